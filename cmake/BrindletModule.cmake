@@ -1,0 +1,49 @@
+# One static library per module. Sources are every .cpp/.h below the module's folder,
+# except folders that hold a module of their own (listed with EXCLUDE).
+#
+#   brindlet_module(NAME plimsworth_core DIR foundation EXCLUDE foundation/storage
+#                   DEPS durrowcache Qt6::Core)
+#
+# The folder-to-target map is recorded so that tests under tests/<DIR> link their module.
+function(brindlet_module)
+  cmake_parse_arguments(M "" "NAME;DIR" "EXCLUDE;DEPS" ${ARGN})
+  set(root "${PROJECT_SOURCE_DIR}/src/${M_DIR}")
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${root}/*.cpp" "${root}/*.h" "${root}/*.qrc")
+  foreach(ex IN LISTS M_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/src/${ex}/")
+  endforeach()
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  if(NOT sources)
+    message(FATAL_ERROR "module ${M_NAME} has no sources under src/${M_DIR}")
+  endif()
+  add_library(${M_NAME} STATIC ${sources})
+  target_include_directories(${M_NAME} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  # A dependency that is a module not yet built (no code in its folder) is skipped.
+  set(deps "")
+  foreach(dep IN LISTS M_DEPS)
+    if(TARGET ${dep})
+      list(APPEND deps ${dep})
+    endif()
+  endforeach()
+  target_link_libraries(${M_NAME} PUBLIC ${deps})
+  target_compile_definitions(${M_NAME} PUBLIC
+    BRINDLET_VERSION="${PROJECT_VERSION}"
+    BRINDLET_BUNDLE_IDENTIFIER="${BRINDLET_BUNDLE_IDENTIFIER}"
+    BRINDLET_TEAM_IDENTIFIER="${BRINDLET_TEAM_IDENTIFIER}"
+    BRINDLET_BUILD_RESOURCES_DIR="${BRINDLET_BUILD_RESOURCES_DIR}"
+    BRINDLET_INSTALLED_RESOURCES_DIR="${BRINDLET_INSTALLED_RESOURCES_DIR}")
+  set_property(GLOBAL APPEND PROPERTY BRINDLET_MODULE_DIRS "${M_DIR}")
+  set_property(GLOBAL PROPERTY "BRINDLET_MODULE_FOR_${M_DIR}" ${M_NAME})
+endfunction()
+
+# Adds a module only once its folder has code, so that later modules can be listed up front.
+function(brindlet_optional_module)
+  cmake_parse_arguments(M "" "NAME;DIR" "EXCLUDE;DEPS" ${ARGN})
+  file(GLOB_RECURSE any CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/${M_DIR}/*.cpp")
+  foreach(ex IN LISTS M_EXCLUDE)
+    list(FILTER any EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/src/${ex}/")
+  endforeach()
+  if(any)
+    brindlet_module(NAME ${M_NAME} DIR ${M_DIR} EXCLUDE ${M_EXCLUDE} DEPS ${M_DEPS})
+  endif()
+endfunction()

@@ -1,0 +1,2 @@
+// Defines one global so a script context can tell the bundle loaded.
+globalThis.brindletResources = { ready: true };

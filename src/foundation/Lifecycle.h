@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+namespace plimsworth {
+
+// The application's lifecycle as the rest of the code sees it.
+//
+// - willTerminate: emitted exactly once on every orderly end of the process: the event loop
+//   quitting (last window closed, a quit action), SIGTERM, SIGINT, SIGHUP and the session
+//   ending. Termination saves hook here.
+// - willResignActive / didBecomeActive: the application lost or gained the focus.
+// - reopenRequested: a second launch handed its arguments to this process.
+class Lifecycle : public QObject {
+    Q_OBJECT
+public:
+    static Lifecycle& shared();
+
+    // Routes SIGTERM, SIGINT and SIGHUP to QCoreApplication::quit() through a self-pipe, so
+    // the termination work runs on the main thread after the event loop returns. Also makes
+    // the application's aboutToQuit emit willTerminate. Call once, after the application
+    // object exists.
+    void install();
+
+    // Emits willTerminate unless it was emitted before.
+    void terminate();
+    bool hasTerminated() const { return m_terminated; }
+
+    void resignActive() { emit willResignActive(); }
+    void becomeActive() { emit didBecomeActive(); }
+    void requestReopen(const QStringList& arguments) { emit reopenRequested(arguments); }
+
+signals:
+    void willTerminate();
+    void willResignActive();
+    void didBecomeActive();
+    void reopenRequested(const QStringList& arguments);
+
+private:
+    Lifecycle() = default;
+    bool m_installed = false;
+    bool m_terminated = false;
+};
+
+} // namespace plimsworth

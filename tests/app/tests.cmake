@@ -1,0 +1,2 @@
+# The process tests start the real program.
+add_dependencies(app_ApplicationProcessTest brindlet)

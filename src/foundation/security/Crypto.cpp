@@ -1,0 +1,210 @@
+#include "foundation/security/Crypto.h"
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace plimsworth {
+
+namespace {
+
+const EVP_MD* hashFunction(Crypto::Algorithm algorithm)
+{
+    switch (algorithm) {
+    case Crypto::Algorithm::md5:
+        return EVP_md5();
+    case Crypto::Algorithm::sha1:
+        return EVP_sha1();
+    case Crypto::Algorithm::sha256:
+        return EVP_sha256();
+    case Crypto::Algorithm::sha384:
+        return EVP_sha384();
+    case Crypto::Algorithm::sha512:
+        return EVP_sha512();
+    }
+    return EVP_sha256();
+}
+
+const EVP_CIPHER* gcmCipher(qsizetype keySize)
+{
+    switch (keySize) {
+    case 16:
+        return EVP_aes_128_gcm();
+    case 24:
+        return EVP_aes_192_gcm();
+    case 32:
+        return EVP_aes_256_gcm();
+    default:
+        return nullptr;
+    }
+}
+
+// The key bytes: the UTF-8 of the key text, at most its first 32 bytes.
+QByteArray keyBytes(const QString& key)
+{
+    return key.toUtf8().left(32);
+}
+
+void report(CryptoError* error, int code, const char* message)
+{
+    if (error) {
+        *error = CryptoError { QStringLiteral("plimsworth.Crypto"), code, QString::fromLatin1(message) };
+    }
+}
+
+struct CipherContextDeleter {
+    void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
+};
+using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter>;
+
+unsigned char* bytesOf(QByteArray& data)
+{
+    return reinterpret_cast<unsigned char*>(data.data());
+}
+
+const unsigned char* bytesOf(const QByteArray& data)
+{
+    return reinterpret_cast<const unsigned char*>(data.constData());
+}
+
+// OpenSSL takes int lengths; feed long inputs in slices.
+bool cipherUpdate(EVP_CIPHER_CTX* context, unsigned char* out, const unsigned char* in, qsizetype length)
+{
+    constexpr qsizetype slice = 1 << 30;
+    while (length > 0) {
+        const int n = int(std::min(length, slice));
+        int written = 0;
+        if (EVP_CipherUpdate(context, out, &written, in, n) != 1) {
+            return false;
+        }
+        out += written;
+        in += n;
+        length -= n;
+    }
+    return true;
+}
+
+} // namespace
+
+QString hexString(const QByteArray& bytes)
+{
+    static constexpr char16_t digits[] = u"0123456789ABCDEF";
+    QString text(bytes.size() * 2, Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        *out++ = QChar(digits[byte >> 4]);
+        *out++ = QChar(digits[byte & 0x0F]);
+    }
+    return text;
+}
+
+std::vector<std::uint8_t> Digest::bytes() const
+{
+    return std::vector<std::uint8_t>(m_bytes.begin(), m_bytes.end());
+}
+
+Digest Crypto::digest(Algorithm algorithm, const QByteArray& bytes)
+{
+    QByteArray out(EVP_MAX_MD_SIZE, Qt::Uninitialized);
+    unsigned int length = 0;
+    // A one-shot digest: one update with all the bytes (none for an empty input).
+    EVP_Digest(bytes.constData(), size_t(bytes.size()), bytesOf(out), &length, hashFunction(algorithm), nullptr);
+    out.truncate(qsizetype(length));
+    return Digest(out);
+}
+
+QString Crypto::md5(const QByteArray& bytes)
+{
+    return digest(Algorithm::md5, bytes).hexString();
+}
+
+QString Crypto::sha1(const QByteArray& bytes)
+{
+    return digest(Algorithm::sha1, bytes).hexString();
+}
+
+QString Crypto::sha256(const QByteArray& bytes)
+{
+    return digest(Algorithm::sha256, bytes).hexString();
+}
+
+QString Crypto::sha384(const QByteArray& bytes)
+{
+    return digest(Algorithm::sha384, bytes).hexString();
+}
+
+QString Crypto::sha512(const QByteArray& bytes)
+{
+    return digest(Algorithm::sha512, bytes).hexString();
+}
+
+std::optional<QByteArray> Crypto::encrypt(const QByteArray& plaintext, const QString& key, CryptoError* error)
+{
+    const QByteArray keyData = keyBytes(key);
+    const EVP_CIPHER* cipher = gcmCipher(keyData.size());
+    if (!cipher) {
+        report(error, CryptoError::incorrectKeySize, "The key must be 16, 24 or 32 bytes long.");
+        return std::nullopt;
+    }
+
+    QByteArray box(nonceSize + plaintext.size() + tagSize, Qt::Uninitialized);
+    unsigned char* nonce = bytesOf(box);
+    unsigned char* ciphertext = nonce + nonceSize;
+    unsigned char* tag = ciphertext + plaintext.size();
+    CipherContext context(EVP_CIPHER_CTX_new());
+    int finalLength = 0;
+    const bool sealed = context && RAND_bytes(nonce, nonceSize) == 1
+        && EVP_EncryptInit_ex(context.get(), cipher, nullptr, nullptr, nullptr) == 1
+        && EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, nonceSize, nullptr) == 1
+        && EVP_EncryptInit_ex(context.get(), nullptr, nullptr, bytesOf(keyData), nonce) == 1
+        && cipherUpdate(context.get(), ciphertext, bytesOf(plaintext), plaintext.size())
+        && EVP_EncryptFinal_ex(context.get(), tag, &finalLength) == 1
+        && EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, tagSize, tag) == 1;
+    if (!sealed) {
+        report(error, CryptoError::cipherFailure, "The cipher could not seal the data.");
+        return std::nullopt;
+    }
+    return box;
+}
+
+std::optional<QByteArray> Crypto::decrypt(const QByteArray& box, const QString& key, CryptoError* error)
+{
+    const QByteArray keyData = keyBytes(key);
+    const EVP_CIPHER* cipher = gcmCipher(keyData.size());
+    if (!cipher) {
+        report(error, CryptoError::incorrectKeySize, "The key must be 16, 24 or 32 bytes long.");
+        return std::nullopt;
+    }
+    if (box.size() < nonceSize + tagSize) {
+        report(error, CryptoError::incorrectParameterSize, "The sealed box is too short.");
+        return std::nullopt;
+    }
+
+    const qsizetype textLength = box.size() - nonceSize - tagSize;
+    const unsigned char* nonce = bytesOf(box);
+    const unsigned char* ciphertext = nonce + nonceSize;
+    QByteArray tag = box.right(tagSize);
+    QByteArray plaintext(textLength, Qt::Uninitialized);
+    CipherContext context(EVP_CIPHER_CTX_new());
+    int finalLength = 0;
+    const bool ready = context && EVP_DecryptInit_ex(context.get(), cipher, nullptr, nullptr, nullptr) == 1
+        && EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, nonceSize, nullptr) == 1
+        && EVP_DecryptInit_ex(context.get(), nullptr, nullptr, bytesOf(keyData), nonce) == 1
+        && cipherUpdate(context.get(), bytesOf(plaintext), ciphertext, textLength)
+        && EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, tagSize, tag.data()) == 1;
+    if (!ready) {
+        report(error, CryptoError::cipherFailure, "The cipher could not open the data.");
+        return std::nullopt;
+    }
+    // The tag is checked here; until it verifies, nothing decrypted leaves this function.
+    if (EVP_DecryptFinal_ex(context.get(), bytesOf(plaintext) + textLength, &finalLength) != 1) {
+        report(error, CryptoError::authenticationFailure, "The sealed box did not authenticate.");
+        return std::nullopt;
+    }
+    return plaintext;
+}
+
+} // namespace plimsworth

@@ -1,0 +1,71 @@
+#pragma once
+
+// Internal to the script layer: the engine context shared by a JSContext and its values.
+
+#include "tools/script/JSValue.h"
+
+#include <JavaScriptCore/JavaScript.h>
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace brindlet::detail {
+
+// Holds (and finally releases) the engine's global context. The JSContext and every JSValue of
+// it share one core, so the engine context lives until the last of them is gone.
+struct JSContextCore : std::enable_shared_from_this<JSContextCore> {
+    JSContextCore();
+    ~JSContextCore();
+    JSContextCore(const JSContextCore&) = delete;
+    JSContextCore& operator=(const JSContextCore&) = delete;
+
+    // Keeps `exception` as the last exception and hands it to the handler.
+    void report(JSValueRef exception);
+    // Reports a new TypeError with `message`.
+    void reportTypeError(const QString& message);
+    // Reports the exception a call left in `exception`, if any; true when there was one.
+    bool reportIfThrown(JSValueRef exception)
+    {
+        if (exception == nullptr) {
+            return false;
+        }
+        report(exception);
+        return true;
+    }
+
+    JSValue wrap(JSValueRef value) { return JSValue(shared_from_this(), value); }
+    JSValue undefinedValue() { return wrap(JSValueMakeUndefined(context)); }
+
+    JSContextGroupRef group = nullptr;
+    JSGlobalContextRef context = nullptr;
+    std::function<void(const JSValue&)> handler;
+    JSValueRef lastException = nullptr; // protected while kept
+};
+
+// An engine string made from a QString, released when it goes out of scope.
+class ScopedJSString {
+public:
+    explicit ScopedJSString(const QString& text);
+    explicit ScopedJSString(JSStringRef adopted)
+        : m_ref(adopted)
+    {
+    }
+    ~ScopedJSString();
+    ScopedJSString(const ScopedJSString&) = delete;
+    ScopedJSString& operator=(const ScopedJSString&) = delete;
+
+    JSStringRef get() const { return m_ref; }
+    QString toQString() const;
+
+private:
+    JSStringRef m_ref = nullptr;
+};
+
+// The engine's execution time limit, where the installed engine exports one.
+bool engineHasExecutionTimeLimit();
+// Sets (seconds > 0) or clears the limit of `group`; false when the engine has none.
+bool setEngineExecutionTimeLimit(JSContextGroupRef group, double seconds);
+
+} // namespace brindlet::detail

@@ -1,0 +1,73 @@
+#include "editors/web/Option.h"
+
+#include "editors/web/RawValue.h"
+
+namespace brindlet {
+
+bool Option::operator==(const Option& other) const
+{
+    return id == other.id && language == other.language && darkTheme == other.darkTheme
+        && lightTheme == other.lightTheme && isReadOnly == other.isReadOnly && fontSize == other.fontSize
+        && wraps == other.wraps && showsLineNumber == other.showsLineNumber && keyBinding == other.keyBinding
+        && indentMethod == other.indentMethod && indentWidth == other.indentWidth;
+}
+
+std::optional<IndentMethod> IndentMethod::fromRawValue(QStringView rawValue)
+{
+    return rawvalue::matchRawValue(rawValue, allCases());
+}
+
+QString IndentMethod::rawValue() const
+{
+    return m_value == tab ? QStringLiteral("emacs") : QString(QLatin1String(""));
+}
+
+QString IndentMethod::title() const
+{
+    return m_value == tab ? QStringLiteral("Tabs") : QStringLiteral("Spaces");
+}
+
+const QList<IndentMethod>& IndentMethod::allCases()
+{
+    static const QList<IndentMethod> cases = rawvalue::casesUpTo<IndentMethod>(2);
+    return cases;
+}
+
+std::optional<KeyBinding> KeyBinding::fromRawValue(QStringView rawValue)
+{
+    return rawvalue::matchRawValue(rawValue, allCases());
+}
+
+QString KeyBinding::rawValue() const
+{
+    switch (m_value) {
+    case emacs:
+        return QStringLiteral("emacs");
+    case vim:
+        return QStringLiteral("vim");
+    case normal:
+        break;
+    }
+    return QString(QLatin1String(""));
+}
+
+QString KeyBinding::title() const
+{
+    switch (m_value) {
+    case emacs:
+        return QStringLiteral("Emacs");
+    case vim:
+        return QStringLiteral("Vim");
+    case normal:
+        break;
+    }
+    return QStringLiteral("Default");
+}
+
+const QList<KeyBinding>& KeyBinding::allCases()
+{
+    static const QList<KeyBinding> cases = rawvalue::casesUpTo<KeyBinding>(3);
+    return cases;
+}
+
+} // namespace brindlet

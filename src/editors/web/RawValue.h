@@ -1,0 +1,49 @@
+#pragma once
+
+// Helpers shared by the editor's enumerations with raw values.
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+namespace brindlet::rawvalue {
+
+// Looks `rawValue` up among the raw values of an enumeration's cases.
+template <typename Enumeration>
+inline std::optional<Enumeration> matchRawValue(QStringView rawValue, const QList<Enumeration>& cases)
+{
+    for (const Enumeration candidate : cases) {
+        if (candidate.rawValue() == rawValue) {
+            return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+template <typename Enumeration> QList<Enumeration> casesUpTo(int count)
+{
+    QList<Enumeration> result;
+    for (int index = 0; index < count; ++index) {
+        result.append(Enumeration(static_cast<typename Enumeration::Value>(index)));
+    }
+    return result;
+}
+
+// Upper-cases the first letter of every blank-separated word and lower-cases the rest.
+inline QString capitalizedWords(QString text)
+{
+    bool startOfWord = true;
+    for (QChar& character : text) {
+        if (character.isSpace()) {
+            startOfWord = true;
+            continue;
+        }
+        character = startOfWord ? character.toUpper() : character.toLower();
+        startOfWord = false;
+    }
+    return text;
+}
+
+} // namespace brindlet::rawvalue

@@ -1,0 +1,165 @@
+#include "foundation/RegularExpression.h"
+
+#include <unicode/uregex.h>
+
+namespace plimsworth {
+
+namespace {
+
+const UChar* utf16(const QString& text)
+{
+    return reinterpret_cast<const UChar*>(text.utf16());
+}
+
+std::uint32_t icuFlags(RegularExpression::Options options)
+{
+    std::uint32_t flags = 0;
+    if (options & RegularExpression::caseInsensitive) {
+        flags |= UREGEX_CASE_INSENSITIVE;
+    }
+    if (options & RegularExpression::allowCommentsAndWhitespace) {
+        flags |= UREGEX_COMMENTS;
+    }
+    if (options & RegularExpression::ignoreMetacharacters) {
+        flags |= UREGEX_LITERAL;
+    }
+    if (options & RegularExpression::dotMatchesLineSeparators) {
+        flags |= UREGEX_DOTALL;
+    }
+    if (options & RegularExpression::anchorsMatchLines) {
+        flags |= UREGEX_MULTILINE;
+    }
+    if (options & RegularExpression::useUnixLineSeparators) {
+        flags |= UREGEX_UNIX_LINES;
+    }
+    if (options & RegularExpression::useUnicodeWordBoundaries) {
+        flags |= UREGEX_UWORD;
+    }
+    return flags;
+}
+
+struct MatcherDeleter {
+    void operator()(URegularExpression* matcher) const { uregex_close(matcher); }
+};
+using Matcher = std::unique_ptr<URegularExpression, MatcherDeleter>;
+
+} // namespace
+
+// The compiled pattern. ICU matchers hold matching state, so every search works on a clone.
+struct RegularExpression::Compiled {
+    QString pattern; // ICU keeps a pointer to the pattern text
+    Matcher matcher;
+    int groupCount = 0;
+};
+
+QString TextMatch::text(const QString& text, qsizetype index) const
+{
+    const TextRange r = range(index);
+    if (!r.isFound() || r.end() > text.size()) {
+        return QString();
+    }
+    return text.mid(r.location, r.length);
+}
+
+RegularExpression::RegularExpression(QString pattern, Options options, std::shared_ptr<Compiled> compiled)
+    : m_pattern(std::move(pattern))
+    , m_options(options)
+    , m_compiled(std::move(compiled))
+{
+}
+
+std::optional<RegularExpression> RegularExpression::compile(const QString& pattern, Options options, QString* error)
+{
+    auto compiled = std::make_shared<Compiled>();
+    compiled->pattern = pattern;
+    UParseError parseError {};
+    UErrorCode status = U_ZERO_ERROR;
+    compiled->matcher.reset(uregex_open(utf16(compiled->pattern), int32_t(compiled->pattern.size()),
+                                        icuFlags(options), &parseError, &status));
+    if (U_FAILURE(status) || !compiled->matcher) {
+        if (error) {
+            *error = QString::fromLatin1(u_errorName(status));
+            if (parseError.offset >= 0) {
+                *error += QStringLiteral(" at offset %1").arg(parseError.offset);
+            }
+        }
+        return std::nullopt;
+    }
+    compiled->groupCount = uregex_groupCount(compiled->matcher.get(), &status);
+    return RegularExpression(pattern, options, std::move(compiled));
+}
+
+int RegularExpression::numberOfCaptureGroups() const
+{
+    return m_compiled->groupCount;
+}
+
+template <typename Visit> void RegularExpression::scan(const QString& text, Visit&& visit) const
+{
+    UErrorCode status = U_ZERO_ERROR;
+    Matcher matcher(uregex_clone(m_compiled->matcher.get(), &status));
+    if (U_FAILURE(status)) {
+        return;
+    }
+    uregex_setText(matcher.get(), utf16(text), int32_t(text.size()), &status);
+    while (U_SUCCESS(status) && uregex_findNext(matcher.get(), &status) && U_SUCCESS(status)) {
+        TextMatch match;
+        match.ranges.reserve(m_compiled->groupCount + 1);
+        for (int group = 0; group <= m_compiled->groupCount; ++group) {
+            const int32_t start = uregex_start(matcher.get(), group, &status);
+            const int32_t end = uregex_end(matcher.get(), group, &status);
+            match.ranges.append(start < 0 ? TextRange {} : TextRange { start, end - start });
+        }
+        if (!visit(std::move(match))) {
+            return;
+        }
+    }
+}
+
+QList<TextMatch> RegularExpression::matches(const QString& text) const
+{
+    QList<TextMatch> found;
+    scan(text, [&](TextMatch&& match) {
+        found.append(std::move(match));
+        return true;
+    });
+    return found;
+}
+
+std::optional<TextMatch> RegularExpression::firstMatch(const QString& text) const
+{
+    std::optional<TextMatch> found;
+    scan(text, [&](TextMatch&& match) {
+        found = std::move(match);
+        return false;
+    });
+    return found;
+}
+
+bool RegularExpression::matchesAtStart(const QString& text) const
+{
+    UErrorCode status = U_ZERO_ERROR;
+    Matcher matcher(uregex_clone(m_compiled->matcher.get(), &status));
+    uregex_setText(matcher.get(), utf16(text), int32_t(text.size()), &status);
+    const bool matched = uregex_lookingAt(matcher.get(), 0, &status);
+    return U_SUCCESS(status) && matched;
+}
+
+QStringList Regex::matches(const QString& pattern, const QString& text)
+{
+    QStringList result;
+    const auto expression = RegularExpression::compile(pattern);
+    if (!expression) {
+        return result;
+    }
+    for (const TextMatch& match : expression->matches(text)) {
+        for (const TextRange& range : match.ranges) {
+            if (range.isFound()) {
+                result.append(text.mid(range.location, range.length));
+            }
+        }
+    }
+    return result;
+}
+
+} // namespace plimsworth

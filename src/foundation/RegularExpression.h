@@ -1,0 +1,103 @@
+#pragma once
+
+// Regular expressions in ICU syntax over QString, with ranges in UTF-16 code units (the
+// indices QString uses), and the one-call capture extractor `Regex`.
+//
+//   auto re = RegularExpression::compile(QStringLiteral("(\\d+)-(\\d+)"),
+//                                        RegularExpression::caseInsensitive);
+//   if (re) {
+//       for (const TextMatch& match : re->matches(text)) {
+//           TextRange whole = match.range(0);          // location/length in UTF-16 units
+//           if (match.range(2).isFound()) { QString second = match.text(text, 2); }
+//       }
+//   }
+//   QStringList parts = Regex::matches(QStringLiteral("(\\d+)-(\\d+)"), QStringLiteral("10-20 and 3-4"));
+//   // {"10-20", "10", "20", "3-4", "3", "4"}
+//
+// The option bits have the raw values the Regex tool shows (1, 2, 4, ... 64). A compiled
+// expression is immutable; matching may run on several threads at once.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+struct URegularExpression;
+
+namespace plimsworth {
+
+// A range of UTF-16 code units. A capture group that took no part in a match has
+// location notFound and length 0.
+struct TextRange {
+    static constexpr qsizetype notFound = -1;
+
+    qsizetype location = notFound;
+    qsizetype length = 0;
+
+    bool isFound() const { return location != notFound; }
+    qsizetype end() const { return location + length; }
+    friend bool operator==(const TextRange&, const TextRange&) = default;
+};
+
+// One match: range 0 is the whole match, range k the k-th capture group.
+class TextMatch {
+public:
+    QList<TextRange> ranges;
+
+    qsizetype numberOfRanges() const { return ranges.size(); }
+    TextRange range(qsizetype index) const { return index >= 0 && index < ranges.size() ? ranges[index] : TextRange {}; }
+    // The text of range `index` in the searched `text`; a null string when the group took no part.
+    QString text(const QString& text, qsizetype index) const;
+};
+
+class RegularExpression {
+public:
+    enum Option : std::uint32_t {
+        caseInsensitive = 1,
+        allowCommentsAndWhitespace = 2,
+        ignoreMetacharacters = 4,
+        dotMatchesLineSeparators = 8,
+        anchorsMatchLines = 16,
+        useUnixLineSeparators = 32,
+        useUnicodeWordBoundaries = 64,
+    };
+    using Options = std::uint32_t; // a bitwise OR of Option values
+
+    // Compiles `pattern`; std::nullopt when it is not a valid expression (the reason, with its
+    // UTF-16 offset when known, goes to `error` when given). Unknown option bits are ignored.
+    static std::optional<RegularExpression> compile(const QString& pattern, Options options = 0,
+                                                    QString* error = nullptr);
+
+    const QString& pattern() const { return m_pattern; }
+    Options options() const { return m_options; }
+    int numberOfCaptureGroups() const;
+
+    // Every match in the whole text, in text order. Empty matches are reported too, and the
+    // search moves on past them.
+    QList<TextMatch> matches(const QString& text) const;
+    std::optional<TextMatch> firstMatch(const QString& text) const;
+    // Whether the expression matches at the very start of the text (not necessarily to its end).
+    bool matchesAtStart(const QString& text) const;
+
+private:
+    struct Compiled;
+    RegularExpression(QString pattern, Options options, std::shared_ptr<Compiled> compiled);
+    template <typename Visit> void scan(const QString& text, Visit&& visit) const;
+
+    QString m_pattern;
+    Options m_options = 0;
+    std::shared_ptr<Compiled> m_compiled;
+};
+
+// Captures of an expression in one call.
+class Regex {
+public:
+    // For every match in text order: the whole match, then each capture group that took part,
+    // as one flat list. A pattern that does not compile, or no match, gives an empty list.
+    static QStringList matches(const QString& pattern, const QString& text);
+};
+
+} // namespace plimsworth

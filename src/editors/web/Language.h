@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editors/web/RawValue.h"
+
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -90,4 +92,7 @@ template <> struct std::hash<brindlet::Language> {
     {
         return std::hash<int>()(static_cast<int>(language.value()));
     }
+};
+
+template <> struct plimsworth::JsonCoding<brindlet::Language> : brindlet::rawvalue::RawValueJsonCoding<brindlet::Language> {
 };

@@ -12,6 +12,38 @@ bool Option::operator==(const Option& other) const
         && indentMethod == other.indentMethod && indentWidth == other.indentWidth;
 }
 
+void Option::encode(plimsworth::JsonEncoder& encoder) const
+{
+    encoder.encode(id, "id");
+    encoder.encode(language, "language");
+    encoder.encode(darkTheme, "darkTheme");
+    encoder.encode(lightTheme, "lightTheme");
+    encoder.encode(isReadOnly, "isReadOnly");
+    encoder.encode(fontSize, "fontSize");
+    encoder.encode(wraps, "wraps");
+    encoder.encode(showsLineNumber, "showsLineNumber");
+    encoder.encode(keyBinding, "keyBinding");
+    encoder.encode(indentMethod, "indentMethod");
+    encoder.encode(indentWidth, "indentWidth");
+}
+
+Option Option::decode(const plimsworth::JsonDecoder& decoder)
+{
+    Option option;
+    option.id = decoder.decode<QString>("id");
+    option.language = decoder.decode<Language>("language");
+    option.darkTheme = decoder.decode<Theme>("darkTheme");
+    option.lightTheme = decoder.decode<Theme>("lightTheme");
+    option.isReadOnly = decoder.decode<bool>("isReadOnly");
+    option.fontSize = decoder.decode<qint64>("fontSize");
+    option.wraps = decoder.decode<bool>("wraps");
+    option.showsLineNumber = decoder.decode<bool>("showsLineNumber");
+    option.keyBinding = decoder.decode<KeyBinding>("keyBinding");
+    option.indentMethod = decoder.decode<IndentMethod>("indentMethod");
+    option.indentWidth = decoder.decode<qint64>("indentWidth");
+    return option;
+}
+
 std::optional<IndentMethod> IndentMethod::fromRawValue(QStringView rawValue)
 {
     return rawvalue::matchRawValue(rawValue, allCases());

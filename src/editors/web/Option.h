@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editors/web/Language.h"
+#include "editors/web/RawValue.h"
 #include "editors/web/Theme.h"
 
 #include <QList>
@@ -77,6 +78,11 @@ struct Option {
     qint64 indentWidth = 4;                        // tab size in columns, also a soft tab's width
 
     bool operator==(const Option& other) const;
+
+    // JSON form: one object with all eleven keys, enumerations as their raw values. Decoding
+    // needs every key with its JSON type and a known raw value; other keys are ignored.
+    void encode(plimsworth::JsonEncoder& encoder) const;
+    static Option decode(const plimsworth::JsonDecoder& decoder);
 };
 
 // The caret position the editor reports; both one-based.
@@ -88,3 +94,8 @@ struct Cursor {
 };
 
 } // namespace brindlet
+
+template <> struct plimsworth::JsonCoding<brindlet::IndentMethod> : brindlet::rawvalue::RawValueJsonCoding<brindlet::IndentMethod> {
+};
+template <> struct plimsworth::JsonCoding<brindlet::KeyBinding> : brindlet::rawvalue::RawValueJsonCoding<brindlet::KeyBinding> {
+};

@@ -2,6 +2,8 @@
 
 // Helpers shared by the editor's enumerations with raw values.
 
+#include "foundation/json/Json.h"
+
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -30,6 +32,23 @@ template <typename Enumeration> QList<Enumeration> casesUpTo(int count)
     }
     return result;
 }
+
+// The JSON form of an enumeration with raw values: its raw value as a string. Decoding fails
+// with typeMismatch for a non-string and dataCorrupted for an unknown raw value.
+template <typename Enumeration> struct RawValueJsonCoding {
+    static void encode(const Enumeration& value, plimsworth::JsonEncoder& encoder)
+    {
+        encoder.encodeValue(value.rawValue());
+    }
+    static Enumeration decode(const plimsworth::JsonDecoder& decoder)
+    {
+        const QString raw = decoder.decodeValue<QString>();
+        if (const std::optional<Enumeration> value = Enumeration::fromRawValue(raw)) {
+            return *value;
+        }
+        throw decoder.dataCorrupted(QStringLiteral("unknown raw value \"%1\"").arg(raw));
+    }
+};
 
 // Upper-cases the first letter of every blank-separated word and lower-cases the rest.
 inline QString capitalizedWords(QString text)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editors/web/RawValue.h"
+
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -59,4 +61,7 @@ template <> struct std::hash<brindlet::Theme> {
     {
         return std::hash<int>()(static_cast<int>(theme.value()));
     }
+};
+
+template <> struct plimsworth::JsonCoding<brindlet::Theme> : brindlet::rawvalue::RawValueJsonCoding<brindlet::Theme> {
 };

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/json/Json.h"
+
 #include <QJsonDocument>
 #include <QSet>
 
@@ -232,4 +234,88 @@ TEST(Annotation, DecodesFromJson)
     }
     EXPECT_EQ(rawValue(AnnotationType::error), "error");
     EXPECT_EQ(annotationTypeFromRawValue(u"info"), AnnotationType::info);
+}
+
+namespace {
+
+const QByteArray kDefaultOptionJson = R"({"darkTheme":"one_dark","fontSize":16,"id":"","indentMethod":"",)"
+                                      R"("indentWidth":4,"isReadOnly":false,"keyBinding":"","language":"swift",)"
+                                      R"("lightTheme":"github","showsLineNumber":true,"wraps":true})";
+
+// The default option's JSON with one member replaced (or removed when `value` is empty).
+QByteArray optionJsonWith(const QString& key, const QByteArray& value)
+{
+    QJsonObject object = QJsonDocument::fromJson(kDefaultOptionJson).object();
+    if (value.isEmpty()) {
+        object.remove(key);
+    } else {
+        object.insert(key, plimsworth::Json::parse(value));
+    }
+    return plimsworth::Json::write(object);
+}
+
+} // namespace
+
+TEST(OptionJson, DefaultEncodesToGoldenBytes)
+{
+    EXPECT_EQ(plimsworth::Json::encode(Option()), kDefaultOptionJson);
+    EXPECT_EQ(plimsworth::Json::decode<Option>(kDefaultOptionJson), Option());
+
+    Option custom;
+    custom.id = QStringLiteral("settings/preview");
+    custom.language = Language::c_cpp;
+    custom.darkTheme = Theme::tomorrow_night_eighties;
+    custom.lightTheme = Theme::solarized_light;
+    custom.isReadOnly = true;
+    custom.fontSize = -3;
+    custom.wraps = false;
+    custom.showsLineNumber = false;
+    custom.keyBinding = KeyBinding::vim;
+    custom.indentMethod = IndentMethod::tab;
+    custom.indentWidth = 8;
+    const QByteArray bytes = plimsworth::Json::encode(custom);
+    EXPECT_EQ(bytes, R"({"darkTheme":"tomorrow_night_eighties","fontSize":-3,"id":"settings\/preview",)"
+                     R"("indentMethod":"emacs","indentWidth":8,"isReadOnly":true,"keyBinding":"vim",)"
+                     R"("language":"c_cpp","lightTheme":"solarized_light","showsLineNumber":false,"wraps":false})");
+    EXPECT_EQ(plimsworth::Json::decode<Option>(bytes), custom);
+}
+
+TEST(OptionJson, DecodesEnumerationsByRawValueAndIgnoresUnknownKeys)
+{
+    EXPECT_EQ(plimsworth::Json::decode<Option>(optionJsonWith("indentMethod", R"("emacs")")).indentMethod,
+              IndentMethod::tab);
+    EXPECT_EQ(plimsworth::Json::decode<Option>(optionJsonWith("keyBinding", R"("vim")")).keyBinding,
+              KeyBinding::vim);
+    EXPECT_EQ(plimsworth::Json::decode<Option>(optionJsonWith("extra", R"({"a":1})")), Option());
+}
+
+TEST(OptionJson, AnyBadMemberFailsTheWholeOption)
+{
+    using Kind = plimsworth::JsonError::Kind;
+    const struct {
+        const char* key;
+        QByteArray value; // empty: the key is removed
+        Kind kind;
+    } rows[] = {
+        {"id", {}, Kind::keyNotFound},
+        {"indentWidth", {}, Kind::keyNotFound},
+        {"darkTheme", R"("solarized")", Kind::dataCorrupted},
+        {"language", R"("Swift")", Kind::dataCorrupted},
+        {"indentMethod", R"("tab")", Kind::dataCorrupted},
+        {"keyBinding", R"("normal")", Kind::dataCorrupted},
+        {"isReadOnly", "0", Kind::typeMismatch},
+        {"wraps", R"("true")", Kind::typeMismatch},
+        {"fontSize", R"("16")", Kind::typeMismatch},
+        {"fontSize", "16.5", Kind::dataCorrupted},
+        {"language", "null", Kind::valueNotFound},
+    };
+    for (const auto& row : rows) {
+        const QByteArray json = optionJsonWith(QString::fromLatin1(row.key), row.value);
+        try {
+            plimsworth::Json::decode<Option>(json);
+            ADD_FAILURE() << "decoded " << json.constData();
+        } catch (const plimsworth::JsonError& error) {
+            EXPECT_EQ(error.kind(), row.kind) << json.constData() << ": " << error.what();
+        }
+    }
 }

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QObject>
+#include <QPalette>
+
+#include <optional>
+
+class QDBusVariant;
+
+namespace plimsworth {
+
+// Answers "dark or light" for the whole application and announces every change.
+//
+// In order of precedence: the scheme forced by the application (the user's preference), the
+// desktop's colour-scheme setting (the freedesktop settings portal, "org.freedesktop.appearance"
+// "color-scheme": 1 prefers dark, 2 prefers light), and otherwise the lightness of the
+// application palette's window colour. Use on the main thread.
+class Appearance : public QObject {
+    Q_OBJECT
+public:
+    enum class Scheme { light, dark };
+
+    static Appearance& shared();
+
+    Scheme scheme() const;
+    bool isDark() const { return scheme() == Scheme::dark; }
+    // Shorthand for shared().isDark().
+    static bool isDarkMode() { return shared().isDark(); }
+
+    // Forces a scheme regardless of the desktop; nullopt follows the desktop again.
+    void setForced(std::optional<Scheme> scheme);
+    std::optional<Scheme> forced() const { return m_forced; }
+    // What the desktop says, before any forcing.
+    Scheme systemScheme() const;
+
+    // A widget palette built from the system colours of a scheme.
+    static QPalette palette(Scheme scheme);
+
+signals:
+    void changed(bool dark);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private slots:
+    void portalSettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
+
+private:
+    Appearance();
+    void connectPortal();
+    void update();
+
+    std::optional<Scheme> m_forced;
+    std::optional<Scheme> m_portal;
+    Scheme m_current = Scheme::light;
+};
+
+} // namespace plimsworth

@@ -86,4 +86,11 @@ QFuture<HttpClient::Response> HttpClient::send(const Request& request) const
     });
 }
 
+void HttpClient::requireSuccess(const UrlResponse& response)
+{
+    if (response.isHttp() && !response.isSuccess()) {
+        throw Error(Error::invalidResponse, response.statusCode);
+    }
+}
+
 } // namespace plimsworth

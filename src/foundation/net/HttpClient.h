@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/json/Json.h"
 #include "foundation/net/UrlRequest.h"
 #include "foundation/net/UrlSession.h"
 
@@ -24,8 +25,8 @@ namespace plimsworth {
 //     request.parameters["q"] = "a b";
 //     client.send(request).then(this, [](plimsworth::HttpClient::Response response) { ... });
 //
-// send() returns every answer that arrives, whatever its status. decode() (HttpClientDecode.h)
-// reads the body as JSON and fails on a non-2xx status. Nothing is retried or logged.
+// send() returns every answer that arrives, whatever its status. decode() reads the body as
+// JSON and fails on a non-2xx status. Nothing is retried or logged.
 class HttpClient {
 public:
     // A request method. Any text can be wrapped; it is sent unchanged.
@@ -110,6 +111,20 @@ public:
     // Sends the request. A build failure (Error::invalidRequest) or a transport failure
     // (NetworkError) fails the future; every answer that arrives is a result.
     QFuture<Response> send(const Request& request) const;
+
+    // Sends the request and decodes the body as one JSON value of T (see foundation/json).
+    // Fails with the build or transport error, with Error::invalidResponse carrying the status
+    // when the answer is not 2xx (whatever its body), or with the JsonError of the body.
+    template <class T> QFuture<T> decode(const Request& request) const
+    {
+        return send(request).then(QtFuture::Launch::Sync, [](Response response) {
+            requireSuccess(response.urlResponse);
+            return Json::decode<T>(response.data);
+        });
+    }
+
+    // Throws Error::invalidResponse for an HTTP answer whose status is not 2xx.
+    static void requireSuccess(const UrlResponse& response);
 
 private:
     UrlSession* m_session;

@@ -234,3 +234,84 @@ TEST(UrlSessionTest, AsyncDataReportsTheStatusOfEveryAnswer)
     EXPECT_FALSE(result.response.isSuccess());
     EXPECT_EQ(result.response.header("x-reason"), "none");
 }
+
+namespace {
+
+struct Point {
+    int x = 0;
+    std::optional<int> y;
+
+    static Point decode(const plimsworth::JsonDecoder& decoder)
+    {
+        return { decoder.decode<int>("x"), decoder.decodeIfPresent<int>("y") };
+    }
+};
+
+struct Loose {
+    std::optional<QString> name;
+
+    static Loose decode(const plimsworth::JsonDecoder& decoder) { return { decoder.decodeIfPresent<QString>("name") }; }
+};
+
+} // namespace
+
+TEST_F(HttpClientSendTest, DecodeReadsTheJsonOfASuccessfulAnswer)
+{
+    server.route("/p", HttpAnswer { 200, { { "Content-Type", "application/json" } }, R"({"x":3,"y":4})" });
+    const auto future = client.decode<Point>(HttpClient::Request(server.url("/p")));
+    ASSERT_TRUE(finished(future));
+    EXPECT_EQ(future.result().x, 3);
+    EXPECT_EQ(future.result().y, 4);
+}
+
+TEST_F(HttpClientSendTest, DecodeFailsOnEveryNon2xxStatusEvenWithValidJson)
+{
+    server.route("/e500", HttpAnswer { 500, {}, "{}" });
+    server.route("/e404", HttpAnswer { 404, {}, R"({"name":"page"})" });
+    server.route("/e301", HttpAnswer { 304, {}, {} });
+    for (const auto& [path, status] : { std::pair { "/e500", 500 }, { "/e404", 404 }, { "/e301", 304 } }) {
+        const auto future = client.decode<Loose>(HttpClient::Request(server.url(QString::fromLatin1(path))));
+        ASSERT_TRUE(finished(future)) << path;
+        try {
+            future.result();
+            ADD_FAILURE() << "no error for " << path;
+        } catch (const HttpClient::Error& error) {
+            EXPECT_EQ(error, HttpClient::Error::invalidResponse) << path;
+            EXPECT_EQ(error.statusCode(), status) << path;
+        }
+    }
+}
+
+TEST_F(HttpClientSendTest, DecodePassesTheJsonErrorOnUnchanged)
+{
+    struct Case {
+        const char* body;
+        plimsworth::JsonError::Kind kind;
+    };
+    const Case cases[] = {
+        { "<html>not json</html>", plimsworth::JsonError::Kind::dataCorrupted },
+        { "", plimsworth::JsonError::Kind::dataCorrupted },
+        { R"({"y":1})", plimsworth::JsonError::Kind::keyNotFound },
+        { R"({"x":"3"})", plimsworth::JsonError::Kind::typeMismatch },
+        { "[1,2]", plimsworth::JsonError::Kind::typeMismatch },
+    };
+    for (const Case& c : cases) {
+        server.route("/bad", HttpAnswer { 200, {}, c.body });
+        const auto future = client.decode<Point>(HttpClient::Request(server.url("/bad")));
+        ASSERT_TRUE(finished(future)) << c.body;
+        try {
+            future.result();
+            ADD_FAILURE() << "no error for " << c.body;
+        } catch (const plimsworth::JsonError& error) {
+            EXPECT_EQ(error.kind(), c.kind) << c.body;
+        }
+    }
+}
+
+TEST_F(HttpClientSendTest, DecodeReportsTransportErrors)
+{
+    const auto future
+        = client.decode<Point>(HttpClient::Request(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort()))));
+    ASSERT_TRUE(finished(future));
+    EXPECT_THROW(future.result(), NetworkError);
+}

@@ -55,9 +55,14 @@ void JSContextCore::report(JSValueRef exception)
         JSValueUnprotect(context, lastException);
     }
     lastException = exception;
-    if (handler) {
+    if (handler && !inHandler) {
         // A copy: the handler may replace itself.
         const auto current = handler;
+        inHandler = true;
+        struct Reset {
+            bool& flag;
+            ~Reset() { flag = false; }
+        } reset { inHandler };
         current(wrap(exception));
     }
 }

@@ -41,6 +41,7 @@ struct JSContextCore : std::enable_shared_from_this<JSContextCore> {
     JSContextGroupRef group = nullptr;
     JSGlobalContextRef context = nullptr;
     std::function<void(const JSValue&)> handler;
+    bool inHandler = false; // an exception raised while handling one is kept, not handled again
     JSValueRef lastException = nullptr; // protected while kept
 };
 

@@ -119,6 +119,13 @@ TEST(JSContextTest, ThrownExceptionsReachHandlerOrAreKept)
     EXPECT_FALSE(odd.toString().has_value());
     EXPECT_EQ(r.reported.last(), QStringLiteral("Error: no text"));
 
+    // An exception whose description throws again reaches the handler once, not endlessly.
+    const qsizetype before = r.reported.size();
+    r.context.evaluateScript(QStringLiteral("throw { toString() { throw new Error('again'); } }"));
+    EXPECT_EQ(r.reported.size(), before + 1);
+    EXPECT_EQ(r.reported.last(), QStringLiteral("<no string form>"));
+    EXPECT_EQ(stringOf(r.context.exception()), QStringLiteral("Error: again"));
+
     JSContext silent;
     silent.evaluateScript(QStringLiteral("throw new RangeError('kept')"));
     EXPECT_EQ(stringOf(silent.exception()), QStringLiteral("RangeError: kept"));

@@ -1,0 +1,34 @@
+#include "tools/text/IndentService.h"
+
+#include "foundation/Resources.h"
+
+namespace brindlet {
+
+IndentService& IndentService::shared()
+{
+    static IndentService instance(plimsworth::Resources::path(QString::fromLatin1(resourceName)));
+    return instance;
+}
+
+IndentService::IndentService(const QString& scriptPath)
+    : m_context(std::make_unique<JSContext>())
+{
+    m_context->evaluateScriptFile(scriptPath);
+}
+
+QString IndentService::indent(const QString& text) const
+{
+    if (m_context == nullptr) {
+        return text;
+    }
+    const JSValue function = m_context->global(QStringLiteral("indent")).property(QStringLiteral("js"));
+    JSValue options = m_context->newObject();
+    options.setProperty(QStringLiteral("tabString"), m_context->value(QString::fromLatin1(tabString)));
+    const JSValue result = function.call({ m_context->value(text), options });
+    if (!result.isValid() || result.isUndefined()) {
+        return text;
+    }
+    return result.toString().value_or(text);
+}
+
+} // namespace brindlet

@@ -1,0 +1,218 @@
+#pragma once
+
+#include "foundation/json/Json.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QImage>
+#include <QMutex>
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <typeindex>
+#include <vector>
+
+namespace durrowcache {
+
+// The standard folders a store can live in.
+enum class SearchPathDirectory {
+    applicationSupport, // $XDG_DATA_HOME, else ~/.local/share
+    caches, // $XDG_CACHE_HOME, else ~/.cache
+    documents, // the user's Documents folder
+};
+
+// Where a Storage keeps its files.
+struct Options {
+    SearchPathDirectory searchPathDirectory = SearchPathDirectory::applicationSupport;
+    // Below the base folder; may hold "/" to name nested folders. Default: the bundle
+    // identifier followed by "/Default".
+    QString folder;
+    // A local folder used as the base instead of searchPathDirectory.
+    std::optional<QString> directoryUrl;
+
+    Options();
+};
+
+// The store's own failures.
+class StorageError : public std::exception {
+public:
+    enum class Code {
+        missingFileAttributeKey, // the file has no modification date
+        expired, // the value is older than the age asked for
+        notFound, // (kept for callers; no operation raises it)
+        encodeData, // an image could not be encoded
+        decodeData, // a file's bytes are not an image
+        createFile, // the file could not be written
+    };
+
+    explicit StorageError(Code code, std::optional<double> maxAge = std::nullopt);
+
+    Code code() const { return m_code; }
+    // For expired: the maximum age that was asked for, in seconds.
+    std::optional<double> maxAge() const { return m_maxAge; }
+    // For missingFileAttributeKey: the attribute that was missing.
+    static constexpr const char* modificationDateKey = "modificationDate";
+    const char* what() const noexcept override;
+
+private:
+    Code m_code;
+    std::optional<double> m_maxAge;
+};
+
+// A failure of the file system (a missing file, a folder that cannot be made or listed...).
+class FileSystemError : public std::exception {
+public:
+    FileSystemError(QString path, QString description, bool notFound);
+
+    QString path() const { return m_path; }
+    QString description() const { return m_description; }
+    // Whether nothing exists at path.
+    bool isNotFound() const { return m_notFound; }
+    const char* what() const noexcept override { return m_what.constData(); }
+
+private:
+    QString m_path;
+    QString m_description;
+    bool m_notFound;
+    QByteArray m_what;
+};
+
+// One entry of the store's folder.
+struct File {
+    QString name;
+    QString url; // the folder path with the name appended
+    std::optional<QDateTime> modificationDate;
+    std::optional<quint64> size;
+};
+
+// The envelope a value is stored in when it cannot be encoded on its own: {"object": value}.
+template <class T> struct TypeWrapper {
+    T object;
+
+    void encode(plimsworth::JsonEncoder& encoder) const { encoder.encode(object, "object"); }
+    static TypeWrapper decode(const plimsworth::JsonDecoder& decoder) { return { decoder.decode<T>("object") }; }
+};
+
+// A key/value store: one folder, one file per key (the key is the file name), with a memory
+// layer in front of the files. Values are stored as JSON (any codable type), as raw bytes, or
+// as TIFF images. A load may ask for the value to be no older than a maximum age, measured
+// from the file's modification date.
+//
+//     durrowcache::Options options;
+//     options.folder = "Backups";
+//     durrowcache::Storage storage(options);                    // throws when the folder cannot be made
+//     storage.save(backups, "backups");                         // JSON; throws on failure
+//     auto list = storage.load<std::vector<Backup>>("backups"); // throws when missing or unreadable
+//
+// Writes are atomic (a temporary file renamed over the old one). Keys that are ".", ".." or
+// hold "/" or NUL never reach the file system: saving them fails with createFile, loading
+// them with a not-found FileSystemError. The memory layer is safe to use from several
+// threads; two concurrent saves of one key leave whichever write finished last.
+class Storage {
+public:
+    // How old a loaded value may be.
+    struct Expiry {
+        static Expiry never() { return Expiry {}; }
+        static Expiry maxAge(double seconds) { return Expiry { seconds }; }
+        std::optional<double> maxAgeSeconds;
+    };
+
+    explicit Storage(Options options = Options());
+    virtual ~Storage();
+    Storage(const Storage&) = delete;
+    Storage& operator=(const Storage&) = delete;
+
+    const Options& options() const { return m_options; }
+    QString folderUrl() const { return m_folderUrl; }
+
+    // The folder with the key appended.
+    virtual QString fileUrl(const QString& key) const;
+    // Whether anything exists on disk for the key (the memory layer is not consulted).
+    virtual bool exists(const QString& key) const;
+
+    // Codable values: the file holds the value's JSON (the {"object": ...} envelope only when
+    // the value cannot be encoded on its own).
+    template <class T> void save(const T& object, const QString& key);
+    template <class T> T load(const QString& key, Expiry expiry = Expiry::never());
+
+    // Raw bytes, stored unchanged.
+    void save(const QByteArray& data, const QString& key);
+    QByteArray load(const QString& key, Expiry expiry = Expiry::never());
+
+    // Images, stored as TIFF.
+    void save(const QImage& image, const QString& key);
+    QImage loadImage(const QString& key, Expiry expiry = Expiry::never());
+
+    // Removes the key's memory entry, then its file (throws when that fails).
+    virtual void remove(const QString& key);
+    // Empties the memory layer, removes the folder and makes it again.
+    virtual void removeAll();
+    // Removes the entries the predicate selects (a throwing predicate removes nothing).
+    void removeAll(const std::function<bool(const File&)>& predicate);
+
+    std::vector<File> files() const;
+    File file(const QString& key) const;
+    QDateTime modificationDate(const QString& key) const;
+    quint64 folderSize() const;
+    bool isEmpty() const;
+
+protected:
+    // The current date; the age check compares file dates with it.
+    virtual QDateTime currentDate() const;
+
+private:
+    enum class Kind { codable, data, image };
+    struct Entry {
+        Kind kind;
+        std::type_index type;
+        std::shared_ptr<const void> value;
+    };
+
+    void ensureFolder() const;
+    void checkExpiry(const QString& key, Expiry expiry) const;
+    void writeFile(const QString& key, const QByteArray& bytes);
+    QByteArray readFile(const QString& key) const;
+    void remember(const QString& key, Entry entry);
+    void forget(const QString& key);
+    std::optional<Entry> cached(const QString& key, Kind kind, std::type_index type) const;
+
+    Options m_options;
+    QString m_folderUrl;
+    mutable QMutex m_mutex;
+    QHash<QString, Entry> m_cache;
+};
+
+template <class T> void Storage::save(const T& object, const QString& key)
+{
+    QByteArray bytes;
+    try {
+        bytes = plimsworth::Json::encode(object);
+    } catch (const plimsworth::JsonError&) {
+        bytes = plimsworth::Json::encode(TypeWrapper<T> { object });
+    }
+    writeFile(key, bytes);
+    remember(key, Entry { Kind::codable, std::type_index(typeid(T)), std::make_shared<const T>(object) });
+}
+
+template <class T> T Storage::load(const QString& key, Expiry expiry)
+{
+    checkExpiry(key, expiry);
+    if (const std::optional<Entry> entry = cached(key, Kind::codable, std::type_index(typeid(T)))) {
+        return *std::static_pointer_cast<const T>(entry->value);
+    }
+    const QByteArray bytes = readFile(key);
+    std::shared_ptr<const T> value;
+    try {
+        value = std::make_shared<const T>(plimsworth::Json::decode<T>(bytes));
+    } catch (const plimsworth::JsonError&) {
+        value = std::make_shared<const T>(plimsworth::Json::decode<TypeWrapper<T>>(bytes).object);
+    }
+    remember(key, Entry { Kind::codable, std::type_index(typeid(T)), value });
+    return *value;
+}
+
+} // namespace durrowcache

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "foundation/objects/ObjectModel.h"
+#include "foundation/objects/ObjectValue.h"
+
+#include <QList>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace plimsworth {
+
+class ManagedObjectContext;
+
+// A stored object held safely: as long as a reference exists, the object and every object of
+// its context stay readable, also after the context was reset or its container replaced.
+// References compare (and hash) by object identity. Raw pointers from these references are for
+// use within one call only.
+template <class T>
+using ObjectRef = std::shared_ptr<T>;
+
+// The base of every stored entity class. An object belongs to one context for life; it is
+// created by ManagedObjectContext::insert() or by loading the store, never with `new`.
+//
+// Entity classes wrap the generic accessors below in typed ones (title(), setFolder(), ...).
+// Changing an object never writes: it marks the object changed in its context, and only the
+// context's save() writes. Relationships keep their inverse in step at once.
+class ManagedObject {
+public:
+    virtual ~ManagedObject() = default;
+    ManagedObject(const ManagedObject&) = delete;
+    ManagedObject& operator=(const ManagedObject&) = delete;
+
+    const EntityDescription& entity() const { return *m_entity; }
+    // The owning context. Objects of a context that was reset are no longer registered in it
+    // (isRegistered() is false); they stay readable but ignore every change.
+    ManagedObjectContext* managedObjectContext() const { return m_context; }
+    bool isRegistered() const { return m_registered; }
+
+    // Inserted since the last save (and not deleted since).
+    bool isInserted() const { return m_inserted && !m_deleted; }
+    // Changed since the last save, and already in the store.
+    bool isUpdated() const { return m_updated && !m_inserted && !m_deleted; }
+    // Deleted since the last save, or deleted and saved.
+    bool isDeleted() const { return m_deleted; }
+    bool hasChanges() const { return isInserted() || isUpdated() || (m_deleted && m_stored); }
+
+    // The hidden store identity: unique per entity within one store, never reused.
+    qint64 storeId() const { return m_storeId; }
+
+    // Generic access by property index (see EntityDescription::properties).
+    const ObjectValue& value(int property) const { return m_values[property]; }
+    ManagedObject* object(int property) const;
+    const std::vector<ManagedObject*>& objects(int property) const;
+
+    // Sets an attribute. A value of another type than the attribute's is ignored.
+    void setValue(int property, ObjectValue value);
+    // Sets a to-one relationship (nullptr clears it).
+    void setObject(int property, ManagedObject* target);
+    // Adds to or removes from a to-many relationship; adding twice keeps one.
+    void addObject(int property, ManagedObject* target);
+    void removeObject(int property, ManagedObject* target);
+
+protected:
+    ManagedObject() = default;
+
+    std::optional<QString> stringValue(int property) const;
+    std::optional<QDateTime> dateValue(int property) const;
+    std::optional<QUuid> uuidValue(int property) const;
+    void setOptional(int property, const std::optional<QString>& value);
+    void setOptional(int property, const std::optional<QDateTime>& value);
+    void setOptional(int property, const std::optional<QUuid>& value);
+
+    // Typed references to related objects.
+    template <class T>
+    ObjectRef<T> toOne(int property) const
+    {
+        return refTo(static_cast<T*>(object(property)));
+    }
+    template <class T>
+    QList<ObjectRef<T>> toMany(int property) const
+    {
+        QList<ObjectRef<T>> list;
+        const std::vector<ManagedObject*>& members = objects(property);
+        list.reserve(static_cast<qsizetype>(members.size()));
+        for (ManagedObject* member : members) {
+            list.append(refTo(static_cast<T*>(member)));
+        }
+        return list;
+    }
+    template <class T>
+    ObjectRef<T> refTo(T* object) const
+    {
+        return object != nullptr ? ObjectRef<T>(contextOwner(), object) : ObjectRef<T>();
+    }
+
+private:
+    friend class ManagedObjectContext;
+    friend class SqliteStore;
+
+    std::shared_ptr<void> contextOwner() const;
+
+    const EntityDescription* m_entity = nullptr;
+    ManagedObjectContext* m_context = nullptr;
+    qint64 m_storeId = 0;
+    std::vector<ObjectValue> m_values; // one per property; to-one links hold the object
+    std::vector<std::vector<ManagedObject*>> m_sets; // one per to-many relationship
+    std::uint64_t m_changedProperties = 0; // since the last save, one bit per property
+    bool m_registered = true;
+    bool m_stored = false; // a row exists in the store
+    bool m_inserted = false;
+    bool m_updated = false;
+    bool m_deleted = false;
+    bool m_listedAsChanged = false; // in the context's list of changed objects
+};
+
+} // namespace plimsworth

@@ -1,0 +1,518 @@
+#include "foundation/objects/ManagedObjectContext.h"
+
+#include "foundation/Scheduler.h"
+#include "foundation/objects/SqliteStore.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <numeric>
+
+namespace plimsworth {
+
+namespace {
+
+bool fits(const PropertyDescription& property, const ObjectValue& value)
+{
+    if (isNil(value)) {
+        return true;
+    }
+    switch (property.attributeType) {
+    case AttributeType::string:
+        return std::holds_alternative<QString>(value);
+    case AttributeType::date:
+        return std::holds_alternative<QDateTime>(value);
+    case AttributeType::uuid:
+        return std::holds_alternative<QUuid>(value);
+    case AttributeType::integer:
+        return std::holds_alternative<qint64>(value);
+    case AttributeType::decimal:
+        return std::holds_alternative<double>(value);
+    case AttributeType::boolean:
+        return std::holds_alternative<bool>(value);
+    }
+    return false;
+}
+
+void fail(QString* error, const QString& message)
+{
+    if (error != nullptr) {
+        *error = message;
+    }
+}
+
+} // namespace
+
+std::shared_ptr<ManagedObjectContext> ManagedObjectContext::make(std::shared_ptr<const ObjectModel> model)
+{
+    return std::shared_ptr<ManagedObjectContext>(new ManagedObjectContext(std::move(model)));
+}
+
+ManagedObjectContext::ManagedObjectContext(std::shared_ptr<const ObjectModel> model)
+    : m_model(std::move(model))
+    , m_live(m_model->entities().size())
+    , m_nextStoreId(m_model->entities().size(), 1)
+{
+    qRegisterMetaType<plimsworth::ObjectChanges>();
+}
+
+ManagedObjectContext::~ManagedObjectContext() = default;
+
+// ---- Store ----
+
+bool ManagedObjectContext::attachStore(std::unique_ptr<SqliteStore> store, QString* error)
+{
+    std::vector<std::vector<std::unique_ptr<ManagedObject>>> loaded;
+    if (store && !store->loadAll(loaded, error)) {
+        return false;
+    }
+    m_store = std::move(store);
+    unregisterAll();
+    registerLoaded(std::move(loaded));
+    return true;
+}
+
+void ManagedObjectContext::closeStore() { m_store.reset(); }
+
+void ManagedObjectContext::reset()
+{
+    std::vector<std::vector<std::unique_ptr<ManagedObject>>> loaded;
+    QString error;
+    if (m_store && !m_store->loadAll(loaded, &error)) {
+        std::fprintf(stdout, "%s\n", qPrintable(QStringLiteral("Store reload failed: ") + error));
+        std::fflush(stdout);
+        loaded.clear();
+    }
+    unregisterAll();
+    registerLoaded(std::move(loaded));
+}
+
+void ManagedObjectContext::unregisterAll()
+{
+    for (const std::unique_ptr<ManagedObject>& object : m_owned) {
+        object->m_registered = false;
+        object->m_listedAsChanged = false;
+    }
+    for (std::vector<ManagedObject*>& live : m_live) {
+        live.clear();
+    }
+    m_changed.clear();
+}
+
+void ManagedObjectContext::registerLoaded(std::vector<std::vector<std::unique_ptr<ManagedObject>>> loaded)
+{
+    std::fill(m_nextStoreId.begin(), m_nextStoreId.end(), 1);
+    for (std::size_t entity = 0; entity < loaded.size(); ++entity) {
+        m_live[entity].reserve(loaded[entity].size());
+        for (std::unique_ptr<ManagedObject>& object : loaded[entity]) {
+            object->m_context = this;
+            m_nextStoreId[entity] = std::max(m_nextStoreId[entity], object->m_storeId + 1);
+            m_live[entity].push_back(object.get());
+            m_owned.push_back(std::move(object));
+        }
+    }
+    // Whatever was shown before is gone: every live query fetches again.
+    for (const EntityDescription& entity : m_model->entities()) {
+        noteChange(entity);
+    }
+}
+
+// ---- Inserting and deleting ----
+
+ObjectRef<ManagedObject> ManagedObjectContext::insertObject(const QString& entityName)
+{
+    const EntityDescription* entity = m_model->entity(entityName);
+    if (entity == nullptr) {
+        return {};
+    }
+    std::unique_ptr<ManagedObject> object = entity->make();
+    object->m_entity = entity;
+    object->m_context = this;
+    object->m_storeId = m_nextStoreId[entity->index]++;
+    object->m_values.resize(entity->properties.size());
+    object->m_sets.resize(entity->toManyCount);
+    object->m_inserted = true;
+    ManagedObject* raw = object.get();
+    m_owned.push_back(std::move(object));
+    m_live[entity->index].push_back(raw);
+    listAsChanged(*raw);
+    noteChange(*entity);
+    return ref(raw);
+}
+
+void ManagedObjectContext::deleteObject(ManagedObject* object)
+{
+    if (object == nullptr || !canChange(*object)) {
+        return;
+    }
+    object->m_deleted = true;
+    listAsChanged(*object);
+    noteChange(object->entity());
+
+    std::vector<ManagedObject*> cascade;
+    const EntityDescription& entity = object->entity();
+    for (std::size_t p = 0; p < entity.properties.size(); ++p) {
+        const PropertyDescription& property = entity.properties[p];
+        if (!property.isRelationship()) {
+            continue;
+        }
+        const int index = static_cast<int>(p);
+        const PropertyDescription& inverse = m_model->entities()[property.destination].properties[property.inverse];
+        std::vector<ManagedObject*> targets;
+        if (property.isToMany()) {
+            targets = object->objects(index);
+        } else if (ManagedObject* target = object->object(index)) {
+            targets.push_back(target);
+        }
+        for (ManagedObject* target : targets) {
+            if (property.isToMany()) {
+                removeFromSet(*object, index, *target);
+            } else {
+                setToOneSlot(*object, index, nullptr);
+            }
+            if (inverse.isToMany()) {
+                removeFromSet(*target, property.inverse, *object);
+            } else {
+                setToOneSlot(*target, property.inverse, nullptr);
+            }
+            if (property.deleteRule == DeleteRule::cascade) {
+                cascade.push_back(target);
+            }
+        }
+    }
+    for (ManagedObject* target : cascade) {
+        deleteObject(target);
+    }
+}
+
+// ---- Changing ----
+
+bool ManagedObjectContext::canChange(const ManagedObject& object) const
+{
+    return object.m_context == this && object.m_registered && !object.m_deleted;
+}
+
+void ManagedObjectContext::setAttribute(ManagedObject& object, int property, ObjectValue value)
+{
+    const PropertyDescription& described = object.entity().properties[property];
+    if (!canChange(object) || described.isRelationship() || !fits(described, value)) {
+        return;
+    }
+    if (object.m_values[property] == value) {
+        return;
+    }
+    object.m_values[property] = std::move(value);
+    markChanged(object, property);
+}
+
+void ManagedObjectContext::link(ManagedObject& object, int property, ManagedObject* target)
+{
+    const PropertyDescription& described = object.entity().properties[property];
+    if (!canChange(object) || described.kind != PropertyDescription::Kind::toOne
+        || (target != nullptr && (!canChange(*target) || target->entity().index != described.destination))) {
+        return;
+    }
+    ManagedObject* old = object.object(property);
+    if (old == target) {
+        return;
+    }
+    const int inverse = described.inverse;
+    const bool inverseIsToMany = m_model->entities()[described.destination].properties[inverse].isToMany();
+    if (old != nullptr) {
+        if (inverseIsToMany) {
+            removeFromSet(*old, inverse, object);
+        } else {
+            setToOneSlot(*old, inverse, nullptr);
+        }
+    }
+    if (target != nullptr) {
+        if (inverseIsToMany) {
+            addToSet(*target, inverse, object);
+        } else {
+            if (ManagedObject* previous = target->object(inverse); previous != nullptr && previous != &object) {
+                setToOneSlot(*previous, property, nullptr);
+            }
+            setToOneSlot(*target, inverse, &object);
+        }
+    }
+    setToOneSlot(object, property, target);
+}
+
+void ManagedObjectContext::addLink(ManagedObject& object, int property, ManagedObject& target)
+{
+    const PropertyDescription& described = object.entity().properties[property];
+    if (!canChange(object) || !canChange(target) || !described.isToMany()
+        || target.entity().index != described.destination) {
+        return;
+    }
+    const std::vector<ManagedObject*>& members = object.objects(property);
+    if (std::find(members.begin(), members.end(), &target) != members.end()) {
+        return;
+    }
+    const PropertyDescription& inverse = m_model->entities()[described.destination].properties[described.inverse];
+    if (!inverse.isToMany()) {
+        link(target, described.inverse, &object);
+        return;
+    }
+    addToSet(object, property, target);
+    addToSet(target, described.inverse, object);
+}
+
+void ManagedObjectContext::removeLink(ManagedObject& object, int property, ManagedObject& target)
+{
+    const PropertyDescription& described = object.entity().properties[property];
+    if (!canChange(object) || !canChange(target) || !described.isToMany()) {
+        return;
+    }
+    const std::vector<ManagedObject*>& members = object.objects(property);
+    if (std::find(members.begin(), members.end(), &target) == members.end()) {
+        return;
+    }
+    const PropertyDescription& inverse = m_model->entities()[described.destination].properties[described.inverse];
+    if (!inverse.isToMany()) {
+        link(target, described.inverse, nullptr);
+        return;
+    }
+    removeFromSet(object, property, target);
+    removeFromSet(target, described.inverse, object);
+}
+
+void ManagedObjectContext::setToOneSlot(ManagedObject& object, int property, ManagedObject* target)
+{
+    object.m_values[property] = target != nullptr ? ObjectValue(target) : ObjectValue();
+    markChanged(object, property);
+}
+
+void ManagedObjectContext::addToSet(ManagedObject& object, int property, ManagedObject& target)
+{
+    object.m_sets[object.entity().properties[property].setSlot].push_back(&target);
+    markChanged(object, property);
+}
+
+void ManagedObjectContext::removeFromSet(ManagedObject& object, int property, ManagedObject& target)
+{
+    std::vector<ManagedObject*>& members = object.m_sets[object.entity().properties[property].setSlot];
+    members.erase(std::remove(members.begin(), members.end(), &target), members.end());
+    markChanged(object, property);
+}
+
+void ManagedObjectContext::markChanged(ManagedObject& object, int property)
+{
+    object.m_changedProperties |= quint64(1) << property;
+    if (!object.m_inserted && !object.m_deleted) {
+        object.m_updated = true;
+    }
+    listAsChanged(object);
+    noteChange(object.entity());
+}
+
+void ManagedObjectContext::listAsChanged(ManagedObject& object)
+{
+    if (!object.m_listedAsChanged) {
+        object.m_listedAsChanged = true;
+        m_changed.push_back(&object);
+    }
+}
+
+void ManagedObjectContext::noteChange(const EntityDescription& entity)
+{
+    m_pendingEntities |= quint64(1) << entity.index;
+    if (m_processScheduled) {
+        return;
+    }
+    m_processScheduled = true;
+    QPointer<ManagedObjectContext> self(this);
+    runOnMainQueue([self] {
+        if (self) {
+            self->processPendingChanges();
+        }
+    });
+}
+
+void ManagedObjectContext::processPendingChanges()
+{
+    m_processScheduled = false;
+    compactLiveLists();
+    if (m_pendingEntities == 0) {
+        return;
+    }
+    const ObjectChanges changes{m_pendingEntities};
+    m_pendingEntities = 0;
+    emit objectsDidChange(changes);
+}
+
+void ManagedObjectContext::compactLiveLists()
+{
+    for (std::vector<ManagedObject*>& live : m_live) {
+        std::erase_if(live, [](const ManagedObject* object) { return object->m_deleted; });
+    }
+}
+
+// ---- Saving ----
+
+bool ManagedObjectContext::hasChanges() const
+{
+    return std::any_of(m_changed.begin(), m_changed.end(), [](const ManagedObject* o) { return o->hasChanges(); });
+}
+
+bool ManagedObjectContext::save(QString* error)
+{
+    if (!hasChanges()) {
+        return true;
+    }
+    if (!m_store) {
+        fail(error, QStringLiteral("the context has no persistent store"));
+        return false;
+    }
+    if (!m_store->save(m_changed, error)) {
+        return false;
+    }
+    for (ManagedObject* object : m_changed) {
+        object->m_stored = !object->m_deleted;
+        object->m_inserted = false;
+        object->m_updated = false;
+        object->m_changedProperties = 0;
+        object->m_listedAsChanged = false;
+    }
+    m_changed.clear();
+    compactLiveLists();
+    return true;
+}
+
+// ---- Fetching ----
+
+bool ManagedObjectContext::fetchObjects(const FetchRequestBase& request, std::vector<ManagedObject*>& result,
+                                        QString* error)
+{
+    result.clear();
+    if (!m_store) {
+        fail(error, QStringLiteral("the context has no persistent store"));
+        return false;
+    }
+    const EntityDescription* entity = m_model->entity(request.entityName);
+    if (entity == nullptr) {
+        fail(error, QStringLiteral("no entity named %1").arg(request.entityName));
+        return false;
+    }
+    CompiledPredicate predicate;
+    if (request.predicate && !predicate.compile(*request.predicate, *m_model, *entity, error)) {
+        return false;
+    }
+    std::vector<ResolvedKeyPath> keys(request.sortDescriptors.size());
+    for (qsizetype i = 0; i < request.sortDescriptors.size(); ++i) {
+        if (!keys[i].resolve(request.sortDescriptors[i].key, *m_model, *entity, error)) {
+            return false;
+        }
+    }
+
+    for (ManagedObject* object : m_live[entity->index]) {
+        if (!object->m_deleted && (!request.predicate || predicate.matches(*object))) {
+            result.push_back(object);
+        }
+    }
+
+    const std::size_t offset = std::min<std::size_t>(std::max(request.fetchOffset, 0), result.size());
+    const std::size_t wanted = request.fetchLimit > 0
+        ? std::min<std::size_t>(offset + static_cast<std::size_t>(request.fetchLimit), result.size())
+        : result.size();
+    if (!keys.empty() && result.size() > 1) {
+        // Read each sort key once per object, then order indexes; ties keep the context's order.
+        const std::size_t width = keys.size();
+        std::vector<ObjectValue> values(result.size() * width);
+        for (std::size_t i = 0; i < result.size(); ++i) {
+            for (std::size_t k = 0; k < width; ++k) {
+                values[i * width + k] = keys[k].valueOf(*result[i]);
+            }
+        }
+        std::vector<std::uint32_t> order(result.size());
+        std::iota(order.begin(), order.end(), 0U);
+        auto before = [&](std::uint32_t a, std::uint32_t b) {
+            for (std::size_t k = 0; k < width; ++k) {
+                const int c = compareValues(values[a * width + k], values[b * width + k]);
+                if (c != 0) {
+                    return request.sortDescriptors[static_cast<qsizetype>(k)].ascending ? c < 0 : c > 0;
+                }
+            }
+            return a < b;
+        };
+        if (wanted < result.size()) {
+            std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(wanted), order.end(), before);
+        } else {
+            std::sort(order.begin(), order.end(), before);
+        }
+        std::vector<ManagedObject*> sorted;
+        sorted.reserve(wanted - offset);
+        for (std::size_t i = offset; i < wanted; ++i) {
+            sorted.push_back(result[order[i]]);
+        }
+        result = std::move(sorted);
+        return true;
+    }
+    result.erase(result.begin() + static_cast<std::ptrdiff_t>(wanted), result.end());
+    result.erase(result.begin(), result.begin() + static_cast<std::ptrdiff_t>(offset));
+    return true;
+}
+
+std::optional<int> ManagedObjectContext::count(const FetchRequestBase& request, QString* error)
+{
+    FetchRequestBase unsorted(request.entityName);
+    unsorted.predicate = request.predicate;
+    std::vector<ManagedObject*> found;
+    if (!fetchObjects(unsorted, found, error)) {
+        return std::nullopt;
+    }
+    return static_cast<int>(found.size());
+}
+
+// ---- Queue and refreshing ----
+
+void ManagedObjectContext::perform(std::function<void()> block)
+{
+    QPointer<ManagedObjectContext> self(this);
+    runOnMainQueue([self, block = std::move(block)] {
+        if (self) {
+            block();
+        }
+    });
+}
+
+void ManagedObjectContext::refreshAllObjects()
+{
+    if (!m_store) {
+        return;
+    }
+    for (const EntityDescription& entity : m_model->entities()) {
+        QHash<qint64, std::vector<ObjectValue>> rows;
+        if (!m_store->loadAttributes(entity, rows, nullptr)) {
+            continue;
+        }
+        bool refreshed = false;
+        for (ManagedObject* object : m_live[entity.index]) {
+            if (object->hasChanges() || !object->m_stored) {
+                continue;
+            }
+            const auto row = rows.constFind(object->m_storeId);
+            if (row == rows.constEnd()) {
+                continue;
+            }
+            for (std::size_t p = 0; p < entity.properties.size(); ++p) {
+                if (!entity.properties[p].isRelationship() && object->m_values[p] != (*row)[p]) {
+                    object->m_values[p] = (*row)[p];
+                    refreshed = true;
+                }
+            }
+        }
+        if (refreshed) {
+            noteChange(entity);
+        }
+    }
+}
+
+void ManagedObjectContext::forceRefreshAllObjects()
+{
+    setStalenessInterval(0);
+    refreshAllObjects();
+    setStalenessInterval(-1.0);
+}
+
+} // namespace plimsworth

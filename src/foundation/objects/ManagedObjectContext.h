@@ -1,0 +1,160 @@
+#pragma once
+
+#include "foundation/objects/FetchRequest.h"
+#include "foundation/objects/ManagedObject.h"
+#include "foundation/objects/ObjectModel.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace plimsworth {
+
+class SqliteStore;
+
+// The set of entities a batch of changes touched (bit i = entity index i).
+struct ObjectChanges {
+    quint64 entities = 0;
+    bool touches(const EntityDescription& entity) const { return (entities >> entity.index) & 1U; }
+};
+
+// The main-thread object context: every stored object lives in one, and every read and write
+// goes through it.
+//
+//     auto context = ManagedObjectContext::make(model);
+//     context->attachStore(std::move(store));           // loads every object of the store
+//     ObjectRef<Note> note = context->insert<Note>();    // nothing is written yet
+//     note->setTitle(u"Hello"_s);
+//     FetchRequest<Note> request;
+//     request.predicate = Predicate::format(u"title CONTAINS[c] %@"_s, {u"hell"_s});
+//     auto found = context->fetch(request);              // sees the unsaved note
+//     context->save();                                    // one transaction with what changed
+//
+// Contract:
+// - Creating, changing and deleting objects never writes; only save() does, in one transaction
+//   holding exactly the changed rows. A failed save rolls back and keeps every change.
+// - Fetches and counts see unsaved inserts, changes and deletions at once.
+// - Objects compare by identity. Relationships keep their inverse in step immediately.
+//   Deleting applies the delete rules at once: afterwards no object refers to the deleted one.
+// - After each main-loop turn in which objects changed, objectsDidChange() is emitted once, on a
+//   later turn, with the entities touched (live queries refetch on it).
+// - The context is made with make() and held by std::shared_ptr; every ObjectRef of its objects
+//   shares that ownership.
+class ManagedObjectContext : public QObject, public std::enable_shared_from_this<ManagedObjectContext> {
+    Q_OBJECT
+public:
+    static std::shared_ptr<ManagedObjectContext> make(std::shared_ptr<const ObjectModel> model);
+    ~ManagedObjectContext() override;
+
+    const ObjectModel& model() const { return *m_model; }
+
+    // Takes the store and loads every object in it (replacing any registered objects, as
+    // reset() does). Without a store, fetches, counts and saves fail.
+    bool attachStore(std::unique_ptr<SqliteStore> store, QString* error = nullptr);
+    SqliteStore* persistentStore() const { return m_store.get(); }
+    // Closes the store; registered objects stay readable. Unsaved changes stay unsaved.
+    void closeStore();
+
+    // Inserts a new object of the entity class T (or of the named entity).
+    template <class T>
+    ObjectRef<T> insert()
+    {
+        return std::static_pointer_cast<T>(insertObject(T::entityName));
+    }
+    ObjectRef<ManagedObject> insertObject(const QString& entityName);
+    // Deletes an object of this context, applying the delete rules of its relationships.
+    void deleteObject(ManagedObject* object);
+
+    template <class T>
+    ObjectRef<T> ref(T* object)
+    {
+        return object != nullptr ? ObjectRef<T>(shared_from_this(), object) : ObjectRef<T>();
+    }
+
+    bool hasChanges() const;
+    // Writes every change in one transaction. Without changes nothing is written and the result
+    // is true. On failure the transaction is rolled back, the changes stay, and `error` says why.
+    bool save(QString* error = nullptr);
+
+    template <class T>
+    std::optional<QList<ObjectRef<T>>> fetch(const FetchRequest<T>& request, QString* error = nullptr)
+    {
+        std::vector<ManagedObject*> found;
+        if (!fetchObjects(request, found, error)) {
+            return std::nullopt;
+        }
+        QList<ObjectRef<T>> list;
+        list.reserve(static_cast<qsizetype>(found.size()));
+        for (ManagedObject* object : found) {
+            list.append(ref(static_cast<T*>(object)));
+        }
+        return list;
+    }
+    // The untyped fetch behind fetch(): fails for an unknown entity, an invalid predicate, an
+    // unknown key path, or a context without store.
+    bool fetchObjects(const FetchRequestBase& request, std::vector<ManagedObject*>& result, QString* error = nullptr);
+    // The number of objects the request would fetch (limit and offset ignored).
+    std::optional<int> count(const FetchRequestBase& request, QString* error = nullptr);
+
+    // Runs `block` on a later turn of the main queue (the context's queue), unless the context is
+    // gone by then.
+    void perform(std::function<void()> block);
+
+    // Emits objectsDidChange() now for the changes gathered since the last time, if any.
+    void processPendingChanges();
+
+    // Forgets every object and change and loads the store's objects afresh. Objects from before
+    // stay readable for whoever holds them, but are no longer registered.
+    void reset();
+    // Re-reads the stored attribute values of every registered object without unsaved changes.
+    void refreshAllObjects();
+    // refreshAllObjects() with the staleness interval at 0, then back to -1 (no limit).
+    void forceRefreshAllObjects();
+    double stalenessInterval() const { return m_stalenessInterval; }
+    void setStalenessInterval(double seconds) { m_stalenessInterval = seconds; }
+
+    bool automaticallyMergesChangesFromParent() const { return m_automaticallyMerges; }
+    void setAutomaticallyMergesChangesFromParent(bool merges) { m_automaticallyMerges = merges; }
+
+signals:
+    void objectsDidChange(plimsworth::ObjectChanges changes);
+
+private:
+    friend class ManagedObject;
+
+    explicit ManagedObjectContext(std::shared_ptr<const ObjectModel> model);
+
+    // The change primitives behind ManagedObject's setters.
+    bool canChange(const ManagedObject& object) const;
+    void setAttribute(ManagedObject& object, int property, ObjectValue value);
+    void link(ManagedObject& object, int property, ManagedObject* target);
+    void addLink(ManagedObject& object, int property, ManagedObject& target);
+    void removeLink(ManagedObject& object, int property, ManagedObject& target);
+    void setToOneSlot(ManagedObject& object, int property, ManagedObject* target);
+    void addToSet(ManagedObject& object, int property, ManagedObject& target);
+    void removeFromSet(ManagedObject& object, int property, ManagedObject& target);
+    void markChanged(ManagedObject& object, int property);
+    void listAsChanged(ManagedObject& object);
+    void noteChange(const EntityDescription& entity);
+    void unregisterAll();
+    void registerLoaded(std::vector<std::vector<std::unique_ptr<ManagedObject>>> loaded);
+    void compactLiveLists();
+
+    std::shared_ptr<const ObjectModel> m_model;
+    std::unique_ptr<SqliteStore> m_store;
+    std::vector<std::unique_ptr<ManagedObject>> m_owned; // every object ever registered here
+    std::vector<std::vector<ManagedObject*>> m_live; // per entity, in insertion order
+    std::vector<qint64> m_nextStoreId; // per entity
+    std::vector<ManagedObject*> m_changed; // objects with changes since the last save
+    quint64 m_pendingEntities = 0;
+    bool m_processScheduled = false;
+    double m_stalenessInterval = -1.0;
+    bool m_automaticallyMerges = false;
+};
+
+} // namespace plimsworth
+
+Q_DECLARE_METATYPE(plimsworth::ObjectChanges)

@@ -1,0 +1,550 @@
+#include "foundation/objects/SqliteStore.h"
+
+#include "foundation/objects/ManagedObject.h"
+
+#include <sqlite3.h>
+
+#include <QDateTime>
+#include <QStringList>
+
+namespace plimsworth {
+
+namespace {
+
+QString quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+
+bool isColumn(const PropertyDescription& property)
+{
+    return !property.isRelationship() || property.storage == PropertyDescription::Storage::column;
+}
+
+// The properties kept as columns of the entity's table, by property index.
+std::vector<int> columnProperties(const EntityDescription& entity)
+{
+    std::vector<int> columns;
+    for (std::size_t i = 0; i < entity.properties.size(); ++i) {
+        if (isColumn(entity.properties[i])) {
+            columns.push_back(static_cast<int>(i));
+        }
+    }
+    return columns;
+}
+
+QString columnType(const PropertyDescription& property)
+{
+    if (property.isRelationship()) {
+        return QStringLiteral("INTEGER");
+    }
+    switch (property.attributeType) {
+    case AttributeType::string:
+    case AttributeType::uuid:
+        return QStringLiteral("TEXT");
+    case AttributeType::decimal:
+        return QStringLiteral("REAL");
+    default:
+        return QStringLiteral("INTEGER");
+    }
+}
+
+QString uuidText(const QUuid& uuid) { return uuid.toString(QUuid::WithoutBraces).toUpper(); }
+
+void bindValue(sqlite3_stmt* statement, int index, const PropertyDescription& property, const ObjectValue& value)
+{
+    if (isNil(value)) {
+        sqlite3_bind_null(statement, index);
+    } else if (const QString* text = std::get_if<QString>(&value)) {
+        const QByteArray utf8 = text->toUtf8();
+        sqlite3_bind_text(statement, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+    } else if (const QDateTime* date = std::get_if<QDateTime>(&value)) {
+        sqlite3_bind_int64(statement, index, date->toMSecsSinceEpoch());
+    } else if (const QUuid* uuid = std::get_if<QUuid>(&value)) {
+        const QByteArray text = uuidText(*uuid).toLatin1();
+        sqlite3_bind_text(statement, index, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    } else if (const qint64* integer = std::get_if<qint64>(&value)) {
+        sqlite3_bind_int64(statement, index, *integer);
+    } else if (const double* number = std::get_if<double>(&value)) {
+        sqlite3_bind_double(statement, index, *number);
+    } else if (const bool* flag = std::get_if<bool>(&value)) {
+        sqlite3_bind_int(statement, index, *flag ? 1 : 0);
+    } else if (ManagedObject* const* object = std::get_if<ManagedObject*>(&value)) {
+        sqlite3_bind_int64(statement, index, (*object)->storeId());
+    }
+    Q_UNUSED(property);
+}
+
+ObjectValue readValue(sqlite3_stmt* statement, int column, AttributeType type)
+{
+    if (sqlite3_column_type(statement, column) == SQLITE_NULL) {
+        return {};
+    }
+    switch (type) {
+    case AttributeType::string: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
+    }
+    case AttributeType::uuid: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        const QUuid uuid = QUuid::fromString(QLatin1StringView(text, sqlite3_column_bytes(statement, column)));
+        return uuid.isNull() ? ObjectValue() : ObjectValue(uuid);
+    }
+    case AttributeType::date:
+        return QDateTime::fromMSecsSinceEpoch(sqlite3_column_int64(statement, column), Qt::UTC);
+    case AttributeType::integer:
+        return static_cast<qint64>(sqlite3_column_int64(statement, column));
+    case AttributeType::decimal:
+        return sqlite3_column_double(statement, column);
+    case AttributeType::boolean:
+        return sqlite3_column_int64(statement, column) != 0;
+    }
+    return {};
+}
+
+QString selectSql(const EntityDescription& entity, const std::vector<int>& columns)
+{
+    QStringList names{quoted(QStringLiteral("_pk"))};
+    for (int property : columns) {
+        names << quoted(entity.properties[property].name);
+    }
+    return QStringLiteral("SELECT %1 FROM %2 ORDER BY \"_pk\"").arg(names.join(u','), quoted(entity.name));
+}
+
+// Runs a statement to its end; false on error.
+bool stepToEnd(sqlite3_stmt* statement)
+{
+    int result;
+    while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
+    }
+    sqlite3_reset(statement);
+    return result == SQLITE_DONE;
+}
+
+} // namespace
+
+SqliteStore::SqliteStore(QString path, std::shared_ptr<const ObjectModel> model, sqlite3* db)
+    : m_path(std::move(path))
+    , m_model(std::move(model))
+    , m_db(db)
+{
+}
+
+SqliteStore::~SqliteStore()
+{
+    for (sqlite3_stmt* statement : std::as_const(m_statements)) {
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close_v2(m_db);
+}
+
+std::unique_ptr<SqliteStore> SqliteStore::open(const QString& path, std::shared_ptr<const ObjectModel> model,
+                                               QString* error)
+{
+    sqlite3* db = nullptr;
+    const int result = sqlite3_open_v2(path.toUtf8().constData(), &db,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    std::unique_ptr<SqliteStore> store(new SqliteStore(path, std::move(model), db));
+    if (result != SQLITE_OK) {
+        if (error != nullptr) {
+            *error = QStringLiteral("cannot open the store %1: %2").arg(path, store->lastError());
+        }
+        return nullptr;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 2000);
+    if (!store->prepareSchema(error)) {
+        return nullptr;
+    }
+    return store;
+}
+
+QString SqliteStore::lastError() const
+{
+    return m_db != nullptr ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
+}
+
+bool SqliteStore::execute(const QString& sql, QString* error)
+{
+    char* message = nullptr;
+    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+        if (error != nullptr) {
+            *error = QString::fromUtf8(message != nullptr ? message : sqlite3_errmsg(m_db));
+        }
+        sqlite3_free(message);
+        return false;
+    }
+    return true;
+}
+
+sqlite3_stmt* SqliteStore::statement(const QString& sql, QString* error)
+{
+    if (sqlite3_stmt* cached = m_statements.value(sql)) {
+        sqlite3_reset(cached);
+        sqlite3_clear_bindings(cached);
+        return cached;
+    }
+    sqlite3_stmt* prepared = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v3(m_db, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_PREPARE_PERSISTENT, &prepared,
+                           nullptr)
+        != SQLITE_OK) {
+        if (error != nullptr) {
+            *error = lastError();
+        }
+        return nullptr;
+    }
+    m_statements.insert(sql, prepared);
+    return prepared;
+}
+
+bool SqliteStore::prepareSchema(QString* error)
+{
+    auto failed = [&](const QString& why) {
+        if (error != nullptr) {
+            *error = QStringLiteral("cannot open the store %1: %2").arg(m_path, why);
+        }
+        return false;
+    };
+
+    // Read before anything writes: a file that is not a database fails here, untouched.
+    sqlite3_stmt* version = statement(QStringLiteral("PRAGMA user_version"), error);
+    if (version == nullptr || sqlite3_step(version) != SQLITE_ROW) {
+        return failed(lastError());
+    }
+    const int stored = sqlite3_column_int(version, 0);
+    sqlite3_reset(version);
+
+    if (stored == 0) {
+        sqlite3_stmt* tables = statement(QStringLiteral("SELECT count(*) FROM sqlite_master"), error);
+        if (tables == nullptr || sqlite3_step(tables) != SQLITE_ROW) {
+            return failed(lastError());
+        }
+        const int existing = sqlite3_column_int(tables, 0);
+        sqlite3_reset(tables);
+        if (existing != 0) {
+            return failed(QStringLiteral("the file holds a database of another kind"));
+        }
+    } else if (stored != m_model->version()) {
+        return failed(QStringLiteral("the store has schema version %1, this program reads version %2")
+                          .arg(stored)
+                          .arg(m_model->version()));
+    }
+
+    QString why;
+    if (!execute(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA synchronous=FULL"), &why)) {
+        return failed(why);
+    }
+    if (stored != 0) {
+        return true;
+    }
+
+    QStringList sql{QStringLiteral("BEGIN")};
+    for (const EntityDescription& entity : m_model->entities()) {
+        QStringList columns{QStringLiteral("\"_pk\" INTEGER PRIMARY KEY"),
+                            QStringLiteral("\"_modifiedAt\" INTEGER NOT NULL")};
+        QStringList indexes;
+        for (const PropertyDescription& property : entity.properties) {
+            if (!isColumn(property)) {
+                continue;
+            }
+            QString column = quoted(property.name) + QLatin1Char(' ') + columnType(property);
+            if (property.isRelationship()) {
+                column += QStringLiteral(" REFERENCES %1(\"_pk\") ON DELETE SET NULL DEFERRABLE INITIALLY DEFERRED")
+                              .arg(quoted(m_model->entities()[property.destination].name));
+                indexes << QStringLiteral("CREATE INDEX %1 ON %2(%3)")
+                               .arg(quoted(entity.name + QLatin1Char('_') + property.name), quoted(entity.name),
+                                    quoted(property.name));
+            }
+            columns << column;
+        }
+        sql << QStringLiteral("CREATE TABLE %1(%2)").arg(quoted(entity.name), columns.join(QStringLiteral(", ")));
+        sql << indexes;
+        for (const PropertyDescription& property : entity.properties) {
+            if (property.storage != PropertyDescription::Storage::joinTable || !property.ownsJoinTable) {
+                continue;
+            }
+            const QString target = quoted(m_model->entities()[property.destination].name);
+            sql << QStringLiteral("CREATE TABLE %1(\"source\" INTEGER NOT NULL REFERENCES %2(\"_pk\") ON DELETE CASCADE "
+                                  "DEFERRABLE INITIALLY DEFERRED, \"destination\" INTEGER NOT NULL REFERENCES %3(\"_pk\") "
+                                  "ON DELETE CASCADE DEFERRABLE INITIALLY DEFERRED, PRIMARY KEY(\"source\", "
+                                  "\"destination\")) WITHOUT ROWID")
+                       .arg(quoted(property.joinTable), quoted(entity.name), target);
+            sql << QStringLiteral("CREATE INDEX %1 ON %2(\"destination\")")
+                       .arg(quoted(property.joinTable + QStringLiteral("_destination")), quoted(property.joinTable));
+        }
+    }
+    sql << QStringLiteral("PRAGMA user_version=%1").arg(m_model->version()) << QStringLiteral("COMMIT");
+    if (!execute(sql.join(QStringLiteral(";\n")), &why)) {
+        execute(QStringLiteral("ROLLBACK"), nullptr);
+        return failed(why);
+    }
+    return true;
+}
+
+bool SqliteStore::loadAll(std::vector<std::vector<std::unique_ptr<ManagedObject>>>& objects, QString* error)
+{
+    const std::vector<EntityDescription>& entities = m_model->entities();
+    objects.clear();
+    objects.resize(entities.size());
+    std::vector<QHash<qint64, ManagedObject*>> byIdentity(entities.size());
+    // The raw identities in each to-one column, linked once every entity is read.
+    struct PendingLinks {
+        int entity;
+        int property;
+        std::vector<qint64> targets; // aligned with objects[entity]
+    };
+    std::vector<PendingLinks> pending;
+
+    for (const EntityDescription& entity : entities) {
+        const std::vector<int> columns = columnProperties(entity);
+        sqlite3_stmt* select = statement(selectSql(entity, columns), error);
+        if (select == nullptr) {
+            return false;
+        }
+        const std::size_t firstPending = pending.size();
+        for (int property : columns) {
+            if (entity.properties[property].isRelationship()) {
+                pending.push_back({entity.index, property, {}});
+            }
+        }
+        std::vector<std::unique_ptr<ManagedObject>>& list = objects[entity.index];
+        int result;
+        while ((result = sqlite3_step(select)) == SQLITE_ROW) {
+            std::unique_ptr<ManagedObject> object = entity.make();
+            object->m_entity = &entity;
+            object->m_storeId = sqlite3_column_int64(select, 0);
+            object->m_stored = true;
+            object->m_values.resize(entity.properties.size());
+            object->m_sets.resize(entity.toManyCount);
+            std::size_t link = firstPending;
+            for (std::size_t c = 0; c < columns.size(); ++c) {
+                const PropertyDescription& property = entity.properties[columns[c]];
+                const int column = static_cast<int>(c) + 1;
+                if (property.isRelationship()) {
+                    pending[link++].targets.push_back(sqlite3_column_type(select, column) == SQLITE_NULL
+                                                          ? 0
+                                                          : sqlite3_column_int64(select, column));
+                } else {
+                    object->m_values[columns[c]] = readValue(select, column, property.attributeType);
+                }
+            }
+            byIdentity[entity.index].insert(object->m_storeId, object.get());
+            list.push_back(std::move(object));
+        }
+        sqlite3_reset(select);
+        if (result != SQLITE_DONE) {
+            if (error != nullptr) {
+                *error = lastError();
+            }
+            return false;
+        }
+    }
+
+    for (const PendingLinks& links : pending) {
+        const PropertyDescription& property = entities[links.entity].properties[links.property];
+        const PropertyDescription& inverse = entities[property.destination].properties[property.inverse];
+        const QHash<qint64, ManagedObject*>& targets = byIdentity[property.destination];
+        for (std::size_t i = 0; i < links.targets.size(); ++i) {
+            ManagedObject* target = links.targets[i] != 0 ? targets.value(links.targets[i]) : nullptr;
+            if (target == nullptr) {
+                continue;
+            }
+            ManagedObject* object = objects[links.entity][i].get();
+            object->m_values[links.property] = target;
+            if (inverse.isToMany()) {
+                target->m_sets[inverse.setSlot].push_back(object);
+            } else {
+                target->m_values[property.inverse] = object;
+            }
+        }
+    }
+
+    for (const EntityDescription& entity : entities) {
+        for (const PropertyDescription& property : entity.properties) {
+            if (property.storage != PropertyDescription::Storage::joinTable || !property.ownsJoinTable) {
+                continue;
+            }
+            const PropertyDescription& inverse = entities[property.destination].properties[property.inverse];
+            sqlite3_stmt* select = statement(
+                QStringLiteral("SELECT \"source\", \"destination\" FROM %1").arg(quoted(property.joinTable)), error);
+            if (select == nullptr) {
+                return false;
+            }
+            int result;
+            while ((result = sqlite3_step(select)) == SQLITE_ROW) {
+                ManagedObject* source = byIdentity[entity.index].value(sqlite3_column_int64(select, 0));
+                ManagedObject* target = byIdentity[property.destination].value(sqlite3_column_int64(select, 1));
+                if (source != nullptr && target != nullptr) {
+                    source->m_sets[property.setSlot].push_back(target);
+                    target->m_sets[inverse.setSlot].push_back(source);
+                }
+            }
+            sqlite3_reset(select);
+            if (result != SQLITE_DONE) {
+                if (error != nullptr) {
+                    *error = lastError();
+                }
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool SqliteStore::loadAttributes(const EntityDescription& entity, QHash<qint64, std::vector<ObjectValue>>& rows,
+                                 QString* error)
+{
+    std::vector<int> columns;
+    for (int property : columnProperties(entity)) {
+        if (!entity.properties[property].isRelationship()) {
+            columns.push_back(property);
+        }
+    }
+    sqlite3_stmt* select = statement(selectSql(entity, columns), error);
+    if (select == nullptr) {
+        return false;
+    }
+    int result;
+    while ((result = sqlite3_step(select)) == SQLITE_ROW) {
+        std::vector<ObjectValue> values(entity.properties.size());
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            values[columns[c]]
+                = readValue(select, static_cast<int>(c) + 1, entity.properties[columns[c]].attributeType);
+        }
+        rows.insert(sqlite3_column_int64(select, 0), std::move(values));
+    }
+    sqlite3_reset(select);
+    if (result != SQLITE_DONE && error != nullptr) {
+        *error = lastError();
+    }
+    return result == SQLITE_DONE;
+}
+
+bool SqliteStore::writeRow(ManagedObject& object, bool insert, qint64 now, QString* error)
+{
+    const EntityDescription& entity = object.entity();
+    const std::vector<int> columns = columnProperties(entity);
+    QString sql;
+    if (insert) {
+        QStringList names{QStringLiteral("\"_modifiedAt\"")};
+        QStringList marks{QStringLiteral("?")};
+        for (int property : columns) {
+            names << quoted(entity.properties[property].name);
+            marks << QStringLiteral("?");
+        }
+        names << QStringLiteral("\"_pk\"");
+        marks << QStringLiteral("?");
+        sql = QStringLiteral("INSERT INTO %1(%2) VALUES(%3)").arg(quoted(entity.name), names.join(u','), marks.join(u','));
+    } else {
+        QStringList assignments{QStringLiteral("\"_modifiedAt\"=?")};
+        for (int property : columns) {
+            assignments << quoted(entity.properties[property].name) + QStringLiteral("=?");
+        }
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE \"_pk\"=?").arg(quoted(entity.name), assignments.join(u','));
+    }
+    sqlite3_stmt* write = statement(sql, error);
+    if (write == nullptr) {
+        return false;
+    }
+    int index = 1;
+    sqlite3_bind_int64(write, index++, now);
+    for (int property : columns) {
+        bindValue(write, index++, entity.properties[property], object.m_values[property]);
+    }
+    sqlite3_bind_int64(write, index, object.m_storeId);
+    if (!stepToEnd(write)) {
+        if (error != nullptr) {
+            *error = lastError();
+        }
+        return false;
+    }
+    return true;
+}
+
+bool SqliteStore::writeMemberships(ManagedObject& object, const PropertyDescription& property, bool replace,
+                                   QString* error)
+{
+    const QString table = quoted(property.joinTable);
+    if (replace) {
+        sqlite3_stmt* remove = statement(QStringLiteral("DELETE FROM %1 WHERE \"source\"=?").arg(table), error);
+        if (remove == nullptr) {
+            return false;
+        }
+        sqlite3_bind_int64(remove, 1, object.m_storeId);
+        if (!stepToEnd(remove)) {
+            if (error != nullptr) {
+                *error = lastError();
+            }
+            return false;
+        }
+    }
+    sqlite3_stmt* add
+        = statement(QStringLiteral("INSERT INTO %1(\"source\", \"destination\") VALUES(?, ?)").arg(table), error);
+    if (add == nullptr) {
+        return false;
+    }
+    for (ManagedObject* member : object.m_sets[property.setSlot]) {
+        sqlite3_bind_int64(add, 1, object.m_storeId);
+        sqlite3_bind_int64(add, 2, member->m_storeId);
+        if (!stepToEnd(add)) {
+            if (error != nullptr) {
+                *error = lastError();
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SqliteStore::save(const std::vector<ManagedObject*>& changed, QString* error)
+{
+    if (!execute(QStringLiteral("BEGIN IMMEDIATE"), error)) {
+        return false;
+    }
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    auto write = [&]() -> bool {
+        for (ManagedObject* object : changed) {
+            const EntityDescription& entity = object->entity();
+            if (object->m_deleted) {
+                if (!object->m_stored) {
+                    continue;
+                }
+                sqlite3_stmt* remove
+                    = statement(QStringLiteral("DELETE FROM %1 WHERE \"_pk\"=?").arg(quoted(entity.name)), error);
+                if (remove == nullptr) {
+                    return false;
+                }
+                sqlite3_bind_int64(remove, 1, object->m_storeId);
+                if (!stepToEnd(remove)) {
+                    if (error != nullptr) {
+                        *error = lastError();
+                    }
+                    return false;
+                }
+                continue;
+            }
+            const bool insert = !object->m_stored;
+            bool rowChanged = insert;
+            for (std::size_t i = 0; i < entity.properties.size() && !rowChanged; ++i) {
+                rowChanged = ((object->m_changedProperties >> i) & 1U) && isColumn(entity.properties[i]);
+            }
+            if (rowChanged && !writeRow(*object, insert, now, error)) {
+                return false;
+            }
+            for (std::size_t i = 0; i < entity.properties.size(); ++i) {
+                const PropertyDescription& property = entity.properties[i];
+                const bool membershipChanged = insert || ((object->m_changedProperties >> i) & 1U);
+                if (property.storage == PropertyDescription::Storage::joinTable && property.ownsJoinTable
+                    && membershipChanged && !writeMemberships(*object, property, !insert, error)) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    if (!write() || !execute(QStringLiteral("COMMIT"), error)) {
+        execute(QStringLiteral("ROLLBACK"), nullptr);
+        return false;
+    }
+    return true;
+}
+
+} // namespace plimsworth

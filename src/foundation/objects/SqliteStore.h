@@ -1,0 +1,70 @@
+#pragma once
+
+#include "foundation/objects/ObjectModel.h"
+#include "foundation/objects/ObjectValue.h"
+
+#include <QHash>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace plimsworth {
+
+class ManagedObject;
+
+// The store file of an object context: one SQLite database with one table per entity and one
+// join table per many-to-many relationship. Every row has a hidden identity ("_pk") and a hidden
+// modification time ("_modifiedAt", milliseconds since 1970, for mirroring); entity attributes and
+// to-one links are plain columns. The schema version is the database's user_version. The file
+// runs in WAL mode with foreign keys on and full synchronous commits.
+//
+// A store that cannot be opened is left exactly as it was: nothing is created, converted or
+// repaired in a file that is not an empty database or a store of this model's version.
+class SqliteStore {
+public:
+    // Opens the store at `path`, creating file and schema when there is no file or it is empty.
+    // ":memory:" gives a store without file. On failure returns nullptr and sets `error`.
+    static std::unique_ptr<SqliteStore> open(const QString& path, std::shared_ptr<const ObjectModel> model,
+                                             QString* error);
+    ~SqliteStore();
+    SqliteStore(const SqliteStore&) = delete;
+    SqliteStore& operator=(const SqliteStore&) = delete;
+
+    const QString& path() const { return m_path; }
+    const ObjectModel& model() const { return *m_model; }
+    // The open connection, for copying the store (SQLite's backup API). Use on the main thread and
+    // never while a save runs.
+    sqlite3* connection() const { return m_db; }
+
+    // Reads every row into new objects (one list per entity, in entity order, by hidden identity),
+    // with their relationships linked. The objects are not registered in any context yet.
+    bool loadAll(std::vector<std::vector<std::unique_ptr<ManagedObject>>>& objects, QString* error);
+    // Reads the attribute values of every row of one entity, by hidden identity. Relationship
+    // slots are left nil.
+    bool loadAttributes(const EntityDescription& entity, QHash<qint64, std::vector<ObjectValue>>& rows,
+                        QString* error);
+    // Writes the changes of these objects in one transaction: inserted rows, changed rows, changed
+    // memberships of join tables, deleted rows. Rolls back on any error.
+    bool save(const std::vector<ManagedObject*>& changed, QString* error);
+
+private:
+    SqliteStore(QString path, std::shared_ptr<const ObjectModel> model, sqlite3* db);
+
+    bool prepareSchema(QString* error);
+    bool execute(const QString& sql, QString* error);
+    sqlite3_stmt* statement(const QString& sql, QString* error);
+    QString lastError() const;
+    bool writeRow(ManagedObject& object, bool insert, qint64 now, QString* error);
+    bool writeMemberships(ManagedObject& object, const PropertyDescription& property, bool replace, QString* error);
+
+    QString m_path;
+    std::shared_ptr<const ObjectModel> m_model;
+    sqlite3* m_db = nullptr;
+    QHash<QString, sqlite3_stmt*> m_statements;
+};
+
+} // namespace plimsworth

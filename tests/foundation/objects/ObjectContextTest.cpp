@@ -1,0 +1,420 @@
+#include "foundation/objects/ManagedObjectContext.h"
+#include "foundation/objects/SqliteStore.h"
+
+#include "foundation/objects/TestModel.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QSignalSpy>
+
+using namespace testmodel;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A second connection to the store file, for looking at what a save wrote.
+class Peek {
+public:
+    explicit Peek(const QString& path) { sqlite3_open(path.toUtf8().constData(), &m_db); }
+    ~Peek() { sqlite3_close(m_db); }
+
+    void exec(const char* sql) { ASSERT_EQ(sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; }
+    QStringList column(const char* sql)
+    {
+        QStringList rows;
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr);
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            rows << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+        }
+        sqlite3_finalize(statement);
+        return rows;
+    }
+    // Logs every row written from now on into a table "log" as "<table> <operation>".
+    void logWrites()
+    {
+        exec("CREATE TABLE log(entry TEXT)");
+        for (const char* table : {"Shelf", "Book", "Label", "Cover", "Book_labels"}) {
+            for (const char* op : {"INSERT", "UPDATE", "DELETE"}) {
+                const QByteArray sql = QStringLiteral("CREATE TRIGGER log_%1_%2 AFTER %2 ON %1 BEGIN INSERT INTO "
+                                                      "log VALUES('%1 %2'); END")
+                                           .arg(QLatin1String(table), QLatin1String(op))
+                                           .toUtf8();
+                exec(sql.constData());
+            }
+        }
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+template <class T>
+int countOf(ManagedObjectContext& context)
+{
+    return context.count(FetchRequest<T>()).value_or(-1);
+}
+
+} // namespace
+
+TEST(ObjectModel, ResolvesHowEachRelationshipIsStored)
+{
+    const auto library = model();
+    using S = PropertyDescription::Storage;
+    const EntityDescription& book = *library->entity(u"Book");
+    EXPECT_EQ(book.properties[Book::shelf].storage, S::column);
+    EXPECT_EQ(library->entity(u"Shelf")->properties[Shelf::books].storage, S::inverseColumn);
+    EXPECT_EQ(book.properties[Book::labels].storage, S::joinTable);
+    EXPECT_TRUE(book.properties[Book::labels].ownsJoinTable);
+    EXPECT_EQ(book.properties[Book::labels].joinTable, QStringLiteral("Book_labels"));
+    EXPECT_FALSE(library->entity(u"Label")->properties[Label::books].ownsJoinTable);
+    // One-to-one: the dependent side (the cover, which the book cascades onto) keeps the column.
+    EXPECT_EQ(book.properties[Book::cover].storage, S::inverseColumn);
+    EXPECT_EQ(library->entity(u"Cover")->properties[Cover::book].storage, S::column);
+
+    using P = PropertyDescription;
+    EXPECT_THROW(ObjectModel(u"Bad"_s, 1,
+                             {EntityDescription::of<Label>(u"A"_s, {P::toOne(u"b"_s, u"A"_s, u"missing"_s)})}),
+                 std::logic_error);
+}
+
+TEST(ObjectContext, KeepsInverseRelationshipsInStep)
+{
+    StoreFixture store;
+    ManagedObjectContext& context = *store.context;
+    auto first = context.insert<Shelf>();
+    auto second = context.insert<Shelf>();
+    auto book = context.insert<Book>();
+
+    // One-to-many from the to-one side, then moved: the old shelf lets go.
+    book->setObject(Book::shelf, first.get());
+    EXPECT_EQ(first->objects(Shelf::books), std::vector<ManagedObject*>{book.get()});
+    book->setObject(Book::shelf, second.get());
+    EXPECT_TRUE(first->objects(Shelf::books).empty());
+    EXPECT_EQ(second->objects(Shelf::books), std::vector<ManagedObject*>{book.get()});
+
+    // From the to-many side: adding sets the to-one side (and leaves the previous owner).
+    first->addObject(Shelf::books, book.get());
+    first->addObject(Shelf::books, book.get()); // twice keeps one
+    EXPECT_EQ(book->object(Book::shelf), first.get());
+    EXPECT_EQ(first->objects(Shelf::books).size(), 1u);
+    EXPECT_TRUE(second->objects(Shelf::books).empty());
+    first->removeObject(Shelf::books, book.get());
+    EXPECT_EQ(book->object(Book::shelf), nullptr);
+
+    // Nesting on one entity: a child added to a shelf gets it as parent.
+    first->addObject(Shelf::children, second.get());
+    EXPECT_EQ(second->object(Shelf::parent), first.get());
+
+    // Many-to-many: both sides.
+    auto label = context.insert<Label>();
+    book->addObject(Book::labels, label.get());
+    EXPECT_EQ(label->objects(Label::books), std::vector<ManagedObject*>{book.get()});
+    label->removeObject(Label::books, book.get());
+    EXPECT_TRUE(book->objects(Book::labels).empty());
+
+    // One-to-one: giving the cover to another book takes it from the first.
+    auto cover = context.insert<Cover>();
+    auto other = context.insert<Book>();
+    book->setObject(Book::cover, cover.get());
+    other->setObject(Book::cover, cover.get());
+    EXPECT_EQ(book->object(Book::cover), nullptr);
+    EXPECT_EQ(cover->object(Cover::book), other.get());
+
+    // Wrong entity, wrong type and objects of another context are refused.
+    book->setObject(Book::shelf, label.get());
+    book->setValue(Book::title, qint64(3));
+    auto stranger = StoreFixture().context->insert<Shelf>();
+    book->setObject(Book::shelf, stranger.get());
+    EXPECT_EQ(book->object(Book::shelf), nullptr);
+    EXPECT_TRUE(isNil(book->value(Book::title)));
+}
+
+TEST(ObjectContext, DeleteRulesLeaveNoReferenceToTheDeletedObject)
+{
+    StoreFixture store;
+    ManagedObjectContext& context = *store.context;
+    auto shelf = context.insert<Shelf>();
+    auto child = context.insert<Shelf>();
+    auto book = context.insert<Book>();
+    auto label = context.insert<Label>();
+    auto cover = context.insert<Cover>();
+    shelf->addObject(Shelf::children, child.get());
+    book->setObject(Book::shelf, shelf.get());
+    book->addObject(Book::labels, label.get());
+    book->setObject(Book::cover, cover.get());
+    ASSERT_TRUE(context.save());
+
+    // Nullify: the shelf goes, its child becomes a root and its book stays without shelf.
+    context.deleteObject(shelf.get());
+    EXPECT_TRUE(shelf->isDeleted());
+    EXPECT_EQ(child->object(Shelf::parent), nullptr);
+    EXPECT_EQ(book->object(Book::shelf), nullptr);
+    EXPECT_FALSE(child->isDeleted());
+    EXPECT_FALSE(book->isDeleted());
+
+    // Cascade: the book takes its cover along; the label stays and forgets the book.
+    context.deleteObject(book.get());
+    EXPECT_TRUE(cover->isDeleted());
+    EXPECT_TRUE(label->objects(Label::books).empty());
+    EXPECT_FALSE(label->isDeleted());
+
+    // Deleted objects take no new links.
+    child->setObject(Shelf::parent, shelf.get());
+    EXPECT_EQ(child->object(Shelf::parent), nullptr);
+
+    EXPECT_EQ(countOf<Shelf>(context), 1);
+    EXPECT_EQ(countOf<Book>(context), 0);
+    EXPECT_EQ(countOf<Cover>(context), 0);
+    ASSERT_TRUE(context.save());
+
+    auto reopened = store.open();
+    EXPECT_EQ(countOf<Shelf>(*reopened), 1);
+    EXPECT_EQ(countOf<Book>(*reopened), 0);
+    EXPECT_EQ(countOf<Cover>(*reopened), 0);
+    EXPECT_EQ(countOf<Label>(*reopened), 1);
+    Peek peek(store.path);
+    EXPECT_EQ(peek.column("SELECT count(*) FROM Book_labels"), QStringList{u"0"_s});
+    EXPECT_EQ(peek.column("PRAGMA foreign_key_check"), QStringList());
+}
+
+TEST(ObjectContext, FetchesAndCountsSeeUnsavedChangesAtOnce)
+{
+    StoreFixture store;
+    ManagedObjectContext& context = *store.context;
+    auto kept = context.insert<Book>();
+    kept->setValue(Book::title, u"kept"_s);
+    auto gone = context.insert<Book>();
+    gone->setValue(Book::title, u"gone"_s);
+    ASSERT_TRUE(context.save());
+    EXPECT_FALSE(context.hasChanges());
+
+    auto fresh = context.insert<Book>();
+    fresh->setValue(Book::title, u"fresh"_s);
+    kept->setValue(Book::title, u"edited"_s);
+    context.deleteObject(gone.get());
+    EXPECT_TRUE(context.hasChanges());
+
+    FetchRequest<Book> request;
+    request.sortDescriptors = {{u"title"_s, true}};
+    auto books = context.fetch(request);
+    ASSERT_TRUE(books);
+    ASSERT_EQ(books->size(), 2);
+    EXPECT_EQ(books->at(0), kept); // same object: identity, "edited" < "fresh"
+    EXPECT_EQ(books->at(1), fresh);
+    EXPECT_EQ(countOf<Book>(context), 2);
+
+    // Inserted and deleted before any save: as if never there, nothing to write.
+    ASSERT_TRUE(context.save());
+    auto brief = context.insert<Book>();
+    context.deleteObject(brief.get());
+    EXPECT_FALSE(context.hasChanges());
+    EXPECT_EQ(countOf<Book>(context), 2);
+}
+
+TEST(ObjectContext, SaveWritesOnlyTheChangedRowsAndRoundTripsEveryType)
+{
+    StoreFixture store;
+    ManagedObjectContext& context = *store.context;
+    const QDateTime when = QDateTime::fromMSecsSinceEpoch(1700000000123, Qt::UTC);
+    const QUuid id = QUuid::createUuid();
+    std::vector<ObjectRef<Book>> books;
+    for (int i = 0; i < 3; ++i) {
+        books.push_back(context.insert<Book>());
+        books.back()->setValue(Book::title, QStringLiteral("book %1").arg(i));
+    }
+    auto label = context.insert<Label>();
+    books[0]->setValue(Book::addedAt, when);
+    books[0]->setValue(Book::id, id);
+    books[0]->setValue(Book::rating, 4.5);
+    books[0]->setValue(Book::title, u"Ünïcödé 😀"_s);
+    auto shelf = context.insert<Shelf>();
+    shelf->setValue(Shelf::open, true);
+    shelf->setValue(Shelf::size, qint64(-7));
+    ASSERT_TRUE(context.save());
+
+    Peek peek(store.path);
+    peek.logWrites();
+    books[1]->setValue(Book::title, u"renamed"_s);
+    books[2]->addObject(Book::labels, label.get());
+    books[2]->setValue(Book::title, u"book 2"_s); // same value: not a change
+    ASSERT_TRUE(context.save());
+    EXPECT_EQ(peek.column("SELECT entry FROM log ORDER BY rowid"),
+              (QStringList{u"Book UPDATE"_s, u"Book_labels INSERT"_s}));
+    EXPECT_FALSE(context.hasChanges());
+    ASSERT_TRUE(context.save()); // nothing left: nothing written
+    EXPECT_EQ(peek.column("SELECT count(*) FROM log"), QStringList{u"2"_s});
+
+    auto reopened = store.open();
+    FetchRequest<Book> request;
+    request.predicate = ComparisonPredicate(u"id"_s, Predicate::Operator::equalTo, id);
+    auto found = reopened->fetch(request);
+    ASSERT_TRUE(found && found->size() == 1);
+    const Book& book = *found->first();
+    EXPECT_EQ(book.value(Book::title), ObjectValue(u"Ünïcödé 😀"_s));
+    EXPECT_EQ(book.value(Book::addedAt), ObjectValue(when));
+    EXPECT_EQ(book.value(Book::rating), ObjectValue(4.5));
+    auto shelves = reopened->fetch(FetchRequest<Shelf>());
+    ASSERT_EQ(shelves->size(), 1);
+    EXPECT_EQ(shelves->first()->value(Shelf::open), ObjectValue(true));
+    EXPECT_EQ(shelves->first()->value(Shelf::size), ObjectValue(qint64(-7)));
+    FetchRequest<Label> labels;
+    EXPECT_EQ(reopened->fetch(labels)->first()->objects(Label::books).size(), 1u);
+
+    // Identities are never reused, also after a reopen.
+    auto added = reopened->insert<Book>();
+    EXPECT_GT(added->storeId(), books[2]->storeId());
+}
+
+TEST(ObjectContext, AFailedSaveRollsBackAndKeepsEveryChange)
+{
+    StoreFixture store;
+    ManagedObjectContext& context = *store.context;
+    auto existing = context.insert<Book>();
+    existing->setValue(Book::title, u"before"_s);
+    ASSERT_TRUE(context.save());
+
+    Peek peek(store.path);
+    peek.exec("CREATE TRIGGER refuse BEFORE INSERT ON Shelf BEGIN SELECT RAISE(ABORT, 'shelves refused'); END");
+    existing->setValue(Book::title, u"after"_s); // written before the failing insert...
+    auto shelf = context.insert<Shelf>();
+    existing->setObject(Book::shelf, shelf.get());
+    QString error;
+    EXPECT_FALSE(context.save(&error));
+    EXPECT_TRUE(error.contains(u"shelves refused"_s)) << error.toStdString();
+    EXPECT_EQ(peek.column("SELECT title FROM Book"), QStringList{u"before"_s}); // ...and rolled back
+    EXPECT_TRUE(context.hasChanges());
+    EXPECT_TRUE(shelf->isInserted());
+
+    peek.exec("DROP TRIGGER refuse");
+    ASSERT_TRUE(context.save(&error)) << error.toStdString();
+    EXPECT_FALSE(context.hasChanges());
+    auto reopened = store.open();
+    auto books = reopened->fetch(FetchRequest<Book>());
+    ASSERT_EQ(books->size(), 1);
+    EXPECT_EQ(books->first()->value(Book::title), ObjectValue(u"after"_s));
+    EXPECT_NE(books->first()->object(Book::shelf), nullptr);
+}
+
+TEST(ObjectContext, ReportsEachTurnsChangesOnceOnALaterTurn)
+{
+    StoreFixture store;
+    ManagedObjectContext& context = *store.context;
+    testsupport::drainMainQueue(); // the load's own report
+    QSignalSpy spy(&context, &ManagedObjectContext::objectsDidChange);
+
+    auto book = context.insert<Book>();
+    book->setValue(Book::title, u"a"_s);
+    book->setValue(Book::title, u"b"_s);
+    auto label = context.insert<Label>();
+    EXPECT_EQ(spy.count(), 0) << "never inside the change";
+    testsupport::drainMainQueue();
+    ASSERT_EQ(spy.count(), 1);
+    const auto changes = spy.takeFirst().first().value<ObjectChanges>();
+    EXPECT_TRUE(changes.touches(*model()->entity(u"Book")));
+    EXPECT_TRUE(changes.touches(*model()->entity(u"Label")));
+    EXPECT_FALSE(changes.touches(*model()->entity(u"Shelf")));
+
+    // A relationship change touches both ends; a save alone reports nothing.
+    testsupport::drainMainQueue();
+    ASSERT_TRUE(context.save());
+    book->addObject(Book::labels, label.get());
+    testsupport::drainMainQueue();
+    ASSERT_EQ(spy.count(), 1);
+    const auto linked = spy.takeFirst().first().value<ObjectChanges>();
+    EXPECT_TRUE(linked.touches(*model()->entity(u"Label")));
+    ASSERT_TRUE(context.save());
+    testsupport::drainMainQueue();
+    EXPECT_EQ(spy.count(), 0);
+}
+
+TEST(ObjectContext, ResetReloadsTheStoreAndKeepsOldObjectsReadable)
+{
+    StoreFixture store;
+    auto book = store.context->insert<Book>();
+    book->setValue(Book::title, u"saved"_s);
+    ASSERT_TRUE(store.context->save());
+    book->setValue(Book::title, u"unsaved"_s);
+
+    store.context->reset();
+    EXPECT_FALSE(store.context->hasChanges());
+    EXPECT_FALSE(book->isRegistered());
+    EXPECT_EQ(book->value(Book::title), ObjectValue(u"unsaved"_s)); // still readable
+    book->setValue(Book::title, u"ignored"_s);
+    EXPECT_EQ(book->value(Book::title), ObjectValue(u"unsaved"_s));
+    auto books = store.context->fetch(FetchRequest<Book>());
+    ASSERT_EQ(books->size(), 1);
+    EXPECT_NE(books->first(), book);
+    EXPECT_EQ(books->first()->value(Book::title), ObjectValue(u"saved"_s));
+
+    // A forced refresh re-reads values written behind the context's back, keeping unsaved edits.
+    auto second = store.context->insert<Book>();
+    ASSERT_TRUE(store.context->save());
+    Peek peek(store.path);
+    peek.exec("UPDATE Book SET title = 'outside'");
+    second->setValue(Book::title, u"mine"_s);
+    store.context->forceRefreshAllObjects();
+    EXPECT_EQ(store.context->stalenessInterval(), -1.0);
+    EXPECT_EQ(books->first()->value(Book::title), ObjectValue(u"outside"_s));
+    EXPECT_EQ(second->value(Book::title), ObjectValue(u"mine"_s));
+}
+
+TEST(ObjectContext, ObjectsOutliveTheirContextWhileReferenced)
+{
+    ObjectRef<Book> book;
+    {
+        StoreFixture store;
+        book = store.context->insert<Book>();
+        book->setObject(Book::cover, store.context->insert<Cover>().get());
+        book->setValue(Book::title, u"held"_s);
+    } // the fixture lets go of its context
+    EXPECT_EQ(book->value(Book::title), ObjectValue(u"held"_s));
+    ASSERT_NE(book->object(Book::cover), nullptr);
+    EXPECT_EQ(book->object(Book::cover)->object(Cover::book), book.get());
+}
+
+TEST(SqliteStore, NeverTouchesAFileItCannotRead)
+{
+    QTemporaryDir folder;
+    struct Case {
+        const char* name;
+        QByteArray content;
+        const char* message;
+    };
+    const QByteArray foreign = [&] {
+        const QString path = folder.filePath(u"foreign.sqlite"_s);
+        Peek(path).exec("CREATE TABLE notes(x)");
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }();
+    const QByteArray newer = [&] {
+        const QString path = folder.filePath(u"newer.sqlite"_s);
+        Peek(path).exec("PRAGMA user_version=9");
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }();
+    const Case cases[] = {
+        {"garbage", QByteArray(4096, 'x'), "not a database"},
+        {"foreign", foreign, "another kind"},
+        {"newer", newer, "version 9"},
+    };
+    for (const Case& c : cases) {
+        const QString path = folder.filePath(QString::fromLatin1(c.name) + u".store"_s);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.content);
+        file.close();
+        QString error;
+        EXPECT_EQ(SqliteStore::open(path, model(), &error), nullptr) << c.name;
+        EXPECT_TRUE(error.contains(QLatin1String(c.message))) << c.name << ": " << error.toStdString();
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), c.content) << c.name;
+        EXPECT_FALSE(QFile::exists(path + u"-wal"_s)) << c.name;
+    }
+}

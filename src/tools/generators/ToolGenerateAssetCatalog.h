@@ -1,0 +1,19 @@
+#pragma once
+
+#include "tools/framework/Tool.h"
+
+class QWidget;
+
+namespace brindlet {
+
+// The Generate Asset Catalog tool as the catalogue knows it: its name, description, symbol and groups. Its page
+// stays empty until the tool itself is built.
+class ToolGenerateAssetCatalog final : public StoredTool {
+public:
+    ToolGenerateAssetCatalog();
+
+    // The tool's page; the caller owns it.
+    QWidget* createPage() const;
+};
+
+} // namespace brindlet

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "tools/framework/Tool.h"
+
+#include <QWidget>
+
+namespace brindlet {
+
+// The Calculator tool as the catalogue knows it: its name, description, symbol and groups. Its page
+// stays empty until the tool itself is built.
+class ToolCalculator final : public StoredTool {
+public:
+    ToolCalculator()
+        : StoredTool(QStringLiteral("Calculator"), QStringLiteral("Math expression"), QStringLiteral("plus.forwardslash.minus"),
+                     {ToolGroup::utility()})
+    {
+    }
+
+    // The tool's page; the caller owns it.
+    QWidget* createPage() const { return new QWidget; }
+};
+
+} // namespace brindlet

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "tools/framework/Tool.h"
+
+#include <QWidget>
+
+namespace brindlet {
+
+// The Format Text tool as the catalogue knows it: its name, description, symbol and groups. Its page
+// stays empty until the tool itself is built.
+class ToolFormatText final : public StoredTool {
+public:
+    ToolFormatText()
+        : StoredTool(QStringLiteral("Format Text"), QStringLiteral("Format text with transformations"), QStringLiteral("text.insert"),
+                     {ToolGroup::formatter(), ToolGroup::text()})
+    {
+    }
+
+    // The tool's page; the caller owns it.
+    QWidget* createPage() const { return new QWidget; }
+};
+
+} // namespace brindlet

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "tools/framework/Tool.h"
+
+#include <QWidget>
+
+namespace brindlet {
+
+// The Number tool as the catalogue knows it: its name, description, symbol and groups. Its page
+// stays empty until the tool itself is built.
+class ToolNumberBase final : public StoredTool {
+public:
+    ToolNumberBase()
+        : StoredTool(QStringLiteral("Number"), QStringLiteral("Convert number bases"), QStringLiteral("10.square"),
+                     {ToolGroup::converter()})
+    {
+    }
+
+    // The tool's page; the caller owns it.
+    QWidget* createPage() const { return new QWidget; }
+};
+
+} // namespace brindlet

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "tools/framework/Tool.h"
+
+#include <QWidget>
+
+namespace brindlet {
+
+// The Text Case tool as the catalogue knows it: its name, description, symbol and groups. Its page
+// stays empty until the tool itself is built.
+class ToolTextCase final : public StoredTool {
+public:
+    ToolTextCase()
+        : StoredTool(QStringLiteral("Text Case"), QStringLiteral("Convert text cases"), QStringLiteral("textformat"),
+                     {ToolGroup::text()})
+    {
+    }
+
+    // The tool's page; the caller owns it.
+    QWidget* createPage() const { return new QWidget; }
+};
+
+} // namespace brindlet

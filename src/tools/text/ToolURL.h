@@ -1,0 +1,23 @@
+#pragma once
+
+#include "tools/framework/Tool.h"
+
+#include <QWidget>
+
+namespace brindlet {
+
+// The URL tool as the catalogue knows it: its name, description, symbol and groups. Its page
+// stays empty until the tool itself is built.
+class ToolURL final : public StoredTool {
+public:
+    ToolURL()
+        : StoredTool(QStringLiteral("URL"), QStringLiteral("Encode and decode URL"), QStringLiteral("link"),
+                     {ToolGroup::converter()})
+    {
+    }
+
+    // The tool's page; the caller owns it.
+    QWidget* createPage() const { return new QWidget; }
+};
+
+} // namespace brindlet

@@ -1,0 +1,86 @@
+#include "foundation/Persistor.h"
+
+#include "foundation/AppGroup.h"
+#include "foundation/Lifecycle.h"
+
+namespace plimsworth {
+
+Persistor& Persistor::shared()
+{
+    static Persistor* instance = new Persistor;
+    return *instance;
+}
+
+Persistor::Persistor(const durrowcache::Options& options)
+{
+    try {
+        m_storage = std::make_unique<durrowcache::Storage>(options);
+    } catch (const std::exception&) {
+        m_storage.reset();
+    }
+    subscribe();
+}
+
+Persistor::Persistor(const QString& folder, const QString& appGroup)
+    : Persistor([&] {
+        durrowcache::Options options;
+        options.directoryUrl = AppGroup(appGroup).containerURL();
+        options.folder = folder;
+        return options;
+    }())
+{
+}
+
+Persistor::~Persistor() = default;
+
+void Persistor::subscribe()
+{
+    m_bag = std::make_unique<QObject>();
+    Lifecycle& lifecycle = Lifecycle::shared();
+    QObject::connect(
+        &lifecycle, &Lifecycle::willTerminate, m_bag.get(), [this] { save(); }, Qt::DirectConnection);
+    QObject::connect(
+        &lifecycle, &Lifecycle::willResignActive, m_bag.get(), [this] { save(); }, Qt::DirectConnection);
+}
+
+void Persistor::registerItem(Item item)
+{
+    if (!m_storage) {
+        return;
+    }
+    const QString key = item.key;
+    const auto fromData = item.fromData; // the owner's setter may register further items
+    m_items.push_back(std::move(item));
+    QByteArray data;
+    try {
+        data = m_storage->load(key, durrowcache::Storage::Expiry::never());
+    } catch (const std::exception&) {
+        return;
+    }
+    if (fromData && !fromData(data)) {
+        // Keep what could not be read: the next save replaces the file.
+        try {
+            m_storage->save(data, key + QStringLiteral(".corrupt"));
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+void Persistor::save()
+{
+    if (!m_storage) {
+        return;
+    }
+    for (const Item& item : m_items) {
+        const std::optional<QByteArray> data = item.toData ? item.toData() : std::nullopt;
+        if (!data) {
+            continue;
+        }
+        try {
+            m_storage->save(*data, item.key);
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+} // namespace plimsworth

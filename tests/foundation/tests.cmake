@@ -1,0 +1,7 @@
+# The persistor's process test drives a small helper program.
+add_executable(foundation_persistor_helper "${CMAKE_CURRENT_LIST_DIR}/PersistorHelper.cpp")
+target_include_directories(foundation_persistor_helper PRIVATE "${PROJECT_SOURCE_DIR}/src")
+target_link_libraries(foundation_persistor_helper PRIVATE plimsworth_core)
+add_dependencies(foundation_PersistorProcessTest foundation_persistor_helper)
+target_compile_definitions(foundation_PersistorProcessTest PRIVATE
+  PERSISTOR_HELPER="$<TARGET_FILE:foundation_persistor_helper>")

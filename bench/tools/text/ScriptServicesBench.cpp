@@ -5,6 +5,7 @@
 #include "tools/text/JsBundleService.h"
 #include "tools/text/MathService.h"
 #include "tools/text/SQLFormatter.h"
+#include "tools/text/SwiftFormatter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -112,6 +113,28 @@ void BM_MathEvaluate(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MathEvaluate)->Unit(benchmark::kMicrosecond);
+
+// Re-indenting a Swift file of about 1,000 lines (the snippet editor's Format action).
+void BM_SwiftFormat1000Lines(benchmark::State& state)
+{
+    QString unit
+        = QStringLiteral("struct Item%1: Codable {\nlet id: Int\nvar name: String\nfunc describe() -> String {\n"
+                         "switch id {\ncase 0:\nreturn \"zero \\(name)\"\ndefault:\nreturn items\n.filter { $0 > %1 }\n"
+                         ".map { \"\\($0)\" }\n.joined(separator: \", \")\n}\n}\n}\n\n");
+    QString source;
+    for (int i = 0; i < 63; ++i) {
+        source += unit.arg(i);
+    }
+    if (!SwiftFormatter::format(source)) {
+        state.SkipWithError("the sample does not format");
+        return;
+    }
+    state.counters["lines"] = static_cast<double>(source.count(QLatin1Char('\n')));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(SwiftFormatter::format(source));
+    }
+}
+BENCHMARK(BM_SwiftFormat1000Lines)->Unit(benchmark::kMillisecond);
 
 // One run that formats the same 1,000-line script with the same bundled sql-formatter, first in
 // JavaScriptCore, then under node; reports both means and their ratio.

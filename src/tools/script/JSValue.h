@@ -57,7 +57,7 @@ public:
     // Sets value[name]; false when that threw or this is not an object.
     bool setProperty(const QString& name, const JSValue& value) const;
 
-    // Calls this function with `arguments` (and undefined as `this`).
+    // Calls this function with `arguments` (the global object is `this`).
     JSValue call(const QList<JSValue>& arguments = {}) const;
     // Calls the member `name` of this object with the object as `this`.
     JSValue invokeMethod(const QString& name, const QList<JSValue>& arguments = {}) const;

@@ -1,0 +1,254 @@
+#include "editors/web/AceEditorHost.h"
+
+#include "foundation/Scheduler.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QVariantMap>
+
+#include <chrono>
+#include <cmath>
+
+namespace brindlet {
+
+namespace {
+
+constexpr std::chrono::milliseconds kFocusDelay{100};
+
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// A JSON number that is a whole number (integers only; 1.5 and true are not).
+std::optional<qint64> integerValue(const QJsonValue& value)
+{
+    if (!value.isDouble()) {
+        return std::nullopt;
+    }
+    const double number = value.toDouble();
+    if (std::trunc(number) != number || std::abs(number) > 9007199254740992.0) {
+        return std::nullopt;
+    }
+    return static_cast<qint64>(number);
+}
+
+// Runs `script` in the page's global scope and reports {ok, value} or {ok: false, error}.
+QString guarded(const QString& script)
+{
+    return QStringLiteral("(function(){try{return{ok:true,value:(0,eval)(%1)};}"
+                          "catch(e){return{ok:false,error:String(e)};}})()")
+        .arg(AceEditorHost::stringLiteral(script));
+}
+
+ScriptResult resultOf(const QVariant& guardedValue)
+{
+    const QVariantMap map = guardedValue.toMap();
+    if (!map.contains(QStringLiteral("ok"))) {
+        return {false, {}, QStringLiteral("the page gave no result")};
+    }
+    if (map.value(QStringLiteral("ok")).toBool()) {
+        return {true, map.value(QStringLiteral("value")), {}};
+    }
+    return {false, {}, map.value(QStringLiteral("error")).toString()};
+}
+
+} // namespace
+
+AceEditorHost::AceEditorHost(AceScriptTransport& transport)
+    : m_transport(transport)
+{
+}
+
+AceEditorHost::~AceEditorHost() = default;
+
+QString AceEditorHost::stringLiteral(const QString& text)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    const auto unicodeEscape = [](QString& out, char16_t unit) {
+        out += QLatin1String("\\u");
+        for (int shift = 12; shift >= 0; shift -= 4) {
+            out += QLatin1Char(hex[(unit >> shift) & 0xF]);
+        }
+    };
+    QString out;
+    out.reserve(text.size() + text.size() / 8 + 2);
+    out += QLatin1Char('"');
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t unit = text.at(i).unicode();
+        switch (unit) {
+        case u'"':
+            out += QLatin1String("\\\"");
+            continue;
+        case u'\\':
+            out += QLatin1String("\\\\");
+            continue;
+        case u'\n':
+            out += QLatin1String("\\n");
+            continue;
+        case u'\r':
+            out += QLatin1String("\\r");
+            continue;
+        case u'\t':
+            out += QLatin1String("\\t");
+            continue;
+        case 0x2028:
+        case 0x2029:
+            unicodeEscape(out, unit);
+            continue;
+        default:
+            break;
+        }
+        if (unit < 0x20 || unit == 0x7F) {
+            unicodeEscape(out, unit);
+        } else if (QChar::isHighSurrogate(unit) && i + 1 < size && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+            out += text.at(i);
+            out += text.at(i + 1);
+            ++i;
+        } else if (QChar::isSurrogate(unit)) {
+            unicodeEscape(out, unit);
+        } else {
+            out += QChar(unit);
+        }
+    }
+    out += QLatin1Char('"');
+    return out;
+}
+
+void AceEditorHost::evaluate(const QString& script, ScriptCompletion completion)
+{
+    JavascriptFunction function{script, std::move(completion)};
+    if (m_pageLoaded) {
+        run(function);
+    } else {
+        m_pendingFunctions.append(std::move(function));
+    }
+}
+
+void AceEditorHost::run(const JavascriptFunction& function)
+{
+    if (!function.callback) {
+        m_transport.runJavaScript(function.functionString, {});
+        return;
+    }
+    m_transport.runJavaScript(guarded(function.functionString),
+                              [callback = function.callback](const QVariant& value) { callback(resultOf(value)); });
+}
+
+void AceEditorHost::flush()
+{
+    const QList<JavascriptFunction> pending = std::exchange(m_pendingFunctions, {});
+    for (const JavascriptFunction& function : pending) {
+        run(function);
+    }
+}
+
+void AceEditorHost::storeContent(const QString& text)
+{
+    m_currentContent = text;
+    if (m_contentListener) {
+        m_contentListener(text);
+    }
+}
+
+void AceEditorHost::setText(const QString& text)
+{
+    if (text == m_currentContent) {
+        return;
+    }
+    storeContent(text);
+    evaluate(QStringLiteral("editor.getSession().setValue(%1);").arg(stringLiteral(text)));
+}
+
+void AceEditorHost::insert(const QString& text)
+{
+    evaluate(QStringLiteral("editor.session.insert(editor.getCursorPosition(), %1);").arg(stringLiteral(text)));
+}
+
+void AceEditorHost::setWraps(bool wraps)
+{
+    evaluate(QStringLiteral("editor.setOption('wrap', %1);").arg(boolText(wraps)));
+}
+
+void AceEditorHost::setShowsLineNumber(bool shows)
+{
+    evaluate(QStringLiteral("editor.renderer.setShowGutter(%1);").arg(boolText(shows)));
+}
+
+void AceEditorHost::setReadOnly(bool readOnly)
+{
+    evaluate(QStringLiteral("editor.setReadOnly(%1);").arg(boolText(readOnly)));
+}
+
+void AceEditorHost::setFontSize(qint64 size)
+{
+    evaluate(QStringLiteral("editor.setFontSize(%1);").arg(size));
+}
+
+void AceEditorHost::setIndentMethod(IndentMethod method)
+{
+    evaluate(QStringLiteral("editor.session.setOption('useSoftTabs', %1);").arg(boolText(method == IndentMethod::space)));
+}
+
+void AceEditorHost::setTabSize(qint64 size)
+{
+    evaluate(QStringLiteral("editor.session.setOption('tabSize', %1);").arg(size));
+}
+
+void AceEditorHost::setTheme(Theme theme)
+{
+    const std::weak_ptr<int> alive = m_lifetime;
+    evaluate(QStringLiteral("editor.setTheme('ace/theme/%1');").arg(theme.rawValue()), [this, alive](const ScriptResult&) {
+        if (alive.expired()) {
+            return;
+        }
+        plimsworth::Scheduler::main().schedule(kFocusDelay, [this, alive] {
+            // A host destroyed in the meantime has no page left to focus.
+            if (alive.expired()) {
+                return;
+            }
+            m_events.onLoad();
+            evaluate(QStringLiteral("editor.focus()"));
+        });
+    });
+}
+
+void AceEditorHost::handleMessage(const QString& name, const QJsonValue& body)
+{
+    if (name == QLatin1String("aceEditorDidReady")) {
+        m_pageLoaded = true;
+        flush();
+    } else if (name == QLatin1String("aceEditorDidChanged")) {
+        if (!body.isString()) {
+            return;
+        }
+        const QString text = body.toString();
+        storeContent(text);
+        m_events.onChangeText(text);
+    } else if (name == QLatin1String("aceEditorCursorDidChange")) {
+        handleCursor(body);
+    }
+}
+
+void AceEditorHost::handleCursor(const QJsonValue& body)
+{
+    // Decoded here, on the main thread, so reports reach the caller in the order they came.
+    if (!body.isString()) {
+        return;
+    }
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(body.toString().toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        return;
+    }
+    const QJsonObject object = document.object();
+    const std::optional<qint64> row = integerValue(object.value(QLatin1String("row")));
+    const std::optional<qint64> column = integerValue(object.value(QLatin1String("column")));
+    if (!row || !column) {
+        return;
+    }
+    m_events.onChangeCursor(Cursor{*row + 1, *column + 1});
+}
+
+} // namespace brindlet

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "editors/web/EditorColorScheme.h"
+#include "editors/web/Events.h"
+#include "editors/web/Option.h"
+#include "editors/web/Theme.h"
+
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+namespace brindlet {
+
+// How the host reaches the page: runs one script and hands back its value (an invalid QVariant
+// for undefined). `done` may be empty. A QWebEnginePage in the application, a fake in tests.
+class AceScriptTransport {
+public:
+    virtual ~AceScriptTransport() = default;
+    virtual void runJavaScript(const QString& script, std::function<void(const QVariant&)> done) = 0;
+};
+
+// The outcome of a script sent with a completion.
+struct ScriptResult {
+    bool succeeded = false;
+    QVariant value;  // the script's value when it succeeded (invalid for undefined)
+    QString error;   // the thrown error's text when it failed
+};
+using ScriptCompletion = std::function<void(const ScriptResult&)>;
+
+// One script waiting for the page.
+struct JavascriptFunction {
+    QString functionString;
+    ScriptCompletion callback;
+};
+
+// The logic of the code editor host, without a display: it drives the page's global `editor`
+// only by script statements and learns about the page only through its three messages.
+// Statements sent before the page posts "aceEditorDidReady" wait, in order, and run right after.
+// AceWebView owns one and feeds it the page's messages; embedding views use it through
+// AceWebView::host():
+//
+//     host.setText(formatted);            // replaces the whole text (nothing sent when unchanged)
+//     host.insert(QStringLiteral("{{name:text}}"));   // at the caret
+//     host.setTheme(Theme::monokai);      // Events::onLoad follows 0.1 s after it ran
+//     host.evaluate(QStringLiteral("editor.getValue()"), [](const ScriptResult& result) { ... });
+//
+// Main thread only.
+class AceEditorHost {
+public:
+    explicit AceEditorHost(AceScriptTransport& transport);
+    ~AceEditorHost();
+    AceEditorHost(const AceEditorHost&) = delete;
+    AceEditorHost& operator=(const AceEditorHost&) = delete;
+
+    // Sends one statement now, or queues it until the page is ready. With a completion, the
+    // statement's outcome (value or thrown error) is handed to it.
+    void evaluate(const QString& script, ScriptCompletion completion = {});
+
+    // Replaces the page's text, unless `text` is what the page is known to hold.
+    void setText(const QString& text);
+    // Inserts `text` at the caret. The page reports the new whole text.
+    void insert(const QString& text);
+    void setWraps(bool wraps);
+    void setShowsLineNumber(bool shows);
+    void setReadOnly(bool readOnly);
+    void setFontSize(qint64 size);
+    void setIndentMethod(IndentMethod method);
+    void setTabSize(qint64 size);
+    // Applies the theme; 0.1 s after the statement ran (whatever its outcome) it calls
+    // Events::onLoad and gives the editor the focus.
+    void setTheme(Theme theme);
+
+    // A message posted by the page. Unknown names and malformed bodies are ignored.
+    void handleMessage(const QString& name, const QJsonValue& body);
+
+    // What the page has been sent, kept by the editor view (the operations above leave them).
+    const Option& option() const { return m_option; }
+    void setOption(const Option& option) { m_option = option; }
+    ColorScheme colorScheme() const { return m_colorScheme; }
+    void setColorScheme(ColorScheme scheme) { m_colorScheme = scheme; }
+    const Events& events() const { return m_events; }
+    Events& events() { return m_events; }
+    void setEvents(const Events& events) { m_events = events; }
+
+    // The text the page is known to hold: the last one sent by setText or reported by the page.
+    const QString& currentContent() const { return m_currentContent; }
+    bool pageLoaded() const { return m_pageLoaded; }
+    const QList<JavascriptFunction>& pendingFunctions() const { return m_pendingFunctions; }
+
+    // Called whenever currentContent changes (the read-only fallback shows it).
+    void setContentListener(std::function<void(const QString&)> listener) { m_contentListener = std::move(listener); }
+
+    // `text` as a JavaScript string literal that evaluates to exactly `text`: quotes,
+    // backslashes, line breaks (CR kept apart from LF), U+2028/U+2029 and unpaired surrogates
+    // are escaped; template-literal syntax ("`", "${") has no meaning inside it.
+    static QString stringLiteral(const QString& text);
+
+private:
+    void run(const JavascriptFunction& function);
+    void flush();
+    void handleCursor(const QJsonValue& body);
+    void storeContent(const QString& text);
+
+    AceScriptTransport& m_transport;
+    Option m_option;
+    Events m_events;
+    ColorScheme m_colorScheme = ColorScheme::dark;
+    QString m_currentContent;
+    bool m_pageLoaded = false;
+    QList<JavascriptFunction> m_pendingFunctions;
+    std::function<void(const QString&)> m_contentListener;
+    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
+};
+
+} // namespace brindlet

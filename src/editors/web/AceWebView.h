@@ -1,0 +1,56 @@
+#pragma once
+
+#include "editors/web/AceEditorHost.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QPlainTextEdit;
+class QWebEngineView;
+
+namespace brindlet {
+
+class LockedWebPage;
+
+// The code editor widget: the Ace editor page in a web view, driven through host(). Embedding
+// views normally use AceEditorView, which configures it from an Option; callers that keep the
+// widget (handed to them by Events::onView) drive it directly:
+//
+//     view->host().setText(formatted);
+//     view->host().insert(placeholder);
+//
+// When the editor page is missing from the resources, it prints "Ace editor is missing" (once
+// per process) and shows the text read-only instead.
+class AceWebView : public QWidget, private AceScriptTransport {
+    Q_OBJECT
+public:
+    explicit AceWebView(QWidget* parent = nullptr);
+    // Loads the editor page at `pagePath` (an empty or missing path shows the fallback).
+    explicit AceWebView(const QString& pagePath, QWidget* parent = nullptr);
+    ~AceWebView() override;
+
+    AceEditorHost& host() { return m_host; }
+    const AceEditorHost& host() const { return m_host; }
+
+    // Whether the page could not be loaded and the plain-text fallback shows instead.
+    bool isFallback() const { return m_fallback != nullptr; }
+    // The web view (null in the fallback).
+    QWebEngineView* webView() const { return m_webView; }
+
+signals:
+    // The page posted "aceEditorDidReady".
+    void pageReady();
+
+private:
+    void runJavaScript(const QString& script, std::function<void(const QVariant&)> done) override;
+    void showFallback();
+    void showContextMenu(const QPoint& position);
+
+    AceEditorHost m_host;
+    QWebEngineView* m_webView = nullptr;
+    LockedWebPage* m_page = nullptr;
+    QPlainTextEdit* m_fallback = nullptr;
+};
+
+} // namespace brindlet

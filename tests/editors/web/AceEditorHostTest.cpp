@@ -1,0 +1,258 @@
+// The editor host without a page: statement queueing, the operations' statements, text
+// escaping, the page's messages and the delayed step after a theme change.
+#include "editors/web/AceEditorHost.h"
+
+#include "FakeAceTransport.h"
+#include "foundation/Scheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <JavaScriptCore/JavaScript.h>
+
+#include <QJsonObject>
+
+using namespace brindlet;
+using testsupport::FakeAceTransport;
+
+namespace {
+
+const QJsonValue kNull;
+
+// A UTF-16 literal as a QString, embedded NULs included.
+template <std::size_t N> QString utf16(const char16_t (&text)[N])
+{
+    return QString::fromUtf16(text, static_cast<qsizetype>(N - 1));
+}
+
+// Evaluates `source` in a fresh JavaScript context and returns the resulting string.
+QString evaluateString(const QString& source)
+{
+    JSGlobalContextRef context = JSGlobalContextCreate(nullptr);
+    JSStringRef script = JSStringCreateWithCharacters(reinterpret_cast<const JSChar*>(source.utf16()), source.size());
+    JSValueRef exception = nullptr;
+    JSValueRef value = JSEvaluateScript(context, script, nullptr, nullptr, 1, &exception);
+    JSStringRelease(script);
+    QString result = QStringLiteral("<exception>");
+    if (exception == nullptr && value != nullptr && JSValueIsString(context, value)) {
+        JSStringRef text = JSValueToStringCopy(context, value, nullptr);
+        result = QString(reinterpret_cast<const QChar*>(JSStringGetCharactersPtr(text)),
+                         static_cast<qsizetype>(JSStringGetLength(text)));
+        JSStringRelease(text);
+    }
+    JSGlobalContextRelease(context);
+    return result;
+}
+
+struct HostFixture : ::testing::Test {
+    FakeAceTransport page;
+    AceEditorHost host{page};
+    plimsworth::ScopedVirtualScheduler scheduler;
+
+    void ready() { host.handleMessage(QStringLiteral("aceEditorDidReady"), kNull); }
+};
+
+} // namespace
+
+TEST(AceEditorHostLiteral, EveryTextSurvivesAsAJavaScriptString)
+{
+    const QString lone = QString(QChar(0xD83D)) + QStringLiteral("x") + QChar(0xDC00);
+    const QString rows[] = {
+        QString(),
+        QStringLiteral("plain"),
+        QStringLiteral("line\r\nwindows\rold mac\nunix"),
+        QStringLiteral("back\\slash \\n \\u0041 `tick` ${not.interpolated} $ {"),
+        QStringLiteral("quotes \" ' and </script><!--"),
+        utf16(u"separators \u2028 and \u2029, astral \U0001F600 \U0001D11E, nul \0 end"),
+        utf16(u"tab\tvt\vff\fbell\a\u007F\u0085\uFEFF"),
+        lone,
+    };
+    for (const QString& text : rows) {
+        const QString literal = AceEditorHost::stringLiteral(text);
+        EXPECT_FALSE(literal.contains(QChar(0x2028)) || literal.contains(QChar(0x2029)) || literal.contains(QLatin1Char('\r')));
+        EXPECT_EQ(evaluateString(literal), text) << literal.toStdString();
+        EXPECT_EQ(evaluateString(QStringLiteral("(function(){ return ") + literal + QStringLiteral("; })()")), text);
+    }
+}
+
+TEST_F(HostFixture, StatementsWaitForTheReadyPageAndRunInOrder)
+{
+    host.evaluate(QStringLiteral("one();"));
+    host.setWraps(false);
+    host.evaluate(QStringLiteral("three();"));
+    EXPECT_TRUE(page.scripts.isEmpty());
+    EXPECT_FALSE(host.pageLoaded());
+    ASSERT_EQ(host.pendingFunctions().size(), 3);
+
+    ready();
+    EXPECT_TRUE(host.pageLoaded());
+    EXPECT_TRUE(host.pendingFunctions().isEmpty());
+    EXPECT_EQ(page.scripts, (QStringList{"one();", "editor.setOption('wrap', false);", "three();"}));
+
+    host.evaluate(QStringLiteral("four();"));
+    EXPECT_EQ(page.scripts.last(), "four();") << "sent at once after ready";
+    ready();
+    EXPECT_EQ(page.scripts.size(), 4) << "a second ready flushes an empty queue";
+}
+
+TEST_F(HostFixture, OperationsSendTheirStatements)
+{
+    ready();
+    host.setWraps(true);
+    host.setShowsLineNumber(false);
+    host.setReadOnly(true);
+    host.setFontSize(-2);
+    host.setIndentMethod(IndentMethod::space);
+    host.setIndentMethod(IndentMethod::tab);
+    host.setTabSize(8);
+    host.setText(QStringLiteral("a"));
+    host.insert(QStringLiteral("it's\nb"));
+    EXPECT_EQ(page.scripts, (QStringList{
+                                "editor.setOption('wrap', true);",
+                                "editor.renderer.setShowGutter(false);",
+                                "editor.setReadOnly(true);",
+                                "editor.setFontSize(-2);",
+                                "editor.session.setOption('useSoftTabs', true);",
+                                "editor.session.setOption('useSoftTabs', false);",
+                                "editor.session.setOption('tabSize', 8);",
+                                "editor.getSession().setValue(\"a\");",
+                                "editor.session.insert(editor.getCursorPosition(), \"it's\\nb\");",
+                            }));
+    EXPECT_EQ(host.currentContent(), "a") << "insert leaves the known text to the page's report";
+}
+
+TEST_F(HostFixture, TextKnownToThePageIsNotSentAgain)
+{
+    ready();
+    host.setText(QString());
+    EXPECT_TRUE(page.scripts.isEmpty()) << "the page starts empty";
+
+    host.setText(QStringLiteral("hello"));
+    host.setText(QStringLiteral("hello"));
+    EXPECT_EQ(page.scripts.size(), 1);
+
+    QStringList changes;
+    host.events().onChangeText = [&](const QString& text) { changes.append(text); };
+    host.handleMessage(QStringLiteral("aceEditorDidChanged"), QStringLiteral("typed"));
+    EXPECT_EQ(host.currentContent(), "typed");
+    EXPECT_EQ(changes, QStringList{"typed"});
+    host.setText(QStringLiteral("typed"));
+    EXPECT_EQ(page.scripts.size(), 1) << "the page reported that text itself";
+
+    host.handleMessage(QStringLiteral("aceEditorDidChanged"), 42);
+    host.handleMessage(QStringLiteral("aceEditorDidChanged"), kNull);
+    EXPECT_EQ(host.currentContent(), "typed");
+    EXPECT_EQ(changes.size(), 1) << "a body that is not a string is ignored";
+}
+
+TEST_F(HostFixture, CursorReportsAreOneBasedAndMalformedOnesIgnored)
+{
+    QList<Cursor> cursors;
+    host.events().onChangeCursor = [&](const Cursor& cursor) { cursors.append(cursor); };
+    const std::pair<QJsonValue, std::optional<Cursor>> rows[] = {
+        {QStringLiteral(R"({"row":0,"column":0})"), Cursor{1, 1}},
+        {QStringLiteral(R"({"row":41,"column":7,"extra":true})"), Cursor{42, 8}},
+        {QStringLiteral(R"({"row":"1","column":0})"), std::nullopt},
+        {QStringLiteral(R"({"row":1.5,"column":0})"), std::nullopt},
+        {QStringLiteral(R"({"row":1})"), std::nullopt},
+        {QStringLiteral(R"([0,0])"), std::nullopt},
+        {QStringLiteral("not json"), std::nullopt},
+        {QJsonObject{{"row", 0}, {"column", 0}}, std::nullopt},
+        {kNull, std::nullopt},
+    };
+    for (const auto& [body, expected] : rows) {
+        cursors.clear();
+        host.handleMessage(QStringLiteral("aceEditorCursorDidChange"), body);
+        if (expected) {
+            ASSERT_EQ(cursors.size(), 1) << body.toString().toStdString();
+            EXPECT_EQ(cursors.first(), *expected);
+        } else {
+            EXPECT_TRUE(cursors.isEmpty()) << body.toString().toStdString();
+        }
+    }
+
+    cursors.clear();
+    for (int row = 0; row < 50; ++row) {
+        host.handleMessage(QStringLiteral("aceEditorCursorDidChange"),
+                           QStringLiteral(R"({"row":%1,"column":3})").arg(row));
+    }
+    ASSERT_EQ(cursors.size(), 50);
+    for (int row = 0; row < 50; ++row) {
+        EXPECT_EQ(cursors[row].row, row + 1) << "reports keep their arrival order";
+    }
+}
+
+TEST_F(HostFixture, UnknownMessagesHaveNoEffect)
+{
+    int calls = 0;
+    host.events().onChangeText = [&](const QString&) { ++calls; };
+    host.events().onChangeCursor = [&](const Cursor&) { ++calls; };
+    host.evaluate(QStringLiteral("queued();"));
+    host.handleMessage(QStringLiteral("aceEditorDidReadyX"), kNull);
+    host.handleMessage(QStringLiteral("somethingElse"), QStringLiteral("text"));
+    EXPECT_FALSE(host.pageLoaded());
+    EXPECT_EQ(host.pendingFunctions().size(), 1);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(host.currentContent(), "");
+}
+
+TEST_F(HostFixture, ThemeCallsOnLoadAfterItRanThenFocuses)
+{
+    int loads = 0;
+    host.events().onLoad = [&] { ++loads; };
+    host.setTheme(Theme::monokai);
+    scheduler->advance(std::chrono::seconds(1));
+    EXPECT_EQ(loads, 0) << "nothing before the statement ran";
+
+    ready();
+    EXPECT_EQ(page.scripts, QStringList{"editor.setTheme('ace/theme/monokai');"});
+    scheduler->advance(std::chrono::milliseconds(99));
+    EXPECT_EQ(loads, 0);
+    // The handler in force when the delay ends is the one called.
+    int laterLoads = 0;
+    host.events().onLoad = [&] { ++laterLoads; };
+    scheduler->advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(laterLoads, 1);
+    EXPECT_EQ(page.scripts.last(), "editor.focus()");
+
+    page.nextResult = QVariantMap{{"ok", false}, {"error", "TypeError"}};
+    host.setTheme(Theme::xcode);
+    scheduler->advance(std::chrono::milliseconds(100));
+    EXPECT_EQ(laterLoads, 2) << "a failed theme statement still leads to onLoad";
+    EXPECT_EQ(page.scripts.mid(1), (QStringList{"editor.focus()", "editor.setTheme('ace/theme/xcode');", "editor.focus()"}));
+}
+
+TEST(AceEditorHost, DelayedThemeStepOfADestroyedHostDoesNothing)
+{
+    plimsworth::ScopedVirtualScheduler scheduler;
+    FakeAceTransport page;
+    int loads = 0;
+    {
+        AceEditorHost host(page);
+        host.events().onLoad = [&] { ++loads; };
+        host.handleMessage(QStringLiteral("aceEditorDidReady"), kNull);
+        host.setTheme(Theme::github);
+    }
+    scheduler->advance(std::chrono::seconds(1));
+    EXPECT_EQ(loads, 0);
+    EXPECT_EQ(page.scripts.size(), 1);
+}
+
+TEST_F(HostFixture, CompletionsReceiveTheOutcome)
+{
+    ready();
+    std::optional<ScriptResult> result;
+    page.nextResult = QVariantMap{{"ok", true}, {"value", 42}};
+    host.evaluate(QStringLiteral("6 * 7"), [&](const ScriptResult& outcome) { result = outcome; });
+    ASSERT_TRUE(result.has_value());
+    EXPECT_TRUE(result->succeeded);
+    EXPECT_EQ(result->value.toInt(), 42);
+
+    page.nextResult = QVariantMap{{"ok", false}, {"error", "ReferenceError: x is not defined"}};
+    host.evaluate(QStringLiteral("x"), [&](const ScriptResult& outcome) { result = outcome; });
+    EXPECT_FALSE(result->succeeded);
+    EXPECT_EQ(result->error, "ReferenceError: x is not defined");
+
+    page.nextResult = QVariant();
+    host.evaluate(QStringLiteral("y"), [&](const ScriptResult& outcome) { result = outcome; });
+    EXPECT_FALSE(result->succeeded) << "no answer from the page is a failure";
+}

@@ -1,0 +1,179 @@
+// The editor page in a real web view: readiness and the queued statements, text fidelity,
+// cursor reports and theme changes.
+#include "editors/web/AceEditorView.h"
+#include "editors/web/AceWebView.h"
+
+#include "foundation/Scheduler.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QVariant>
+
+using namespace brindlet;
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace {
+
+constexpr int kPageTimeoutMs = 30000;
+
+template <std::size_t N> QString utf16(const char16_t (&text)[N])
+{
+    return QString::fromUtf16(text, static_cast<qsizetype>(N - 1));
+}
+
+// Runs `script` in the page once it is ready and returns its value.
+QVariant evaluateNow(AceEditorHost& host, const QString& script)
+{
+    std::optional<ScriptResult> result;
+    host.evaluate(script, [&](const ScriptResult& outcome) { result = outcome; });
+    EXPECT_TRUE(testsupport::waitUntil([&] { return result.has_value(); }, kPageTimeoutMs)) << script.toStdString();
+    if (!result) {
+        return {};
+    }
+    EXPECT_TRUE(result->succeeded) << result->error.toStdString();
+    return result->value;
+}
+
+struct EditorFixture : ::testing::Test {
+    plimsworth::ScopedVirtualScheduler scheduler;
+    QWidget window;
+
+    AceEditorView* makeEditor(const QString& text, const Option& option, const Events& events = {})
+    {
+        auto* editor = new AceEditorView(text, option, events, &window);
+        editor->setColorScheme(ColorScheme::light);
+        window.resize(700, 400);
+        editor->resize(700, 400);
+        window.show();
+        return editor;
+    }
+    bool waitReady(AceEditorView* editor)
+    {
+        return testsupport::waitUntil([&] { return editor->host()->host().pageLoaded(); }, kPageTimeoutMs);
+    }
+};
+
+} // namespace
+
+TEST_F(EditorFixture, ReadyRunsTheQueuedConfiguration)
+{
+    Option option;
+    option.language = Language::json;
+    option.fontSize = 13;
+    option.wraps = false;
+    option.indentWidth = 2;
+    option.indentMethod = IndentMethod::tab;
+    AceEditorView* editor = makeEditor(QStringLiteral("{\"a\": 1}"), option);
+    AceEditorHost& host = editor->host()->host();
+    EXPECT_FALSE(host.pendingFunctions().isEmpty()) << "statements wait for the page";
+    ASSERT_TRUE(waitReady(editor));
+    EXPECT_TRUE(host.pendingFunctions().isEmpty());
+
+    EXPECT_EQ(evaluateNow(host, QStringLiteral("editor.getValue()")).toString(), "{\"a\": 1}");
+    // Modes load asynchronously.
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] { return evaluateNow(host, QStringLiteral("editor.session.getMode().$id")).toString() == "ace/mode/json"; },
+        kPageTimeoutMs));
+    EXPECT_EQ(evaluateNow(host, QStringLiteral("editor.getFontSize()")).toInt(), 13);
+    EXPECT_EQ(evaluateNow(host, QStringLiteral("editor.getOption('wrap')")).toString(), "off");
+    EXPECT_EQ(evaluateNow(host, QStringLiteral("editor.session.getTabSize()")).toInt(), 2);
+    EXPECT_FALSE(evaluateNow(host, QStringLiteral("editor.session.getUseSoftTabs()")).toBool());
+    EXPECT_TRUE(evaluateNow(host, QStringLiteral("editor.getSelection().isEmpty()")).toBool());
+    EXPECT_EQ(evaluateNow(host, QStringLiteral("editor.getTheme()")).toString(), "ace/theme/github");
+
+    // A mode the package ships under another name.
+    option.language = Language::perl6;
+    editor->setOption(option);
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] { return evaluateNow(host, QStringLiteral("editor.session.getMode().$id")).toString() == "ace/mode/perl6"; },
+        kPageTimeoutMs));
+}
+
+TEST_F(EditorFixture, TextSurvivesTheRoundTripThroughThePage)
+{
+    const QString crlf = utf16(u"first line\r\n\tback\\slash \\n `tick` ${x} $ { \"q\" 'q' </script>\r\n"
+                               u"separators \u2028 \u2029 astral \U0001F600\U0001D11E\r\nlast");
+    const QString cr = QStringLiteral("old\rmac\rline\\ends`${}`");
+    QStringList reported;
+    Events events;
+    AceEditorView* editor = makeEditor(QString(), Option(), events);
+    QObject::connect(editor, &AceEditorView::contentChanged, [&](const QString& text) { reported.append(text); });
+    ASSERT_TRUE(waitReady(editor));
+    AceEditorHost& host = editor->host()->host();
+
+    for (const QString& text : {crlf, cr}) {
+        editor->setContent(text);
+        EXPECT_EQ(evaluateNow(host, QStringLiteral("editor.getValue()")).toString(), text);
+    }
+    EXPECT_TRUE(reported.isEmpty()) << "text set by the host is not echoed back";
+
+    // An edit in the page reports the whole text, insertions included.
+    editor->setContent(crlf);
+    host.insert(QStringLiteral("it's `${x}`\\"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !reported.isEmpty(); }, kPageTimeoutMs));
+    EXPECT_EQ(reported.last(), QStringLiteral("it's `${x}`\\") + crlf);
+    EXPECT_EQ(editor->content(), reported.last());
+    EXPECT_EQ(host.currentContent(), reported.last());
+}
+
+TEST_F(EditorFixture, MovingTheCaretReportsOneBasedCursor)
+{
+    QList<Cursor> cursors;
+    Events events;
+    events.onChangeCursor = [&](const Cursor& cursor) { cursors.append(cursor); };
+    AceEditorView* editor = makeEditor(QStringLiteral("one\ntwo\nthree three"), Option(), events);
+    ASSERT_TRUE(waitReady(editor));
+    AceEditorHost& host = editor->host()->host();
+    evaluateNow(host, QStringLiteral("editor.gotoLine(3, 4, false)"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return cursors.contains(Cursor{3, 5}); }, kPageTimeoutMs));
+    EXPECT_EQ(cursors.last(), (Cursor{3, 5}));
+}
+
+TEST_F(EditorFixture, SwitchingToDarkAppliesTheDarkThemeThenOnLoad)
+{
+    int loads = 0;
+    Events events;
+    events.onLoad = [&] { ++loads; };
+    Option option;
+    option.darkTheme = Theme::monokai;
+    AceEditorView* editor = makeEditor(QStringLiteral("let x = 1"), option, events);
+    ASSERT_TRUE(waitReady(editor));
+    AceEditorHost& host = editor->host()->host();
+    // The first theme ran after ready: onLoad 0.1 s later (virtual time).
+    ASSERT_TRUE(testsupport::waitUntil([&] { return scheduler->pendingCount() > 0; }, kPageTimeoutMs));
+    scheduler->advance(std::chrono::milliseconds(100));
+    EXPECT_EQ(loads, 1);
+
+    editor->setColorScheme(ColorScheme::dark);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return scheduler->pendingCount() > 0; }, kPageTimeoutMs));
+    EXPECT_EQ(evaluateNow(host, QStringLiteral("editor.getTheme()")).toString(), "ace/theme/monokai");
+    scheduler->advance(std::chrono::milliseconds(99));
+    EXPECT_EQ(loads, 1);
+    scheduler->advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(loads, 2);
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] { return evaluateNow(host, QStringLiteral("document.activeElement === editor.textInput.getElement()")).toBool(); }, kPageTimeoutMs))
+        << "the editor takes the focus after a theme change";
+}
+
+TEST(AceWebViewPage, NavigationAwayIsRefused)
+{
+    AceWebView view;
+    view.resize(400, 300);
+    view.show();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return view.host().pageLoaded(); }, kPageTimeoutMs));
+    AceEditorHost& host = view.host();
+    const QString before = evaluateNow(host, QStringLiteral("location.href")).toString();
+    host.evaluate(QStringLiteral("location.href = 'file:///etc/hostname';"));
+    host.evaluate(QStringLiteral("window.open('file:///etc/hostname');"));
+    testsupport::drainMainQueue(20);
+    EXPECT_EQ(evaluateNow(host, QStringLiteral("location.href")).toString(), before);
+    EXPECT_EQ(evaluateNow(host, QStringLiteral("typeof editor")).toString(), "object");
+}

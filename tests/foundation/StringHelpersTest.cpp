@@ -4,6 +4,10 @@
 
 #include <QRegularExpression>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 using namespace plimsworth;
 namespace S = plimsworth::StringHelpers;
 using Enum = StringEnumerationOptions;
@@ -305,4 +309,30 @@ TEST(StringValues, DigestsAndBytes)
     }
     EXPECT_EQ(S::utf8Data(u(u"é")), QByteArray("\xC3\xA9"));
     EXPECT_EQ(S::localized(QStringLiteral("Copied")), QStringLiteral("Copied"));
+}
+
+TEST(StringCounting, CountsOnSeveralThreadsAtOnce)
+{
+    // The word counter runs off the main thread; counting must share no state between calls.
+    const QString text = QStringLiteral("One two, three. Four five six!\nSeven.\n\n").repeated(2000);
+    const qsizetype words = S::countSubstrings(text, Enum::byWords);
+    const qsizetype sentences = S::countSubstrings(text, Enum::bySentences);
+    std::atomic<int> mismatches { 0 };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 20; ++i) {
+                if (S::countSubstrings(text, Enum::byWords) != words
+                    || S::countSubstrings(text, Enum::bySentences) != sentences
+                    || S::characterCount(text) != text.size()) {
+                    ++mismatches;
+                }
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(words, 14000);
+    EXPECT_EQ(mismatches.load(), 0);
 }

@@ -1,8 +1,8 @@
 #include "editors/web/AceEditorView.h"
 
 #include "editors/web/AceWebView.h"
+#include "ui-kit/Appearance.h"
 
-#include <QEvent>
 #include <QVBoxLayout>
 
 namespace brindlet {
@@ -19,6 +19,11 @@ AceEditorView::AceEditorView(const QString& content, const Option& option, const
     m_inputs.colorScheme = effectiveColorScheme();
     AceStatementPlanner::make(m_host->host(), m_host, m_inputs);
     refresh();
+    connect(&plimsworth::Appearance::shared(), &plimsworth::Appearance::changed, this, [this] {
+        if (!m_forcedScheme) {
+            refresh();
+        }
+    });
 }
 
 AceEditorView::~AceEditorView() = default;
@@ -49,18 +54,7 @@ void AceEditorView::setColorScheme(std::optional<ColorScheme> scheme)
 
 ColorScheme AceEditorView::effectiveColorScheme() const
 {
-    return m_forcedScheme ? *m_forcedScheme : currentColorScheme(this);
-}
-
-void AceEditorView::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange
-        || event->type() == QEvent::ThemeChange) {
-        if (m_host != nullptr && !m_forcedScheme && effectiveColorScheme() != m_inputs.colorScheme) {
-            refresh();
-        }
-    }
+    return m_forcedScheme ? *m_forcedScheme : currentColorScheme();
 }
 
 void AceEditorView::refresh()

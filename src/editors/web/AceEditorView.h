@@ -33,7 +33,7 @@ public:
     const Option& option() const { return m_inputs.option; }
     void setOption(const Option& option);
     void setEvents(const Events& events);
-    // Forces a colour scheme; nullopt (the default) follows the application's appearance.
+    // Forces a colour scheme; nullopt (the default) follows the application's Appearance.
     void setColorScheme(std::optional<ColorScheme> scheme);
     ColorScheme colorScheme() const { return m_inputs.colorScheme; }
 
@@ -42,9 +42,6 @@ public:
 signals:
     // The user changed the text in the editor; `text` is the whole new text.
     void contentChanged(const QString& text);
-
-protected:
-    void changeEvent(QEvent* event) override;
 
 private:
     ColorScheme effectiveColorScheme() const;

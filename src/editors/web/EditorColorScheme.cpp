@@ -1,19 +1,12 @@
 #include "editors/web/EditorColorScheme.h"
 
-#include <QApplication>
-#include <QPalette>
-#include <QWidget>
+#include "ui-kit/Appearance.h"
 
 namespace brindlet {
 
-ColorScheme colorSchemeOf(const QPalette& palette)
+ColorScheme currentColorScheme()
 {
-    return palette.color(QPalette::Window).lightnessF() < 0.5 ? ColorScheme::dark : ColorScheme::light;
-}
-
-ColorScheme currentColorScheme(const QWidget* widget)
-{
-    return colorSchemeOf(widget != nullptr ? widget->palette() : QApplication::palette());
+    return plimsworth::Appearance::shared().isDark() ? ColorScheme::dark : ColorScheme::light;
 }
 
 } // namespace brindlet

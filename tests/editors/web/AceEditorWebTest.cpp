@@ -4,6 +4,7 @@
 #include "editors/web/AceWebView.h"
 
 #include "foundation/Scheduler.h"
+#include "ui-kit/Appearance.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +162,27 @@ TEST_F(EditorFixture, SwitchingToDarkAppliesTheDarkThemeThenOnLoad)
     EXPECT_TRUE(testsupport::waitUntil(
         [&] { return evaluateNow(host, QStringLiteral("document.activeElement === editor.textInput.getElement()")).toBool(); }, kPageTimeoutMs))
         << "the editor takes the focus after a theme change";
+}
+
+TEST_F(EditorFixture, FollowsTheApplicationAppearanceUnlessForced)
+{
+    plimsworth::Appearance::shared().setForced(plimsworth::Appearance::Scheme::light);
+    Option option;
+    option.darkTheme = Theme::dracula;
+    option.lightTheme = Theme::xcode;
+    AceEditorView* editor = makeEditor(QStringLiteral("x"), option);
+    editor->setColorScheme(std::nullopt);
+    ASSERT_TRUE(waitReady(editor));
+    AceEditorHost& host = editor->host()->host();
+    EXPECT_EQ(evaluateNow(host, QStringLiteral("editor.getTheme()")).toString(), "ace/theme/xcode");
+
+    plimsworth::Appearance::shared().setForced(plimsworth::Appearance::Scheme::dark);
+    EXPECT_EQ(editor->colorScheme(), ColorScheme::dark);
+    EXPECT_EQ(evaluateNow(host, QStringLiteral("editor.getTheme()")).toString(), "ace/theme/dracula");
+
+    editor->setColorScheme(ColorScheme::light);
+    plimsworth::Appearance::shared().setForced(std::nullopt);
+    EXPECT_EQ(evaluateNow(host, QStringLiteral("editor.getTheme()")).toString(), "ace/theme/xcode");
 }
 
 TEST(AceWebViewPage, NavigationAwayIsRefused)

@@ -1,0 +1,156 @@
+// The application state: loading the stored preference once, writing it through the
+// persistor, and the hideDock setting in the user defaults.
+#include "app/state/Store.h"
+
+#include "foundation/Persistor.h"
+#include "foundation/UserDefaults.h"
+#include "foundation/json/Json.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+using namespace brindlet;
+
+namespace {
+
+struct StoreFixture : ::testing::Test {
+    QTemporaryDir folder;
+    std::unique_ptr<plimsworth::UserDefaults> defaults
+        = std::make_unique<plimsworth::UserDefaults>(folder.filePath(QStringLiteral("defaults.json")));
+
+    durrowcache::Options options() const
+    {
+        durrowcache::Options result;
+        result.directoryUrl = folder.path();
+        result.folder = QStringLiteral("Default");
+        return result;
+    }
+    QString preferenceFile() const { return folder.filePath(QStringLiteral("Default/preference")); }
+    void writeStored(const QByteArray& bytes)
+    {
+        QDir(folder.path()).mkpath(QStringLiteral("Default"));
+        QFile file(preferenceFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QByteArray readStored() const
+    {
+        QFile file(preferenceFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+} // namespace
+
+TEST_F(StoreFixture, FirstStartHasTheDefaultsAndWritesThemAtTheEnd)
+{
+    plimsworth::Persistor persistor(options());
+    Store store(persistor, *defaults);
+    EXPECT_EQ(store.preference(), Preference());
+    EXPECT_EQ(store.modal(), Store::Modal::onboard);
+    EXPECT_FALSE(store.showsModal());
+    EXPECT_TRUE(readStored().isEmpty());
+    persistor.save();
+    EXPECT_EQ(readStored(), plimsworth::Json::encode(Preference()));
+}
+
+TEST_F(StoreFixture, StoredPreferenceIsLoadedOnceAndChangesAreWrittenBySaving)
+{
+    Preference stored;
+    stored.enablesSync = true;
+    stored.favoriteTools = {QStringLiteral("JSON")};
+    writeStored(plimsworth::Json::encode(stored));
+    {
+        plimsworth::Persistor persistor(options());
+        Store store(persistor, *defaults);
+        EXPECT_EQ(store.preference(), stored);
+
+        QSignalSpy changes(&store, &Store::preferenceChanged);
+        Preference changed = store.preference();
+        changed.showsInMenuBar = false;
+        store.setPreference(changed);
+        store.setPreference(changed);
+        EXPECT_EQ(changes.count(), 2) << "one announcement per write";
+        EXPECT_EQ(plimsworth::Json::decode<Preference>(readStored()), stored) << "nothing written before the end";
+        persistor.save();
+    }
+    plimsworth::Persistor persistor(options());
+    Store store(persistor, *defaults);
+    EXPECT_FALSE(store.preference().showsInMenuBar);
+    EXPECT_TRUE(store.preference().enablesSync);
+}
+
+TEST_F(StoreFixture, ChangeWithoutOrderlyEndIsNotKept)
+{
+    {
+        plimsworth::Persistor persistor(options());
+        Store store(persistor, *defaults);
+        Preference changed;
+        changed.usesHaptic = true;
+        store.setPreference(changed);
+        // The process ends here without the persistor's save.
+    }
+    plimsworth::Persistor persistor(options());
+    Store store(persistor, *defaults);
+    EXPECT_EQ(store.preference(), Preference());
+}
+
+TEST_F(StoreFixture, DamagedMembersFallBackOneByOne)
+{
+    writeStored(R"({"enablesSync":true,"editor":{"darkTheme":"solarized"},"markdownOption":{"theme":"air"},)"
+                R"("favoriteTools":["Hash"],"_appearance":{"dark":{},"light":{}}})");
+    plimsworth::Persistor persistor(options());
+    Store store(persistor, *defaults);
+    Preference expected;
+    expected.enablesSync = true;
+    expected.markdownOption.theme = MarkdownOption::Theme::air;
+    expected.favoriteTools = {QStringLiteral("Hash")};
+    EXPECT_EQ(store.preference(), expected);
+    EXPECT_FALSE(QFile::exists(preferenceFile() + QStringLiteral(".corrupt")));
+}
+
+TEST_F(StoreFixture, UnreadableFileGivesDefaultsAndIsKeptAside)
+{
+    writeStored("{ not json");
+    plimsworth::Persistor persistor(options());
+    Store store(persistor, *defaults);
+    EXPECT_EQ(store.preference(), Preference());
+    persistor.save();
+    QFile corrupt(preferenceFile() + QStringLiteral(".corrupt"));
+    ASSERT_TRUE(corrupt.open(QIODevice::ReadOnly));
+    EXPECT_EQ(corrupt.readAll(), "{ not json");
+    EXPECT_EQ(readStored(), plimsworth::Json::encode(Preference()));
+}
+
+TEST_F(StoreFixture, HideDockLivesInTheUserDefaults)
+{
+    plimsworth::Persistor persistor(options());
+    Store store(persistor, *defaults);
+    EXPECT_FALSE(store.hideDock()) << "never written";
+    store.setHideDock(true);
+    EXPECT_EQ(defaults->object(QStringLiteral("Store.hideDock")), QVariant(true));
+    defaults->set(false, QStringLiteral("Store.hideDock"));
+    EXPECT_FALSE(store.hideDock()) << "every read goes to the defaults";
+
+    plimsworth::UserDefaults reopened(defaults->filePath());
+    EXPECT_EQ(reopened.value<bool>(QStringLiteral("Store.hideDock")), false);
+}
+
+TEST_F(StoreFixture, PersistorHooksOutliveTheStoreSafely)
+{
+    plimsworth::Persistor persistor(options());
+    {
+        Store store(persistor, *defaults);
+        Preference changed;
+        changed.enablesSync = true;
+        store.setPreference(changed);
+        persistor.save();
+    }
+    persistor.save();
+    EXPECT_TRUE(plimsworth::Json::decode<Preference>(readStored()).enablesSync) << "a gone store writes nothing";
+}

@@ -1,0 +1,117 @@
+#include "snippets/store/Database.h"
+
+#include "foundation/NotificationCenter.h"
+#include "foundation/Scheduler.h"
+#include "snippets/store/StoreModel.h"
+#include "snippets/store/StoreNotifications.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <cstdio>
+
+namespace brindlet {
+
+namespace {
+
+void printLine(const QString& line)
+{
+    std::fprintf(stdout, "%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+void showMessageBox(const QString& message)
+{
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+        printLine(message);
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, QString(), message, QMessageBox::Ok);
+    box.exec();
+}
+
+} // namespace
+
+Database& Database::shared()
+{
+    static Database* database = new Database;
+    return *database;
+}
+
+Database::Database()
+    : showAlert(showMessageBox)
+{
+}
+
+Database::~Database() = default;
+
+void Database::setContainer(std::shared_ptr<AppGroupPersistentCloudKitContainer> container)
+{
+    m_container = std::move(container);
+}
+
+std::shared_ptr<plimsworth::ManagedObjectContext> Database::viewContext() const
+{
+    return m_container ? m_container->viewContext() : nullptr;
+}
+
+std::shared_ptr<AppGroupPersistentCloudKitContainer> Database::makeContainer(bool enablesSync)
+{
+    auto container = std::make_shared<AppGroupPersistentCloudKitContainer>(StoreModel::name, StoreModel::shared());
+    if (container->persistentStoreDescriptions().isEmpty()) {
+        return container;
+    }
+    plimsworth::PersistentStoreDescription& description = container->persistentStoreDescriptions().first();
+    description.historyTracking = true;
+    description.remoteChangeNotifications = true;
+    if (!enablesSync) {
+        description.cloudKitContainerOptions.reset();
+    }
+
+    bool failed = false;
+    container->loadPersistentStores([&failed](const plimsworth::PersistentStoreDescription&, const QString& error) {
+        if (!error.isEmpty()) {
+            printLine(QStringLiteral("Failed to load the snippet store: ") + error);
+            failed = true;
+        }
+    });
+    container->viewContext()->setAutomaticallyMergesChangesFromParent(true);
+
+    plimsworth::NotificationCenter::shared().postOnMainQueue(StoreNotifications::didSetupContainer);
+    if (failed && showAlert) {
+        // After the announcement, and never inside this call: the caller installs the container first.
+        plimsworth::runOnMainQueue([alert = showAlert] { alert(QStringLiteral("Something went wrong")); });
+    }
+    return container;
+}
+
+void Database::save()
+{
+    const auto context = viewContext();
+    if (!context || !context->hasChanges()) {
+        return;
+    }
+    QString error;
+    if (!context->save(&error)) {
+        printLine(QStringLiteral("Failed to save the snippet store: ") + error);
+    }
+}
+
+void Database::rebuildContainer()
+{
+    if (const auto old = m_container) {
+        const auto context = old->viewContext();
+        QString error;
+        if (context->hasChanges() && !context->save(&error)) {
+            if (old->persistentStore() != nullptr) {
+                printLine(QStringLiteral("Kept the current snippet store: its changes could not be saved: ") + error);
+                return;
+            }
+            printLine(QStringLiteral("The unsaved changes of a store that failed to load are dropped"));
+        }
+        old->close();
+    }
+    m_container = makeContainer(enablesSync ? enablesSync() : false);
+}
+
+} // namespace brindlet

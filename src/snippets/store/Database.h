@@ -1,0 +1,66 @@
+#pragma once
+
+#include "foundation/Debouncer.h"
+#include "snippets/store/AppGroupPersistentCloudKitContainer.h"
+
+#include <functional>
+#include <memory>
+
+namespace brindlet {
+
+// The one holder of the snippet store: the live container, and the pacing of saves and rebuilds.
+//
+//     Database& db = Database::shared();
+//     db.setContainer(db.makeContainer(preference.enablesSync));       // at launch
+//     if (auto context = db.viewContext()) { ... }                     // every read and write
+//     db.saveDebouncer.schedule([] { Database::shared().save(); });    // on resigning active
+//     db.save();                                                        // at termination, "Sync Now"
+//     db.toggleSyncDebouncer.schedule([] { Database::shared().rebuildContainer(); });  // sync switch
+//
+// Users read container() (or viewContext()) at each use and do nothing when it is absent; none
+// keeps a container of its own. Creating or changing objects never writes; only save() does.
+// Every new container is announced with "didSetupContainer" on a later turn of the main queue.
+class Database {
+public:
+    static Database& shared();
+    Database();
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const std::shared_ptr<AppGroupPersistentCloudKitContainer>& container() const { return m_container; }
+    void setContainer(std::shared_ptr<AppGroupPersistentCloudKitContainer> container);
+    // The container's view context, or nullptr without container.
+    std::shared_ptr<plimsworth::ManagedObjectContext> viewContext() const;
+
+    // Paces save() after the application resigns active.
+    plimsworth::Debouncer saveDebouncer{5.0};
+    // Paces rebuildContainer() after the sync switch changes.
+    plimsworth::Debouncer toggleSyncDebouncer{2.0};
+
+    // Builds and loads a new container (store "Brindlet.sqlite" in the application-group folder)
+    // and announces it; the caller installs it. A store that fails to load prints one line, shows
+    // the "Something went wrong" alert and is left untouched; the container is still returned
+    // and announced, and fetches and saves through it fail.
+    std::shared_ptr<AppGroupPersistentCloudKitContainer> makeContainer(bool enablesSync);
+
+    // Saves the view context when it has changes. A failed save prints one line; the changes stay
+    // for the next save.
+    void save();
+
+    // Saves the current view context, closes its store and installs a new container for the
+    // current value of the sync switch. When the old context's changes cannot be saved to its
+    // store, the old container stays (nothing is lost) and one line is printed.
+    void rebuildContainer();
+
+    // Where rebuildContainer() reads the sync switch (the preference's `enablesSync`).
+    std::function<bool()> enablesSync = [] { return false; };
+    // How the "Something went wrong" alert is shown: a modal message box by default (when the
+    // program has widgets), tests record it instead.
+    std::function<void(const QString& message)> showAlert;
+
+private:
+    std::shared_ptr<AppGroupPersistentCloudKitContainer> m_container;
+};
+
+} // namespace brindlet

@@ -1,0 +1,23 @@
+#include "snippets/store/SnippetDetail.h"
+
+#include "snippets/store/Snippet.h"
+
+namespace brindlet {
+
+using plimsworth::AttributeType;
+using plimsworth::DeleteRule;
+using plimsworth::EntityDescription;
+using P = plimsworth::PropertyDescription;
+
+EntityDescription SnippetDetail::entity()
+{
+    return EntityDescription::of<SnippetDetail>(
+        entityName, {P::attribute(QStringLiteral("id"), AttributeType::uuid),
+                     P::attribute(QStringLiteral("text"), AttributeType::string),
+                     P::toOne(QStringLiteral("snippet"), QStringLiteral("Snippet"), QStringLiteral("detail"))});
+}
+
+ObjectRef<Snippet> SnippetDetail::snippet() const { return toOne<Snippet>(snippetKey); }
+void SnippetDetail::setSnippet(const ObjectRef<Snippet>& snippet) { setObject(snippetKey, snippet.get()); }
+
+} // namespace brindlet

@@ -1,0 +1,199 @@
+#include "snippets/store/StoreFixture.h"
+
+#include "foundation/NotificationCenter.h"
+#include "foundation/Scheduler.h"
+#include "foundation/objects/SqliteStore.h"
+#include "snippets/store/StoreNotifications.h"
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+using namespace storetest;
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Counts "didSetupContainer" posts.
+struct Announcements {
+    QObject receiver;
+    int count = 0;
+    Announcements()
+    {
+        plimsworth::NotificationCenter::shared().observe(StoreNotifications::didSetupContainer, &receiver,
+                                                         [this] { ++count; });
+    }
+};
+
+int snippetCount(Database& database) { return database.viewContext()->count(Snippet::fetchRequest()).value_or(-1); }
+
+void refuseSnippetInserts(bool refuse)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(storePath().toUtf8().constData(), &db);
+    sqlite3_exec(db,
+                 refuse ? "CREATE TRIGGER refuse BEFORE INSERT ON Snippet BEGIN SELECT RAISE(ABORT, 'refused'); END"
+                        : "DROP TRIGGER refuse",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+} // namespace
+
+TEST(Database, MakesTheContainerInTheGroupFolderAndAnnouncesItLater)
+{
+    Announcements announcements;
+    DatabaseFixture fixture(false);
+    EXPECT_FALSE(fixture.database.viewContext());
+    fixture.database.save(); // without container: nothing
+
+    auto container = fixture.database.makeContainer(true);
+    EXPECT_EQ(announcements.count, 0) << "announced on a later turn";
+    testsupport::drainMainQueue();
+    EXPECT_EQ(announcements.count, 1);
+    ASSERT_NE(container->persistentStore(), nullptr);
+    EXPECT_EQ(container->persistentStore()->path(), storePath());
+    const auto& description = container->persistentStoreDescriptions().first();
+    EXPECT_TRUE(description.historyTracking);
+    EXPECT_TRUE(description.remoteChangeNotifications);
+    ASSERT_TRUE(description.cloudKitContainerOptions);
+    EXPECT_EQ(description.cloudKitContainerOptions->containerIdentifier, u"iCloud.com.norwindle.BrindletB"_s);
+    EXPECT_TRUE(container->viewContext()->automaticallyMergesChangesFromParent());
+    EXPECT_FALSE(fixture.database.makeContainer(false)->persistentStoreDescriptions().first().cloudKitContainerOptions);
+    EXPECT_TRUE(fixture.alerts.isEmpty());
+}
+
+TEST(Database, SavesOnlyWhenThereAreChanges)
+{
+    DatabaseFixture fixture;
+    fixture.snippet(u"first"_s);
+    fixture.database.save();
+    EXPECT_FALSE(fixture.context().hasChanges());
+
+    // A failed save prints one line and keeps the changes for the next one.
+    refuseSnippetInserts(true);
+    fixture.snippet(u"second"_s);
+    testing::internal::CaptureStdout();
+    fixture.database.save();
+    EXPECT_TRUE(testing::internal::GetCapturedStdout().starts_with("Failed to save the snippet store: refused"));
+    EXPECT_TRUE(fixture.context().hasChanges());
+    refuseSnippetInserts(false);
+    fixture.database.save();
+    EXPECT_FALSE(fixture.context().hasChanges());
+
+    Database reopened;
+    reopened.setContainer(reopened.makeContainer(false));
+    EXPECT_EQ(snippetCount(reopened), 2);
+}
+
+TEST(Database, AStoreThatFailsToLoadIsReportedAndLeftAlone)
+{
+    Announcements announcements;
+    DatabaseFixture fixture(false);
+    QDir().mkpath(plimsworth::AppPaths::groupContainer());
+    const QByteArray garbage(8192, '\x17');
+    QFile file(storePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(garbage);
+    file.close();
+
+    testing::internal::CaptureStdout();
+    fixture.database.setContainer(fixture.database.makeContainer(false));
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(output.starts_with("Failed to load the snippet store: ")) << output;
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+    EXPECT_TRUE(fixture.alerts.isEmpty()) << "never inside makeContainer()";
+    testsupport::drainMainQueue();
+    EXPECT_EQ(announcements.count, 1) << "announced all the same";
+    EXPECT_EQ(fixture.alerts, QStringList{u"Something went wrong"_s});
+
+    // Edits stay in memory; saving fails loudly; fetches fail; the file is untouched.
+    fixture.snippet(u"kept in memory"_s);
+    testing::internal::CaptureStdout();
+    fixture.database.save();
+    EXPECT_FALSE(testing::internal::GetCapturedStdout().empty());
+    EXPECT_TRUE(fixture.context().hasChanges());
+    EXPECT_FALSE(fixture.context().count(Snippet::fetchRequest()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), garbage);
+    EXPECT_FALSE(QFile::exists(storePath() + u"-wal"_s));
+}
+
+TEST(Database, SaveDebouncerSavesFiveSecondsAfterTheLastResign)
+{
+    plimsworth::ScopedVirtualScheduler scheduler;
+    DatabaseFixture fixture;
+    fixture.snippet(u"pending"_s);
+    int saves = 0;
+    auto resign = [&] {
+        fixture.database.saveDebouncer.schedule([&] {
+            ++saves;
+            fixture.database.save();
+        });
+    };
+    resign();
+    scheduler->advance(3s);
+    resign();
+    scheduler->advance(4999ms);
+    EXPECT_EQ(saves, 0);
+    EXPECT_TRUE(fixture.context().hasChanges());
+    scheduler->advance(1ms);
+    EXPECT_EQ(saves, 1);
+    EXPECT_FALSE(fixture.context().hasChanges());
+    scheduler->advance(1min);
+    EXPECT_EQ(saves, 1);
+}
+
+TEST(Database, SyncSwitchRebuildsOnceTwoSecondsAfterTheLastFlipWithTheValueThen)
+{
+    plimsworth::ScopedVirtualScheduler scheduler;
+    Announcements announcements;
+    DatabaseFixture fixture;
+    const int before = announcements.count;
+    bool enablesSync = false;
+    fixture.database.enablesSync = [&] { return enablesSync; };
+    auto flip = [&](bool on) {
+        enablesSync = on;
+        fixture.database.toggleSyncDebouncer.schedule([&] { fixture.database.rebuildContainer(); });
+    };
+    const auto first = fixture.database.container();
+    fixture.snippet(u"unsaved before the switch"_s);
+
+    flip(true);
+    scheduler->advance(900ms);
+    flip(false);
+    scheduler->advance(900ms);
+    flip(true);
+    scheduler->advance(1999ms);
+    EXPECT_EQ(fixture.database.container(), first);
+    scheduler->advance(1ms);
+    const auto rebuilt = fixture.database.container();
+    ASSERT_NE(rebuilt, first);
+    EXPECT_TRUE(rebuilt->persistentStoreDescriptions().first().cloudKitContainerOptions) << "sync on";
+    testsupport::drainMainQueue();
+    EXPECT_EQ(announcements.count, before + 1);
+
+    // The old context was saved before its store closed: nothing unsaved was lost.
+    EXPECT_EQ(snippetCount(fixture.database), 1);
+    EXPECT_EQ(first->persistentStore(), nullptr);
+    EXPECT_FALSE(first->viewContext()->hasChanges());
+}
+
+TEST(Database, ARebuildKeepsTheOldContainerWhenItsChangesCannotBeSaved)
+{
+    DatabaseFixture fixture;
+    const auto first = fixture.database.container();
+    refuseSnippetInserts(true);
+    fixture.snippet(u"cannot be written yet"_s);
+    testing::internal::CaptureStdout();
+    fixture.database.rebuildContainer();
+    EXPECT_FALSE(testing::internal::GetCapturedStdout().empty());
+    EXPECT_EQ(fixture.database.container(), first);
+    EXPECT_TRUE(fixture.context().hasChanges());
+
+    refuseSnippetInserts(false);
+    fixture.database.rebuildContainer();
+    EXPECT_NE(fixture.database.container(), first);
+    EXPECT_EQ(snippetCount(fixture.database), 1);
+}

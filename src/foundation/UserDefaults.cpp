@@ -149,7 +149,7 @@ QVariant fromFile(const QJsonValue& json)
     if (kind == QLatin1String("string") && payload.isString()) {
         return payload.toString();
     }
-    if (kind == QLatin1String("date") && payload.isDouble()) {
+    if (kind == QLatin1String("date") && payload.isDouble() && Json::isDateInRange(payload.toDouble())) {
         return Json::dateFromSecondsSinceReferenceDate(payload.toDouble());
     }
     if (kind == QLatin1String("data") && payload.isString()) {

@@ -322,6 +322,11 @@ QDateTime Json::dateFromSecondsSinceReferenceDate(double seconds)
         referenceDate().toMSecsSinceEpoch() + std::llround(seconds * 1000.0), Qt::UTC);
 }
 
+bool Json::isDateInRange(double seconds)
+{
+    return std::isfinite(seconds) && std::fabs(seconds) <= 1e14;
+}
+
 // ---- built-in codings ----
 
 QStringList detail::elementPath(const QStringList& path, qsizetype index)
@@ -397,7 +402,11 @@ void JsonCoding<QDateTime>::encode(const QDateTime& value, JsonEncoder& encoder)
 
 QDateTime JsonCoding<QDateTime>::decode(const JsonDecoder& decoder)
 {
-    return Json::dateFromSecondsSinceReferenceDate(detail::decodeDouble(decoder));
+    const double seconds = detail::decodeDouble(decoder);
+    if (!Json::isDateInRange(seconds)) {
+        throw decoder.dataCorrupted(QStringLiteral("the date is out of range"));
+    }
+    return Json::dateFromSecondsSinceReferenceDate(seconds);
 }
 
 void JsonCoding<QUrl>::encode(const QUrl& value, JsonEncoder& encoder)

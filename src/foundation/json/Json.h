@@ -286,6 +286,8 @@ template <class T> T decode(const QByteArray& bytes)
 // Seconds since 2001-01-01 00:00:00 UTC, the date form of every JSON file.
 double secondsSinceReferenceDate(const QDateTime& date);
 QDateTime dateFromSecondsSinceReferenceDate(double seconds);
+// Whether `seconds` is finite and within the dates this layer reads (about ±3 million years).
+bool isDateInRange(double seconds);
 
 } // namespace Json
 

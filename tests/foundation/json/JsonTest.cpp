@@ -238,6 +238,7 @@ TEST(Json, NumbersAreRangeChecked)
     EXPECT_EQ(kindOf([] { Json::encode(std::nan("")); }), JsonError::Kind::invalidValue);
     EXPECT_EQ(kindOf([] { Json::encode(std::vector<double> { 1, INFINITY }); }), JsonError::Kind::invalidValue);
     EXPECT_EQ(kindOf([] { Json::encode(QDateTime()); }), JsonError::Kind::invalidValue);
+    EXPECT_EQ(kindOf([] { Json::decode<QDateTime>("1e300"); }), JsonError::Kind::dataCorrupted);
 }
 
 // Keys chosen at run time, as text or as any coding-key value.

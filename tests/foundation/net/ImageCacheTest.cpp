@@ -1,0 +1,219 @@
+#include "foundation/net/ImageCache.h"
+#include "foundation/net/UrlSession.h"
+#include "foundation/storage/Storage.h"
+
+#include "support/LoopbackHttpServer.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+using plimsworth::ImageCache;
+using plimsworth::UrlSession;
+using testsupport::HttpAnswer;
+using testsupport::LoopbackHttpServer;
+
+namespace {
+
+QByteArray png(QColor colour, int side = 4)
+{
+    QImage image(side, side, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+template <typename T> bool finished(const QFuture<T>& future)
+{
+    return testsupport::waitUntil([&] { return future.isFinished(); });
+}
+
+template <typename T> T resultOf(const QFuture<T>& future)
+{
+    EXPECT_TRUE(finished(future));
+    return future.result();
+}
+
+void await(QFuture<void> future)
+{
+    EXPECT_TRUE(finished(future));
+    future.waitForFinished(); // rethrows a failure
+}
+
+class ImageCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(cache.storage(), nullptr);
+        cache.storage()->removeAll();
+        server.route("/red.png", HttpAnswer { 200, { { "Content-Type", "image/png" } }, png(Qt::red) });
+        server.route("/blue.png", HttpAnswer { 200, { { "Content-Type", "image/png" } }, png(Qt::blue, 8) });
+        server.route("/page", HttpAnswer { 200, { { "Content-Type", "text/html" } }, "<html>no image</html>" });
+        server.route("/gone.png", HttpAnswer { 404, {}, png(Qt::green) });
+    }
+
+    QUrl url(const char* path) const { return server.url(QString::fromLatin1(path)); }
+
+    LoopbackHttpServer server;
+    UrlSession session;
+    ImageCache cache { session };
+};
+
+} // namespace
+
+TEST_F(ImageCacheTest, EntriesLieInTheSharedFolderNamedByTheAddressDigest)
+{
+    EXPECT_EQ(ImageCache::key(QUrl("https://example.com/Icon.png")),
+        "e342376ea212b5a2721c317106d0b7d8da454a3c073221f34a47022b4edc4c60");
+    EXPECT_TRUE(QDir::cleanPath(cache.storage()->folderUrl())
+                    .endsWith(QDir::cleanPath(qEnvironmentVariable("XDG_DATA_HOME") + "/Plimsworth.ImageCache")));
+}
+
+TEST_F(ImageCacheTest, LoadDownloadsOnceAndImageReadsItBack)
+{
+    await(cache.load(url("/red.png")));
+    await(cache.load(url("/red.png")));
+    EXPECT_EQ(server.count("/red.png"), 1);
+    EXPECT_TRUE(cache.storage()->exists(ImageCache::key(url("/red.png"))));
+
+    const QImage image = resultOf(cache.image(url("/red.png")));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(4, 4));
+    EXPECT_EQ(image.pixelColor(1, 1), QColor(Qt::red));
+
+    // Another instance on the same folder finds the file.
+    ImageCache other(session);
+    await(other.load(url("/red.png")));
+    EXPECT_EQ(resultOf(other.image(url("/red.png"))).pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(server.count("/red.png"), 1);
+}
+
+TEST_F(ImageCacheTest, OverlappingLoadsOfOneAddressDownloadOnce)
+{
+    const QFuture<void> first = cache.load(url("/red.png"));
+    const QFuture<void> second = cache.load(url("/red.png"));
+    await(first);
+    await(second);
+    EXPECT_EQ(server.count("/red.png"), 1);
+}
+
+TEST_F(ImageCacheTest, AnAddressNeverLoadedIsAMissingFile)
+{
+    const auto future = cache.image(url("/red.png"));
+    ASSERT_TRUE(finished(future));
+    try {
+        future.result();
+        ADD_FAILURE() << "no error";
+    } catch (const durrowcache::FileSystemError& error) {
+        EXPECT_TRUE(error.isNotFound());
+    }
+}
+
+TEST_F(ImageCacheTest, AnswersThatAreNoImageOrNotSuccessfulStoreNothingAndRaiseNothing)
+{
+    for (const char* path : { "/page", "/gone.png" }) {
+        await(cache.load(url(path)));
+        EXPECT_FALSE(cache.storage()->exists(ImageCache::key(url(path)))) << path;
+        const auto future = cache.image(url(path));
+        ASSERT_TRUE(finished(future));
+        EXPECT_THROW(future.result(), durrowcache::FileSystemError) << path;
+    }
+}
+
+TEST_F(ImageCacheTest, AddressesThatDifferInCaseAreTwoEntries)
+{
+    server.route("/Red.png", HttpAnswer { 200, {}, png(Qt::blue) });
+    await(cache.load(url("/red.png")));
+    await(cache.load(url("/Red.png")));
+    EXPECT_NE(ImageCache::key(url("/red.png")), ImageCache::key(url("/Red.png")));
+    EXPECT_EQ(resultOf(cache.image(url("/red.png"))).pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(resultOf(cache.image(url("/Red.png"))).pixelColor(0, 0), QColor(Qt::blue));
+}
+
+TEST_F(ImageCacheTest, AfterRemoveALoadDownloadsAgain)
+{
+    await(cache.load(url("/red.png")));
+    await(cache.remove(url("/red.png")));
+    EXPECT_FALSE(cache.storage()->exists(ImageCache::key(url("/red.png"))));
+    await(cache.remove(url("/red.png"))); // nothing there: no error
+    await(cache.load(url("/red.png")));
+    EXPECT_EQ(server.count("/red.png"), 2);
+}
+
+TEST_F(ImageCacheTest, AStoredFileThatNoLongerDecodesIsReplaced)
+{
+    await(cache.load(url("/red.png")));
+    {
+        QFile file(cache.storage()->fileUrl(ImageCache::key(url("/red.png"))));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("this is not an image any more");
+    }
+    ImageCache restarted(session); // no memory of the image
+    await(restarted.load(url("/red.png")));
+    EXPECT_EQ(server.count("/red.png"), 2);
+    EXPECT_EQ(resultOf(restarted.image(url("/red.png"))).pixelColor(0, 0), QColor(Qt::red));
+}
+
+TEST_F(ImageCacheTest, FileAddressesAreReadToo)
+{
+    QTemporaryDir folder;
+    QFile file(folder.filePath("blue.png"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(png(Qt::blue));
+    file.close();
+    const QUrl address = QUrl::fromLocalFile(file.fileName());
+    await(cache.load(address));
+    EXPECT_EQ(resultOf(cache.image(address)).pixelColor(0, 0), QColor(Qt::blue));
+}
+
+TEST_F(ImageCacheTest, ReadFailuresAndSaveFailuresAreRaised)
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const QUrl closed(QStringLiteral("http://127.0.0.1:%1/x.png").arg(probe.serverPort()));
+    probe.close();
+    auto refused = cache.load(closed);
+    ASSERT_TRUE(finished(refused));
+    EXPECT_THROW(refused.waitForFinished(), plimsworth::NetworkError);
+
+    // A plain file where the folder should be: the save fails.
+    const QString folder = cache.storage()->folderUrl();
+    QDir(folder).removeRecursively();
+    QFile blocker(QDir::cleanPath(folder));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    auto unsaved = cache.load(url("/blue.png"));
+    ASSERT_TRUE(finished(unsaved));
+    EXPECT_THROW(unsaved.waitForFinished(), durrowcache::StorageError);
+    QFile::remove(QDir::cleanPath(folder));
+    QDir().mkpath(folder);
+}
+
+TEST(ImageCacheWithoutStore, DoesNothingAndAnswersNone)
+{
+    LoopbackHttpServer server;
+    server.route("/red.png", HttpAnswer { 200, {}, png(Qt::red) });
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    QTemporaryDir root;
+    QFile plain(root.filePath("file"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    qputenv("XDG_DATA_HOME", plain.fileName().toUtf8() + "/below");
+    UrlSession session;
+    ImageCache cache(session);
+    qputenv("XDG_DATA_HOME", saved);
+    ASSERT_EQ(cache.storage(), nullptr);
+
+    await(cache.load(server.url("/red.png")));
+    EXPECT_TRUE(resultOf(cache.image(server.url("/red.png"))).isNull());
+    await(cache.remove(server.url("/red.png")));
+    EXPECT_EQ(server.count("/red.png"), 0);
+}

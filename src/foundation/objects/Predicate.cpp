@@ -27,6 +27,81 @@ const QList<Predicate> noChildren;
 const ObjectValue nilValue;
 const QString noKeyPath;
 
+// Simple case folding of every BMP unit, looked up instead of computed while searching; surrogates
+// map to themselves (pairs are folded together where they occur).
+const char16_t* foldTable()
+{
+    static const std::unique_ptr<char16_t[]> table = [] {
+        auto folded = std::make_unique<char16_t[]>(0x10000);
+        for (char32_t unit = 0; unit < 0x10000; ++unit) {
+            const bool surrogate = unit >= 0xD800 && unit < 0xE000;
+            folded[unit] = surrogate ? char16_t(unit) : char16_t(QChar::toCaseFolded(unit));
+        }
+        return folded;
+    }();
+    return table.get();
+}
+
+// Folds a whole text the same way (for the needle, once per search).
+QString caseFolded(QStringView text)
+{
+    QString folded;
+    folded.reserve(text.size());
+    const char16_t* fold = foldTable();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            const char32_t pair = QChar::toCaseFolded(QChar::surrogateToUcs4(unit, text[i + 1].unicode()));
+            folded += QChar(QChar::highSurrogate(pair));
+            folded += QChar(QChar::lowSurrogate(pair));
+            ++i;
+        } else {
+            folded += QChar(fold[unit]);
+        }
+    }
+    return folded;
+}
+
+// Whether `text` contains `needle` (already folded) ignoring case: the same simple case folding
+// as QString's case-insensitive search, without folding the text into a copy.
+bool containsFolded(QStringView text, QStringView needle)
+{
+    if (needle.isEmpty()) {
+        return true;
+    }
+    const char16_t* fold = foldTable();
+    const char16_t first = needle[0].unicode();
+    const qsizetype last = text.size() - needle.size();
+    for (qsizetype start = 0; start <= last; ++start) {
+        if (fold[text[start].unicode()] != first) {
+            continue;
+        }
+        qsizetype t = start;
+        qsizetype n = 0;
+        while (n < needle.size() && t < text.size()) {
+            const char16_t unit = text[t].unicode();
+            if (QChar::isHighSurrogate(unit) && t + 1 < text.size() && text[t + 1].isLowSurrogate()) {
+                const char32_t pair = QChar::toCaseFolded(QChar::surrogateToUcs4(unit, text[t + 1].unicode()));
+                if (n + 1 >= needle.size() || needle[n].unicode() != QChar::highSurrogate(pair)
+                    || needle[n + 1].unicode() != QChar::lowSurrogate(pair)) {
+                    break;
+                }
+                t += 2;
+                n += 2;
+            } else if (fold[unit] == needle[n].unicode()) {
+                ++t;
+                ++n;
+            } else {
+                break;
+            }
+        }
+        if (n == needle.size()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool caseInsensitiveEqual(const ObjectValue& a, const ObjectValue& b)
 {
     const QString* left = std::get_if<QString>(&a);
@@ -38,8 +113,9 @@ bool caseInsensitiveEqual(const ObjectValue& a, const ObjectValue& b)
 }
 
 // Compares a resolved value with a constant; `members` is the to-many set when the path ends in one.
+// `folded` is the constant text case-folded, for case-insensitive CONTAINS.
 bool compare(const ObjectValue& value, const std::vector<ManagedObject*>* members, Predicate::Operator op,
-             const ObjectValue& constant, bool ignoresCase)
+             const ObjectValue& constant, bool ignoresCase, const QString& folded)
 {
     switch (op) {
     case Predicate::Operator::equalTo:
@@ -55,7 +131,7 @@ bool compare(const ObjectValue& value, const std::vector<ManagedObject*>* member
         }
         if (const QString* text = std::get_if<QString>(&value)) {
             if (const QString* part = std::get_if<QString>(&constant)) {
-                return text->contains(*part, ignoresCase ? Qt::CaseInsensitive : Qt::CaseSensitive);
+                return ignoresCase ? containsFolded(*text, folded) : text->contains(*part);
             }
         }
         return false;
@@ -272,6 +348,7 @@ struct CompiledPredicate::Step {
     Predicate::Operator op = Predicate::Operator::equalTo;
     ObjectValue value;
     bool ignoresCase = false;
+    QString folded; // the constant text case-folded
     std::vector<Step> children;
 
     bool matches(const ManagedObject& object) const
@@ -281,15 +358,16 @@ struct CompiledPredicate::Step {
             const ManagedObject* at = path.target(object);
             if (path.toMany) {
                 static const std::vector<ManagedObject*> none;
-                return compare({}, at != nullptr ? &at->objects(path.property) : &none, op, value, ignoresCase);
+                return compare({}, at != nullptr ? &at->objects(path.property) : &none, op, value, ignoresCase,
+                               folded);
             }
             if (at == nullptr) {
-                return compare({}, nullptr, op, value, ignoresCase);
+                return compare({}, nullptr, op, value, ignoresCase, folded);
             }
             if (path.property < 0) {
-                return compare(const_cast<ManagedObject*>(at), nullptr, op, value, ignoresCase);
+                return compare(const_cast<ManagedObject*>(at), nullptr, op, value, ignoresCase, folded);
             }
-            return compare(at->value(path.property), nullptr, op, value, ignoresCase);
+            return compare(at->value(path.property), nullptr, op, value, ignoresCase, folded);
         }
         case Predicate::Kind::andPredicate:
             return std::all_of(children.begin(), children.end(), [&](const Step& s) { return s.matches(object); });
@@ -320,6 +398,9 @@ bool build(const Predicate& predicate, const ObjectModel& model, const EntityDes
         step.op = predicate.operatorType();
         step.value = predicate.constantValue();
         step.ignoresCase = predicate.options() & Predicate::caseInsensitive;
+        if (const QString* text = std::get_if<QString>(&step.value); text != nullptr && step.ignoresCase) {
+            step.folded = caseFolded(*text);
+        }
         return step.path.resolve(predicate.keyPath(), model, entity, error);
     default:
         for (const Predicate& child : predicate.subpredicates()) {

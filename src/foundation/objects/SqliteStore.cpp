@@ -229,7 +229,7 @@ bool SqliteStore::prepareSchema(QString* error)
     }
 
     QString why;
-    if (!execute(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA synchronous=FULL"), &why)) {
+    if (!execute(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA synchronous=FULL; PRAGMA mmap_size=1073741824"), &why)) {
         return failed(why);
     }
     if (stored != 0) {

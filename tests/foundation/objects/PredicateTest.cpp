@@ -198,3 +198,28 @@ TEST(FetchRequest, SortsStablyByScalarsWithNilFirstThenPages)
     EXPECT_FALSE(without->save(&error));
     EXPECT_EQ(error, u"the context has no persistent store"_s);
 }
+
+TEST(Predicate, CaseInsensitiveContainsFoldsLikeQString)
+{
+    // The store's own search folds case without copying the text; it must agree with QString.
+    StoreFixture store;
+    const QStringList texts = {
+        u"Kelvin \u212A scale"_s, u"long \u017Fs"_s,         u"STRASSE stra\u00DFe"_s, u"\u03A3\u03C3\u03C2 sigma"_s,
+        u"\U00010400 deseret \U00010428"_s, u"caf\u00E9 CAF\u00C9"_s, u"mixed ÅåÄä"_s,   u"tail ab"_s,
+    };
+    const QStringList needles = {u"k"_s, u"K SC"_s, u"ss"_s, u"S"_s, u"\u00DF"_s, u"\u03C3"_s, u"\u03A3\u03A3"_s,
+                                 u"\U00010428"_s, u"\U00010400 D"_s, u"\u00E9"_s, u"E"_s, u"\u00C5\u00C5"_s,
+                                 u"ab"_s, u"abc"_s, u"b"_s, u"tail ab"_s};
+    std::vector<ObjectRef<Book>> books;
+    for (const QString& text : texts) {
+        books.push_back(store.context->insert<Book>());
+        books.back()->setValue(Book::title, text);
+    }
+    for (const QString& needle : needles) {
+        const Predicate predicate = Predicate::format(u"title CONTAINS[c] %@"_s, {needle});
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            EXPECT_EQ(predicate.evaluate(*books[static_cast<std::size_t>(i)]), texts[i].contains(needle, Qt::CaseInsensitive))
+                << texts[i].toStdString() << " / " << needle.toStdString();
+        }
+    }
+}

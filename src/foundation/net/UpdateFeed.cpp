@@ -1,5 +1,9 @@
 #include "foundation/net/UpdateFeed.h"
 
+#include "foundation/Config.h"
+#include "foundation/net/HttpClient.h"
+#include "foundation/net/UrlSession.h"
+
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <QXmlStreamReader>
@@ -104,6 +108,46 @@ std::optional<QDateTime> UpdateFeed::RSSParser::parseDate(const QString& text)
     }
     const QDateTime local(day, QTime(hour, minute, second), QTimeZone::utc());
     return local.addSecs(-offsetSeconds);
+}
+
+UpdateFeed::Manager& UpdateFeed::Manager::shared()
+{
+    static Manager* manager = new Manager;
+    return *manager;
+}
+
+QFuture<void> UpdateFeed::Manager::fetch()
+{
+    const std::optional<QUrl> feedUrl = Config::updateFeed.feedUrl;
+    if (!feedUrl) {
+        return QtFuture::makeReadyFuture();
+    }
+    UrlRequest request;
+    try {
+        request = HttpClient::Request(*feedUrl).makeURLRequest();
+    } catch (...) {
+        return QtFuture::makeReadyFuture();
+    }
+    return UrlSession::shared()
+        .asyncData(request)
+        .then(QtFuture::Launch::Sync,
+            [this](UrlSession::Result result) {
+                // An error answer or a document that is no feed keeps the entries we know.
+                if (result.response.isHttp() && !result.response.isSuccess()) {
+                    return;
+                }
+                RSSParser parser;
+                if (!parser.parse(result.data)) {
+                    return;
+                }
+                QList<Cast::Item> items = std::move(parser.items);
+                std::stable_sort(items.begin(), items.end(),
+                    [](const Cast::Item& a, const Cast::Item& b) { return a.date > b.date; });
+                cast = Cast { std::move(items) };
+            })
+        .onFailed([] {
+            // A transport failure keeps the entries we know.
+        });
 }
 
 } // namespace plimsworth

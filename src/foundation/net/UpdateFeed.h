@@ -63,6 +63,24 @@ struct UpdateFeed {
         QString currentVersion;
         QString currentDate;
     };
+
+    class Manager {
+    public:
+        Manager() = default;
+        Manager(const Manager&) = delete;
+        Manager& operator=(const Manager&) = delete;
+
+        static Manager& shared();
+
+        // Fetches the feed once and, when the answer is a feed, replaces `cast` with its items,
+        // newest first. Never fails: without an address, on a transport error, a non-2xx
+        // answer or a document that is not a feed, `cast` keeps its previous entries.
+        // Call on the main thread; `cast` is written there before the future finishes. Keep
+        // the manager alive until then (the shared one always is).
+        QFuture<void> fetch();
+
+        Cast cast;
+    };
 };
 
 } // namespace plimsworth

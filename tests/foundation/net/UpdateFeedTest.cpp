@@ -1,7 +1,12 @@
 #include "foundation/net/UpdateFeed.h"
+#include "foundation/Config.h"
+
+#include "support/LoopbackHttpServer.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QTcpServer>
 #include <QTimeZone>
 
 using plimsworth::UpdateFeed;
@@ -115,4 +120,105 @@ TEST(UpdateFeedParser, OnlyWholeRssDocumentsCountAsFeeds)
         EXPECT_EQ(parser.parse(c.document), c.isFeed) << c.name;
         EXPECT_EQ(parser.items.size(), c.items) << c.name;
     }
+}
+
+namespace {
+
+QByteArray feedOf(const QList<std::pair<const char*, const char*>>& items)
+{
+    QByteArray document = "<rss version=\"2.0\"><channel><title>Releases</title>";
+    for (const auto& [title, date] : items) {
+        document += QByteArray("<item><title>") + title + "</title><pubDate>" + date
+            + "</pubDate><sparkle:shortVersionString>" + title + "</sparkle:shortVersionString></item>";
+    }
+    return document + "</channel></rss>";
+}
+
+QStringList titles(const UpdateFeed::Cast& cast)
+{
+    QStringList result;
+    for (const auto& item : cast.items) {
+        result.append(item.title);
+    }
+    return result;
+}
+
+class UpdateFeedManagerTest : public ::testing::Test {
+protected:
+    void TearDown() override { plimsworth::Config::updateFeed.feedUrl.reset(); }
+
+    void fetch()
+    {
+        const QFuture<void> done = manager.fetch();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return done.isFinished(); }));
+    }
+
+    testsupport::LoopbackHttpServer server;
+    UpdateFeed::Manager manager;
+};
+
+} // namespace
+
+TEST_F(UpdateFeedManagerTest, WithoutAnAddressNothingIsFetchedAndTheCastStays)
+{
+    manager.cast.items = { { "Kept", utc(2024, 1, 1), "1.0" } };
+    fetch();
+    EXPECT_EQ(titles(manager.cast), QStringList { "Kept" });
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST_F(UpdateFeedManagerTest, EntriesAreKeptNewestFirstWithTiesInDocumentOrder)
+{
+    server.route("/appcast.xml",
+        testsupport::HttpAnswer { 200, { { "Content-Type", "application/rss+xml" } },
+            feedOf({ { "1.0", "Mon, 01 Jan 2024 00:00:00 +0000" }, { "1.2", "Fri, 01 Mar 2024 00:00:00 +0000" },
+                { "1.1a", "Thu, 01 Feb 2024 00:00:00 +0000" }, { "1.1b", "Thu, 01 Feb 2024 00:00:00 +0000" } }) });
+    plimsworth::Config::updateFeed.feedUrl = server.url("/appcast.xml");
+    fetch();
+    EXPECT_EQ(titles(manager.cast), (QStringList { "1.2", "1.1a", "1.1b", "1.0" }));
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests()[0].method, "GET");
+    EXPECT_EQ(manager.cast.items.first().version, "1.2");
+    EXPECT_EQ(manager.cast.items.first().date, utc(2024, 3, 1));
+}
+
+TEST_F(UpdateFeedManagerTest, FailuresAndAnswersThatAreNoFeedKeepTheKnownEntries)
+{
+    server.route(
+        "/appcast.xml", testsupport::HttpAnswer { 200, {}, feedOf({ { "1.0", "Mon, 01 Jan 2024 00:00:00 +0000" } }) });
+    plimsworth::Config::updateFeed.feedUrl = server.url("/appcast.xml");
+    fetch();
+    ASSERT_EQ(titles(manager.cast), QStringList { "1.0" });
+
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const QUrl closed(QStringLiteral("http://127.0.0.1:%1/appcast.xml").arg(probe.serverPort()));
+    probe.close();
+
+    const QByteArray newer = feedOf({ { "2.0", "Mon, 01 Apr 2024 00:00:00 +0000" } });
+    struct Case {
+        const char* name;
+        testsupport::HttpAnswer answer;
+    };
+    const Case cases[] = {
+        { "404 page", { 404, { { "Content-Type", "text/html" } }, "<html><body>Not Found</body></html>" } },
+        { "500 with a feed body", { 500, {}, feedOf({}) } },
+        { "html page", { 200, { { "Content-Type", "text/html" } }, "<html><body>Maintenance</body></html>" } },
+        { "empty body", { 200, {}, "" } },
+        { "feed cut after a whole item", { 200, {}, newer.left(newer.indexOf("</channel>")) } },
+    };
+    for (const Case& c : cases) {
+        server.route("/appcast.xml", c.answer);
+        fetch();
+        EXPECT_EQ(titles(manager.cast), QStringList { "1.0" }) << c.name;
+    }
+    plimsworth::Config::updateFeed.feedUrl = closed;
+    fetch();
+    EXPECT_EQ(titles(manager.cast), QStringList { "1.0" }) << "transport error";
+
+    // A feed without items is a real answer: the list empties.
+    plimsworth::Config::updateFeed.feedUrl = server.url("/appcast.xml");
+    server.route("/appcast.xml", testsupport::HttpAnswer { 200, {}, feedOf({}) });
+    fetch();
+    EXPECT_TRUE(manager.cast.items.isEmpty());
 }

@@ -20,9 +20,9 @@ constexpr qsizetype textSize = 10 * 1000 * 1000; // UTF-8 bytes
 const QString& text()
 {
     static const QString data = [] {
-        static const char* const words[] = { "the", "snippet", "library", "keeps", "code", "and", "notes", "for",
-                                             "developers", "who", "format", "JSON", "every", "day", "café",
-                                             "naïve", "résumé", "über", "2024", "v1.2", "don't", "quickly" };
+        static const char* const words[]
+            = { "the", "snippet", "library", "keeps", "code", "and", "notes", "for", "developers", "who", "format",
+                  "JSON", "every", "day", "café", "naïve", "résumé", "über", "2024", "v1.2", "don't", "quickly" };
         QByteArray utf8;
         utf8.reserve(textSize + 64);
         std::uint32_t state = 12345;

@@ -74,8 +74,8 @@ std::optional<RegularExpression> RegularExpression::compile(const QString& patte
     compiled->pattern = pattern;
     UParseError parseError {};
     UErrorCode status = U_ZERO_ERROR;
-    compiled->matcher.reset(uregex_open(utf16(compiled->pattern), int32_t(compiled->pattern.size()),
-                                        icuFlags(options), &parseError, &status));
+    compiled->matcher.reset(uregex_open(
+        utf16(compiled->pattern), int32_t(compiled->pattern.size()), icuFlags(options), &parseError, &status));
     if (U_FAILURE(status) || !compiled->matcher) {
         if (error) {
             *error = QString::fromLatin1(u_errorName(status));

@@ -48,7 +48,10 @@ public:
     QList<TextRange> ranges;
 
     qsizetype numberOfRanges() const { return ranges.size(); }
-    TextRange range(qsizetype index) const { return index >= 0 && index < ranges.size() ? ranges[index] : TextRange {}; }
+    TextRange range(qsizetype index) const
+    {
+        return index >= 0 && index < ranges.size() ? ranges[index] : TextRange {};
+    }
     // The text of range `index` in the searched `text`; a null string when the group took no part.
     QString text(const QString& text, qsizetype index) const;
 };
@@ -68,8 +71,8 @@ public:
 
     // Compiles `pattern`; std::nullopt when it is not a valid expression (the reason, with its
     // UTF-16 offset when known, goes to `error` when given). Unknown option bits are ignored.
-    static std::optional<RegularExpression> compile(const QString& pattern, Options options = 0,
-                                                    QString* error = nullptr);
+    static std::optional<RegularExpression> compile(
+        const QString& pattern, Options options = 0, QString* error = nullptr);
 
     const QString& pattern() const { return m_pattern; }
     Options options() const { return m_options; }

@@ -110,8 +110,7 @@ qsizetype countLines(QStringView text, bool paragraphs)
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = text[i].unicode();
-        const bool terminator
-            = c == u'\n' || c == u'\r' || c == 0x0085 || c == 0x2029 || (c == 0x2028 && !paragraphs);
+        const bool terminator = c == u'\n' || c == u'\r' || c == 0x0085 || c == 0x2029 || (c == 0x2028 && !paragraphs);
         if (terminator) {
             ++count;
             open = false;
@@ -150,7 +149,7 @@ QString mapCase(QStringView text, Case kind)
         case Case::title:
             // The whole text is one unit: its first character in title case, the rest lower case.
             length = icu::CaseMap::toTitle("", U_TITLECASE_WHOLE_STRING | U_TITLECASE_NO_BREAK_ADJUSTMENT, nullptr,
-                                           utf16(text), int32_t(text.size()), dest, capacity, nullptr, status);
+                utf16(text), int32_t(text.size()), dest, capacity, nullptr, status);
             break;
         }
         if (status == U_BUFFER_OVERFLOW_ERROR) {
@@ -177,13 +176,13 @@ QString normalizeNfd(const QString& text)
     }
     QString out(text.size() * 2 + 4, Qt::Uninitialized);
     status = U_ZERO_ERROR;
-    int32_t length = unorm2_normalize(nfd, utf16(text), int32_t(text.size()), reinterpret_cast<UChar*>(out.data()),
-                                      int32_t(out.size()), &status);
+    int32_t length = unorm2_normalize(
+        nfd, utf16(text), int32_t(text.size()), reinterpret_cast<UChar*>(out.data()), int32_t(out.size()), &status);
     if (status == U_BUFFER_OVERFLOW_ERROR) {
         out.resize(length);
         status = U_ZERO_ERROR;
-        length = unorm2_normalize(nfd, utf16(text), int32_t(text.size()), reinterpret_cast<UChar*>(out.data()),
-                                  int32_t(out.size()), &status);
+        length = unorm2_normalize(
+            nfd, utf16(text), int32_t(text.size()), reinterpret_cast<UChar*>(out.data()), int32_t(out.size()), &status);
     }
     if (U_FAILURE(status)) {
         return text;
@@ -197,12 +196,12 @@ QString foldCase(const QString& text)
     QString out(text.size() + 8, Qt::Uninitialized);
     UErrorCode status = U_ZERO_ERROR;
     int32_t length = u_strFoldCase(reinterpret_cast<UChar*>(out.data()), int32_t(out.size()), utf16(text),
-                                   int32_t(text.size()), U_FOLD_CASE_DEFAULT, &status);
+        int32_t(text.size()), U_FOLD_CASE_DEFAULT, &status);
     if (status == U_BUFFER_OVERFLOW_ERROR) {
         out.resize(length);
         status = U_ZERO_ERROR;
         length = u_strFoldCase(reinterpret_cast<UChar*>(out.data()), int32_t(out.size()), utf16(text),
-                               int32_t(text.size()), U_FOLD_CASE_DEFAULT, &status);
+            int32_t(text.size()), U_FOLD_CASE_DEFAULT, &status);
     }
     if (U_FAILURE(status)) {
         return text;
@@ -267,8 +266,10 @@ QString searchKey(const QString& text, std::uint32_t options)
 
 bool containsRegex(const QString& text, const QString& pattern, std::uint32_t options)
 {
-    const auto expression = RegularExpression::compile(
-        pattern, (options & StringCompareOptions::caseInsensitive) ? RegularExpression::Options(RegularExpression::caseInsensitive) : 0u);
+    const auto expression = RegularExpression::compile(pattern,
+        (options & StringCompareOptions::caseInsensitive)
+            ? RegularExpression::Options(RegularExpression::caseInsensitive)
+            : 0u);
     if (!expression) {
         return false;
     }
@@ -308,9 +309,8 @@ template <typename Visit> void forEachWord(const QString& text, Visit&& visit)
 bool hasUnpairedSurrogate(const QString& text)
 {
     bool unpaired = false;
-    forEachScalar(text, [&](char32_t scalar, qsizetype, qsizetype) {
-        unpaired = unpaired || (scalar >= 0xD800 && scalar <= 0xDFFF);
-    });
+    forEachScalar(text,
+        [&](char32_t scalar, qsizetype, qsizetype) { unpaired = unpaired || (scalar >= 0xD800 && scalar <= 0xDFFF); });
     return unpaired;
 }
 

@@ -1,5 +1,5 @@
-#include "foundation/CountryLanguage.h"
 #include "foundation/Emoji.h"
+#include "foundation/CountryLanguage.h"
 
 #include <gtest/gtest.h>
 

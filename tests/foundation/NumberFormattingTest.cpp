@@ -1,7 +1,7 @@
+#include "foundation/NumberFormatting.h"
 #include "foundation/Bundle.h"
 #include "foundation/Logger.h"
 #include "foundation/Metrics.h"
-#include "foundation/NumberFormatting.h"
 
 #include <gtest/gtest.h>
 
@@ -116,17 +116,15 @@ TEST(Logger, DebugChannelIsOffUntilEnabled)
 
 TEST(Bundle, Readers)
 {
-    const Bundle full(QVariantMap { { "CFBundleDisplayName", "Display" },
-                                    { "CFBundleName", "Name" },
-                                    { "CFBundleShortVersionString", "2.1" },
-                                    { "CFBundleVersion", "421" } });
+    const Bundle full(QVariantMap { { "CFBundleDisplayName", "Display" }, { "CFBundleName", "Name" },
+        { "CFBundleShortVersionString", "2.1" }, { "CFBundleVersion", "421" } });
     EXPECT_EQ(full.appName(), QStringLiteral("Display"));
     EXPECT_EQ(full.appVersion(), QStringLiteral("2.1"));
     EXPECT_EQ(full.appBuild(), QStringLiteral("421"));
 
     EXPECT_EQ(Bundle(QVariantMap { { "CFBundleName", "Name" } }).appName(), QStringLiteral("Name"));
     EXPECT_EQ(Bundle(QVariantMap { { "CFBundleDisplayName", 7 }, { "CFBundleName", "Name" } }).appName(),
-              QStringLiteral("Name"));
+        QStringLiteral("Name"));
     const Bundle numbers(QVariantMap { { "CFBundleDisplayName", 1 }, { "CFBundleShortVersionString", 2.0 } });
     EXPECT_EQ(numbers.appName(), std::nullopt);
     EXPECT_EQ(numbers.appVersion(), std::nullopt); // not text: none, not ""

@@ -72,22 +72,16 @@ TEST(RegularExpression, OptionBits)
         const char16_t* text;
         int expectedMatches;
     } cases[] = {
-        { u"abc", 0, u"ABC abc", 1 },
-        { u"abc", RegularExpression::caseInsensitive, u"ABC abc", 2 },
+        { u"abc", 0, u"ABC abc", 1 }, { u"abc", RegularExpression::caseInsensitive, u"ABC abc", 2 },
         { u"a b # comment", 0, u"ab", 0 },
-        { u"a b # comment", RegularExpression::allowCommentsAndWhitespace, u"ab", 1 },
-        { u"a.c", 0, u"abc a.c", 2 },
+        { u"a b # comment", RegularExpression::allowCommentsAndWhitespace, u"ab", 1 }, { u"a.c", 0, u"abc a.c", 2 },
         { u"a.c", RegularExpression::ignoreMetacharacters, u"abc a.c", 1 },
         { u"A.C", RegularExpression::ignoreMetacharacters | RegularExpression::caseInsensitive, u"abc a.c", 1 },
-        { u"a.b", 0, u"a\nb", 0 },
-        { u"a.b", RegularExpression::dotMatchesLineSeparators, u"a\nb", 1 },
-        { u"^\\w+$", 0, u"one\ntwo", 0 },
-        { u"^\\w+$", RegularExpression::anchorsMatchLines, u"one\ntwo", 2 },
+        { u"a.b", 0, u"a\nb", 0 }, { u"a.b", RegularExpression::dotMatchesLineSeparators, u"a\nb", 1 },
+        { u"^\\w+$", 0, u"one\ntwo", 0 }, { u"^\\w+$", RegularExpression::anchorsMatchLines, u"one\ntwo", 2 },
         { u"^\\w+$", RegularExpression::anchorsMatchLines, u"one\rtwo", 2 },
-        { u"^\\w+$", RegularExpression::anchorsMatchLines | RegularExpression::useUnixLineSeparators, u"one\rtwo",
-          0 },
-        { u"\\bcan\\b", 0, u"can't", 1 },
-        { u"\\bcan\\b", RegularExpression::useUnicodeWordBoundaries, u"can't", 0 },
+        { u"^\\w+$", RegularExpression::anchorsMatchLines | RegularExpression::useUnixLineSeparators, u"one\rtwo", 0 },
+        { u"\\bcan\\b", 0, u"can't", 1 }, { u"\\bcan\\b", RegularExpression::useUnicodeWordBoundaries, u"can't", 0 },
         { u"x", 0x8000, u"x", 1 }, // unknown bits are ignored
     };
     for (const auto& c : cases) {

@@ -33,19 +33,14 @@ TEST(StringCounting, CountsPerUnit)
         const char16_t* text;
         qsizetype sentences, lines, words, paragraphs, characters;
     } cases[] = {
-        { u"", 0, 0, 0, 0, 0 },
-        { u"One. Two.", 2, 1, 2, 1, 9 },
+        { u"", 0, 0, 0, 0, 0 }, { u"One. Two.", 2, 1, 2, 1, 9 },
         { u"a\nb", 2, 2, 2, 2, 3 }, // a paragraph separator ends a sentence
-        { u"alpha beta  gamma", 1, 1, 3, 1, 17 },
-        { u"a\n", 1, 1, 1, 1, 2 }, // a closing terminator opens no new line
-        { u"\n", 1, 1, 0, 1, 1 },
-        { u"a\r\nb", 2, 2, 2, 2, 3 }, // CR LF is one terminator and one character
+        { u"alpha beta  gamma", 1, 1, 3, 1, 17 }, { u"a\n", 1, 1, 1, 1, 2 }, // a closing terminator opens no new line
+        { u"\n", 1, 1, 0, 1, 1 }, { u"a\r\nb", 2, 2, 2, 2, 3 }, // CR LF is one terminator and one character
         { u"a\rb\u0085c", 3, 3, 3, 3, 5 },
         { u"a\u2028b", 2, 2, 2, 1, 3 }, // a line separator ends a line, not a paragraph
-        { u"a\u2029b", 2, 2, 2, 2, 3 },
-        { u"   ", 1, 1, 0, 1, 3 },
-        { u"Hello, world! How are you? Fine.", 3, 1, 6, 1, 32 },
-        { u"don't stop 3.14 e-mail", 1, 1, 5, 1, 22 },
+        { u"a\u2029b", 2, 2, 2, 2, 3 }, { u"   ", 1, 1, 0, 1, 3 },
+        { u"Hello, world! How are you? Fine.", 3, 1, 6, 1, 32 }, { u"don't stop 3.14 e-mail", 1, 1, 5, 1, 22 },
         { u"--- ... !!!", 1, 1, 0, 1, 11 }, // punctuation is not a word
         { u"e\u0301t\u00E9 👍🏽 👨‍👩‍👧", 1, 1, 1, 1, 7 }, // clusters, not UTF-16 units
         { u"日本語のテキスト", 1, 1, 3, 1, 8 }, // words of scripts without spaces
@@ -70,7 +65,8 @@ TEST(StringCounting, CountsPerUnit)
 
 TEST(StringCharacters, SplitsIntoGraphemeClusters)
 {
-    EXPECT_EQ(S::characters(u(u"ae\u0301🇩🇪👍🏽")), (QStringList { "a", u(u"e\u0301"), u(u"🇩🇪"), u(u"👍🏽") }));
+    EXPECT_EQ(
+        S::characters(u(u"ae\u0301🇩🇪👍🏽")), (QStringList { "a", u(u"e\u0301"), u(u"🇩🇪"), u(u"👍🏽") }));
     EXPECT_TRUE(S::characters(QString()).isEmpty());
 }
 
@@ -88,7 +84,7 @@ TEST(StringCase, FullLocaleIndependentMappings)
         { u"ΟΔΟΣ", u"ΟΔΟΣ", u"οδος", u"Οδος" }, // final sigma
         { u"  two\twords\nhere  ", u"  TWO\tWORDS\nHERE  ", u"  two\twords\nhere  ", u"  Two\tWords\nHere  " },
         { u"mcDONALD o'neil well-known", u"MCDONALD O'NEIL WELL-KNOWN", u"mcdonald o'neil well-known",
-          u"Mcdonald O'neil Well-known" },
+            u"Mcdonald O'neil Well-known" },
         { u"ǆemal", u"ǄEMAL", u"ǆemal", u"ǅemal" }, // title case, not upper case
         { u"istanbul İ", u"ISTANBUL İ", u"istanbul i\u0307", u"Istanbul İ" },
     };
@@ -189,7 +185,7 @@ TEST(StringEditing, TrimRemoveKeepReplace)
     EXPECT_EQ(S::removingCharacters(u(u"x😀y😀"), u(u"😀")), QStringLiteral("xy"));
     EXPECT_EQ(S::removingCharacters(QStringLiteral("abc"), QString()), QStringLiteral("abc"));
     EXPECT_EQ(S::keepingCharacters(QStringLiteral("+1 (555) 010-9999"), CharacterSet::decimalDigits()),
-              QStringLiteral("15550109999"));
+        QStringLiteral("15550109999"));
     EXPECT_EQ(S::keepingCharacters(u(u"a1 é😀"), CharacterSet::letters()), u(u"aé"));
 }
 
@@ -200,14 +196,8 @@ TEST(StringEditing, InsertingEveryNCharacters)
         qsizetype every;
         const char16_t* expected;
     } cases[] = {
-        { u"abcdef", 2, u"ab cd ef" },
-        { u"abc", 1, u"a b c" },
-        { u"abcdef", 0, u"abcdef" },
-        { u"abc", -1, u"a b c" },
-        { u"abcdef", -2, u"ab cd ef" },
-        { u"abcde", 2, u"ab cd e" },
-        { u"", 2, u"" },
-        { u"a", 1, u"a" },
+        { u"abcdef", 2, u"ab cd ef" }, { u"abc", 1, u"a b c" }, { u"abcdef", 0, u"abcdef" }, { u"abc", -1, u"a b c" },
+        { u"abcdef", -2, u"ab cd ef" }, { u"abcde", 2, u"ab cd e" }, { u"", 2, u"" }, { u"a", 1, u"a" },
         { u"😀😀é\u0301x", 2, u"😀😀 é\u0301x" }, // characters, not UTF-16 units
     };
     for (const auto& c : cases) {
@@ -302,7 +292,7 @@ TEST(StringValues, DigestsAndBytes)
 {
     EXPECT_EQ(S::sha256(QString()), QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"));
     EXPECT_EQ(S::sha256(QStringLiteral("abc")),
-              QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
+        QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
     const QRegularExpression lowerHex(QStringLiteral("^[0-9a-f]{64}$"));
     for (const char16_t* text : { u"", u"a", u"héllo 😀", u"https://example.com/image.png" }) {
         EXPECT_TRUE(lowerHex.match(S::sha256(u(text))).hasMatch());

@@ -37,7 +37,7 @@ TEST(SymbolCategory, CasesIconsAndCounts)
         EXPECT_EQ(QStringList(names.begin(), names.begin() + c.older), c.category.symbols(false));
     }
     EXPECT_EQ(SymbolCategory(SymbolCategory::object).symbols().mid(43),
-              (QStringList { "sunglasses.fill", "shoe.fill", "wineglass.fill", "mug.fill" }));
+        (QStringList { "sunglasses.fill", "shoe.fill", "wineglass.fill", "mug.fill" }));
     EXPECT_EQ(SymbolCategory(SymbolCategory::object).symbols().first(), QStringLiteral("bookmark.fill"));
     EXPECT_TRUE(SymbolCategory(SymbolCategory::commerce).symbols().contains(QStringLiteral("car.fill")));
     EXPECT_TRUE(SymbolCategory(SymbolCategory::transport).symbols().contains(QStringLiteral("car.fill")));

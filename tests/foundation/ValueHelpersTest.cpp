@@ -1,6 +1,6 @@
+#include "foundation/ValueHelpers.h"
 #include "foundation/EdgeInsets.h"
 #include "foundation/Geometry.h"
-#include "foundation/ValueHelpers.h"
 #include "foundation/security/Crypto.h"
 
 #include <gtest/gtest.h>
@@ -55,16 +55,14 @@ TEST(Colour, IsLight)
         float threshold;
         bool light;
     } cases[] = {
-        { QColor(Qt::white), 0.5f, true },
-        { QColor(Qt::black), 0.5f, false },
+        { QColor(Qt::white), 0.5f, true }, { QColor(Qt::black), 0.5f, false },
         { QColor::fromRgbF(1, 1, 0), 0.88f, true }, // 0.886
         { QColor::fromRgbF(0, 0, 1), 0.1f, true }, // 0.114
         { QColor::fromRgbF(0, 0, 1), 0.114f, false }, // equal is not light
         { QColor(Qt::white), 1.0f, false }, // brightness exactly 1
         { QColor(Qt::black), 0.0f, false },
         { QColor::fromHsvF(0, 0, 0.9f), 0.5f, true }, // other colour models are converted first
-        { QColor::fromCmykF(0, 0, 0, 0.9f), 0.5f, false },
-        { QColor(), -1.0f, false }, // invalid
+        { QColor::fromCmykF(0, 0, 0, 0.9f), 0.5f, false }, { QColor(), -1.0f, false }, // invalid
     };
     for (const auto& c : cases) {
         EXPECT_EQ(isLight(c.color, c.threshold), c.light) << c.color.name().toStdString() << " " << c.threshold;

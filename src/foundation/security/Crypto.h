@@ -83,12 +83,11 @@ public:
 
     // Seals `plaintext` under `key` with a fresh random nonce. On failure gives std::nullopt and,
     // when `error` is given, says why.
-    static std::optional<QByteArray> encrypt(const QByteArray& plaintext, const QString& key,
-                                             CryptoError* error = nullptr);
+    static std::optional<QByteArray> encrypt(
+        const QByteArray& plaintext, const QString& key, CryptoError* error = nullptr);
     // Opens a sealed box. std::nullopt when the key is refused, the input is shorter than
     // 28 bytes or the tag does not verify.
-    static std::optional<QByteArray> decrypt(const QByteArray& box, const QString& key,
-                                             CryptoError* error = nullptr);
+    static std::optional<QByteArray> decrypt(const QByteArray& box, const QString& key, CryptoError* error = nullptr);
 };
 
 } // namespace plimsworth

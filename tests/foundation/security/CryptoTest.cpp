@@ -34,19 +34,19 @@ TEST(CryptoDigest, MatchesPublishedVectorsInUpperCase)
         { Crypto::Algorithm::sha1, Crypto::sha1, "", "da39a3ee5e6b4b0d3255bfef95601890afd80709" },
         { Crypto::Algorithm::sha1, Crypto::sha1, "abc", "a9993e364706816aba3e25717850c26c9cd0d89d" },
         { Crypto::Algorithm::sha256, Crypto::sha256, "",
-          "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855" },
+            "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855" },
         { Crypto::Algorithm::sha256, Crypto::sha256, "abc",
-          "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad" },
+            "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad" },
         { Crypto::Algorithm::sha384, Crypto::sha384, "",
-          "38b060a751ac96384cd9327eb1b1e36a21fdb71114be07434c0cc7bf63f6e1da274edebfe76f65fbd51ad2f14898b95b" },
+            "38b060a751ac96384cd9327eb1b1e36a21fdb71114be07434c0cc7bf63f6e1da274edebfe76f65fbd51ad2f14898b95b" },
         { Crypto::Algorithm::sha384, Crypto::sha384, "abc",
-          "cb00753f45a35e8bb5a03d699ac65007272c32ab0eded1631a8b605a43ff5bed8086072ba1e7cc2358baeca134c825a7" },
+            "cb00753f45a35e8bb5a03d699ac65007272c32ab0eded1631a8b605a43ff5bed8086072ba1e7cc2358baeca134c825a7" },
         { Crypto::Algorithm::sha512, Crypto::sha512, "",
-          "cf83e1357eefb8bdf1542850d66d8007d620e4050b5715dc83f4a921d36ce9ce47d0d13c5d85f2b0ff8318d2877eec2f63b931bd"
-          "47417a81a538327af927da3e" },
+            "cf83e1357eefb8bdf1542850d66d8007d620e4050b5715dc83f4a921d36ce9ce47d0d13c5d85f2b0ff8318d2877eec2f63b931bd"
+            "47417a81a538327af927da3e" },
         { Crypto::Algorithm::sha512, Crypto::sha512, "abc",
-          "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a2192992a274fc1a836ba3c23a3feebbd454d4423"
-          "643ce80e2a9ac94fa54ca49f" },
+            "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a2192992a274fc1a836ba3c23a3feebbd454d4423"
+            "643ce80e2a9ac94fa54ca49f" },
     };
     const QRegularExpression upperHex(QStringLiteral("^[0-9A-F]*$"));
     for (const auto& v : vectors) {

@@ -5,7 +5,10 @@
 #include "editors/web/WebMessageBridge.h"
 
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <QMenu>
+#include <QPointer>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -15,6 +18,56 @@
 #include <cstdio>
 
 namespace brindlet {
+
+namespace {
+
+// One editor page loaded ahead of need, so the next editor shows at once: made when the event
+// loop is next idle after an editor was created, handed to the next editor of the default page.
+class SparePage {
+public:
+    static LockedWebPage* make(const QString& pagePath)
+    {
+        auto* page = new LockedWebPage();
+        // The page draws on a transparent view, so no white flash shows before the theme applies.
+        page->setBackgroundColor(Qt::transparent);
+        WebMessageBridge* bridge = WebMessageBridge::install(page);
+        // An untouched page posts only its readiness; remember it for whoever takes the page.
+        QObject::connect(bridge, &WebMessageBridge::messageReceived, page, [page](const QString& name) {
+            if (name == QLatin1String("aceEditorDidReady")) {
+                page->setProperty(kReadyProperty, true);
+            }
+        });
+        page->loadOnce(QUrl::fromLocalFile(pagePath));
+        return page;
+    }
+
+    static bool isReady(const LockedWebPage* page) { return page->property(kReadyProperty).toBool(); }
+
+    static LockedWebPage* take() { return s_spare.data() != nullptr ? std::exchange(s_spare, nullptr).data() : nullptr; }
+
+    static void prepareLater(const QString& pagePath)
+    {
+        QTimer::singleShot(0, QCoreApplication::instance(), [pagePath] {
+            if (s_spare || QCoreApplication::closingDown()) {
+                return;
+            }
+            s_spare = make(pagePath);
+            // The web engine shuts down in a routine of the application's destructor; this one,
+            // added later, runs before it and takes the unused page away first.
+            static const bool cleanupAdded = [] {
+                qAddPostRoutine([] { delete s_spare.data(); });
+                return true;
+            }();
+            Q_UNUSED(cleanupAdded);
+        });
+    }
+
+private:
+    static constexpr const char* kReadyProperty = "aceEditorReady";
+    static inline QPointer<LockedWebPage> s_spare;
+};
+
+} // namespace
 
 AceWebView::AceWebView(QWidget* parent)
     : AceWebView(EditorResources::pagePath(), parent)
@@ -34,24 +87,31 @@ AceWebView::AceWebView(const QString& pagePath, QWidget* parent)
         return;
     }
 
+    const bool shared = pagePath == EditorResources::pagePath();
+    LockedWebPage* spare = shared ? SparePage::take() : nullptr;
+    m_page = spare != nullptr ? spare : SparePage::make(pagePath);
     m_webView = new QWebEngineView(this);
-    m_page = new LockedWebPage(m_webView);
-    // The page draws on a transparent view, so no white flash shows before the theme applies.
-    m_page->setBackgroundColor(Qt::transparent);
+    m_page->setParent(m_webView);
     m_webView->setPage(m_page);
     m_webView->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_webView, &QWidget::customContextMenuRequested, this, &AceWebView::showContextMenu);
     layout->addWidget(m_webView);
     setFocusProxy(m_webView);
 
-    WebMessageBridge* bridge = WebMessageBridge::install(m_page);
-    connect(bridge, &WebMessageBridge::messageReceived, this, [this](const QString& name, const QJsonValue& body) {
-        m_host.handleMessage(name, body);
-        if (name == QLatin1String("aceEditorDidReady")) {
-            emit pageReady();
-        }
-    });
-    m_page->loadOnce(QUrl::fromLocalFile(pagePath));
+    connect(m_page->findChild<WebMessageBridge*>(), &WebMessageBridge::messageReceived, this,
+            [this](const QString& name, const QJsonValue& body) {
+                m_host.handleMessage(name, body);
+                if (name == QLatin1String("aceEditorDidReady")) {
+                    emit pageReady();
+                }
+            });
+    if (SparePage::isReady(m_page)) {
+        m_host.handleMessage(QStringLiteral("aceEditorDidReady"), QJsonValue());
+        QMetaObject::invokeMethod(this, &AceWebView::pageReady, Qt::QueuedConnection);
+    }
+    if (shared) {
+        SparePage::prepareLater(pagePath);
+    }
 }
 
 AceWebView::~AceWebView() = default;

@@ -27,7 +27,8 @@ class UrlSession;
 //
 // Operations run one at a time on the cache's own worker thread; a download holds the worker
 // until it ends (bounded by the request time-out), so a second load of the same address finds
-// the file the first one saved. Keep an instance alive until its operations have finished.
+// the file the first one saved. Keep an instance alive until its operations have finished,
+// and never block the main thread on its futures: downloads are answered there.
 class ImageCache {
 public:
     // A cache on the shared folder; without a store (the folder cannot be made) every load

@@ -17,12 +17,12 @@ TEST(NotificationCenter, DeliversByNameUntilTheReceiverGoes)
     NotificationCenter::shared().observe(u"didBackup"_s, receiver.get(), [&] { seen << u"backup"_s; });
 
     NotificationCenter::shared().post(u"didBackup"_s);
-    EXPECT_EQ(seen, QStringList{u"backup"_s});
+    EXPECT_EQ(seen, QStringList { u"backup"_s });
 
     NotificationCenter::shared().postOnMainQueue(u"didSetupContainer"_s);
     EXPECT_EQ(seen.size(), 1) << "posted on a later turn";
     testsupport::drainMainQueue();
-    EXPECT_EQ(seen, (QStringList{u"backup"_s, u"setup"_s}));
+    EXPECT_EQ(seen, (QStringList { u"backup"_s, u"setup"_s }));
 
     receiver.reset();
     NotificationCenter::shared().post(u"didBackup"_s);

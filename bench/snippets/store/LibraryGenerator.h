@@ -45,11 +45,41 @@ struct LibrarySize {
 inline const QStringList& words()
 {
     static const QStringList list = {
-        QStringLiteral("buffer"),  QStringLiteral("request"), QStringLiteral("parse"),  QStringLiteral("config"),  QStringLiteral("token"),   QStringLiteral("stream"), QStringLiteral("render"),
-        QStringLiteral("cache"),   QStringLiteral("query"),   QStringLiteral("index"),  QStringLiteral("socket"),  QStringLiteral("thread"),  QStringLiteral("vector"), QStringLiteral("matrix"),
-        QStringLiteral("format"),  QStringLiteral("router"),  QStringLiteral("widget"), QStringLiteral("handler"), QStringLiteral("promise"), QStringLiteral("decode"), QStringLiteral("encode"),
-        QStringLiteral("Sort"),    QStringLiteral("Filter"),  QStringLiteral("Map"),    QStringLiteral("Reduce"),  QStringLiteral("Fetch"),   QStringLiteral("Upload"), QStringLiteral("Image"),
-        QStringLiteral("Color"),   QStringLiteral("Layout"),  QStringLiteral("Schema"), QStringLiteral("Migrate"), QStringLiteral("Deploy"),  QStringLiteral("Docker"), QStringLiteral("Kernel"),
+        QStringLiteral("buffer"),
+        QStringLiteral("request"),
+        QStringLiteral("parse"),
+        QStringLiteral("config"),
+        QStringLiteral("token"),
+        QStringLiteral("stream"),
+        QStringLiteral("render"),
+        QStringLiteral("cache"),
+        QStringLiteral("query"),
+        QStringLiteral("index"),
+        QStringLiteral("socket"),
+        QStringLiteral("thread"),
+        QStringLiteral("vector"),
+        QStringLiteral("matrix"),
+        QStringLiteral("format"),
+        QStringLiteral("router"),
+        QStringLiteral("widget"),
+        QStringLiteral("handler"),
+        QStringLiteral("promise"),
+        QStringLiteral("decode"),
+        QStringLiteral("encode"),
+        QStringLiteral("Sort"),
+        QStringLiteral("Filter"),
+        QStringLiteral("Map"),
+        QStringLiteral("Reduce"),
+        QStringLiteral("Fetch"),
+        QStringLiteral("Upload"),
+        QStringLiteral("Image"),
+        QStringLiteral("Color"),
+        QStringLiteral("Layout"),
+        QStringLiteral("Schema"),
+        QStringLiteral("Migrate"),
+        QStringLiteral("Deploy"),
+        QStringLiteral("Docker"),
+        QStringLiteral("Kernel"),
     };
     return list;
 }
@@ -69,7 +99,8 @@ inline QString body(std::mt19937& random, int bytes)
     QString text;
     text.reserve(bytes + 64);
     while (text.size() < bytes) {
-        text += QStringLiteral("let ") + phrase(random, 1).toLower() + QStringLiteral(" = ") + phrase(random, 3) + QStringLiteral("(x);\n");
+        text += QStringLiteral("let ") + phrase(random, 1).toLower() + QStringLiteral(" = ") + phrase(random, 3)
+            + QStringLiteral("(x);\n");
     }
     text.truncate(bytes);
     return text;
@@ -138,7 +169,7 @@ inline QString storePath()
 
 inline void removeStore(const QString& path)
 {
-    for (const char* suffix : {"", "-wal", "-shm"}) {
+    for (const char* suffix : { "", "-wal", "-shm" }) {
         QFile::remove(path + QLatin1String(suffix));
     }
 }

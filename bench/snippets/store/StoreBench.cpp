@@ -17,7 +17,10 @@ using namespace plimsworth;
 
 namespace {
 
-void quietAlert(const QString& message) { std::fprintf(stderr, "alert: %s\n", qPrintable(message)); }
+void quietAlert(const QString& message)
+{
+    std::fprintf(stderr, "alert: %s\n", qPrintable(message));
+}
 
 // The library's store, installed once per process; the database is opened on first use.
 void installLibrary()
@@ -73,9 +76,9 @@ void BM_TitleSearchLimit50(benchmark::State& state, const char* text)
 {
     auto context = library().viewContext();
     FetchRequest<Snippet> request;
-    request.predicate = CompoundPredicate::and_({Predicate::format(QStringLiteral("title CONTAINS[c] %@"),
-                                                                   {QString::fromUtf8(text)})});
-    request.sortDescriptors = {{QStringLiteral("createdAt"), false}};
+    request.predicate = CompoundPredicate::and_(
+        { Predicate::format(QStringLiteral("title CONTAINS[c] %@"), { QString::fromUtf8(text) }) });
+    request.sortDescriptors = { { QStringLiteral("createdAt"), false } };
     request.fetchLimit = 50;
     request.fetchBatchSize = 50;
     std::size_t found = 0;
@@ -98,10 +101,10 @@ void BM_TitleOrBodySearch(benchmark::State& state, const char* text)
     FetchRequest<Snippet> request;
     request.predicate = CompoundPredicate::and_({
         ComparisonPredicate::isNil(QStringLiteral("parent")),
-        CompoundPredicate::or_({Predicate::format(QStringLiteral("title CONTAINS[c] %@"), {search}),
-                                Predicate::format(QStringLiteral("detail.text CONTAINS[c] %@"), {search})}),
+        CompoundPredicate::or_({ Predicate::format(QStringLiteral("title CONTAINS[c] %@"), { search }),
+            Predicate::format(QStringLiteral("detail.text CONTAINS[c] %@"), { search }) }),
     });
-    request.sortDescriptors = {{QStringLiteral("createdAt"), false}};
+    request.sortDescriptors = { { QStringLiteral("createdAt"), false } };
     request.fetchBatchSize = 100;
     std::size_t found = 0;
     for (auto _ : state) {

@@ -22,8 +22,7 @@ namespace plimsworth {
 //     ...
 //     handler.frc->fetchRequest().predicate = ...;     // a new search
 //     handler.fetch();
-template <class T>
-class FRCHandler : private FetchedResultsControllerDelegate {
+template <class T> class FRCHandler : private FetchedResultsControllerDelegate {
 public:
     FRCHandler() = default;
     FRCHandler(const FRCHandler&) = delete;

@@ -33,8 +33,7 @@ struct FetchRequestBase {
 };
 
 // A request for the entity class T (T::entityName).
-template <class T>
-struct FetchRequest : FetchRequestBase {
+template <class T> struct FetchRequest : FetchRequestBase {
     FetchRequest()
         : FetchRequestBase(T::entityName)
     {

@@ -2,16 +2,19 @@
 
 namespace plimsworth {
 
-FetchedResultsControllerBase::FetchedResultsControllerBase(FetchRequestBase request,
-                                                           std::shared_ptr<ManagedObjectContext> context)
+FetchedResultsControllerBase::FetchedResultsControllerBase(
+    FetchRequestBase request, std::shared_ptr<ManagedObjectContext> context)
     : m_request(std::move(request))
     , m_context(std::move(context))
 {
     m_connection = QObject::connect(m_context.get(), &ManagedObjectContext::objectsDidChange,
-                                    [this](ObjectChanges changes) { contextDidChange(changes); });
+        [this](ObjectChanges changes) { contextDidChange(changes); });
 }
 
-FetchedResultsControllerBase::~FetchedResultsControllerBase() { QObject::disconnect(m_connection); }
+FetchedResultsControllerBase::~FetchedResultsControllerBase()
+{
+    QObject::disconnect(m_connection);
+}
 
 bool FetchedResultsControllerBase::performFetch(QString* error)
 {

@@ -55,8 +55,7 @@ private:
     QMetaObject::Connection m_connection;
 };
 
-template <class T>
-class FetchedResultsController : public FetchedResultsControllerBase {
+template <class T> class FetchedResultsController : public FetchedResultsControllerBase {
 public:
     FetchedResultsController(const FetchRequest<T>& request, std::shared_ptr<ManagedObjectContext> context)
         : FetchedResultsControllerBase(request, std::move(context))

@@ -22,9 +22,15 @@ const std::vector<ManagedObject*>& ManagedObject::objects(int property) const
     return slot >= 0 ? m_sets[slot] : noObjects;
 }
 
-void ManagedObject::setValue(int property, ObjectValue value) { m_context->setAttribute(*this, property, std::move(value)); }
+void ManagedObject::setValue(int property, ObjectValue value)
+{
+    m_context->setAttribute(*this, property, std::move(value));
+}
 
-void ManagedObject::setObject(int property, ManagedObject* target) { m_context->link(*this, property, target); }
+void ManagedObject::setObject(int property, ManagedObject* target)
+{
+    m_context->link(*this, property, target);
+}
 
 void ManagedObject::addObject(int property, ManagedObject* target)
 {
@@ -79,6 +85,9 @@ void ManagedObject::setOptional(int property, const std::optional<QUuid>& value)
     setValue(property, value ? ObjectValue(*value) : ObjectValue());
 }
 
-std::shared_ptr<void> ManagedObject::contextOwner() const { return m_context->shared_from_this(); }
+std::shared_ptr<void> ManagedObject::contextOwner() const
+{
+    return m_context->shared_from_this();
+}
 
 } // namespace plimsworth

@@ -18,8 +18,7 @@ class ManagedObjectContext;
 // its context stay readable, also after the context was reset or its container replaced.
 // References compare (and hash) by object identity. Raw pointers from these references are for
 // use within one call only.
-template <class T>
-using ObjectRef = std::shared_ptr<T>;
+template <class T> using ObjectRef = std::shared_ptr<T>;
 
 // The base of every stored entity class. An object belongs to one context for life; it is
 // created by ManagedObjectContext::insert() or by loading the store, never with `new`.
@@ -74,13 +73,8 @@ protected:
     void setOptional(int property, const std::optional<QUuid>& value);
 
     // Typed references to related objects.
-    template <class T>
-    ObjectRef<T> toOne(int property) const
-    {
-        return refTo(static_cast<T*>(object(property)));
-    }
-    template <class T>
-    QList<ObjectRef<T>> toMany(int property) const
+    template <class T> ObjectRef<T> toOne(int property) const { return refTo(static_cast<T*>(object(property))); }
+    template <class T> QList<ObjectRef<T>> toMany(int property) const
     {
         QList<ObjectRef<T>> list;
         const std::vector<ManagedObject*>& members = objects(property);
@@ -90,8 +84,7 @@ protected:
         }
         return list;
     }
-    template <class T>
-    ObjectRef<T> refTo(T* object) const
+    template <class T> ObjectRef<T> refTo(T* object) const
     {
         return object != nullptr ? ObjectRef<T>(contextOwner(), object) : ObjectRef<T>();
     }

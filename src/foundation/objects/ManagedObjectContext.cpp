@@ -72,7 +72,10 @@ bool ManagedObjectContext::attachStore(std::unique_ptr<SqliteStore> store, QStri
     return true;
 }
 
-void ManagedObjectContext::closeStore() { m_store.reset(); }
+void ManagedObjectContext::closeStore()
+{
+    m_store.reset();
+}
 
 void ManagedObjectContext::reset()
 {
@@ -336,7 +339,7 @@ void ManagedObjectContext::processPendingChanges()
     if (m_pendingEntities == 0) {
         return;
     }
-    const ObjectChanges changes{m_pendingEntities};
+    const ObjectChanges changes { m_pendingEntities };
     m_pendingEntities = 0;
     emit objectsDidChange(changes);
 }
@@ -381,8 +384,8 @@ bool ManagedObjectContext::save(QString* error)
 
 // ---- Fetching ----
 
-bool ManagedObjectContext::fetchObjects(const FetchRequestBase& request, std::vector<ManagedObject*>& result,
-                                        QString* error)
+bool ManagedObjectContext::fetchObjects(
+    const FetchRequestBase& request, std::vector<ManagedObject*>& result, QString* error)
 {
     result.clear();
     if (!m_store) {

@@ -59,17 +59,12 @@ public:
     void closeStore();
 
     // Inserts a new object of the entity class T (or of the named entity).
-    template <class T>
-    ObjectRef<T> insert()
-    {
-        return std::static_pointer_cast<T>(insertObject(T::entityName));
-    }
+    template <class T> ObjectRef<T> insert() { return std::static_pointer_cast<T>(insertObject(T::entityName)); }
     ObjectRef<ManagedObject> insertObject(const QString& entityName);
     // Deletes an object of this context, applying the delete rules of its relationships.
     void deleteObject(ManagedObject* object);
 
-    template <class T>
-    ObjectRef<T> ref(T* object)
+    template <class T> ObjectRef<T> ref(T* object)
     {
         return object != nullptr ? ObjectRef<T>(shared_from_this(), object) : ObjectRef<T>();
     }

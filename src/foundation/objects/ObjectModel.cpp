@@ -43,12 +43,15 @@ int EntityDescription::propertyIndex(QStringView name) const
 
 namespace {
 
-[[noreturn]] void fail(const QString& message) { throw std::logic_error(message.toStdString()); }
+[[noreturn]] void fail(const QString& message)
+{
+    throw std::logic_error(message.toStdString());
+}
 
 // Which side of a one-to-one pair keeps the column: the dependent side (the one whose inverse
 // cascades onto it), else the entity whose name sorts last, else the relationship name that does.
 bool keepsOneToOneColumn(const EntityDescription& entity, const PropertyDescription& property,
-                         const EntityDescription& destination, const PropertyDescription& inverse)
+    const EntityDescription& destination, const PropertyDescription& inverse)
 {
     if (inverse.deleteRule != property.deleteRule) {
         return inverse.deleteRule == DeleteRule::cascade;
@@ -103,7 +106,7 @@ ObjectModel::ObjectModel(QString name, int version, std::vector<EntityDescriptio
             if (property.isToMany() && other.isToMany()) {
                 property.storage = PropertyDescription::Storage::joinTable;
                 const bool owns = described.name != destination->name ? described.name < destination->name
-                                                                       : property.name < other.name;
+                                                                      : property.name < other.name;
                 property.ownsJoinTable = owns;
                 property.joinTable = owns ? described.name + QLatin1Char('_') + property.name
                                           : destination->name + QLatin1Char('_') + other.name;

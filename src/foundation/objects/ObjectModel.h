@@ -43,10 +43,10 @@ struct PropertyDescription {
     bool isToMany() const { return kind == Kind::toMany; }
 
     static PropertyDescription attribute(QString name, AttributeType type);
-    static PropertyDescription toOne(QString name, QString destination, QString inverse,
-                                     DeleteRule rule = DeleteRule::nullify);
-    static PropertyDescription toMany(QString name, QString destination, QString inverse,
-                                      DeleteRule rule = DeleteRule::nullify);
+    static PropertyDescription toOne(
+        QString name, QString destination, QString inverse, DeleteRule rule = DeleteRule::nullify);
+    static PropertyDescription toMany(
+        QString name, QString destination, QString inverse, DeleteRule rule = DeleteRule::nullify);
 };
 
 // One entity: its name, its properties in a fixed order (objects address them by index) and how
@@ -62,10 +62,9 @@ struct EntityDescription {
     // The index of the property called `name`, or -1.
     int propertyIndex(QStringView name) const;
 
-    template <class T>
-    static EntityDescription of(QString name, std::vector<PropertyDescription> properties)
+    template <class T> static EntityDescription of(QString name, std::vector<PropertyDescription> properties)
     {
-        return {std::move(name), std::move(properties), [] { return std::unique_ptr<ManagedObject>(new T); }};
+        return { std::move(name), std::move(properties), [] { return std::unique_ptr<ManagedObject>(new T); } };
     }
 };
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-
 namespace plimsworth {
 
 namespace {
@@ -32,7 +31,10 @@ Rank rankOf(const ObjectValue& value)
     }
 }
 
-bool isInteger(const ObjectValue& value) { return value.index() == 1 || value.index() == 2; }
+bool isInteger(const ObjectValue& value)
+{
+    return value.index() == 1 || value.index() == 2;
+}
 
 qint64 integerOf(const ObjectValue& value)
 {
@@ -50,7 +52,10 @@ double doubleOf(const ObjectValue& value)
     return static_cast<double>(integerOf(value));
 }
 
-int sign(auto a, auto b) { return a < b ? -1 : (b < a ? 1 : 0); }
+int sign(auto a, auto b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
 
 int compareNumbers(const ObjectValue& a, const ObjectValue& b)
 {

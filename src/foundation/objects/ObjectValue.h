@@ -14,7 +14,10 @@ class ManagedObject;
 // The empty state (std::monostate) stands for "no value" (nil); every attribute may lack one.
 using ObjectValue = std::variant<std::monostate, bool, qint64, double, QString, QDateTime, QUuid, ManagedObject*>;
 
-inline bool isNil(const ObjectValue& value) { return std::holds_alternative<std::monostate>(value); }
+inline bool isNil(const ObjectValue& value)
+{
+    return std::holds_alternative<std::monostate>(value);
+}
 
 // Equality as predicates see it: nil equals only nil, Booleans and numbers compare by value
 // (true == 1), stored objects by identity.

@@ -8,8 +8,8 @@
 
 namespace plimsworth {
 
-PersistentContainer::PersistentContainer(QString name, std::shared_ptr<const ObjectModel> model,
-                                         const QString& directory)
+PersistentContainer::PersistentContainer(
+    QString name, std::shared_ptr<const ObjectModel> model, const QString& directory)
     : m_name(std::move(name))
     , m_model(std::move(model))
     , m_viewContext(ManagedObjectContext::make(m_model))
@@ -40,10 +40,19 @@ void PersistentContainer::loadPersistentStores(
     }
 }
 
-SqliteStore* PersistentContainer::persistentStore() const { return m_viewContext->persistentStore(); }
+SqliteStore* PersistentContainer::persistentStore() const
+{
+    return m_viewContext->persistentStore();
+}
 
-void PersistentContainer::close() { m_viewContext->closeStore(); }
+void PersistentContainer::close()
+{
+    m_viewContext->closeStore();
+}
 
-QString PersistentContainer::defaultDirectoryURL() { return AppPaths::applicationSupport(); }
+QString PersistentContainer::defaultDirectoryURL()
+{
+    return AppPaths::applicationSupport();
+}
 
 } // namespace plimsworth

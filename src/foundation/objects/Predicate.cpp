@@ -115,13 +115,13 @@ bool caseInsensitiveEqual(const ObjectValue& a, const ObjectValue& b)
 // Compares a resolved value with a constant; `members` is the to-many set when the path ends in one.
 // `folded` is the constant text case-folded, for case-insensitive CONTAINS.
 bool compare(const ObjectValue& value, const std::vector<ManagedObject*>* members, Predicate::Operator op,
-             const ObjectValue& constant, bool ignoresCase, const QString& folded)
+    const ObjectValue& constant, bool ignoresCase, const QString& folded)
 {
     switch (op) {
     case Predicate::Operator::equalTo:
     case Predicate::Operator::notEqualTo: {
-        const bool equal = members == nullptr && (ignoresCase ? caseInsensitiveEqual(value, constant)
-                                                              : valuesEqual(value, constant));
+        const bool equal = members == nullptr
+            && (ignoresCase ? caseInsensitiveEqual(value, constant) : valuesEqual(value, constant));
         return (op == Predicate::Operator::equalTo) == equal;
     }
     case Predicate::Operator::contains:
@@ -151,8 +151,8 @@ std::shared_ptr<Predicate::Node> invalidNode(QString error)
 
 // ---- ResolvedKeyPath ----
 
-bool ResolvedKeyPath::resolve(const QString& keyPath, const ObjectModel& model, const EntityDescription& entity,
-                              QString* error)
+bool ResolvedKeyPath::resolve(
+    const QString& keyPath, const ObjectModel& model, const EntityDescription& entity, QString* error)
 {
     hops.clear();
     property = -1;
@@ -208,11 +208,26 @@ ObjectValue ResolvedKeyPath::valueOf(const ManagedObject& object) const
 
 // ---- Predicate ----
 
-Predicate::Kind Predicate::kind() const { return m_node->kind; }
-const QString& Predicate::keyPath() const { return m_node->kind == Kind::comparison ? m_node->keyPath : noKeyPath; }
-Predicate::Operator Predicate::operatorType() const { return m_node->op; }
-const ObjectValue& Predicate::constantValue() const { return m_node->kind == Kind::comparison ? m_node->value : nilValue; }
-int Predicate::options() const { return m_node->options; }
+Predicate::Kind Predicate::kind() const
+{
+    return m_node->kind;
+}
+const QString& Predicate::keyPath() const
+{
+    return m_node->kind == Kind::comparison ? m_node->keyPath : noKeyPath;
+}
+Predicate::Operator Predicate::operatorType() const
+{
+    return m_node->op;
+}
+const ObjectValue& Predicate::constantValue() const
+{
+    return m_node->kind == Kind::comparison ? m_node->value : nilValue;
+}
+int Predicate::options() const
+{
+    return m_node->options;
+}
 const QList<Predicate>& Predicate::subpredicates() const
 {
     return m_node->kind == Kind::comparison ? noChildren : m_node->children;
@@ -222,7 +237,7 @@ QString Predicate::description() const
 {
     switch (m_node->kind) {
     case Kind::comparison: {
-        static const char* const names[] = {"==", "!=", "CONTAINS"};
+        static const char* const names[] = { "==", "!=", "CONTAINS" };
         QString text = m_node->keyPath + QLatin1Char(' ') + QLatin1String(names[static_cast<int>(m_node->op)]);
         if (m_node->options & caseInsensitive) {
             text += QStringLiteral("[c]");
@@ -276,9 +291,9 @@ Predicate Predicate::format(const QString& format, const QList<ObjectValue>& arg
         return Predicate(invalidNode(QStringLiteral("unsupported options [%1] in \"%2\"").arg(flags, format)));
     }
     const QString op = match.captured(2).toUpper();
-    const Operator type = op == QStringLiteral("CONTAINS")                           ? Operator::contains
+    const Operator type = op == QStringLiteral("CONTAINS")           ? Operator::contains
         : (op == QStringLiteral("!=") || op == QStringLiteral("<>")) ? Operator::notEqualTo
-                                                                                      : Operator::equalTo;
+                                                                     : Operator::equalTo;
     QString keyPath = match.captured(1);
     if (keyPath.compare(QStringLiteral("self"), Qt::CaseInsensitive) == 0) {
         keyPath = selfKeyPath;
@@ -302,17 +317,29 @@ ComparisonPredicate::ComparisonPredicate(const QString& keyPath, Operator type, 
 {
 }
 
-ComparisonPredicate ComparisonPredicate::isTrue(const QString& keyPath) { return {keyPath, Operator::equalTo, true}; }
-ComparisonPredicate ComparisonPredicate::isFalse(const QString& keyPath) { return {keyPath, Operator::equalTo, false}; }
-ComparisonPredicate ComparisonPredicate::isNil(const QString& keyPath) { return {keyPath, Operator::equalTo, {}}; }
-ComparisonPredicate ComparisonPredicate::isNotNil(const QString& keyPath) { return {keyPath, Operator::notEqualTo, {}}; }
+ComparisonPredicate ComparisonPredicate::isTrue(const QString& keyPath)
+{
+    return { keyPath, Operator::equalTo, true };
+}
+ComparisonPredicate ComparisonPredicate::isFalse(const QString& keyPath)
+{
+    return { keyPath, Operator::equalTo, false };
+}
+ComparisonPredicate ComparisonPredicate::isNil(const QString& keyPath)
+{
+    return { keyPath, Operator::equalTo, {} };
+}
+ComparisonPredicate ComparisonPredicate::isNotNil(const QString& keyPath)
+{
+    return { keyPath, Operator::notEqualTo, {} };
+}
 ComparisonPredicate ComparisonPredicate::isEmpty(const QString& keyPath)
 {
-    return {keyPath, Operator::equalTo, QString()};
+    return { keyPath, Operator::equalTo, QString() };
 }
 ComparisonPredicate ComparisonPredicate::isNotEmpty(const QString& keyPath)
 {
-    return {keyPath, Operator::notEqualTo, QString()};
+    return { keyPath, Operator::notEqualTo, QString() };
 }
 
 namespace {
@@ -337,7 +364,7 @@ CompoundPredicate CompoundPredicate::or_(const QList<Predicate>& predicates)
 
 CompoundPredicate CompoundPredicate::not_(const Predicate& predicate)
 {
-    return CompoundPredicate(compoundNode(Kind::notPredicate, {predicate}));
+    return CompoundPredicate(compoundNode(Kind::notPredicate, { predicate }));
 }
 
 // ---- CompiledPredicate ----
@@ -358,8 +385,7 @@ struct CompiledPredicate::Step {
             const ManagedObject* at = path.target(object);
             if (path.toMany) {
                 static const std::vector<ManagedObject*> none;
-                return compare({}, at != nullptr ? &at->objects(path.property) : &none, op, value, ignoresCase,
-                               folded);
+                return compare({}, at != nullptr ? &at->objects(path.property) : &none, op, value, ignoresCase, folded);
             }
             if (at == nullptr) {
                 return compare({}, nullptr, op, value, ignoresCase, folded);
@@ -385,7 +411,7 @@ struct CompiledPredicate::Step {
 namespace {
 
 bool build(const Predicate& predicate, const ObjectModel& model, const EntityDescription& entity,
-           CompiledPredicate::Step& step, QString* error)
+    CompiledPredicate::Step& step, QString* error)
 {
     step.kind = predicate.kind();
     switch (predicate.kind()) {
@@ -415,8 +441,8 @@ bool build(const Predicate& predicate, const ObjectModel& model, const EntityDes
 
 } // namespace
 
-bool CompiledPredicate::compile(const Predicate& predicate, const ObjectModel& model, const EntityDescription& entity,
-                                QString* error)
+bool CompiledPredicate::compile(
+    const Predicate& predicate, const ObjectModel& model, const EntityDescription& entity, QString* error)
 {
     auto root = std::make_shared<Step>();
     if (!build(predicate, model, entity, *root, error)) {
@@ -427,6 +453,9 @@ bool CompiledPredicate::compile(const Predicate& predicate, const ObjectModel& m
     return true;
 }
 
-bool CompiledPredicate::matches(const ManagedObject& object) const { return m_root && m_root->matches(object); }
+bool CompiledPredicate::matches(const ManagedObject& object) const
+{
+    return m_root && m_root->matches(object);
+}
 
 } // namespace plimsworth

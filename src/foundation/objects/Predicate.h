@@ -113,8 +113,7 @@ class CompiledPredicate {
 public:
     // Fails (returns false, with a message) when the predicate is invalid or a key path does not
     // exist on the entity.
-    bool compile(const Predicate& predicate, const ObjectModel& model, const EntityDescription& entity,
-                 QString* error);
+    bool compile(const Predicate& predicate, const ObjectModel& model, const EntityDescription& entity, QString* error);
     bool matches(const ManagedObject& object) const;
 
     struct Step;

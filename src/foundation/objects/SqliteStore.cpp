@@ -11,7 +11,10 @@ namespace plimsworth {
 
 namespace {
 
-QString quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+QString quoted(const QString& name)
+{
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
 
 bool isColumn(const PropertyDescription& property)
 {
@@ -46,7 +49,10 @@ QString columnType(const PropertyDescription& property)
     }
 }
 
-QString uuidText(const QUuid& uuid) { return uuid.toString(QUuid::WithoutBraces).toUpper(); }
+QString uuidText(const QUuid& uuid)
+{
+    return uuid.toString(QUuid::WithoutBraces).toUpper();
+}
 
 void bindValue(sqlite3_stmt* statement, int index, const PropertyDescription& property, const ObjectValue& value)
 {
@@ -101,7 +107,7 @@ ObjectValue readValue(sqlite3_stmt* statement, int column, AttributeType type)
 
 QString selectSql(const EntityDescription& entity, const std::vector<int>& columns)
 {
-    QStringList names{quoted(QStringLiteral("_pk"))};
+    QStringList names { quoted(QStringLiteral("_pk")) };
     for (int property : columns) {
         names << quoted(entity.properties[property].name);
     }
@@ -112,8 +118,7 @@ QString selectSql(const EntityDescription& entity, const std::vector<int>& colum
 bool stepToEnd(sqlite3_stmt* statement)
 {
     int result;
-    while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
-    }
+    while ((result = sqlite3_step(statement)) == SQLITE_ROW) { }
     sqlite3_reset(statement);
     return result == SQLITE_DONE;
 }
@@ -135,12 +140,12 @@ SqliteStore::~SqliteStore()
     sqlite3_close_v2(m_db);
 }
 
-std::unique_ptr<SqliteStore> SqliteStore::open(const QString& path, std::shared_ptr<const ObjectModel> model,
-                                               QString* error)
+std::unique_ptr<SqliteStore> SqliteStore::open(
+    const QString& path, std::shared_ptr<const ObjectModel> model, QString* error)
 {
     sqlite3* db = nullptr;
-    const int result = sqlite3_open_v2(path.toUtf8().constData(), &db,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    const int result = sqlite3_open_v2(
+        path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     std::unique_ptr<SqliteStore> store(new SqliteStore(path, std::move(model), db));
     if (result != SQLITE_OK) {
         if (error != nullptr) {
@@ -183,8 +188,8 @@ sqlite3_stmt* SqliteStore::statement(const QString& sql, QString* error)
     }
     sqlite3_stmt* prepared = nullptr;
     const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v3(m_db, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_PREPARE_PERSISTENT, &prepared,
-                           nullptr)
+    if (sqlite3_prepare_v3(
+            m_db, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_PREPARE_PERSISTENT, &prepared, nullptr)
         != SQLITE_OK) {
         if (error != nullptr) {
             *error = lastError();
@@ -229,17 +234,19 @@ bool SqliteStore::prepareSchema(QString* error)
     }
 
     QString why;
-    if (!execute(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA synchronous=FULL; PRAGMA mmap_size=1073741824"), &why)) {
+    if (!execute(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA synchronous=FULL; PRAGMA "
+                                "mmap_size=1073741824"),
+            &why)) {
         return failed(why);
     }
     if (stored != 0) {
         return true;
     }
 
-    QStringList sql{QStringLiteral("BEGIN")};
+    QStringList sql { QStringLiteral("BEGIN") };
     for (const EntityDescription& entity : m_model->entities()) {
-        QStringList columns{QStringLiteral("\"_pk\" INTEGER PRIMARY KEY"),
-                            QStringLiteral("\"_modifiedAt\" INTEGER NOT NULL")};
+        QStringList columns { QStringLiteral("\"_pk\" INTEGER PRIMARY KEY"),
+            QStringLiteral("\"_modifiedAt\" INTEGER NOT NULL") };
         QStringList indexes;
         for (const PropertyDescription& property : entity.properties) {
             if (!isColumn(property)) {
@@ -251,7 +258,7 @@ bool SqliteStore::prepareSchema(QString* error)
                               .arg(quoted(m_model->entities()[property.destination].name));
                 indexes << QStringLiteral("CREATE INDEX %1 ON %2(%3)")
                                .arg(quoted(entity.name + QLatin1Char('_') + property.name), quoted(entity.name),
-                                    quoted(property.name));
+                                   quoted(property.name));
             }
             columns << column;
         }
@@ -262,10 +269,11 @@ bool SqliteStore::prepareSchema(QString* error)
                 continue;
             }
             const QString target = quoted(m_model->entities()[property.destination].name);
-            sql << QStringLiteral("CREATE TABLE %1(\"source\" INTEGER NOT NULL REFERENCES %2(\"_pk\") ON DELETE CASCADE "
-                                  "DEFERRABLE INITIALLY DEFERRED, \"destination\" INTEGER NOT NULL REFERENCES %3(\"_pk\") "
-                                  "ON DELETE CASCADE DEFERRABLE INITIALLY DEFERRED, PRIMARY KEY(\"source\", "
-                                  "\"destination\")) WITHOUT ROWID")
+            sql << QStringLiteral(
+                "CREATE TABLE %1(\"source\" INTEGER NOT NULL REFERENCES %2(\"_pk\") ON DELETE CASCADE "
+                "DEFERRABLE INITIALLY DEFERRED, \"destination\" INTEGER NOT NULL REFERENCES %3(\"_pk\") "
+                "ON DELETE CASCADE DEFERRABLE INITIALLY DEFERRED, PRIMARY KEY(\"source\", "
+                "\"destination\")) WITHOUT ROWID")
                        .arg(quoted(property.joinTable), quoted(entity.name), target);
             sql << QStringLiteral("CREATE INDEX %1 ON %2(\"destination\")")
                        .arg(quoted(property.joinTable + QStringLiteral("_destination")), quoted(property.joinTable));
@@ -302,7 +310,7 @@ bool SqliteStore::loadAll(std::vector<std::vector<std::unique_ptr<ManagedObject>
         const std::size_t firstPending = pending.size();
         for (int property : columns) {
             if (entity.properties[property].isRelationship()) {
-                pending.push_back({entity.index, property, {}});
+                pending.push_back({ entity.index, property, {} });
             }
         }
         std::vector<std::unique_ptr<ManagedObject>>& list = objects[entity.index];
@@ -319,9 +327,8 @@ bool SqliteStore::loadAll(std::vector<std::vector<std::unique_ptr<ManagedObject>
                 const PropertyDescription& property = entity.properties[columns[c]];
                 const int column = static_cast<int>(c) + 1;
                 if (property.isRelationship()) {
-                    pending[link++].targets.push_back(sqlite3_column_type(select, column) == SQLITE_NULL
-                                                          ? 0
-                                                          : sqlite3_column_int64(select, column));
+                    pending[link++].targets.push_back(
+                        sqlite3_column_type(select, column) == SQLITE_NULL ? 0 : sqlite3_column_int64(select, column));
                 } else {
                     object->m_values[columns[c]] = readValue(select, column, property.attributeType);
                 }
@@ -389,8 +396,8 @@ bool SqliteStore::loadAll(std::vector<std::vector<std::unique_ptr<ManagedObject>
     return true;
 }
 
-bool SqliteStore::loadAttributes(const EntityDescription& entity, QHash<qint64, std::vector<ObjectValue>>& rows,
-                                 QString* error)
+bool SqliteStore::loadAttributes(
+    const EntityDescription& entity, QHash<qint64, std::vector<ObjectValue>>& rows, QString* error)
 {
     std::vector<int> columns;
     for (int property : columnProperties(entity)) {
@@ -424,17 +431,18 @@ bool SqliteStore::writeRow(ManagedObject& object, bool insert, qint64 now, QStri
     const std::vector<int> columns = columnProperties(entity);
     QString sql;
     if (insert) {
-        QStringList names{QStringLiteral("\"_modifiedAt\"")};
-        QStringList marks{QStringLiteral("?")};
+        QStringList names { QStringLiteral("\"_modifiedAt\"") };
+        QStringList marks { QStringLiteral("?") };
         for (int property : columns) {
             names << quoted(entity.properties[property].name);
             marks << QStringLiteral("?");
         }
         names << QStringLiteral("\"_pk\"");
         marks << QStringLiteral("?");
-        sql = QStringLiteral("INSERT INTO %1(%2) VALUES(%3)").arg(quoted(entity.name), names.join(u','), marks.join(u','));
+        sql = QStringLiteral("INSERT INTO %1(%2) VALUES(%3)")
+                  .arg(quoted(entity.name), names.join(u','), marks.join(u','));
     } else {
-        QStringList assignments{QStringLiteral("\"_modifiedAt\"=?")};
+        QStringList assignments { QStringLiteral("\"_modifiedAt\"=?") };
         for (int property : columns) {
             assignments << quoted(entity.properties[property].name) + QStringLiteral("=?");
         }
@@ -459,8 +467,8 @@ bool SqliteStore::writeRow(ManagedObject& object, bool insert, qint64 now, QStri
     return true;
 }
 
-bool SqliteStore::writeMemberships(ManagedObject& object, const PropertyDescription& property, bool replace,
-                                   QString* error)
+bool SqliteStore::writeMemberships(
+    ManagedObject& object, const PropertyDescription& property, bool replace, QString* error)
 {
     const QString table = quoted(property.joinTable);
     if (replace) {

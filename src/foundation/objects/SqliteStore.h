@@ -28,8 +28,8 @@ class SqliteStore {
 public:
     // Opens the store at `path`, creating file and schema when there is no file or it is empty.
     // ":memory:" gives a store without file. On failure returns nullptr and sets `error`.
-    static std::unique_ptr<SqliteStore> open(const QString& path, std::shared_ptr<const ObjectModel> model,
-                                             QString* error);
+    static std::unique_ptr<SqliteStore> open(
+        const QString& path, std::shared_ptr<const ObjectModel> model, QString* error);
     ~SqliteStore();
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
@@ -45,8 +45,7 @@ public:
     bool loadAll(std::vector<std::vector<std::unique_ptr<ManagedObject>>>& objects, QString* error);
     // Reads the attribute values of every row of one entity, by hidden identity. Relationship
     // slots are left nil.
-    bool loadAttributes(const EntityDescription& entity, QHash<qint64, std::vector<ObjectValue>>& rows,
-                        QString* error);
+    bool loadAttributes(const EntityDescription& entity, QHash<qint64, std::vector<ObjectValue>>& rows, QString* error);
     // Writes the changes of these objects in one transaction: inserted rows, changed rows, changed
     // memberships of join tables, deleted rows. Rolls back on any error.
     bool save(const std::vector<ManagedObject*>& changed, QString* error);

@@ -13,8 +13,8 @@ AppGroupPersistentCloudKitContainer::AppGroupPersistentCloudKitContainer(
     // Mirroring goes to the private database of "iCloud." + bundle identifier unless the
     // database turns it off.
     for (plimsworth::PersistentStoreDescription& description : persistentStoreDescriptions()) {
-        description.cloudKitContainerOptions
-            = plimsworth::CloudKitContainerOptions{QStringLiteral("iCloud.") + plimsworth::AppPaths::bundleIdentifier()};
+        description.cloudKitContainerOptions = plimsworth::CloudKitContainerOptions { QStringLiteral("iCloud.")
+            + plimsworth::AppPaths::bundleIdentifier() };
     }
 }
 

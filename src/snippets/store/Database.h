@@ -34,9 +34,9 @@ public:
     std::shared_ptr<plimsworth::ManagedObjectContext> viewContext() const;
 
     // Paces save() after the application resigns active.
-    plimsworth::Debouncer saveDebouncer{5.0};
+    plimsworth::Debouncer saveDebouncer { 5.0 };
     // Paces rebuildContainer() after the sync switch changes.
-    plimsworth::Debouncer toggleSyncDebouncer{2.0};
+    plimsworth::Debouncer toggleSyncDebouncer { 2.0 };
 
     // Builds and loads a new container (store "Brindlet.sqlite" in the application-group folder)
     // and announces it; the caller installs it. A store that fails to load prints one line, shows

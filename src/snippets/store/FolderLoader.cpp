@@ -29,7 +29,7 @@ plimsworth::FetchRequest<Folder> FolderLoader::fetchRequest()
 {
     plimsworth::FetchRequest<Folder> request = Folder::fetchRequest();
     request.predicate = plimsworth::ComparisonPredicate::isNil(QStringLiteral("parent"));
-    request.sortDescriptors = {{QStringLiteral("createdAt"), false}};
+    request.sortDescriptors = { { QStringLiteral("createdAt"), false } };
     return request;
 }
 
@@ -72,7 +72,10 @@ ObjectRef<Folder> FolderLoader::create(const QString& name, const std::optional<
     return folder;
 }
 
-std::optional<int> FolderLoader::count() const { return countOf(m_database, Folder::entityName); }
+std::optional<int> FolderLoader::count() const
+{
+    return countOf(m_database, Folder::entityName);
+}
 
 QList<ObjectRef<Folder>> FolderLoader::flattenedFolders() const
 {

@@ -11,13 +11,19 @@ using P = plimsworth::PropertyDescription;
 
 EntityDescription SnippetDetail::entity()
 {
-    return EntityDescription::of<SnippetDetail>(
-        entityName, {P::attribute(QStringLiteral("id"), AttributeType::uuid),
-                     P::attribute(QStringLiteral("text"), AttributeType::string),
-                     P::toOne(QStringLiteral("snippet"), QStringLiteral("Snippet"), QStringLiteral("detail"))});
+    return EntityDescription::of<SnippetDetail>(entityName,
+        { P::attribute(QStringLiteral("id"), AttributeType::uuid),
+            P::attribute(QStringLiteral("text"), AttributeType::string),
+            P::toOne(QStringLiteral("snippet"), QStringLiteral("Snippet"), QStringLiteral("detail")) });
 }
 
-ObjectRef<Snippet> SnippetDetail::snippet() const { return toOne<Snippet>(snippetKey); }
-void SnippetDetail::setSnippet(const ObjectRef<Snippet>& snippet) { setObject(snippetKey, snippet.get()); }
+ObjectRef<Snippet> SnippetDetail::snippet() const
+{
+    return toOne<Snippet>(snippetKey);
+}
+void SnippetDetail::setSnippet(const ObjectRef<Snippet>& snippet)
+{
+    setObject(snippetKey, snippet.get());
+}
 
 } // namespace brindlet

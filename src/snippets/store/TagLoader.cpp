@@ -20,11 +20,11 @@ TagLoader::TagLoader(Database& database)
 
 TagLoader::~TagLoader() = default;
 
-std::unique_ptr<plimsworth::FetchedResultsController<Tag>>
-TagLoader::fetchedResultsController(const std::shared_ptr<plimsworth::ManagedObjectContext>& context)
+std::unique_ptr<plimsworth::FetchedResultsController<Tag>> TagLoader::fetchedResultsController(
+    const std::shared_ptr<plimsworth::ManagedObjectContext>& context)
 {
     plimsworth::FetchRequest<Tag> request = Tag::fetchRequest();
-    request.sortDescriptors = {{QStringLiteral("name"), true}};
+    request.sortDescriptors = { { QStringLiteral("name"), true } };
     auto controller = std::make_unique<plimsworth::FetchedResultsController<Tag>>(request, context);
     controller->setDelegate(this);
     return controller;
@@ -63,6 +63,9 @@ ObjectRef<Tag> TagLoader::create(const QString& name)
     return tag;
 }
 
-std::optional<int> TagLoader::count() const { return countOf(m_database, Tag::entityName); }
+std::optional<int> TagLoader::count() const
+{
+    return countOf(m_database, Tag::entityName);
+}
 
 } // namespace brindlet

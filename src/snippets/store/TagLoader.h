@@ -37,8 +37,8 @@ public:
     // the list.
     void load();
     // The tag controller on `context` (name ascending), with this loader as its delegate.
-    std::unique_ptr<plimsworth::FetchedResultsController<Tag>>
-    fetchedResultsController(const std::shared_ptr<plimsworth::ManagedObjectContext>& context);
+    std::unique_ptr<plimsworth::FetchedResultsController<Tag>> fetchedResultsController(
+        const std::shared_ptr<plimsworth::ManagedObjectContext>& context);
 
     // Inserts a tag with a new id, created now, named `name`, without colour. Does not save.
     // Returns nothing without container.

@@ -30,9 +30,9 @@ FetchRequest<Book> byTitle(const QString& part = {})
 {
     FetchRequest<Book> request;
     if (!part.isEmpty()) {
-        request.predicate = Predicate::format(u"title CONTAINS[c] %@"_s, {part});
+        request.predicate = Predicate::format(u"title CONTAINS[c] %@"_s, { part });
     }
-    request.sortDescriptors = {{u"title"_s, true}};
+    request.sortDescriptors = { { u"title"_s, true } };
     return request;
 }
 
@@ -60,7 +60,7 @@ TEST(FRCHandler, DeliversOnALaterTurnAndAfterEachBatchOfChangesOnce)
     EXPECT_TRUE(recorder.deliveries.empty()) << "never inside setup()";
     testsupport::drainMainQueue();
     ASSERT_EQ(recorder.deliveries.size(), 1u);
-    EXPECT_EQ(recorder.deliveries.back(), (QStringList{u"alpha"_s, u"beta"_s}));
+    EXPECT_EQ(recorder.deliveries.back(), (QStringList { u"alpha"_s, u"beta"_s }));
 
     // Several changes in one turn, unsaved: one more delivery with the whole list.
     auto gamma = addBook(*store.context, u"gamma"_s);
@@ -69,7 +69,7 @@ TEST(FRCHandler, DeliversOnALaterTurnAndAfterEachBatchOfChangesOnce)
     EXPECT_EQ(recorder.deliveries.size(), 1u);
     testsupport::drainMainQueue();
     ASSERT_EQ(recorder.deliveries.size(), 2u);
-    EXPECT_EQ(recorder.deliveries.back(), (QStringList{u"Gamma"_s, u"alpha"_s, u"beta"_s, u"delta"_s}));
+    EXPECT_EQ(recorder.deliveries.back(), (QStringList { u"Gamma"_s, u"alpha"_s, u"beta"_s, u"delta"_s }));
 
     // Changes to another entity do not concern the query.
     store.context->insert<Label>();
@@ -97,7 +97,7 @@ TEST(FRCHandler, SetupWithTheSameContextKeepsTheFirstRequest)
     handler.setup(byTitle(u"ban"_s), store.context);
     testsupport::drainMainQueue();
     ASSERT_EQ(recorder.deliveries.size(), 2u);
-    EXPECT_EQ(recorder.deliveries[1], QStringList{u"apple"_s});
+    EXPECT_EQ(recorder.deliveries[1], QStringList { u"apple"_s });
 
     // Another context: a new controller; the old context no longer reports.
     StoreFixture other;
@@ -107,7 +107,7 @@ TEST(FRCHandler, SetupWithTheSameContextKeepsTheFirstRequest)
     handler.setup(byTitle(), other.context);
     EXPECT_NE(handler.frc.get(), first);
     testsupport::drainMainQueue();
-    EXPECT_EQ(recorder.deliveries.back(), QStringList{u"cherry"_s});
+    EXPECT_EQ(recorder.deliveries.back(), QStringList { u"cherry"_s });
     const std::size_t before = recorder.deliveries.size();
     addBook(*store.context, u"apricot"_s);
     testsupport::drainMainQueue();

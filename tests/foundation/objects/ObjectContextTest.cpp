@@ -38,8 +38,8 @@ public:
     void logWrites()
     {
         exec("CREATE TABLE log(entry TEXT)");
-        for (const char* table : {"Shelf", "Book", "Label", "Cover", "Book_labels"}) {
-            for (const char* op : {"INSERT", "UPDATE", "DELETE"}) {
+        for (const char* table : { "Shelf", "Book", "Label", "Cover", "Book_labels" }) {
+            for (const char* op : { "INSERT", "UPDATE", "DELETE" }) {
                 const QByteArray sql = QStringLiteral("CREATE TRIGGER log_%1_%2 AFTER %2 ON %1 BEGIN INSERT INTO "
                                                       "log VALUES('%1 %2'); END")
                                            .arg(QLatin1String(table), QLatin1String(op))
@@ -53,8 +53,7 @@ private:
     sqlite3* m_db = nullptr;
 };
 
-template <class T>
-int countOf(ManagedObjectContext& context)
+template <class T> int countOf(ManagedObjectContext& context)
 {
     return context.count(FetchRequest<T>()).value_or(-1);
 }
@@ -77,9 +76,9 @@ TEST(ObjectModel, ResolvesHowEachRelationshipIsStored)
     EXPECT_EQ(library->entity(u"Cover")->properties[Cover::book].storage, S::column);
 
     using P = PropertyDescription;
-    EXPECT_THROW(ObjectModel(u"Bad"_s, 1,
-                             {EntityDescription::of<Label>(u"A"_s, {P::toOne(u"b"_s, u"A"_s, u"missing"_s)})}),
-                 std::logic_error);
+    EXPECT_THROW(
+        ObjectModel(u"Bad"_s, 1, { EntityDescription::of<Label>(u"A"_s, { P::toOne(u"b"_s, u"A"_s, u"missing"_s) }) }),
+        std::logic_error);
 }
 
 TEST(ObjectContext, KeepsInverseRelationshipsInStep)
@@ -92,10 +91,10 @@ TEST(ObjectContext, KeepsInverseRelationshipsInStep)
 
     // One-to-many from the to-one side, then moved: the old shelf lets go.
     book->setObject(Book::shelf, first.get());
-    EXPECT_EQ(first->objects(Shelf::books), std::vector<ManagedObject*>{book.get()});
+    EXPECT_EQ(first->objects(Shelf::books), std::vector<ManagedObject*> { book.get() });
     book->setObject(Book::shelf, second.get());
     EXPECT_TRUE(first->objects(Shelf::books).empty());
-    EXPECT_EQ(second->objects(Shelf::books), std::vector<ManagedObject*>{book.get()});
+    EXPECT_EQ(second->objects(Shelf::books), std::vector<ManagedObject*> { book.get() });
 
     // From the to-many side: adding sets the to-one side (and leaves the previous owner).
     first->addObject(Shelf::books, book.get());
@@ -113,7 +112,7 @@ TEST(ObjectContext, KeepsInverseRelationshipsInStep)
     // Many-to-many: both sides.
     auto label = context.insert<Label>();
     book->addObject(Book::labels, label.get());
-    EXPECT_EQ(label->objects(Label::books), std::vector<ManagedObject*>{book.get()});
+    EXPECT_EQ(label->objects(Label::books), std::vector<ManagedObject*> { book.get() });
     label->removeObject(Label::books, book.get());
     EXPECT_TRUE(book->objects(Book::labels).empty());
 
@@ -178,7 +177,7 @@ TEST(ObjectContext, DeleteRulesLeaveNoReferenceToTheDeletedObject)
     EXPECT_EQ(countOf<Cover>(*reopened), 0);
     EXPECT_EQ(countOf<Label>(*reopened), 1);
     Peek peek(store.path);
-    EXPECT_EQ(peek.column("SELECT count(*) FROM Book_labels"), QStringList{u"0"_s});
+    EXPECT_EQ(peek.column("SELECT count(*) FROM Book_labels"), QStringList { u"0"_s });
     EXPECT_EQ(peek.column("PRAGMA foreign_key_check"), QStringList());
 }
 
@@ -200,7 +199,7 @@ TEST(ObjectContext, FetchesAndCountsSeeUnsavedChangesAtOnce)
     EXPECT_TRUE(context.hasChanges());
 
     FetchRequest<Book> request;
-    request.sortDescriptors = {{u"title"_s, true}};
+    request.sortDescriptors = { { u"title"_s, true } };
     auto books = context.fetch(request);
     ASSERT_TRUE(books);
     ASSERT_EQ(books->size(), 2);
@@ -244,10 +243,10 @@ TEST(ObjectContext, SaveWritesOnlyTheChangedRowsAndRoundTripsEveryType)
     books[2]->setValue(Book::title, u"book 2"_s); // same value: not a change
     ASSERT_TRUE(context.save());
     EXPECT_EQ(peek.column("SELECT entry FROM log ORDER BY rowid"),
-              (QStringList{u"Book UPDATE"_s, u"Book_labels INSERT"_s}));
+        (QStringList { u"Book UPDATE"_s, u"Book_labels INSERT"_s }));
     EXPECT_FALSE(context.hasChanges());
     ASSERT_TRUE(context.save()); // nothing left: nothing written
-    EXPECT_EQ(peek.column("SELECT count(*) FROM log"), QStringList{u"2"_s});
+    EXPECT_EQ(peek.column("SELECT count(*) FROM log"), QStringList { u"2"_s });
 
     auto reopened = store.open();
     FetchRequest<Book> request;
@@ -286,7 +285,7 @@ TEST(ObjectContext, AFailedSaveRollsBackAndKeepsEveryChange)
     QString error;
     EXPECT_FALSE(context.save(&error));
     EXPECT_TRUE(error.contains(u"shelves refused"_s)) << error.toStdString();
-    EXPECT_EQ(peek.column("SELECT title FROM Book"), QStringList{u"before"_s}); // ...and rolled back
+    EXPECT_EQ(peek.column("SELECT title FROM Book"), QStringList { u"before"_s }); // ...and rolled back
     EXPECT_TRUE(context.hasChanges());
     EXPECT_TRUE(shelf->isInserted());
 
@@ -400,9 +399,9 @@ TEST(SqliteStore, NeverTouchesAFileItCannotRead)
         return file.readAll();
     }();
     const Case cases[] = {
-        {"garbage", QByteArray(4096, 'x'), "not a database"},
-        {"foreign", foreign, "another kind"},
-        {"newer", newer, "version 9"},
+        { "garbage", QByteArray(4096, 'x'), "not a database" },
+        { "foreign", foreign, "another kind" },
+        { "newer", newer, "version 9" },
     };
     for (const Case& c : cases) {
         const QString path = folder.filePath(QString::fromLatin1(c.name) + u".store"_s);

@@ -42,37 +42,30 @@ public:
 inline std::shared_ptr<const ObjectModel> model()
 {
     using P = PropertyDescription;
-    static const auto shared = std::make_shared<const ObjectModel>(
-        QStringLiteral("Library"), 1,
-        std::vector<EntityDescription>{
+    static const auto shared = std::make_shared<const ObjectModel>(QStringLiteral("Library"), 1,
+        std::vector<EntityDescription> {
             EntityDescription::of<Shelf>(QStringLiteral("Shelf"),
-                                         {P::attribute(QStringLiteral("name"), AttributeType::string),
-                                          P::attribute(QStringLiteral("open"), AttributeType::boolean),
-                                          P::attribute(QStringLiteral("size"), AttributeType::integer),
-                                          P::toOne(QStringLiteral("parent"), QStringLiteral("Shelf"),
-                                                   QStringLiteral("children")),
-                                          P::toMany(QStringLiteral("children"), QStringLiteral("Shelf"),
-                                                    QStringLiteral("parent")),
-                                          P::toMany(QStringLiteral("books"), QStringLiteral("Book"),
-                                                    QStringLiteral("shelf"))}),
-            EntityDescription::of<Book>(
-                QStringLiteral("Book"),
-                {P::attribute(QStringLiteral("title"), AttributeType::string),
-                 P::attribute(QStringLiteral("addedAt"), AttributeType::date),
-                 P::attribute(QStringLiteral("id"), AttributeType::uuid),
-                 P::attribute(QStringLiteral("rating"), AttributeType::decimal),
-                 P::toOne(QStringLiteral("shelf"), QStringLiteral("Shelf"), QStringLiteral("books")),
-                 P::toMany(QStringLiteral("labels"), QStringLiteral("Label"), QStringLiteral("books")),
-                 P::toOne(QStringLiteral("cover"), QStringLiteral("Cover"), QStringLiteral("book"),
-                          DeleteRule::cascade)}),
+                { P::attribute(QStringLiteral("name"), AttributeType::string),
+                    P::attribute(QStringLiteral("open"), AttributeType::boolean),
+                    P::attribute(QStringLiteral("size"), AttributeType::integer),
+                    P::toOne(QStringLiteral("parent"), QStringLiteral("Shelf"), QStringLiteral("children")),
+                    P::toMany(QStringLiteral("children"), QStringLiteral("Shelf"), QStringLiteral("parent")),
+                    P::toMany(QStringLiteral("books"), QStringLiteral("Book"), QStringLiteral("shelf")) }),
+            EntityDescription::of<Book>(QStringLiteral("Book"),
+                { P::attribute(QStringLiteral("title"), AttributeType::string),
+                    P::attribute(QStringLiteral("addedAt"), AttributeType::date),
+                    P::attribute(QStringLiteral("id"), AttributeType::uuid),
+                    P::attribute(QStringLiteral("rating"), AttributeType::decimal),
+                    P::toOne(QStringLiteral("shelf"), QStringLiteral("Shelf"), QStringLiteral("books")),
+                    P::toMany(QStringLiteral("labels"), QStringLiteral("Label"), QStringLiteral("books")),
+                    P::toOne(QStringLiteral("cover"), QStringLiteral("Cover"), QStringLiteral("book"),
+                        DeleteRule::cascade) }),
             EntityDescription::of<Label>(QStringLiteral("Label"),
-                                         {P::attribute(QStringLiteral("name"), AttributeType::string),
-                                          P::toMany(QStringLiteral("books"), QStringLiteral("Book"),
-                                                    QStringLiteral("labels"))}),
+                { P::attribute(QStringLiteral("name"), AttributeType::string),
+                    P::toMany(QStringLiteral("books"), QStringLiteral("Book"), QStringLiteral("labels")) }),
             EntityDescription::of<Cover>(QStringLiteral("Cover"),
-                                         {P::attribute(QStringLiteral("text"), AttributeType::string),
-                                          P::toOne(QStringLiteral("book"), QStringLiteral("Book"),
-                                                   QStringLiteral("cover"))}),
+                { P::attribute(QStringLiteral("text"), AttributeType::string),
+                    P::toOne(QStringLiteral("book"), QStringLiteral("Book"), QStringLiteral("cover")) }),
         });
     return shared;
 }

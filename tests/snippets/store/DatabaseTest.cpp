@@ -21,21 +21,24 @@ struct Announcements {
     int count = 0;
     Announcements()
     {
-        plimsworth::NotificationCenter::shared().observe(StoreNotifications::didSetupContainer, &receiver,
-                                                         [this] { ++count; });
+        plimsworth::NotificationCenter::shared().observe(
+            StoreNotifications::didSetupContainer, &receiver, [this] { ++count; });
     }
 };
 
-int snippetCount(Database& database) { return database.viewContext()->count(Snippet::fetchRequest()).value_or(-1); }
+int snippetCount(Database& database)
+{
+    return database.viewContext()->count(Snippet::fetchRequest()).value_or(-1);
+}
 
 void refuseSnippetInserts(bool refuse)
 {
     sqlite3* db = nullptr;
     sqlite3_open(storePath().toUtf8().constData(), &db);
     sqlite3_exec(db,
-                 refuse ? "CREATE TRIGGER refuse BEFORE INSERT ON Snippet BEGIN SELECT RAISE(ABORT, 'refused'); END"
-                        : "DROP TRIGGER refuse",
-                 nullptr, nullptr, nullptr);
+        refuse ? "CREATE TRIGGER refuse BEFORE INSERT ON Snippet BEGIN SELECT RAISE(ABORT, 'refused'); END"
+               : "DROP TRIGGER refuse",
+        nullptr, nullptr, nullptr);
     sqlite3_close(db);
 }
 
@@ -106,7 +109,7 @@ TEST(Database, AStoreThatFailsToLoadIsReportedAndLeftAlone)
     EXPECT_TRUE(fixture.alerts.isEmpty()) << "never inside makeContainer()";
     testsupport::drainMainQueue();
     EXPECT_EQ(announcements.count, 1) << "announced all the same";
-    EXPECT_EQ(fixture.alerts, QStringList{u"Something went wrong"_s});
+    EXPECT_EQ(fixture.alerts, QStringList { u"Something went wrong"_s });
 
     // Edits stay in memory; saving fails loudly; fetches fail; the file is untouched.
     fixture.snippet(u"kept in memory"_s);

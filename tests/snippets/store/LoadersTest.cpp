@@ -41,7 +41,7 @@ TEST(TagLoader, ListsTagsByNameAndFollowsUnsavedChanges)
     loader.create(u"rust"_s);
     loader.create(u"Go"_s);
     loader.load();
-    EXPECT_EQ(names(loader.tags()), (QStringList{u"Go"_s, u"rust"_s}));
+    EXPECT_EQ(names(loader.tags()), (QStringList { u"Go"_s, u"rust"_s }));
     auto* controller = loader.frc();
     loader.load();
     EXPECT_EQ(loader.frc(), controller) << "two loads, one controller";
@@ -56,16 +56,16 @@ TEST(TagLoader, ListsTagsByNameAndFollowsUnsavedChanges)
     EXPECT_EQ(changed.count(), 0);
     testsupport::drainMainQueue();
     EXPECT_EQ(changed.count(), 1);
-    EXPECT_EQ(names(loader.tags()), (QStringList{u"Go"_s, u"python"_s, u"rust"_s}));
+    EXPECT_EQ(names(loader.tags()), (QStringList { u"Go"_s, u"python"_s, u"rust"_s }));
     EXPECT_TRUE(fixture.context().hasChanges());
 
     // Renaming and deleting republish too.
     created->setName(u"zig"_s);
     testsupport::drainMainQueue();
-    EXPECT_EQ(names(loader.tags()), (QStringList{u"Go"_s, u"rust"_s, u"zig"_s}));
+    EXPECT_EQ(names(loader.tags()), (QStringList { u"Go"_s, u"rust"_s, u"zig"_s }));
     fixture.context().deleteObject(created.get());
     testsupport::drainMainQueue();
-    EXPECT_EQ(names(loader.tags()), (QStringList{u"Go"_s, u"rust"_s}));
+    EXPECT_EQ(names(loader.tags()), (QStringList { u"Go"_s, u"rust"_s }));
     EXPECT_EQ(loader.count(), 2);
 }
 
@@ -82,10 +82,10 @@ TEST(FolderLoader, RootsNewestFirstAndTheFlattenedTree)
     b->addSubFoldersObject(d);
     c->addSubFoldersObject(e);
     loader.load();
-    EXPECT_EQ(names(loader.folders()), (QStringList{u"A"_s, u"B"_s}));
+    EXPECT_EQ(names(loader.folders()), (QStringList { u"A"_s, u"B"_s }));
     const QStringList flat = names(loader.flattenedFolders());
-    EXPECT_TRUE(flat == (QStringList{u"A"_s, u"B"_s, u"C"_s, u"E"_s, u"D"_s})
-                || flat == (QStringList{u"A"_s, u"B"_s, u"D"_s, u"C"_s, u"E"_s}))
+    EXPECT_TRUE(flat == (QStringList { u"A"_s, u"B"_s, u"C"_s, u"E"_s, u"D"_s })
+        || flat == (QStringList { u"A"_s, u"B"_s, u"D"_s, u"C"_s, u"E"_s }))
         << flat.join(u' ').toStdString();
     EXPECT_EQ(loader.count(), 5);
 
@@ -106,8 +106,8 @@ TEST(FolderLoader, RootsNewestFirstAndTheFlattenedTree)
     e->addSubFoldersObject(b); // B is now under E, which is under C, which is under B
     a->setParent(e);
     loader.load();
-    EXPECT_EQ(names(loader.folders()), QStringList{u"Plain"_s});
-    EXPECT_EQ(names(loader.flattenedFolders()), QStringList{u"Plain"_s});
+    EXPECT_EQ(names(loader.folders()), QStringList { u"Plain"_s });
+    EXPECT_EQ(names(loader.flattenedFolders()), QStringList { u"Plain"_s });
 }
 
 TEST(Loaders, WithoutContainerDoNothingAndAfterARebuildTakeTheNewContext)
@@ -129,11 +129,11 @@ TEST(Loaders, WithoutContainerDoNothingAndAfterARebuildTakeTheNewContext)
     tags.load();
     auto* controller = tags.frc();
     fixture.database.rebuildContainer();
-    EXPECT_EQ(names(tags.tags()), QStringList{u"saved"_s}) << "keeps the old list until the next load";
+    EXPECT_EQ(names(tags.tags()), QStringList { u"saved"_s }) << "keeps the old list until the next load";
     tags.load();
     EXPECT_NE(tags.frc(), controller);
     EXPECT_EQ(tags.frc()->managedObjectContext(), fixture.database.viewContext());
-    EXPECT_EQ(names(tags.tags()), QStringList{u"saved"_s});
+    EXPECT_EQ(names(tags.tags()), QStringList { u"saved"_s });
 }
 
 TEST(Loaders, AFailedFetchPrintsOneLineAndKeepsTheList)
@@ -147,5 +147,5 @@ TEST(Loaders, AFailedFetchPrintsOneLineAndKeepsTheList)
     loader.load();
     const std::string output = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(output.starts_with("Failed to fetch Tag: ")) << output;
-    EXPECT_EQ(names(loader.tags()), QStringList{u"kept"_s});
+    EXPECT_EQ(names(loader.tags()), QStringList { u"kept"_s });
 }

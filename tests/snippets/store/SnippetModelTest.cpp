@@ -14,16 +14,16 @@ TEST(Snippet, DisplayTitleAndItsColour)
         bool secondary;
     };
     const Case cases[] = {
-        {std::nullopt, u"Untitled"_s, true},
-        {u""_s, u"Untitled"_s, true},
-        {u" "_s, u" "_s, false},
-        {u"Query"_s, u"Query"_s, false},
+        { std::nullopt, u"Untitled"_s, true },
+        { u""_s, u"Untitled"_s, true },
+        { u" "_s, u" "_s, false },
+        { u"Query"_s, u"Query"_s, false },
     };
     for (const Case& c : cases) {
         auto snippet = fixture.snippet(c.title);
         EXPECT_EQ(snippet->displayTitle(), c.shown);
-        EXPECT_EQ(&snippet->titleColor(),
-                  c.secondary ? &plimsworth::Color::secondaryLabel() : &plimsworth::Color::label());
+        EXPECT_EQ(
+            &snippet->titleColor(), c.secondary ? &plimsworth::Color::secondaryLabel() : &plimsworth::Color::label());
     }
 }
 
@@ -37,20 +37,20 @@ TEST(Snippet, FragmentsSortByDescendingTitleStably)
             fragments.back()->setNote(QString::number(i));
         }
         std::stable_sort(fragments.begin(), fragments.end(),
-                         [](const auto& a, const auto& b) { return Snippet::titleDescending(*a, *b); });
+            [](const auto& a, const auto& b) { return Snippet::titleDescending(*a, *b); });
         QStringList shown;
         for (const auto& fragment : fragments) {
             shown << fragment->displayTitle() + u"#"_s + *fragment->note();
         }
         return shown;
     };
-    EXPECT_EQ(order({u"b"_s, u"a"_s, u""_s}), (QStringList{u"b#0"_s, u"a#1"_s, u"Untitled#2"_s}));
-    EXPECT_EQ(order({u"B"_s, u"a"_s}), (QStringList{u"a#1"_s, u"B#0"_s})); // lower case sorts last ascending
+    EXPECT_EQ(order({ u"b"_s, u"a"_s, u""_s }), (QStringList { u"b#0"_s, u"a#1"_s, u"Untitled#2"_s }));
+    EXPECT_EQ(order({ u"B"_s, u"a"_s }), (QStringList { u"a#1"_s, u"B#0"_s })); // lower case sorts last ascending
     // Canonically equal titles (precomposed and combining é) tie and keep their order; é sorts
     // after z by scalar value, whatever the locale says.
-    EXPECT_EQ(order({u"cafe\u0301"_s, u"cafz"_s, u"caf\u00e9"_s}),
-              (QStringList{u"cafe\u0301#0"_s, u"caf\u00e9#2"_s, u"cafz#1"_s}));
-    EXPECT_EQ(order({std::nullopt, u"Untitled"_s}), (QStringList{u"Untitled#0"_s, u"Untitled#1"_s}));
+    EXPECT_EQ(order({ u"cafe\u0301"_s, u"cafz"_s, u"caf\u00e9"_s }),
+        (QStringList { u"cafe\u0301#0"_s, u"caf\u00e9#2"_s, u"cafz#1"_s }));
+    EXPECT_EQ(order({ std::nullopt, u"Untitled"_s }), (QStringList { u"Untitled#0"_s, u"Untitled#1"_s }));
 }
 
 TEST(Folder, ChildrenAndTheDescendantTest)
@@ -74,12 +74,16 @@ TEST(Folder, ChildrenAndTheDescendantTest)
         bool expected;
     };
     const Case cases[] = {
-        {grandchild, grandchild, true}, {grandchild, child, true}, {grandchild, root, true},
-        {root, grandchild, false},      {sibling, child, false},   {root, sibling, false},
+        { grandchild, grandchild, true },
+        { grandchild, child, true },
+        { grandchild, root, true },
+        { root, grandchild, false },
+        { sibling, child, false },
+        { root, sibling, false },
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.folder->isDescendant(*c.other), c.expected) << c.folder->name()->toStdString() << " of "
-                                                                << c.other->name()->toStdString();
+        EXPECT_EQ(c.folder->isDescendant(*c.other), c.expected)
+            << c.folder->name()->toStdString() << " of " << c.other->name()->toStdString();
     }
 
     // Without ids, folders are the same only as the same object.
@@ -114,10 +118,10 @@ TEST(StoreModel, DeleteRulesAndInverses)
 
     // Inverses are set at once.
     EXPECT_EQ(fragment->parent(), snippet);
-    EXPECT_EQ(folder->snippets(), QList<ObjectRef<Snippet>>{snippet});
-    EXPECT_EQ(tag->snippets(), QList<ObjectRef<Snippet>>{snippet});
+    EXPECT_EQ(folder->snippets(), QList<ObjectRef<Snippet>> { snippet });
+    EXPECT_EQ(tag->snippets(), QList<ObjectRef<Snippet>> { snippet });
     EXPECT_EQ(detail->snippet(), snippet);
-    EXPECT_EQ(folder->subFolders(), QList<ObjectRef<Folder>>{sub});
+    EXPECT_EQ(folder->subFolders(), QList<ObjectRef<Folder>> { sub });
     ASSERT_TRUE(context.save());
     snippet->setTitle(u"edited"_s);
     ASSERT_TRUE(context.save());

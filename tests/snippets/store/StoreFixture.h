@@ -19,11 +19,14 @@ namespace storetest {
 using namespace brindlet;
 using plimsworth::ObjectRef;
 
-inline QString storePath() { return QDir(plimsworth::AppPaths::groupContainer()).filePath(QStringLiteral("Brindlet.sqlite")); }
+inline QString storePath()
+{
+    return QDir(plimsworth::AppPaths::groupContainer()).filePath(QStringLiteral("Brindlet.sqlite"));
+}
 
 inline void removeStoreFiles()
 {
-    for (const char* suffix : {"", "-wal", "-shm"}) {
+    for (const char* suffix : { "", "-wal", "-shm" }) {
         QFile::remove(storePath() + QLatin1String(suffix));
     }
 }

@@ -70,8 +70,8 @@ TEST(StoreKill, EveryCommittedSaveSurvivesAKill)
             ASSERT_TRUE(titles.contains(n)) << "save " << n << " of " << committed << " lost";
         }
         sqlite3_stmt* check = nullptr;
-        sqlite3_prepare_v2(database.container()->persistentStore()->connection(), "PRAGMA integrity_check", -1, &check,
-                           nullptr);
+        sqlite3_prepare_v2(
+            database.container()->persistentStore()->connection(), "PRAGMA integrity_check", -1, &check, nullptr);
         ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
         EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
         sqlite3_finalize(check);

@@ -1,9 +1,13 @@
 #include "app/Application.h"
 
 #include "app/MainWindow.h"
+#include "app/state/Store.h"
 #include "foundation/AppPaths.h"
 #include "foundation/Lifecycle.h"
 #include "foundation/SingleInstanceGuard.h"
+#include "quick-insert/QuickInsertPanel.h"
+#include "quick-insert/QuickInsertService.h"
+#include "snippets/store/Database.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -43,14 +47,26 @@ int runApplication(int argc, char** argv)
     QGuiApplication::setDesktopFileName(plimsworth::AppPaths::bundleIdentifier());
 
     plimsworth::SingleInstanceGuard guard(plimsworth::AppPaths::bundleIdentifier());
-    if (!guard.claim(QApplication::arguments().mid(1))) {
+    const QStringList arguments = QApplication::arguments().mid(1);
+    if (!guard.claim(arguments)) {
         return 0;
     }
 
     plimsworth::Lifecycle& lifecycle = plimsworth::Lifecycle::shared();
     lifecycle.install();
+    // A later launch with --toggle-quick-insert toggles the quick-insert panel; any other reopens.
     QObject::connect(&guard, &plimsworth::SingleInstanceGuard::messageReceived, &lifecycle,
-                     &plimsworth::Lifecycle::requestReopen);
+                     [&lifecycle](const QStringList& received) {
+                         if (received.contains(QuickInsertPanel::toggleArgument)) {
+                             QuickInsertPanel::toggle(QuickInsertService::shared());
+                         } else {
+                             lifecycle.requestReopen(received);
+                         }
+                     });
+    if (!Database::shared().container()) { // the snippet store the quick-insert panel searches
+        Database::shared().setContainer(Database::shared().makeContainer(Store::shared().preference().enablesSync));
+    }
+    QuickInsertPanel::installShortcut();
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &application,
                      [](QSessionManager&) { QCoreApplication::quit(); });
     QObject::connect(&application, &QGuiApplication::applicationStateChanged, &lifecycle,
@@ -71,6 +87,9 @@ int runApplication(int argc, char** argv)
         window.bringToFront();
     });
     window.show();
+    if (arguments.contains(QuickInsertPanel::toggleArgument)) {
+        QuickInsertPanel::toggle(QuickInsertService::shared());
+    }
     trace("didFinishLaunching");
 
     return application.exec();

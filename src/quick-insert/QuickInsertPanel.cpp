@@ -1,0 +1,110 @@
+#include "quick-insert/QuickInsertPanel.h"
+
+#include "quick-insert/GlobalShortcuts.h"
+#include "quick-insert/QuickInsertService.h"
+#include "quick-insert/QuickInsertView.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace brindlet {
+
+QuickInsertPanel::QuickInsertPanel(QuickInsertService& service)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    , m_service(&service)
+    , m_view(new QuickInsertView(service, this))
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
+    setWindowTitle(QStringLiteral("Quick Insert"));
+    setObjectName(QStringLiteral("QuickInsertPanel"));
+    resize(contentSize);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (m_service && m_service->panel)
+            m_service->panel->hide();
+    });
+}
+
+void QuickInsertPanel::installShortcut()
+{
+    GlobalShortcuts::shared().onKeyUp(GlobalShortcuts::quickInsert, [] { toggle(QuickInsertService::shared()); });
+}
+
+void QuickInsertPanel::toggle(QuickInsertService& service)
+{
+    if (!service.panel)
+        service.panel = new QuickInsertPanel(service); // never closed or deleted
+    auto* panel = qobject_cast<QuickInsertPanel*>(service.panel.data());
+    if (!panel)
+        return;
+    if (panel->isVisible())
+        panel->hide();
+    else
+        panel->showAt(QCursor::pos());
+}
+
+QPoint QuickInsertPanel::placement(const QPoint& pointer, const QSize& size, const QRect& available)
+{
+    QPoint topLeft(pointer.x(), pointer.y() - size.height());
+    if (available.isValid()) {
+        topLeft.setX(std::max(available.left(), std::min(topLeft.x(), available.right() + 1 - size.width())));
+        topLeft.setY(std::max(available.top(), std::min(topLeft.y(), available.bottom() + 1 - size.height())));
+    }
+    return topLeft;
+}
+
+void QuickInsertPanel::showAt(const QPoint& pointer)
+{
+    QScreen* screen = QGuiApplication::screenAt(pointer);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    move(placement(pointer, size(), screen ? screen->availableGeometry() : QRect()));
+    show();
+    raise();
+    activateWindow();
+    m_view->searchField()->setFocus(Qt::PopupFocusReason);
+}
+
+void QuickInsertPanel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    QColor fill = palette().color(QPalette::Window);
+    fill.setAlpha(242);
+    painter.fillPath(path, fill);
+    QColor edge = palette().color(QPalette::Mid);
+    edge.setAlpha(160);
+    painter.setPen(QPen(edge, 1));
+    painter.drawPath(path);
+}
+
+void QuickInsertPanel::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+    QWidget::mousePressEvent(event);
+}
+
+void QuickInsertPanel::mouseMoveEvent(QMouseEvent* event)
+{
+    if (event->buttons() & Qt::LeftButton)
+        move(event->globalPosition().toPoint() - m_dragOffset);
+    QWidget::mouseMoveEvent(event);
+}
+
+} // namespace brindlet

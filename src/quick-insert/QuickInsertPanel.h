@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+namespace brindlet {
+
+class QuickInsertService;
+class QuickInsertView;
+
+// The floating quick-insert panel: frameless, above other windows, outside the taskbar, 400 x 500,
+// on a rounded, slightly translucent background; moved by dragging its background. It is
+// created once and then only hidden and shown. Esc hides it.
+class QuickInsertPanel : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr QSize contentSize { 400, 500 };
+
+    explicit QuickInsertPanel(QuickInsertService& service);
+
+    QuickInsertView* view() const { return m_view; }
+
+    // The shortcut's action: creates the service's panel on first use, then hides a visible
+    // panel or shows a hidden one with its lower-left corner at the pointer, focused on search.
+    static void toggle(QuickInsertService& service);
+    // The command-line argument that toggles the running instance's panel, for desktops where
+    // the shortcut cannot be grabbed: bind `brindlet --toggle-quick-insert` there.
+    static inline const QString toggleArgument = QStringLiteral("--toggle-quick-insert");
+    // Makes the "quickInsert" global shortcut toggle the shared service's panel.
+    static void installShortcut();
+    // Shows the panel with its lower-left corner at `pointer` (y grows downwards), kept inside
+    // the available area of the screen holding the pointer.
+    void showAt(const QPoint& pointer);
+    // The top-left corner for a window of `size` whose lower-left corner is at `pointer`, moved
+    // just enough to lie inside `available`.
+    static QPoint placement(const QPoint& pointer, const QSize& size, const QRect& available);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    QPointer<QuickInsertService> m_service;
+    QuickInsertView* m_view;
+    QPoint m_dragOffset;
+};
+
+} // namespace brindlet

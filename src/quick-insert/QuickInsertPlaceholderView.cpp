@@ -1,0 +1,74 @@
+#include "quick-insert/QuickInsertPlaceholderView.h"
+
+#include "quick-insert/QuickInsertService.h"
+
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace brindlet {
+
+QuickInsertPlaceholderView::QuickInsertPlaceholderView(QuickInsertService& service, QWidget* parent)
+    : QWidget(parent)
+    , m_service(service)
+    , m_layout(new QVBoxLayout(this))
+{
+    m_layout->setContentsMargins(0, 0, 0, 0);
+}
+
+void QuickInsertPlaceholderView::rebuild(const QDateTime& appearedAt)
+{
+    delete m_content;
+    const QList<Placeholder::Match> matches = m_service.placeholderInfo().matches;
+    if (matches.isEmpty()) {
+        auto* empty = new QLabel(QStringLiteral("No placeholders found"), this);
+        empty->setAlignment(Qt::AlignCenter);
+        empty->setForegroundRole(QPalette::PlaceholderText);
+        m_content = empty;
+        m_layout->addWidget(empty);
+        return;
+    }
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* rows = new QWidget(scroll);
+    auto* stack = new QVBoxLayout(rows);
+    stack->setSpacing(8);
+    stack->setContentsMargins(0, 4, 0, 4);
+    for (const Placeholder::Match& match : matches) {
+        auto* row = new QVBoxLayout;
+        row->setSpacing(4);
+        row->addWidget(new QLabel(match.detail.name, rows));
+        QPointer<QuickInsertService> service(&m_service);
+        if (match.detail.tag == Placeholder::Tag::date) {
+            auto* picker = new QDateTimeEdit(appearedAt, rows);
+            picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
+            picker->setCalendarPopup(true);
+            picker->setAccessibleName(match.detail.name);
+            connect(picker, &QDateTimeEdit::dateTimeChanged, picker, [service, match](const QDateTime& picked) {
+                if (service)
+                    service->filler.setText(Placeholder::formatDate(picked, match), match);
+            });
+            row->addWidget(picker);
+        } else {
+            auto* field = new QLineEdit(m_service.filler.text(match), rows);
+            field->setPlaceholderText(match.detail.name);
+            field->setAccessibleName(match.detail.name);
+            connect(field, &QLineEdit::textEdited, field, [service, match](const QString& text) {
+                if (service)
+                    service->filler.setText(text, match);
+            });
+            row->addWidget(field);
+        }
+        stack->addLayout(row);
+    }
+    stack->addStretch(1);
+    scroll->setWidget(rows);
+    m_content = scroll;
+    m_layout->addWidget(scroll);
+}
+
+} // namespace brindlet

@@ -1,0 +1,157 @@
+#include "quick-insert/QuickInsertService.h"
+
+#include "foundation/Scheduler.h"
+#include "foundation/objects/ManagedObjectContext.h"
+#include "snippets/store/Database.h"
+#include "snippets/store/SnippetDetail.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QRunnable>
+#include <QThreadPool>
+
+namespace brindlet {
+
+namespace {
+constexpr int searchLimit = 50;
+
+QString detailText(const plimsworth::ObjectRef<Snippet>& snippet)
+{
+    if (!snippet)
+        return QString();
+    const auto detail = snippet->detail();
+    return detail ? detail->text().value_or(QString()) : QString();
+}
+} // namespace
+
+const QList<QuickInsertService::DetailTab>& QuickInsertService::allDetailTabs()
+{
+    static const QList<DetailTab> tabs { DetailTab::snippet, DetailTab::placeholder };
+    return tabs;
+}
+
+QuickInsertService::QuickInsertService(QObject* parent)
+    : QObject(parent)
+{
+    writePasteboard = [](const QString& text) {
+        if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+            clipboard->clear();
+            clipboard->setText(text);
+        }
+    };
+    runInBackground = [](std::function<void()> work) {
+        QThreadPool::globalInstance()->start(QRunnable::create(std::move(work)));
+    };
+}
+
+QuickInsertService& QuickInsertService::shared()
+{
+    static QuickInsertService* service = new QuickInsertService; // lives until the process ends
+    return *service;
+}
+
+void QuickInsertService::setSearchText(const QString& text)
+{
+    if (text == m_searchText)
+        return;
+    m_searchText = text;
+    emit searchTextChanged();
+}
+
+void QuickInsertService::setSelected(const plimsworth::ObjectRef<Snippet>& snippet)
+{
+    if (snippet == m_selected)
+        return;
+    m_selected = snippet;
+    emit selectedChanged();
+}
+
+void QuickInsertService::setPlaceholderInfo(PlaceholderInfo info)
+{
+    m_placeholderInfo = std::move(info);
+    emit placeholderInfoChanged();
+}
+
+void QuickInsertService::setDetailTab(DetailTab tab)
+{
+    if (tab == m_detailTab)
+        return;
+    m_detailTab = tab;
+    emit detailTabChanged();
+}
+
+void QuickInsertService::search()
+{
+    const std::shared_ptr<plimsworth::ManagedObjectContext> context = Database::shared().viewContext();
+    if (!context)
+        return;
+    plimsworth::FetchRequest<Snippet> request = Snippet::fetchRequest();
+    request.fetchBatchSize = searchLimit;
+    request.fetchLimit = searchLimit;
+    if (!m_searchText.isEmpty()) {
+        // The text typed is an argument of the predicate, never part of its format.
+        request.predicate = plimsworth::CompoundPredicate::and_(
+            { plimsworth::Predicate::format(QStringLiteral("title CONTAINS[c] %@"), { plimsworth::ObjectValue(m_searchText) }) });
+    }
+    request.sortDescriptors = { plimsworth::SortDescriptor { QStringLiteral("createdAt"), false } };
+    m_snippets = context->fetch(request).value_or(QList<plimsworth::ObjectRef<Snippet>> {});
+    emit snippetsChanged();
+}
+
+void QuickInsertService::loadPlaceholders(const plimsworth::ObjectRef<Snippet>& snippet, const QDateTime& now)
+{
+    filler.texts.clear();
+    const QString text = detailText(snippet);
+    PlaceholderInfo info;
+    info.matches = Placeholder::matches(text);
+    info.attr = Placeholder::highlight(text, info.matches);
+    for (const Placeholder::Match& match : info.matches) {
+        if (match.detail.tag == Placeholder::Tag::date)
+            filler.setText(Placeholder::formatDate(now, match), match);
+    }
+    setPlaceholderInfo(std::move(info));
+}
+
+QuickInsertService::CopySnapshot QuickInsertService::snapshot(const plimsworth::ObjectRef<Snippet>& snippet) const
+{
+    return CopySnapshot { detailText(snippet), m_placeholderInfo.matches, filler.texts };
+}
+
+QString QuickInsertService::fill(const CopySnapshot& snapshot)
+{
+    return Placeholder::fill(snapshot.text, snapshot.matches, snapshot.texts);
+}
+
+void QuickInsertService::copy(const plimsworth::ObjectRef<Snippet>& snippet)
+{
+    // Everything the worker reads is copied here, on the main thread; it shares nothing with it.
+    QPointer<QuickInsertService> self(this);
+    runInBackground([self, taken = snapshot(snippet)] {
+        QString text = fill(taken);
+        plimsworth::runOnMainQueue([self, text = std::move(text)] {
+            if (!self)
+                return;
+            self->writePasteboard(text);
+            self->showCopiedToast();
+        });
+    });
+}
+
+void QuickInsertService::showCopiedToast()
+{
+    setToast(QStringLiteral("Copied"));
+    m_toastClear.schedule([this] { setToast(std::nullopt); });
+    QPointer<QuickInsertService> self(this);
+    plimsworth::Scheduler::main().schedule(std::chrono::milliseconds(500), [self] {
+        if (self && self->panel)
+            self->panel->hide();
+    });
+}
+
+void QuickInsertService::setToast(std::optional<QString> toast)
+{
+    m_toast = std::move(toast);
+    emit toastChanged();
+}
+
+} // namespace brindlet

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "foundation/Debouncer.h"
+#include "foundation/objects/ManagedObject.h"
+#include "quick-insert/Placeholder.h"
+#include "snippets/store/Snippet.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace brindlet {
+
+// The one model behind the quick-insert panel: the search, the picked snippet, its placeholders
+// and the values typed for them, and the copy of the filled text to the clipboard.
+//
+//   QuickInsertService& service = QuickInsertService::shared();
+//   service.setSearchText("curl");  service.search();       // main thread
+//   service.setSelected(service.snippets().first());
+//   service.loadPlaceholders(service.selected());           // when the detail sheet appears
+//   service.filler.setText("value", service.placeholderInfo().matches.first());
+//   service.copy(service.selected());                       // fills off the main thread
+class QuickInsertService : public QObject {
+    Q_OBJECT
+public:
+    enum class DetailTab { snippet, placeholder };
+    static const QList<DetailTab>& allDetailTabs();
+
+    struct PlaceholderInfo {
+        QList<Placeholder::Match> matches;
+        Placeholder::HighlightedText attr;
+    };
+
+    // The texts typed for the marks of the picked snippet, one per match. An empty text counts
+    // as no value.
+    class Filler {
+    public:
+        QHash<Placeholder::Match, QString> texts;
+        QString text(const Placeholder::Match& match) const { return texts.value(match); }
+        void setText(const QString& text, const Placeholder::Match& match) { texts.insert(match, text); }
+    };
+
+    // What a copy works on: the snippet's text, its matches and the typed texts as they stood
+    // when "Copy" was pressed.
+    struct CopySnapshot {
+        QString text;
+        QList<Placeholder::Match> matches;
+        QHash<Placeholder::Match, QString> texts;
+    };
+
+    explicit QuickInsertService(QObject* parent = nullptr);
+    static QuickInsertService& shared();
+
+    const QString& searchText() const { return m_searchText; }
+    void setSearchText(const QString& text);
+    const QList<plimsworth::ObjectRef<Snippet>>& snippets() const { return m_snippets; }
+    const plimsworth::ObjectRef<Snippet>& selected() const { return m_selected; }
+    void setSelected(const plimsworth::ObjectRef<Snippet>& snippet);
+    const PlaceholderInfo& placeholderInfo() const { return m_placeholderInfo; }
+    void setPlaceholderInfo(PlaceholderInfo info);
+    DetailTab detailTab() const { return m_detailTab; }
+    void setDetailTab(DetailTab tab);
+
+    Filler filler;
+    // The panel that copying hides; set by whoever creates it.
+    QPointer<QWidget> panel;
+
+    // Fetches up to 50 snippets (fragments included), newest first, whose title contains the
+    // search text ignoring case; all snippets without a search text. Without a store it does
+    // nothing; a failed fetch publishes no snippets.
+    void search();
+
+    // Set up when the detail sheet appears: empties the typed texts, finds the marks of the
+    // snippet's text and highlights them. Date marks start with `now` written in their pattern.
+    void loadPlaceholders(const plimsworth::ObjectRef<Snippet>& snippet, const QDateTime& now = QDateTime::currentDateTime());
+
+    // Takes a snapshot of the state now, fills it on a worker thread, then on the main thread
+    // writes the clipboard, shows the "Copied" toast and hides the panel 0.5 s later.
+    void copy(const plimsworth::ObjectRef<Snippet>& snippet);
+    CopySnapshot snapshot(const plimsworth::ObjectRef<Snippet>& snippet) const;
+    // The filled text of a snapshot (by position; see Placeholder::fill).
+    static QString fill(const CopySnapshot& snapshot);
+    // The text of the snippet with the current matches and texts filled in.
+    QString fill(const plimsworth::ObjectRef<Snippet>& snippet) const { return fill(snapshot(snippet)); }
+    // Shows the toast and hides the panel 0.5 s later.
+    void showCopiedToast();
+
+    // The toast on screen ("Copied"), absent when none; it clears 3.0 s after the last show.
+    const std::optional<QString>& toast() const { return m_toast; }
+
+    // Where the filled text goes (main thread): the clipboard as plain text by default.
+    std::function<void(const QString&)> writePasteboard;
+    // Where the fill runs: the global thread pool by default.
+    std::function<void(std::function<void()>)> runInBackground;
+
+signals:
+    void searchTextChanged();
+    void snippetsChanged();
+    void selectedChanged();
+    void placeholderInfoChanged();
+    void detailTabChanged();
+    void toastChanged();
+
+private:
+    void setToast(std::optional<QString> toast);
+
+    QString m_searchText;
+    QList<plimsworth::ObjectRef<Snippet>> m_snippets;
+    plimsworth::ObjectRef<Snippet> m_selected;
+    PlaceholderInfo m_placeholderInfo;
+    DetailTab m_detailTab = DetailTab::snippet;
+    std::optional<QString> m_toast;
+    plimsworth::Debouncer m_toastClear { 3.0 };
+};
+
+} // namespace brindlet

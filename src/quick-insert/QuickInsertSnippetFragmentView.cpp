@@ -1,0 +1,167 @@
+#include "quick-insert/QuickInsertSnippetFragmentView.h"
+
+#include "quick-insert/QuickInsertPlaceholderView.h"
+#include "quick-insert/QuickInsertService.h"
+#include "ui-kit/SymbolIcons.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace brindlet {
+
+namespace {
+QPushButton* tabButton(const QString& title, QWidget* parent)
+{
+    auto* button = new QPushButton(title, parent);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 2px 0; }"));
+    return button;
+}
+} // namespace
+
+QuickInsertSnippetFragmentView::QuickInsertSnippetFragmentView(QuickInsertService& service, QWidget* parent)
+    : QWidget(parent)
+    , m_service(service)
+    , m_title(new QLabel(this))
+    , m_body(new QStackedWidget(this))
+    , m_text(new QTextEdit(this))
+    , m_placeholders(new QuickInsertPlaceholderView(service, this))
+    , m_snippetTab(tabButton(QStringLiteral("Snippet"), this))
+    , m_placeholderTab(tabButton(QStringLiteral("Placeholder"), this))
+    , m_copy(new QPushButton(QStringLiteral("Copy"), this))
+    , m_toast(new QLabel(this))
+{
+    setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(10, 8, 10, 4);
+    auto* back = new QToolButton(this);
+    back->setIcon(plimsworth::SymbolIcons::icon(QStringLiteral("arrow.left")));
+    back->setAutoRaise(true);
+    back->setToolTip(QStringLiteral("Back"));
+    connect(back, &QToolButton::clicked, this, [this] { m_service.setSelected(nullptr); });
+    auto* backShortcut = new QShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_Escape), this);
+    backShortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(backShortcut, &QShortcut::activated, back, &QToolButton::click);
+    QFont headline = m_title->font();
+    headline.setBold(true);
+    m_title->setFont(headline);
+    header->addWidget(back);
+    header->addWidget(m_title, 1);
+    layout->addLayout(header);
+
+    m_text->setReadOnly(true);
+    m_text->setFrameShape(QFrame::NoFrame);
+    m_text->setLineWrapMode(QTextEdit::WidgetWidth);
+    auto* placeholderPage = new QWidget(this);
+    auto* placeholderLayout = new QVBoxLayout(placeholderPage);
+    placeholderLayout->setContentsMargins(10, 0, 10, 0);
+    placeholderLayout->addWidget(m_placeholders);
+    m_body->addWidget(m_text);
+    m_body->addWidget(placeholderPage);
+    layout->addWidget(m_body, 1);
+
+    auto* bar = new QWidget(this);
+    bar->setAutoFillBackground(true);
+    bar->setBackgroundRole(QPalette::AlternateBase);
+    auto* barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(10, 8, 10, 8);
+    barLayout->setSpacing(6);
+    barLayout->addWidget(m_snippetTab);
+    barLayout->addWidget(m_placeholderTab);
+    barLayout->addStretch(1);
+    m_copy->setDefault(true);
+    m_copy->setToolTip(QStringLiteral("Copy (Ctrl+Return)"));
+    barLayout->addWidget(m_copy);
+    layout->addWidget(bar);
+    auto* copyShortcut = new QShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_Return), this);
+    copyShortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    auto* copyEnter = new QShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_Enter), this);
+    copyEnter->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(copyShortcut, &QShortcut::activated, m_copy, &QPushButton::click);
+    connect(copyEnter, &QShortcut::activated, m_copy, &QPushButton::click);
+    connect(m_copy, &QPushButton::clicked, this, [this] { m_service.copy(m_snippet); });
+
+    connect(m_snippetTab, &QPushButton::clicked, this,
+            [this] { m_service.setDetailTab(QuickInsertService::DetailTab::snippet); });
+    connect(m_placeholderTab, &QPushButton::clicked, this,
+            [this] { m_service.setDetailTab(QuickInsertService::DetailTab::placeholder); });
+    connect(&m_service, &QuickInsertService::detailTabChanged, this, &QuickInsertSnippetFragmentView::showTab);
+
+    m_toast->setAlignment(Qt::AlignCenter);
+    m_toast->setStyleSheet(QStringLiteral("QLabel { background: palette(highlight); color: palette(highlighted-text);"
+                                          " border-radius: 12px; padding: 4px 14px; font-weight: 600; }"));
+    m_toast->hide();
+    connect(&m_service, &QuickInsertService::toastChanged, this, &QuickInsertSnippetFragmentView::showToast);
+    showTab();
+}
+
+void QuickInsertSnippetFragmentView::present(const plimsworth::ObjectRef<Snippet>& snippet)
+{
+    m_snippet = snippet;
+    m_title->setText(snippet ? snippet->displayTitle() : QStringLiteral("Untitled"));
+    QPalette palette = m_title->palette();
+    if (snippet)
+        palette.setColor(QPalette::WindowText, snippet->titleColor().toQColor());
+    m_title->setPalette(palette);
+    loadPlaceholders();
+}
+
+void QuickInsertSnippetFragmentView::loadPlaceholders()
+{
+    m_appearedAt = QDateTime::currentDateTime();
+    m_service.loadPlaceholders(m_snippet, m_appearedAt);
+
+    const Placeholder::HighlightedText& attr = m_service.placeholderInfo().attr;
+    m_text->clear();
+    QTextCursor cursor(m_text->document());
+    QTextCharFormat plain;
+    plain.setForeground(palette().color(QPalette::Text));
+    QTextCharFormat marked;
+    marked.setForeground(Placeholder::HighlightedText::highlightColor());
+    for (const Placeholder::Run& run : attr.runs)
+        cursor.insertText(attr.text.mid(run.range.location, run.range.length), run.highlighted ? marked : plain);
+    m_text->moveCursor(QTextCursor::Start);
+    m_placeholders->rebuild(m_appearedAt);
+}
+
+void QuickInsertSnippetFragmentView::showTab()
+{
+    const bool snippetTab = m_service.detailTab() == QuickInsertService::DetailTab::snippet;
+    m_body->setCurrentIndex(snippetTab ? 0 : 1);
+    for (auto [button, current] : { std::pair { m_snippetTab, snippetTab }, std::pair { m_placeholderTab, !snippetTab } }) {
+        QFont font = button->font();
+        font.setWeight(current ? QFont::DemiBold : QFont::Normal);
+        button->setFont(font);
+        QPalette palette = button->palette();
+        palette.setColor(QPalette::ButtonText, this->palette().color(current ? QPalette::WindowText : QPalette::PlaceholderText));
+        button->setPalette(palette);
+    }
+}
+
+void QuickInsertSnippetFragmentView::showToast()
+{
+    const auto& toast = m_service.toast();
+    if (!toast) {
+        m_toast->hide();
+        return;
+    }
+    m_toast->setText(QStringLiteral("✓ ") + *toast);
+    m_toast->adjustSize();
+    m_toast->move((width() - m_toast->width()) / 2, 8);
+    m_toast->raise();
+    m_toast->show();
+}
+
+} // namespace brindlet

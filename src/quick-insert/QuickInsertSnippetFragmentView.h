@@ -1,0 +1,49 @@
+#pragma once
+
+#include "foundation/objects/ManagedObject.h"
+#include "snippets/store/Snippet.h"
+
+#include <QDateTime>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QTextEdit;
+
+namespace brindlet {
+
+class QuickInsertPlaceholderView;
+class QuickInsertService;
+
+// The detail sheet of the picked snippet: a header (back, title), the highlighted text or the
+// placeholder form, and a bottom bar with the "Snippet" and "Placeholder" tabs and "Copy".
+class QuickInsertSnippetFragmentView : public QWidget {
+    Q_OBJECT
+public:
+    explicit QuickInsertSnippetFragmentView(QuickInsertService& service, QWidget* parent = nullptr);
+
+    // Shows `snippet` afresh: its marks are found again and every row starts empty.
+    void present(const plimsworth::ObjectRef<Snippet>& snippet);
+    void loadPlaceholders();
+
+    QPushButton* copyButton() const { return m_copy; }
+
+private:
+    void showTab();
+    void showToast();
+
+    QuickInsertService& m_service;
+    plimsworth::ObjectRef<Snippet> m_snippet;
+    QDateTime m_appearedAt;
+    QLabel* m_title;
+    QStackedWidget* m_body;
+    QTextEdit* m_text;
+    QuickInsertPlaceholderView* m_placeholders;
+    QPushButton* m_snippetTab;
+    QPushButton* m_placeholderTab;
+    QPushButton* m_copy;
+    QLabel* m_toast;
+};
+
+} // namespace brindlet

@@ -1,0 +1,205 @@
+#include "quick-insert/QuickInsertService.h"
+
+#include "foundation/objects/ManagedObjectContext.h"
+#include "snippets/store/Database.h"
+#include "snippets/store/SnippetDetail.h"
+#include "support/TestSupport.h"
+
+#include "foundation/AppPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTimeZone>
+#include <QWidget>
+
+using namespace brindlet;
+using plimsworth::ObjectRef;
+
+namespace {
+
+struct LibraryFixture : ::testing::Test {
+    void SetUp() override
+    {
+        removeStoreFiles();
+        Database::shared().showAlert = [](const QString&) {};
+        Database::shared().setContainer(Database::shared().makeContainer(false));
+        testsupport::drainMainQueue();
+        service.writePasteboard = [this](const QString& text) { events << QStringLiteral("pasteboard:") + text; };
+        service.runInBackground = [this](std::function<void()> work) { pending.push_back(std::move(work)); };
+        QObject::connect(&service, &QuickInsertService::toastChanged, [this] {
+            events << QStringLiteral("toast:") + service.toast().value_or(QStringLiteral("none"));
+        });
+    }
+    void TearDown() override
+    {
+        testsupport::drainMainQueue();
+        Database::shared().setContainer(nullptr);
+        removeStoreFiles();
+    }
+    static void removeStoreFiles()
+    {
+        const QString path = QDir(plimsworth::AppPaths::groupContainer()).filePath(QStringLiteral("Brindlet.sqlite"));
+        for (const char* suffix : { "", "-wal", "-shm" })
+            QFile::remove(path + QLatin1String(suffix));
+    }
+
+    ObjectRef<Snippet> snippet(const std::optional<QString>& title, const QString& text = QString(), int age = 0)
+    {
+        auto context = Database::shared().viewContext();
+        auto made = context->insert<Snippet>();
+        made->setId(QUuid::createUuid());
+        made->setCreatedAt(QDateTime::fromSecsSinceEpoch(1800000000 - age, Qt::UTC));
+        made->setTitle(title);
+        auto detail = context->insert<SnippetDetail>();
+        detail->setId(QUuid::createUuid());
+        detail->setText(text);
+        made->setDetail(detail);
+        return made;
+    }
+
+    void runPending()
+    {
+        auto work = std::move(pending);
+        pending.clear();
+        for (auto& item : work)
+            item();
+        testsupport::drainMainQueue();
+    }
+
+    QStringList titles() const
+    {
+        QStringList result;
+        for (const auto& found : service.snippets())
+            result << found->title().value_or(QStringLiteral("<none>"));
+        return result;
+    }
+
+    plimsworth::ScopedVirtualScheduler clock;
+    QuickInsertService service;
+    QStringList events;
+    std::vector<std::function<void()>> pending;
+};
+
+} // namespace
+
+TEST_F(LibraryFixture, EmptySearchListsTheFiftyNewestFragmentsIncluded)
+{
+    for (int i = 0; i < 60; ++i)
+        snippet(QStringLiteral("s%1").arg(i), QString(), i);
+    auto parent = snippet(QStringLiteral("parent"), QString(), 100);
+    auto fragment = snippet(QStringLiteral("fragment"), QString(), -1); // the newest of all
+    fragment->setParent(parent);
+
+    service.search();
+    ASSERT_EQ(service.snippets().size(), 50);
+    EXPECT_EQ(titles().first(), QStringLiteral("fragment"));
+    EXPECT_EQ(titles()[1], QStringLiteral("s0"));
+    EXPECT_EQ(titles().last(), QStringLiteral("s48"));
+}
+
+TEST_F(LibraryFixture, SearchMatchesTitlesIgnoringCaseButNotAccents)
+{
+    snippet(QStringLiteral("ABC"), QString(), 1);
+    snippet(QStringLiteral("xAbCx"), QString(), 2);
+    snippet(QStringLiteral("ábc"), QString(), 3);
+    snippet(std::nullopt, QString(), 4);
+    snippet(QStringLiteral("two words"), QString(), 5);
+
+    struct Case {
+        QString search;
+        QStringList expected;
+    };
+    const QList<Case> cases {
+        { QStringLiteral("abc"), { QStringLiteral("ABC"), QStringLiteral("xAbCx") } },
+        { QStringLiteral(" "), { QStringLiteral("two words") } },
+        { QStringLiteral("%@' OR 1"), {} },
+        { QStringLiteral("nothing"), {} },
+    };
+    for (const Case& c : cases) {
+        service.setSearchText(c.search);
+        service.search();
+        EXPECT_EQ(titles(), c.expected) << c.search.toStdString();
+    }
+}
+
+TEST_F(LibraryFixture, SearchWithoutStoreKeepsTheResults)
+{
+    snippet(QStringLiteral("kept"));
+    service.search();
+    ASSERT_EQ(service.snippets().size(), 1);
+    Database::shared().setContainer(nullptr);
+    service.setSearchText(QStringLiteral("other"));
+    service.search();
+    EXPECT_EQ(service.snippets().size(), 1);
+}
+
+TEST_F(LibraryFixture, LoadingPlaceholdersStartsAfreshAndDatesHaveAValue)
+{
+    auto picked = snippet(QStringLiteral("t"), QStringLiteral("{{a:text}} on {{d:date(dateFormat:yyyy/MM/dd)}} {{e:date}}"));
+    const QDateTime now(QDate(2026, 12, 16), QTime(8, 30), QTimeZone::systemTimeZone());
+    service.filler.setText(QStringLiteral("stale"), Placeholder::matches(QStringLiteral("{{a:text}}")).first());
+    service.loadPlaceholders(picked, now);
+
+    const auto& matches = service.placeholderInfo().matches;
+    ASSERT_EQ(matches.size(), 3);
+    EXPECT_EQ(service.filler.texts.size(), 2);
+    EXPECT_EQ(service.filler.text(matches[0]), QString());
+    EXPECT_EQ(service.filler.text(matches[1]), QStringLiteral("2026/12/16"));
+    EXPECT_EQ(service.filler.text(matches[2]), QStringLiteral("2026-12-16"));
+    EXPECT_EQ(service.placeholderInfo().attr.runs.size(), 6);
+    EXPECT_EQ(service.fill(picked), QStringLiteral("{{a:text}} on 2026/12/16 2026-12-16"));
+
+    // A snippet without detail text has no marks and copies as the empty text.
+    auto empty = Database::shared().viewContext()->insert<Snippet>();
+    service.loadPlaceholders(empty, now);
+    EXPECT_TRUE(service.placeholderInfo().matches.isEmpty());
+    EXPECT_TRUE(service.filler.texts.isEmpty());
+    EXPECT_EQ(service.fill(empty), QString());
+}
+
+TEST_F(LibraryFixture, CopyFillsTheStateAtThePressThenPasteboardToastAndHide)
+{
+    auto picked = snippet(QStringLiteral("t"), QStringLiteral("{{a:text}} {{a:text}}"));
+    service.loadPlaceholders(picked);
+    const auto matches = service.placeholderInfo().matches;
+    service.filler.setText(QStringLiteral("1"), matches[0]);
+    service.filler.setText(QStringLiteral("2"), matches[1]);
+    QWidget panel;
+    panel.show();
+    service.panel = &panel;
+
+    service.copy(picked);
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_TRUE(events.isEmpty()) << "copy only schedules the work";
+    // Edits after the press reach neither the text nor the values the work item fills.
+    service.filler.setText(QStringLiteral("changed"), matches[0]);
+    picked->detail()->setText(QStringLiteral("other text"));
+    service.loadPlaceholders(picked);
+
+    runPending();
+    EXPECT_EQ(events, (QStringList { QStringLiteral("pasteboard:1 2"), QStringLiteral("toast:Copied") }));
+    clock->advance(std::chrono::milliseconds(499));
+    EXPECT_TRUE(panel.isVisible());
+    clock->advance(std::chrono::milliseconds(1));
+    EXPECT_FALSE(panel.isVisible());
+    clock->advance(std::chrono::milliseconds(2500));
+    EXPECT_EQ(events.last(), QStringLiteral("toast:none"));
+}
+
+TEST_F(LibraryFixture, TwoQuickCopiesAreIndependent)
+{
+    auto picked = snippet(QStringLiteral("t"), QStringLiteral("{{a:text}}!"));
+    service.loadPlaceholders(picked);
+    const auto match = service.placeholderInfo().matches.first();
+    service.filler.setText(QStringLiteral("first"), match);
+    service.copy(picked);
+    service.filler.setText(QStringLiteral(""), match);
+    service.copy(picked);
+    runPending();
+    EXPECT_EQ(events, (QStringList { QStringLiteral("pasteboard:first!"), QStringLiteral("toast:Copied"),
+                                     QStringLiteral("pasteboard:{{a:text}}!"), QStringLiteral("toast:Copied") }));
+    // Without a panel nothing is hidden and nothing fails.
+    clock->advance(std::chrono::seconds(1));
+}

@@ -1,0 +1,253 @@
+#include "quick-insert/MenuBarViewModel.h"
+#include "quick-insert/QuickInsertPanel.h"
+#include "quick-insert/QuickInsertService.h"
+#include "quick-insert/QuickInsertSnippetFragmentView.h"
+#include "quick-insert/QuickInsertView.h"
+#include "quick-insert/QuickNoteView.h"
+
+#include "app/state/Store.h"
+#include "foundation/AppPaths.h"
+#include "foundation/objects/ManagedObjectContext.h"
+#include "snippets/store/Database.h"
+#include "snippets/store/SnippetDetail.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolButton>
+
+using namespace brindlet;
+using plimsworth::ObjectRef;
+
+namespace {
+
+struct PanelFixture : ::testing::Test {
+    void SetUp() override
+    {
+        removeStoreFiles();
+        Database::shared().showAlert = [](const QString&) {};
+        Database::shared().setContainer(Database::shared().makeContainer(false));
+        testsupport::drainMainQueue();
+        service.writePasteboard = [this](const QString& text) { copied << text; };
+        service.runInBackground = [](std::function<void()> work) { work(); };
+    }
+    void TearDown() override
+    {
+        testsupport::drainMainQueue();
+        Database::shared().setContainer(nullptr);
+        removeStoreFiles();
+    }
+    static void removeStoreFiles()
+    {
+        const QString path = QDir(plimsworth::AppPaths::groupContainer()).filePath(QStringLiteral("Brindlet.sqlite"));
+        for (const char* suffix : { "", "-wal", "-shm" })
+            QFile::remove(path + QLatin1String(suffix));
+    }
+    ObjectRef<Snippet> snippet(const std::optional<QString>& title, const QString& text, int age,
+                               const std::optional<QString>& language = std::nullopt)
+    {
+        auto context = Database::shared().viewContext();
+        auto made = context->insert<Snippet>();
+        made->setId(QUuid::createUuid());
+        made->setCreatedAt(QDateTime::fromSecsSinceEpoch(1800000000 - age, Qt::UTC));
+        made->setTitle(title);
+        made->setLanguage(language);
+        auto detail = context->insert<SnippetDetail>();
+        detail->setText(text);
+        made->setDetail(detail);
+        return made;
+    }
+    static void saveShot(QWidget& widget, const char* name)
+    {
+        const QByteArray folder = qgetenv("BRINDLET_SHOTS_DIR");
+        if (!folder.isEmpty())
+            widget.grab().save(QDir(QString::fromUtf8(folder)).filePath(QString::fromUtf8(name)));
+    }
+    template <class T> static QList<T*> visible(QWidget& root)
+    {
+        QList<T*> result;
+        for (T* child : root.findChildren<T*>()) {
+            // The line edit inside a date picker is part of the picker.
+            if (child->isVisibleTo(&root) && !(child->parent() && child->parent()->inherits("QAbstractSpinBox")))
+                result << child;
+        }
+        return result;
+    }
+
+    plimsworth::ScopedVirtualScheduler clock;
+    QuickInsertService service;
+    QStringList copied;
+};
+
+} // namespace
+
+TEST_F(PanelFixture, SearchPickFillCopyAndGoBack)
+{
+    snippet(QStringLiteral("Greeting"), QStringLiteral("Hello {{name:text}}, see you {{when:date}} — {{name:text}}"), 1,
+            QStringLiteral("Swift"));
+    snippet(std::nullopt, QStringLiteral("no marks"), 2, QStringLiteral("not-a-language"));
+    snippet(QStringLiteral("curl request"), QStringLiteral("curl {{url:text}}"), 3, QStringLiteral("sh"));
+
+    QuickInsertPanel panel(service);
+    service.panel = &panel;
+    panel.show();
+    panel.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+    QuickInsertView& view = *panel.view();
+    EXPECT_EQ(panel.size(), QSize(400, 500));
+    ASSERT_EQ(service.snippets().size(), 3) << "searched when first shown";
+    EXPECT_EQ(visible<QuickInsertView::SnippetRow>(view).size(), 3);
+    saveShot(panel, "quick-insert-list.png");
+
+    // Rows: the language icon only for editor languages (case-insensitive); "Untitled" otherwise.
+    const auto rows = visible<QuickInsertView::SnippetRow>(view);
+    EXPECT_EQ(visible<QLabel>(*rows[0]).size(), 2);
+    EXPECT_EQ(visible<QLabel>(*rows[1]).size(), 1);
+    EXPECT_EQ(visible<QLabel>(*rows[1]).first()->text(), QStringLiteral("Untitled"));
+
+    // Typing searches 0.5 s after the last keystroke.
+    QTest::keyClicks(view.searchField(), QStringLiteral("zzz"));
+    EXPECT_EQ(service.snippets().size(), 3);
+    clock->advance(std::chrono::milliseconds(499));
+    EXPECT_EQ(service.snippets().size(), 3);
+    clock->advance(std::chrono::milliseconds(1));
+    EXPECT_TRUE(service.snippets().isEmpty());
+    bool shown = false;
+    for (QLabel* label : view.findChildren<QLabel*>())
+        shown |= label->text() == QStringLiteral("No snippets found") && label->isVisibleTo(&view);
+    EXPECT_TRUE(shown);
+    view.searchField()->clear();
+    QTest::keyClicks(view.searchField(), QStringLiteral("GREE"));
+    clock->advance(std::chrono::milliseconds(500));
+    ASSERT_EQ(service.snippets().size(), 1);
+
+    // Picking a row opens the sheet on the "Snippet" tab with the marks highlighted.
+    auto picked = visible<QuickInsertView::SnippetRow>(view).first();
+    QTest::mouseClick(picked, Qt::LeftButton);
+    QuickInsertSnippetFragmentView& sheet = *view.sheet();
+    ASSERT_TRUE(sheet.isVisibleTo(&panel));
+    EXPECT_EQ(service.placeholderInfo().matches.size(), 3);
+    EXPECT_EQ(sheet.findChild<QTextEdit*>()->toPlainText(),
+              QStringLiteral("Hello {{name:text}}, see you {{when:date}} — {{name:text}}"));
+    EXPECT_TRUE(sheet.findChild<QTextEdit*>()->isReadOnly());
+    saveShot(panel, "quick-insert-detail.png");
+
+    // The form: two rows for the repeated mark, each with its own text, and a date picker.
+    service.setDetailTab(QuickInsertService::DetailTab::placeholder);
+    auto fields = visible<QLineEdit>(sheet);
+    ASSERT_EQ(fields.size(), 2);
+    ASSERT_EQ(visible<QDateTimeEdit>(sheet).size(), 1);
+    QTest::keyClicks(fields[0], QStringLiteral("Ada"));
+    QTest::keyClicks(fields[1], QStringLiteral("{{when:date}}"));
+    visible<QDateTimeEdit>(sheet).first()->setDateTime(QDateTime(QDate(2027, 1, 2), QTime(10, 0)));
+    saveShot(panel, "quick-insert-form.png");
+    service.setDetailTab(QuickInsertService::DetailTab::snippet);
+    service.setDetailTab(QuickInsertService::DetailTab::placeholder);
+    EXPECT_EQ(visible<QLineEdit>(sheet)[0]->text(), QStringLiteral("Ada")) << "typed text survives tab switches";
+
+    QTest::keyClick(fields[0], Qt::Key_Return, Qt::ControlModifier);
+    testsupport::drainMainQueue();
+    EXPECT_EQ(copied, (QStringList { QStringLiteral("Hello Ada, see you 2027-01-02 — {{when:date}}") }));
+    EXPECT_EQ(service.toast(), QStringLiteral("Copied"));
+    EXPECT_TRUE(panel.isVisible());
+    clock->advance(std::chrono::milliseconds(500));
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_TRUE(service.selected()) << "copying does not dismiss the sheet";
+
+    // Back (Ctrl+Esc) and picking again empties every row.
+    panel.show();
+    panel.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+    QTest::keyClick(visible<QLineEdit>(sheet)[0], Qt::Key_Escape, Qt::ControlModifier);
+    EXPECT_FALSE(service.selected());
+    EXPECT_FALSE(sheet.isVisibleTo(&panel));
+    QTest::mouseClick(visible<QuickInsertView::SnippetRow>(view).first(), Qt::LeftButton);
+    for (QLineEdit* field : visible<QLineEdit>(sheet))
+        EXPECT_TRUE(field->text().isEmpty());
+
+    // Esc hides the whole panel without copying.
+    QTest::keyClick(visible<QLineEdit>(sheet)[0], Qt::Key_Escape);
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_EQ(copied.size(), 1);
+}
+
+TEST_F(PanelFixture, SnippetWithoutMarksShowsNoPlaceholdersAndCopiesUnchanged)
+{
+    auto plain = snippet(QStringLiteral(""), QStringLiteral("echo plain"), 1);
+    QuickInsertView view(service);
+    view.resize(400, 500);
+    view.show();
+    service.setDetailTab(QuickInsertService::DetailTab::placeholder);
+    service.setSelected(plain);
+    bool noPlaceholders = false;
+    for (QLabel* label : view.sheet()->findChildren<QLabel*>())
+        noPlaceholders |= label->text() == QStringLiteral("No placeholders found") && label->isVisibleTo(view.sheet());
+    EXPECT_TRUE(noPlaceholders);
+    view.sheet()->copyButton()->click();
+    testsupport::drainMainQueue();
+    EXPECT_EQ(copied, QStringList { QStringLiteral("echo plain") });
+}
+
+TEST(QuickInsertPanelTest, LowerLeftCornerAtThePointerInsideTheScreen)
+{
+    const QRect available(0, 30, 1600, 970); // a top bar of 30 pixels
+    const QSize size(400, 500);
+    struct Case {
+        QPoint pointer;
+        QPoint topLeft;
+    };
+    const QList<Case> cases {
+        { { 700, 800 }, { 700, 300 } },
+        { { 1500, 800 }, { 1200, 300 } }, // right edge
+        { { 100, 200 }, { 100, 30 } },    // too close to the top
+        { { -50, 2000 }, { 0, 500 } },    // outside the screen
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QuickInsertPanel::placement(c.pointer, size, available), c.topLeft) << c.pointer.x() << "," << c.pointer.y();
+}
+
+TEST_F(PanelFixture, QuickNoteAddsASnippetInThePreferredLanguageAndClears)
+{
+    Preference preference = Store::shared().preference();
+    preference.editor.language = Language::python;
+    Store::shared().setPreference(preference);
+
+    MenuBarViewModel model;
+    QuickNoteView note(model);
+    note.show();
+    EXPECT_FALSE(note.addButton()->isEnabled());
+    QTest::keyClicks(note.textEditor(), QStringLiteral("print(1)"));
+    EXPECT_TRUE(note.addButton()->isEnabled());
+    saveShot(note, "quick-note.png");
+    note.addButton()->click();
+
+    auto found = Database::shared().viewContext()->fetch(Snippet::fetchRequest());
+    ASSERT_TRUE(found);
+    ASSERT_EQ(found->size(), 1);
+    const auto& added = found->first();
+    EXPECT_EQ(added->title(), QStringLiteral("")) << "an empty title is stored as the empty text";
+    EXPECT_EQ(added->displayTitle(), QStringLiteral("Untitled"));
+    EXPECT_EQ(added->language(), QStringLiteral("python"));
+    ASSERT_TRUE(added->detail());
+    EXPECT_EQ(added->detail()->text(), QStringLiteral("print(1)"));
+    EXPECT_TRUE(added->id());
+    EXPECT_FALSE(added->parent());
+    EXPECT_TRUE(model.text().isEmpty());
+    EXPECT_TRUE(note.textEditor()->toPlainText().isEmpty());
+    EXPECT_FALSE(note.addButton()->isEnabled());
+
+    // Without a store the note stays as typed.
+    Database::shared().setContainer(nullptr);
+    model.setTitle(QStringLiteral("kept"));
+    model.save();
+    EXPECT_EQ(model.title(), QStringLiteral("kept"));
+}

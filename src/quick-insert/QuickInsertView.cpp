@@ -16,6 +16,7 @@ namespace brindlet {
 QuickInsertView::SnippetRow::SnippetRow(const plimsworth::ObjectRef<Snippet>& snippet, QWidget* parent)
     : QWidget(parent)
 {
+    setObjectName(QStringLiteral("SnippetRow"));
     setFixedHeight(30);
     setCursor(Qt::PointingHandCursor);
     auto* layout = new QHBoxLayout(this);
@@ -107,7 +108,8 @@ void QuickInsertView::showSnippets()
         stack->addWidget(row);
     }
     stack->addStretch(1);
-    m_list->setWidget(rows); // deletes the old rows
+    delete m_list->takeWidget();
+    m_list->setWidget(rows);
     m_rows = rows;
     m_empty->setGeometry(m_list->rect());
     m_empty->setVisible(m_service.snippets().isEmpty());

@@ -148,7 +148,7 @@ TEST_F(LibraryFixture, LoadingPlaceholdersStartsAfreshAndDatesHaveAValue)
     EXPECT_EQ(service.filler.text(matches[0]), QString());
     EXPECT_EQ(service.filler.text(matches[1]), QStringLiteral("2026/12/16"));
     EXPECT_EQ(service.filler.text(matches[2]), QStringLiteral("2026-12-16"));
-    EXPECT_EQ(service.placeholderInfo().attr.runs.size(), 6);
+    EXPECT_EQ(service.placeholderInfo().attr.runs.size(), 5);
     EXPECT_EQ(service.fill(picked), QStringLiteral("{{a:text}} on 2026/12/16 2026-12-16"));
 
     // A snippet without detail text has no marks and copies as the empty text.

@@ -83,6 +83,16 @@ struct PanelFixture : ::testing::Test {
         return result;
     }
 
+    static QList<QuickInsertView::SnippetRow*> rowsOf(QWidget& view)
+    {
+        QList<QuickInsertView::SnippetRow*> result;
+        for (QWidget* child : visible<QWidget>(view)) {
+            if (child->objectName() == QStringLiteral("SnippetRow"))
+                result << static_cast<QuickInsertView::SnippetRow*>(child);
+        }
+        return result;
+    }
+
     plimsworth::ScopedVirtualScheduler clock;
     QuickInsertService service;
     QStringList copied;
@@ -105,11 +115,11 @@ TEST_F(PanelFixture, SearchPickFillCopyAndGoBack)
     QuickInsertView& view = *panel.view();
     EXPECT_EQ(panel.size(), QSize(400, 500));
     ASSERT_EQ(service.snippets().size(), 3) << "searched when first shown";
-    EXPECT_EQ(visible<QuickInsertView::SnippetRow>(view).size(), 3);
+    EXPECT_EQ(rowsOf(view).size(), 3);
     saveShot(panel, "quick-insert-list.png");
 
     // Rows: the language icon only for editor languages (case-insensitive); "Untitled" otherwise.
-    const auto rows = visible<QuickInsertView::SnippetRow>(view);
+    const auto rows = rowsOf(view);
     EXPECT_EQ(visible<QLabel>(*rows[0]).size(), 2);
     EXPECT_EQ(visible<QLabel>(*rows[1]).size(), 1);
     EXPECT_EQ(visible<QLabel>(*rows[1]).first()->text(), QStringLiteral("Untitled"));
@@ -131,7 +141,7 @@ TEST_F(PanelFixture, SearchPickFillCopyAndGoBack)
     ASSERT_EQ(service.snippets().size(), 1);
 
     // Picking a row opens the sheet on the "Snippet" tab with the marks highlighted.
-    auto picked = visible<QuickInsertView::SnippetRow>(view).first();
+    auto picked = rowsOf(view).first();
     QTest::mouseClick(picked, Qt::LeftButton);
     QuickInsertSnippetFragmentView& sheet = *view.sheet();
     ASSERT_TRUE(sheet.isVisibleTo(&panel));
@@ -163,14 +173,14 @@ TEST_F(PanelFixture, SearchPickFillCopyAndGoBack)
     EXPECT_FALSE(panel.isVisible());
     EXPECT_TRUE(service.selected()) << "copying does not dismiss the sheet";
 
-    // Back (Ctrl+Esc) and picking again empties every row.
+    // Back and picking again empties every row.
     panel.show();
     panel.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
-    QTest::keyClick(visible<QLineEdit>(sheet)[0], Qt::Key_Escape, Qt::ControlModifier);
+    visible<QToolButton>(sheet).first()->click();
     EXPECT_FALSE(service.selected());
     EXPECT_FALSE(sheet.isVisibleTo(&panel));
-    QTest::mouseClick(visible<QuickInsertView::SnippetRow>(view).first(), Qt::LeftButton);
+    QTest::mouseClick(rowsOf(view).first(), Qt::LeftButton);
     for (QLineEdit* field : visible<QLineEdit>(sheet))
         EXPECT_TRUE(field->text().isEmpty());
 

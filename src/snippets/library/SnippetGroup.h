@@ -1,0 +1,27 @@
+#pragma once
+
+#include "snippets/store/Folder.h"
+#include "snippets/store/Tag.h"
+
+namespace brindlet {
+
+// Which snippets a list shows: all top-level snippets, those of one folder, or those carrying one
+// tag. Stored objects compare by identity.
+struct SnippetGroup {
+    enum class Kind { all, folder, tag };
+
+    Kind kind = Kind::all;
+    ObjectRef<Folder> folderValue;
+    ObjectRef<Tag> tagValue;
+
+    static SnippetGroup all() { return {}; }
+    static SnippetGroup folder(ObjectRef<Folder> folder) { return { Kind::folder, std::move(folder), {} }; }
+    static SnippetGroup tag(ObjectRef<Tag> tag) { return { Kind::tag, {}, std::move(tag) }; }
+
+    friend bool operator==(const SnippetGroup& a, const SnippetGroup& b)
+    {
+        return a.kind == b.kind && a.folderValue.get() == b.folderValue.get() && a.tagValue.get() == b.tagValue.get();
+    }
+};
+
+} // namespace brindlet

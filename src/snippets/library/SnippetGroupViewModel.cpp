@@ -1,0 +1,218 @@
+#include "snippets/library/SnippetGroupViewModel.h"
+
+#include "app/state/Store.h"
+#include "foundation/StringHelpers.h"
+#include "snippets/library/SnippetImporter.h"
+#include "snippets/store/Database.h"
+#include "snippets/store/SnippetDetail.h"
+
+#include <QMimeData>
+#include <QPointer>
+#include <QUrl>
+
+namespace brindlet {
+
+using plimsworth::ComparisonPredicate;
+using plimsworth::CompoundPredicate;
+using plimsworth::Predicate;
+
+SnippetGroupViewModel::SnippetGroupViewModel(Database& database, QObject* parent)
+    : QObject(parent)
+    , defaultLanguage(
+          []() -> std::optional<QString> { return Store::shared().preference().editor.language.rawValue(); })
+    , m_database(database)
+{
+}
+
+SnippetGroupViewModel::SnippetGroupViewModel(QObject* parent)
+    : SnippetGroupViewModel(Database::shared(), parent)
+{
+}
+
+SnippetGroupViewModel::~SnippetGroupViewModel() = default;
+
+void SnippetGroupViewModel::setSearchText(const QString& text)
+{
+    if (text == m_searchText) {
+        return;
+    }
+    m_searchText = text;
+    emit searchTextChanged();
+}
+
+plimsworth::FetchRequest<Snippet> SnippetGroupViewModel::makeFetchRequest() const
+{
+    QList<Predicate> conditions { ComparisonPredicate(
+        QStringLiteral("parent"), Predicate::Operator::equalTo, std::monostate {}) };
+    switch (group.kind) {
+    case SnippetGroup::Kind::folder:
+        conditions.append(ComparisonPredicate(QStringLiteral("folder"), Predicate::Operator::equalTo,
+            static_cast<plimsworth::ManagedObject*>(group.folderValue.get())));
+        break;
+    case SnippetGroup::Kind::tag:
+        conditions.append(ComparisonPredicate(QStringLiteral("tags"), Predicate::Operator::contains,
+            static_cast<plimsworth::ManagedObject*>(group.tagValue.get())));
+        break;
+    case SnippetGroup::Kind::all:
+        break;
+    }
+    // One user-perceived character is not worth filtering on.
+    if (plimsworth::StringHelpers::characterCount(m_searchText) >= 2) {
+        conditions.append(CompoundPredicate::or_({
+            Predicate::format(QStringLiteral("title CONTAINS[c] %@"), { m_searchText }),
+            Predicate::format(QStringLiteral("detail.text CONTAINS[c] %@"), { m_searchText }),
+        }));
+    }
+    plimsworth::FetchRequest<Snippet> request;
+    request.predicate = CompoundPredicate::and_(conditions);
+    request.sortDescriptors = { { QStringLiteral("createdAt"), false } };
+    request.fetchBatchSize = 100;
+    return request;
+}
+
+void SnippetGroupViewModel::startFetching()
+{
+    const auto context = m_database.viewContext();
+    if (!context) {
+        return;
+    }
+    QPointer<SnippetGroupViewModel> self(this);
+    frcHandler.onUpdate = [self](const QList<ObjectRef<Snippet>>& list) {
+        if (self) {
+            self->setSnippets(list);
+        }
+    };
+    frcHandler.setup(makeFetchRequest(), context);
+}
+
+void SnippetGroupViewModel::refetch()
+{
+    const plimsworth::FetchRequest<Snippet> request = makeFetchRequest();
+    if (frcHandler.frc) {
+        frcHandler.frc->fetchRequest().predicate = request.predicate;
+        frcHandler.frc->fetchRequest().sortDescriptors = request.sortDescriptors;
+    }
+    frcHandler.fetch();
+}
+
+void SnippetGroupViewModel::addSnippet()
+{
+    const auto context = m_database.viewContext();
+    if (!context) {
+        return;
+    }
+    auto snippet = context->insert<Snippet>();
+    snippet->setId(QUuid::createUuid());
+    snippet->setCreatedAt(QDateTime::currentDateTimeUtc());
+    snippet->setLanguage(defaultLanguage ? defaultLanguage() : std::nullopt);
+    switch (group.kind) {
+    case SnippetGroup::Kind::folder:
+        snippet->setFolder(group.folderValue);
+        snippet->setLanguage(group.folderValue ? group.folderValue->language() : std::nullopt);
+        break;
+    case SnippetGroup::Kind::tag:
+        if (group.tagValue) {
+            snippet->addTagsObject(group.tagValue);
+        }
+        break;
+    case SnippetGroup::Kind::all:
+        break;
+    }
+    auto detail = context->insert<SnippetDetail>();
+    snippet->setDetail(detail);
+    detail->setId(QUuid::createUuid());
+}
+
+void SnippetGroupViewModel::duplicate(const ObjectRef<Snippet>& source)
+{
+    const auto context = m_database.viewContext();
+    if (!context || !source) {
+        return;
+    }
+    auto copy = context->insert<Snippet>();
+    copy->setId(QUuid::createUuid());
+    copy->setCreatedAt(QDateTime::currentDateTimeUtc());
+    copy->setTitle(source->title());
+    copy->setLanguage(source->language());
+    auto detail = context->insert<SnippetDetail>();
+    copy->setDetail(detail);
+    detail->setId(QUuid::createUuid());
+    const ObjectRef<SnippetDetail> sourceDetail = source->detail();
+    detail->setText(sourceDetail ? sourceDetail->text() : std::nullopt);
+    switch (group.kind) {
+    case SnippetGroup::Kind::folder:
+        if (group.folderValue) {
+            group.folderValue->addSnippetsObject(copy);
+        }
+        break;
+    case SnippetGroup::Kind::tag:
+        if (group.tagValue) {
+            group.tagValue->addSnippetsObject(copy);
+        }
+        break;
+    case SnippetGroup::Kind::all:
+        break;
+    }
+}
+
+void SnippetGroupViewModel::deleteSnippet(const ObjectRef<Snippet>& snippet, Selection& selection)
+{
+    const auto context = m_database.viewContext();
+    if (!context || !snippet) {
+        return;
+    }
+    if (selection.contains(snippet.get())) {
+        for (Snippet* selected : std::as_const(selection)) {
+            if (!selected->isDeleted()) {
+                context->deleteObject(selected);
+            }
+        }
+        selection.clear();
+        return;
+    }
+    context->deleteObject(snippet.get());
+}
+
+void SnippetGroupViewModel::dropEntered()
+{
+    setDropping(true);
+}
+
+void SnippetGroupViewModel::dropExited()
+{
+    setDropping(false);
+}
+
+bool SnippetGroupViewModel::performDrop(const QMimeData& data)
+{
+    QStringList paths;
+    for (const QUrl& url : data.urls()) {
+        if (url.isLocalFile()) {
+            paths.append(url.toLocalFile());
+        }
+    }
+    if (!paths.isEmpty()) {
+        // One importer per drop; it reads the files one after another off the main thread and
+        // deletes itself when done.
+        auto* importer = new SnippetImporter(m_database);
+        importer->importFiles(paths, group);
+    }
+    return true;
+}
+
+void SnippetGroupViewModel::setSnippets(const QList<ObjectRef<Snippet>>& snippets)
+{
+    m_snippets = snippets;
+    emit snippetsChanged();
+}
+
+void SnippetGroupViewModel::setDropping(bool dropping)
+{
+    if (dropping == m_isDropping) {
+        return;
+    }
+    m_isDropping = dropping;
+    emit isDroppingChanged();
+}
+
+} // namespace brindlet

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+#include <exception>
+
+namespace plimsworth {
+class PersistentContainer;
+}
+
+namespace brindlet {
+
+// The failure of copying a container's stores out or bringing a copy back in.
+class CopyPersistentStoreErrors : public std::exception {
+public:
+    enum class Kind { invalidDestination, destinationError, destinationNotRemoved, copyStoreError, invalidSource };
+
+    CopyPersistentStoreErrors(Kind kind, QString message);
+
+    Kind kind() const { return m_kind; }
+    const QString& message() const { return m_message; }
+    // The case name and the message: "invalidSource: Source URL must exist".
+    QString description() const;
+    const char* what() const noexcept override { return m_what.constData(); }
+
+private:
+    Kind m_kind;
+    QString m_message;
+    QByteArray m_what;
+};
+
+// Copies every store file of the container into the new folder `destination` (a consistent copy
+// made by SQLite, including what is still in the write-ahead log). Fails without touching an
+// existing item at `destination`; a folder made here is removed again when the copy fails. The
+// live container is not changed. Throws CopyPersistentStoreErrors.
+void copyPersistentStores(plimsworth::PersistentContainer& container, const QUrl& destination);
+
+// Replaces the live store's content with the backup's in the folder `source`. The backup store is
+// checked first (it exists, opens read-only, passes SQLite's quick check and has the live store's
+// schema version); then its content replaces the live content in one transaction, and the view
+// context is reloaded. Any failure leaves the live store as it was. Throws
+// CopyPersistentStoreErrors.
+void restorePersistentStore(plimsworth::PersistentContainer& container, const QUrl& source);
+
+} // namespace brindlet

@@ -1,0 +1,257 @@
+#include "snippets/store/StoreFixture.h"
+
+#include "foundation/NotificationCenter.h"
+#include "snippets/store/BackupService.h"
+#include "snippets/store/PersistentStoreCopy.h"
+#include "snippets/store/StoreNotifications.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+using namespace storetest;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct BackupFixture : DatabaseFixture {
+    QTemporaryDir documents;
+    QTemporaryDir storageRoot;
+    durrowcache::Options options;
+    std::unique_ptr<BackupService> service;
+
+    BackupFixture()
+    {
+        options.folder = u"Backups"_s;
+        options.directoryUrl = storageRoot.path();
+        service = makeService();
+    }
+
+    std::unique_ptr<BackupService> makeService()
+    {
+        return std::make_unique<BackupService>(
+            database, [this] { return documents.path(); }, options);
+    }
+
+    QStringList savedTitles()
+    {
+        plimsworth::FetchRequest<Snippet> request;
+        request.sortDescriptors = { { u"title"_s, true } };
+        QStringList titles;
+        const auto snippets = context().fetch(request).value();
+        for (const auto& snippet : snippets) {
+            titles << snippet->displayTitle();
+        }
+        return titles;
+    }
+};
+
+} // namespace
+
+TEST(Backup, JsonFormKeepsTheFieldsAndLeavesOutAbsentCounts)
+{
+    Backup full { QUuid(u"{0F3E1C2A-1111-4222-8333-944455566677}"_s),
+        QDateTime::fromSecsSinceEpoch(978307200 + 100, Qt::UTC),
+        QUrl::fromLocalFile(u"/home/u/Documents/0F3E1C2A-1111-4222-8333-944455566677"_s), 3, 2, 1 };
+    const QJsonObject json = plimsworth::Json::toJson(full).toObject();
+    EXPECT_EQ(json[u"id"_s].toString(), u"0F3E1C2A-1111-4222-8333-944455566677"_s);
+    EXPECT_EQ(json[u"date"_s].toDouble(), 100.0);
+    EXPECT_EQ(json[u"folder"_s].toString(), u"file:///home/u/Documents/0F3E1C2A-1111-4222-8333-944455566677"_s);
+    EXPECT_EQ(json[u"snippetCount"_s].toInt(), 3);
+    EXPECT_EQ(plimsworth::Json::decode<Backup>(plimsworth::Json::encode(full)), full);
+
+    Backup bare = full;
+    bare.snippetCount = bare.folderCount = bare.tagCount = std::nullopt;
+    const QByteArray bytes = plimsworth::Json::encode(bare);
+    EXPECT_FALSE(bytes.contains("Count"));
+    EXPECT_EQ(plimsworth::Json::decode<Backup>(bytes), bare);
+    EXPECT_NE(qHash(bare), qHash(full));
+
+    EXPECT_THROW(plimsworth::Json::decode<Backup>(R"({"id":"0F3E1C2A-1111-4222-8333-944455566677","date":1})"),
+        plimsworth::JsonError)
+        << "the folder is required";
+}
+
+TEST(BackupService, BackupThenChangeThenRestoreBringsTheOldContentBack)
+{
+    BackupFixture fixture;
+    auto kept = fixture.snippet(u"kept"_s);
+    kept->detail()->setText(u"old body"_s);
+    kept->setFolder(fixture.folder(u"F"_s));
+    fixture.context().insert<Tag>()->setName(u"t"_s);
+    fixture.snippet(u"unsaved"_s); // saved by the backup itself
+
+    QString error;
+    ASSERT_TRUE(fixture.service->backup(&error)) << qPrintable(error);
+    EXPECT_FALSE(fixture.context().hasChanges());
+    ASSERT_EQ(fixture.service->backups().size(), 1);
+    const Backup first = fixture.service->backups().first();
+    EXPECT_EQ(first.snippetCount, 2);
+    EXPECT_EQ(first.folderCount, 1);
+    EXPECT_EQ(first.tagCount, 1);
+    EXPECT_EQ(first.folder.toLocalFile(),
+        QDir(fixture.documents.path()).filePath(first.id.toString(QUuid::WithoutBraces).toUpper()));
+    EXPECT_TRUE(QFileInfo(QDir(first.folder.toLocalFile()).filePath(u"Brindlet.sqlite"_s)).isFile());
+
+    ASSERT_TRUE(fixture.service->backup(&error));
+    ASSERT_EQ(fixture.service->backups().size(), 2);
+    EXPECT_NE(fixture.service->backups()[1].id, first.id);
+    EXPECT_NE(fixture.service->backups()[1].folder, first.folder);
+
+    // Change the library: edit, delete, add, and leave one change unsaved.
+    kept->detail()->setText(u"new body"_s);
+    fixture.context().deleteObject(fixture.context().fetch(Tag::fetchRequest()).value().first().get());
+    fixture.snippet(u"added later"_s);
+    fixture.database.save();
+    fixture.snippet(u"never saved"_s);
+
+    int restoredPosts = 0;
+    QObject receiver;
+    plimsworth::NotificationCenter::shared().observe(
+        StoreNotifications::didBackup, &receiver, [&] { ++restoredPosts; });
+    ASSERT_TRUE(fixture.service->restore(first, &error)) << qPrintable(error);
+    EXPECT_EQ(restoredPosts, 1);
+    EXPECT_EQ(fixture.savedTitles(), (QStringList { u"kept"_s, u"unsaved"_s }));
+    EXPECT_EQ(fixture.context().count(plimsworth::FetchRequestBase(Tag::entityName)), 1);
+    auto restored = fixture.context().fetch(Snippet::fetchRequest()).value();
+    for (const auto& snippet : restored) {
+        if (snippet->title() == u"kept"_s) {
+            EXPECT_EQ(snippet->detail()->text(), u"old body"_s);
+            EXPECT_EQ(snippet->folder()->name(), u"F"_s);
+        }
+    }
+
+    // The restored store keeps working, and reopening it shows the same content.
+    fixture.snippet(u"after restore"_s);
+    fixture.database.save();
+    fixture.database.setContainer(fixture.database.makeContainer(false));
+    testsupport::drainMainQueue();
+    EXPECT_EQ(fixture.savedTitles(), (QStringList { u"after restore"_s, u"kept"_s, u"unsaved"_s }));
+
+    // The list survives a new service.
+    EXPECT_EQ(fixture.makeService()->backups(), fixture.service->backups());
+    QFile stored(QDir(fixture.storageRoot.path()).filePath(u"Backups/backups"_s));
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(stored.readAll().startsWith(R"({"object":[)"));
+}
+
+TEST(BackupService, ARestoreFromABrokenBackupLeavesTheLiveStoreAsItWas)
+{
+    BackupFixture fixture;
+    fixture.snippet(u"live"_s);
+    QString error;
+    ASSERT_TRUE(fixture.service->backup(&error));
+    const Backup good = fixture.service->backups().first();
+    const QString goodFolder = good.folder.toLocalFile();
+    fixture.snippet(u"newer"_s);
+    fixture.database.save();
+    fixture.snippet(u"pending"_s); // unsaved changes survive a refused restore too
+
+    QDir documents(fixture.documents.path());
+    documents.mkdir(u"empty"_s);
+    documents.mkdir(u"garbage"_s);
+    QFile garbage(documents.filePath(u"garbage/Brindlet.sqlite"_s));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray(8192, 'x'));
+    garbage.close();
+    documents.mkdir(u"truncated"_s);
+    {
+        QFile source(QDir(goodFolder).filePath(u"Brindlet.sqlite"_s));
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        QFile cut(documents.filePath(u"truncated/Brindlet.sqlite"_s));
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+        cut.write(source.readAll().left(static_cast<int>(source.size() / 2)));
+    }
+    QFile plainFile(documents.filePath(u"file"_s));
+    ASSERT_TRUE(plainFile.open(QIODevice::WriteOnly));
+    plainFile.close();
+
+    const QString missingStore = QUrl::fromLocalFile(documents.filePath(u"empty/Brindlet.sqlite"_s)).toString();
+    const struct {
+        QUrl folder;
+        QString message; // the whole message, or its start
+    } cases[] = {
+        { QUrl(u"https://example.com/backup"_s), u"Backup URL must be a file URL"_s },
+        { QUrl::fromLocalFile(documents.filePath(u"deleted"_s)), u"Source URL must exist"_s },
+        { QUrl::fromLocalFile(documents.filePath(u"file"_s)), u"Source URL must be a directory"_s },
+        { QUrl::fromLocalFile(documents.filePath(u"empty"_s)), u"Missing backup store for "_s + missingStore },
+        { QUrl::fromLocalFile(documents.filePath(u"garbage"_s)), u"Could not restore: "_s },
+        { QUrl::fromLocalFile(documents.filePath(u"truncated"_s)), u"Could not restore: "_s },
+    };
+    for (const auto& test : cases) {
+        Backup broken = good;
+        broken.folder = test.folder;
+        error.clear();
+        EXPECT_FALSE(fixture.service->restore(broken, &error)) << qPrintable(test.folder.toString());
+        EXPECT_TRUE(error.startsWith(test.message)) << qPrintable(error);
+        EXPECT_EQ(fixture.savedTitles(), (QStringList { u"live"_s, u"newer"_s, u"pending"_s }));
+    }
+    fixture.database.save();
+    fixture.database.setContainer(fixture.database.makeContainer(false));
+    testsupport::drainMainQueue();
+    EXPECT_EQ(fixture.savedTitles(), (QStringList { u"live"_s, u"newer"_s, u"pending"_s }));
+}
+
+TEST(BackupService, AFailedBackupIsReportedAndRecordsNothing)
+{
+    BackupFixture fixture;
+    QString error;
+    {
+        Database closed; // no container
+        BackupService service(
+            closed, [&] { return fixture.documents.path(); }, fixture.options);
+        EXPECT_FALSE(service.backup(&error));
+        EXPECT_TRUE(service.backups().isEmpty());
+    }
+    {
+        BackupService service(
+            fixture.database, [] { return QString(); }, fixture.options);
+        EXPECT_FALSE(service.backup(&error)) << "no Documents folder";
+    }
+
+    // The Documents folder is a file: the copy's folder cannot be made, and the file stays.
+    QFile blocker(fixture.documents.filePath(u"blocker"_s));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.write("mine");
+    blocker.close();
+    BackupService service(
+        fixture.database, [&] { return blocker.fileName(); }, fixture.options);
+    EXPECT_FALSE(service.backup(&error));
+    EXPECT_TRUE(error.startsWith(u"destinationError: Could not create destination directory at "_s))
+        << qPrintable(error);
+    EXPECT_TRUE(service.backups().isEmpty());
+    EXPECT_TRUE(blocker.open(QIODevice::ReadOnly));
+    EXPECT_EQ(blocker.readAll(), "mine");
+}
+
+TEST(BackupService, CopyNeverRemovesWhatIsAlreadyAtTheDestination)
+{
+    BackupFixture fixture;
+    const QString taken = fixture.documents.filePath(u"taken"_s);
+    QDir().mkpath(taken);
+    QFile own(QDir(taken).filePath(u"keep.txt"_s));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.close();
+    try {
+        copyPersistentStores(*fixture.database.container(), QUrl::fromLocalFile(taken));
+        FAIL() << "an existing destination is refused";
+    } catch (const CopyPersistentStoreErrors& error) {
+        EXPECT_EQ(error.kind(), CopyPersistentStoreErrors::Kind::destinationNotRemoved);
+        EXPECT_EQ(error.message(), u"Can't overwrite destination at "_s + QUrl::fromLocalFile(taken).toString());
+    }
+    EXPECT_TRUE(QFileInfo::exists(own.fileName()));
+    EXPECT_THROW(copyPersistentStores(*fixture.database.container(), QUrl(u"https://example.com/x"_s)),
+        CopyPersistentStoreErrors);
+}
+
+TEST(BackupService, LoadGivesAnEmptyListForAMissingOrUnreadableEntry)
+{
+    BackupFixture fixture;
+    EXPECT_TRUE(fixture.service->backups().isEmpty());
+    QDir().mkpath(QDir(fixture.storageRoot.path()).filePath(u"Backups"_s));
+    QFile stored(QDir(fixture.storageRoot.path()).filePath(u"Backups/backups"_s));
+    ASSERT_TRUE(stored.open(QIODevice::WriteOnly));
+    stored.write(R"({"object":[{"id":"nope"}]})");
+    stored.close();
+    EXPECT_TRUE(fixture.makeService()->backups().isEmpty());
+}

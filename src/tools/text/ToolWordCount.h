@@ -1,20 +1,26 @@
 #pragma once
 
 #include "tools/framework/Tool.h"
+#include "tools/text/ToolWordCountManager.h"
 
 #include <QWidget>
 
 namespace brindlet {
 
 // The Word Counter tool as the catalogue knows it: its name, description, symbol and groups. Its page
-// stays empty until the tool itself is built.
+// stays empty until the tool's view is built; its model is the shared manager.
 class ToolWordCount final : public StoredTool {
 public:
+    using Manager = ToolWordCountManager;
+
     ToolWordCount()
-        : StoredTool(QStringLiteral("Word Counter"), QStringLiteral("Count words and characters"), QStringLiteral("text.quote"),
-                     {ToolGroup::text()})
+        : StoredTool(QStringLiteral("Word Counter"), QStringLiteral("Count words and characters"),
+            QStringLiteral("text.quote"), { ToolGroup::text() })
     {
+        Manager::shared(); // building the catalogue makes the tool's model
     }
+
+    Manager& manager() const { return Manager::shared(); }
 
     // The tool's page; the caller owns it.
     QWidget* createPage() const { return new QWidget; }

@@ -1,0 +1,38 @@
+#include "tools/text/WordCounter.h"
+
+#include "foundation/StringHelpers.h"
+
+#include <QPromise>
+#include <QThreadPool>
+
+#include <memory>
+
+namespace brindlet {
+
+using plimsworth::StringEnumerationOptions;
+namespace StringHelpers = plimsworth::StringHelpers;
+
+QFuture<WordCounter::Result> WordCounter::count(const QString& text) const
+{
+    auto promise = std::make_shared<QPromise<Result>>();
+    QFuture<Result> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, text] {
+        promise->addResult(countNow(text));
+        promise->finish();
+    });
+    return future;
+}
+
+WordCounter::Result WordCounter::countNow(const QString& text)
+{
+    Result result;
+    result.sentenceCount = StringHelpers::countSubstrings(text, StringEnumerationOptions::bySentences);
+    result.lineCount = StringHelpers::countSubstrings(text, StringEnumerationOptions::byLines);
+    result.wordCount = StringHelpers::countSubstrings(text, StringEnumerationOptions::byWords);
+    result.paragraphCount = StringHelpers::countSubstrings(text, StringEnumerationOptions::byParagraphs);
+    result.characterCount = StringHelpers::characterCount(text);
+    return result;
+}
+
+} // namespace brindlet

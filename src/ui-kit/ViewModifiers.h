@@ -5,6 +5,7 @@
 #include "ui-kit/Color.h"
 
 #include <QObject>
+#include <QPainterPath>
 #include <QPointer>
 #include <QSizeF>
 #include <QUrl>

@@ -139,6 +139,7 @@ DemoScreen::DemoScreen(QWidget* parent)
     column->addWidget(stars, 0, Qt::AlignLeft);
     column->addWidget(new NothingView(QStringLiteral("No Snippets"), QStringLiteral("Drop files here to import them"),
                                       "tray"_sym, panelContent));
+    panelContent->setGeometry(0, 0, 0, 0); // grows with the panel
     m_panel = VisualEffectView::rounded(panelContent, VisualEffectView::Material::popover, 12);
     m_panel->setParent(this);
     m_panel->setFixedSize(340, 300);

@@ -84,8 +84,8 @@ double makeEditorUntilReady(QWidget& window, std::vector<std::unique_ptr<AceEdit
 {
     QElapsedTimer timer;
     timer.start();
-    auto editor = std::make_unique<AceEditorView>(QStringLiteral("import Foundation\n\nlet x = 1\n"), Option(),
-                                                  Events(), &window);
+    auto editor = std::make_unique<AceEditorView>(
+        QStringLiteral("import Foundation\n\nlet x = 1\n"), Option(), Events(), &window);
     editor->resize(800, 600);
     editor->show();
     bool ready = false;
@@ -134,7 +134,7 @@ void BM_EditorMemory(benchmark::State& state)
         std::vector<std::unique_ptr<AceEditorView>> editors;
         settle(500);
         double before = processTreePssKb();
-        for (const char* name : {"first_MB", "second_MB", "third_MB"}) {
+        for (const char* name : { "first_MB", "second_MB", "third_MB" }) {
             makeEditorUntilReady(window, &editors);
             settle(1000);
             const double after = processTreePssKb();

@@ -11,13 +11,13 @@ struct ThemeRow {
     const char* title;
 };
 
-constexpr std::array<ThemeRow, 5> kThemes = {{
-    {"air", "Air"},
-    {"bootstrap", "Bootstrap"},
-    {"elegant", "Elegant"},
-    {"github", "GitHub"},
-    {"spendor", "Spendor"},
-}};
+constexpr std::array<ThemeRow, 5> kThemes = { {
+    { "air", "Air" },
+    { "bootstrap", "Bootstrap" },
+    { "elegant", "Elegant" },
+    { "github", "GitHub" },
+    { "spendor", "Spendor" },
+} };
 
 } // namespace
 
@@ -49,7 +49,7 @@ void MarkdownOption::encode(plimsworth::JsonEncoder& encoder) const
 
 MarkdownOption MarkdownOption::decode(const plimsworth::JsonDecoder& decoder)
 {
-    return MarkdownOption{decoder.decode<Theme>("theme")};
+    return MarkdownOption { decoder.decode<Theme>("theme") };
 }
 
 } // namespace brindlet

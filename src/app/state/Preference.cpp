@@ -59,15 +59,14 @@ template <class T> T memberOr(const plimsworth::JsonDecoder& decoder, const char
 
 const QList<Preference::Appearance>& Preference::allAppearances()
 {
-    static const QList<Appearance> cases = {Appearance::system, Appearance::dark, Appearance::light};
+    static const QList<Appearance> cases = { Appearance::system, Appearance::dark, Appearance::light };
     return cases;
 }
 
 bool Preference::operator==(const Preference& other) const
 {
-    return enablesSync == other.enablesSync && usesHaptic == other.usesHaptic
-        && accentColorHex == other.accentColorHex && editor == other.editor
-        && markdownOption == other.markdownOption && favoriteTools == other.favoriteTools
+    return enablesSync == other.enablesSync && usesHaptic == other.usesHaptic && accentColorHex == other.accentColorHex
+        && editor == other.editor && markdownOption == other.markdownOption && favoriteTools == other.favoriteTools
         && _appearance == other._appearance && showsInMenuBar == other.showsInMenuBar;
 }
 
@@ -82,7 +81,7 @@ void Preference::encode(plimsworth::JsonEncoder& encoder) const
     std::sort(tools.begin(), tools.end());
     encoder.encode(tools, "favoriteTools");
     if (_appearance) {
-        encoder.encode(QJsonObject{{appearanceName(*_appearance), QJsonObject()}}, "_appearance");
+        encoder.encode(QJsonObject { { appearanceName(*_appearance), QJsonObject() } }, "_appearance");
     }
     encoder.encode(showsInMenuBar, "showsInMenuBar");
 }
@@ -101,7 +100,7 @@ Preference Preference::decode(const plimsworth::JsonDecoder& decoder)
         const std::optional<QJsonValue> appearance = decoder.decodeIfPresent<QJsonValue>("_appearance");
         if (appearance && !appearance->isNull()) {
             preference._appearance = decodeAppearance(plimsworth::JsonDecoder(
-                *appearance, decoder.codingPath() + QStringList{QStringLiteral("_appearance")}));
+                *appearance, decoder.codingPath() + QStringList { QStringLiteral("_appearance") }));
         }
     } catch (const plimsworth::JsonError&) {
         preference._appearance = defaults._appearance;

@@ -17,14 +17,14 @@ struct Preference {
     enum class Appearance { system, dark, light };
     static const QList<Appearance>& allAppearances();
 
-    bool enablesSync = false;               // mirror the snippet store to the cloud database
-    bool usesHaptic = false;                // kept, compared and stored
-    std::optional<QString> accentColorHex;  // kept, compared and stored
-    Option editor;                          // the settings of every code editor
-    MarkdownOption markdownOption;          // the Markdown preview's style
-    QSet<QString> favoriteTools;            // names of the tools marked as favourites
-    std::optional<Appearance> _appearance;  // absent: follow the system (JSON "_appearance")
-    bool showsInMenuBar = true;             // whether the menu-bar item exists
+    bool enablesSync = false; // mirror the snippet store to the cloud database
+    bool usesHaptic = false; // kept, compared and stored
+    std::optional<QString> accentColorHex; // kept, compared and stored
+    Option editor; // the settings of every code editor
+    MarkdownOption markdownOption; // the Markdown preview's style
+    QSet<QString> favoriteTools; // names of the tools marked as favourites
+    std::optional<Appearance> _appearance; // absent: follow the system (JSON "_appearance")
+    bool showsInMenuBar = true; // whether the menu-bar item exists
 
     // `_appearance`, or system when it is absent. An absent value and `system` still differ
     // for equality.

@@ -9,8 +9,8 @@ namespace brindlet {
 
 Store& Store::shared()
 {
-    static Store* store = new Store(plimsworth::Persistor::shared(), plimsworth::UserDefaults::standard(),
-                                    QCoreApplication::instance());
+    static Store* store = new Store(
+        plimsworth::Persistor::shared(), plimsworth::UserDefaults::standard(), QCoreApplication::instance());
     return *store;
 }
 

@@ -13,7 +13,7 @@ namespace brindlet {
 
 namespace {
 
-constexpr std::chrono::milliseconds kFocusDelay{100};
+constexpr std::chrono::milliseconds kFocusDelay { 100 };
 
 QString boolText(bool value)
 {
@@ -45,12 +45,12 @@ ScriptResult resultOf(const QVariant& guardedValue)
 {
     const QVariantMap map = guardedValue.toMap();
     if (!map.contains(QStringLiteral("ok"))) {
-        return {false, {}, QStringLiteral("the page gave no result")};
+        return { false, {}, QStringLiteral("the page gave no result") };
     }
     if (map.value(QStringLiteral("ok")).toBool()) {
-        return {true, map.value(QStringLiteral("value")), {}};
+        return { true, map.value(QStringLiteral("value")), {} };
     }
-    return {false, {}, map.value(QStringLiteral("error")).toString()};
+    return { false, {}, map.value(QStringLiteral("error")).toString() };
 }
 
 } // namespace
@@ -118,7 +118,7 @@ QString AceEditorHost::stringLiteral(const QString& text)
 
 void AceEditorHost::evaluate(const QString& script, ScriptCompletion completion)
 {
-    JavascriptFunction function{script, std::move(completion)};
+    JavascriptFunction function { script, std::move(completion) };
     if (m_pageLoaded) {
         run(function);
     } else {
@@ -133,7 +133,7 @@ void AceEditorHost::run(const JavascriptFunction& function)
         return;
     }
     m_transport.runJavaScript(guarded(function.functionString),
-                              [callback = function.callback](const QVariant& value) { callback(resultOf(value)); });
+        [callback = function.callback](const QVariant& value) { callback(resultOf(value)); });
 }
 
 void AceEditorHost::flush()
@@ -188,7 +188,8 @@ void AceEditorHost::setFontSize(qint64 size)
 
 void AceEditorHost::setIndentMethod(IndentMethod method)
 {
-    evaluate(QStringLiteral("editor.session.setOption('useSoftTabs', %1);").arg(boolText(method == IndentMethod::space)));
+    evaluate(
+        QStringLiteral("editor.session.setOption('useSoftTabs', %1);").arg(boolText(method == IndentMethod::space)));
 }
 
 void AceEditorHost::setTabSize(qint64 size)
@@ -199,19 +200,20 @@ void AceEditorHost::setTabSize(qint64 size)
 void AceEditorHost::setTheme(Theme theme)
 {
     const std::weak_ptr<int> alive = m_lifetime;
-    evaluate(QStringLiteral("editor.setTheme('ace/theme/%1');").arg(theme.rawValue()), [this, alive](const ScriptResult&) {
-        if (alive.expired()) {
-            return;
-        }
-        plimsworth::Scheduler::main().schedule(kFocusDelay, [this, alive] {
-            // A host destroyed in the meantime has no page left to focus.
+    evaluate(
+        QStringLiteral("editor.setTheme('ace/theme/%1');").arg(theme.rawValue()), [this, alive](const ScriptResult&) {
             if (alive.expired()) {
                 return;
             }
-            m_events.onLoad();
-            evaluate(QStringLiteral("editor.focus()"));
+            plimsworth::Scheduler::main().schedule(kFocusDelay, [this, alive] {
+                // A host destroyed in the meantime has no page left to focus.
+                if (alive.expired()) {
+                    return;
+                }
+                m_events.onLoad();
+                evaluate(QStringLiteral("editor.focus()"));
+            });
         });
-    });
 }
 
 void AceEditorHost::handleMessage(const QString& name, const QJsonValue& body)
@@ -237,7 +239,7 @@ void AceEditorHost::handleCursor(const QJsonValue& body)
     if (!body.isString()) {
         return;
     }
-    QJsonParseError error{};
+    QJsonParseError error {};
     const QJsonDocument document = QJsonDocument::fromJson(body.toString().toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
         return;
@@ -248,7 +250,7 @@ void AceEditorHost::handleCursor(const QJsonValue& body)
     if (!row || !column) {
         return;
     }
-    m_events.onChangeCursor(Cursor{*row + 1, *column + 1});
+    m_events.onChangeCursor(Cursor { *row + 1, *column + 1 });
 }
 
 } // namespace brindlet

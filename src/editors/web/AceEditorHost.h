@@ -26,8 +26,8 @@ public:
 // The outcome of a script sent with a completion.
 struct ScriptResult {
     bool succeeded = false;
-    QVariant value;  // the script's value when it succeeded (invalid for undefined)
-    QString error;   // the thrown error's text when it failed
+    QVariant value; // the script's value when it succeeded (invalid for undefined)
+    QString error; // the thrown error's text when it failed
 };
 using ScriptCompletion = std::function<void(const ScriptResult&)>;
 

@@ -9,7 +9,7 @@ namespace brindlet {
 
 AceEditorView::AceEditorView(const QString& content, const Option& option, const Events& events, QWidget* parent)
     : QWidget(parent)
-    , m_inputs{content, option, events, ColorScheme::light}
+    , m_inputs { content, option, events, ColorScheme::light }
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

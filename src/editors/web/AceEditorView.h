@@ -24,8 +24,8 @@ class AceWebView;
 class AceEditorView : public QWidget {
     Q_OBJECT
 public:
-    explicit AceEditorView(const QString& content, const Option& option, const Events& events = {},
-                           QWidget* parent = nullptr);
+    explicit AceEditorView(
+        const QString& content, const Option& option, const Events& events = {}, QWidget* parent = nullptr);
     ~AceEditorView() override;
 
     QString content() const { return m_inputs.content; }

@@ -7,15 +7,15 @@ namespace brindlet {
 namespace {
 
 // Posts every caret move as {"row", "column"} (zero-based).
-const QString kCursorListener = QStringLiteral(
-    "editor.session.selection.on('changeCursor', function(e) {\n"
-    "    if (e.type === \"changeCursor\") {\n"
-    "        const data = editor.selection.getCursor();\n"
-    "        const handler = window.webkit.messageHandlers.aceEditorCursorDidChange;\n"
-    "\n"
-    "        handler.postMessage(JSON.stringify(data));\n"
-    "    }\n"
-    "});");
+const QString kCursorListener
+    = QStringLiteral("editor.session.selection.on('changeCursor', function(e) {\n"
+                     "    if (e.type === \"changeCursor\") {\n"
+                     "        const data = editor.selection.getCursor();\n"
+                     "        const handler = window.webkit.messageHandlers.aceEditorCursorDidChange;\n"
+                     "\n"
+                     "        handler.postMessage(JSON.stringify(data));\n"
+                     "    }\n"
+                     "});");
 
 QString setModeStatement(Language language)
 {
@@ -51,8 +51,8 @@ void AceStatementPlanner::make(AceEditorHost& host, AceWebView* view, const AceE
     host.setTheme(themeFor(option, inputs.colorScheme));
 }
 
-void AceStatementPlanner::update(AceEditorHost& host, const AceEditorInputs& inputs,
-                                 std::function<void(const QString&)> writeContent)
+void AceStatementPlanner::update(
+    AceEditorHost& host, const AceEditorInputs& inputs, std::function<void(const QString&)> writeContent)
 {
     const Option& wanted = inputs.option;
     Option sent = host.option();

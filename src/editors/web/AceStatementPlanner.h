@@ -35,8 +35,8 @@ public:
 
     // Brings the host in line with `inputs`. Page text changes are written back through
     // `writeContent` (in place of the caller's onChangeText).
-    static void update(AceEditorHost& host, const AceEditorInputs& inputs,
-                       std::function<void(const QString&)> writeContent);
+    static void update(
+        AceEditorHost& host, const AceEditorInputs& inputs, std::function<void(const QString&)> writeContent);
 };
 
 } // namespace brindlet

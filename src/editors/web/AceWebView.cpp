@@ -4,12 +4,12 @@
 #include "editors/web/LockedWebPage.h"
 #include "editors/web/WebMessageBridge.h"
 
-#include <QFileInfo>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTimer>
-#include <QPlainTextEdit>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEngineView>
@@ -43,7 +43,10 @@ public:
 
     static bool isReady(const LockedWebPage* page) { return page->property(kReadyProperty).toBool(); }
 
-    static LockedWebPage* take() { return s_spare.data() != nullptr ? std::exchange(s_spare, nullptr).data() : nullptr; }
+    static LockedWebPage* take()
+    {
+        return s_spare.data() != nullptr ? std::exchange(s_spare, nullptr).data() : nullptr;
+    }
 
     static void prepareLater(const QString& pagePath)
     {
@@ -99,12 +102,12 @@ AceWebView::AceWebView(const QString& pagePath, QWidget* parent)
     setFocusProxy(m_webView);
 
     connect(m_page->findChild<WebMessageBridge*>(), &WebMessageBridge::messageReceived, this,
-            [this](const QString& name, const QJsonValue& body) {
-                m_host.handleMessage(name, body);
-                if (name == QLatin1String("aceEditorDidReady")) {
-                    emit pageReady();
-                }
-            });
+        [this](const QString& name, const QJsonValue& body) {
+            m_host.handleMessage(name, body);
+            if (name == QLatin1String("aceEditorDidReady")) {
+                emit pageReady();
+            }
+        });
     if (SparePage::isReady(m_page)) {
         m_host.handleMessage(QStringLiteral("aceEditorDidReady"), QJsonValue());
         QMetaObject::invokeMethod(this, &AceWebView::pageReady, Qt::QueuedConnection);
@@ -118,7 +121,7 @@ AceWebView::~AceWebView() = default;
 
 void AceWebView::showFallback()
 {
-    static std::atomic_bool reported{false};
+    static std::atomic_bool reported { false };
     if (!reported.exchange(true)) {
         std::printf("Ace editor is missing\n");
         std::fflush(stdout);
@@ -158,7 +161,7 @@ void AceWebView::showContextMenu(const QPoint& position)
 {
     QMenu menu(this);
     for (const QWebEnginePage::WebAction action :
-         {QWebEnginePage::Cut, QWebEnginePage::Copy, QWebEnginePage::Paste, QWebEnginePage::SelectAll}) {
+        { QWebEnginePage::Cut, QWebEnginePage::Copy, QWebEnginePage::Paste, QWebEnginePage::SelectAll }) {
         if (action == QWebEnginePage::SelectAll) {
             menu.addSeparator();
         }

@@ -63,7 +63,7 @@ std::optional<Annotation> Annotation::decode(const QJsonObject& object)
     if (!annotationType) {
         return std::nullopt;
     }
-    return Annotation{*column, *row, text.toString(), *annotationType};
+    return Annotation { *column, *row, text.toString(), *annotationType };
 }
 
 } // namespace brindlet

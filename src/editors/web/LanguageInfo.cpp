@@ -11,7 +11,7 @@ namespace brindlet {
 
 std::optional<QList<LanguageInfo>> LanguageInfo::decodeList(const QByteArray& json)
 {
-    QJsonParseError error{};
+    QJsonParseError error {};
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError || !document.isArray()) {
         return std::nullopt;
@@ -26,7 +26,7 @@ std::optional<QList<LanguageInfo>> LanguageInfo::decodeList(const QByteArray& js
         if (!name.isString()) {
             return std::nullopt;
         }
-        LanguageInfo info{name.toString(), std::nullopt};
+        LanguageInfo info { name.toString(), std::nullopt };
         const QJsonValue extensions = object.value(QLatin1String("extensions"));
         if (extensions.isArray()) {
             QStringList list;

@@ -37,8 +37,8 @@ QWebEnginePage* LockedWebPage::createWindow(WebWindowType)
     return nullptr;
 }
 
-void LockedWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
-                                             const QString& source)
+void LockedWebPage::javaScriptConsoleMessage(
+    JavaScriptConsoleMessageLevel level, const QString& message, int line, const QString& source)
 {
     // Script errors of our own pages are worth a line; their chatter is not.
     if (level == ErrorMessageLevel) {

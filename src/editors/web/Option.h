@@ -65,17 +65,17 @@ private:
 //     option.language = Language::json;
 //     option.isReadOnly = true;
 struct Option {
-    QString id;                                    // the caller's own tag; never sent to the page
-    Language language = Language::swift;           // syntax mode
-    Theme darkTheme = Theme::one_dark;             // used while the colour scheme is dark
-    Theme lightTheme = Theme::github;              // used while the colour scheme is light
+    QString id; // the caller's own tag; never sent to the page
+    Language language = Language::swift; // syntax mode
+    Theme darkTheme = Theme::one_dark; // used while the colour scheme is dark
+    Theme lightTheme = Theme::github; // used while the colour scheme is light
     bool isReadOnly = false;
     qint64 fontSize = 16;
-    bool wraps = true;                             // soft line wrapping
+    bool wraps = true; // soft line wrapping
     bool showsLineNumber = true;
     KeyBinding keyBinding = KeyBinding::normal;
     IndentMethod indentMethod = IndentMethod::space;
-    qint64 indentWidth = 4;                        // tab size in columns, also a soft tab's width
+    qint64 indentWidth = 4; // tab size in columns, also a soft tab's width
 
     bool operator==(const Option& other) const;
 
@@ -95,7 +95,9 @@ struct Cursor {
 
 } // namespace brindlet
 
-template <> struct plimsworth::JsonCoding<brindlet::IndentMethod> : brindlet::rawvalue::RawValueJsonCoding<brindlet::IndentMethod> {
+template <>
+struct plimsworth::JsonCoding<brindlet::IndentMethod> : brindlet::rawvalue::RawValueJsonCoding<brindlet::IndentMethod> {
 };
-template <> struct plimsworth::JsonCoding<brindlet::KeyBinding> : brindlet::rawvalue::RawValueJsonCoding<brindlet::KeyBinding> {
+template <>
+struct plimsworth::JsonCoding<brindlet::KeyBinding> : brindlet::rawvalue::RawValueJsonCoding<brindlet::KeyBinding> {
 };

@@ -9,7 +9,6 @@ namespace brindlet {
 class WebProfile {
 public:
     static QWebEngineProfile* shared();
-
 };
 
 } // namespace brindlet

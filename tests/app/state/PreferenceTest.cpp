@@ -66,12 +66,13 @@ TEST(Preference, EveryMemberRoundTrips)
     EXPECT_EQ(custom.editor.language, Language::json);
     EXPECT_EQ(custom.editor.indentMethod, IndentMethod::tab);
     EXPECT_EQ(custom.markdownOption.theme, MarkdownOption::Theme::air);
-    EXPECT_EQ(custom.favoriteTools, (QSet<QString>{"JSON", "Base64"}));
+    EXPECT_EQ(custom.favoriteTools, (QSet<QString> { "JSON", "Base64" }));
     EXPECT_EQ(custom._appearance, Preference::Appearance::dark);
     EXPECT_FALSE(custom.showsInMenuBar);
 
     const QByteArray bytes = Json::encode(custom);
-    EXPECT_TRUE(bytes.startsWith(R"({"_appearance":{"dark":{}},"accentColorHex":"FF8800","editor":{)")) << bytes.constData();
+    EXPECT_TRUE(bytes.startsWith(R"({"_appearance":{"dark":{}},"accentColorHex":"FF8800","editor":{)"))
+        << bytes.constData();
     EXPECT_TRUE(bytes.contains(R"("favoriteTools":["Base64","JSON"])")) << "written in a stable order";
     EXPECT_EQ(Json::decode<Preference>(bytes), custom);
 }
@@ -86,28 +87,29 @@ TEST(Preference, MembersDecodeOneByOne)
         QJsonValue value; // Undefined: the key is removed
         std::function<void(Preference&)> expected; // applied to `custom`
     } rows[] = {
-        {"missing showsInMenuBar", "showsInMenuBar", QJsonValue::Undefined, [](Preference& p) { p.showsInMenuBar = true; }},
-        {"missing editor", "editor", QJsonValue::Undefined, [](Preference& p) { p.editor = Option(); }},
-        {"unknown dark theme", "editor",
-         QJsonDocument::fromJson(R"({"darkTheme":"solarized"})").object(), [](Preference& p) { p.editor = Option(); }},
-        {"markdown title instead of raw value", "markdownOption", QJsonObject{{"theme", "GitHub"}},
-         [](Preference& p) { p.markdownOption = MarkdownOption(); }},
-        {"sync as text", "enablesSync", "true", [](Preference& p) { p.enablesSync = false; }},
-        {"tools not texts", "favoriteTools", QJsonArray{1, 2}, [](Preference& p) { p.favoriteTools.clear(); }},
-        {"accent colour not text", "accentColorHex", 7, [](Preference& p) { p.accentColorHex.reset(); }},
-        {"accent colour null", "accentColorHex", QJsonValue::Null, [](Preference& p) { p.accentColorHex.reset(); }},
-        {"appearance null", "_appearance", QJsonValue::Null, [](Preference& p) { p._appearance.reset(); }},
-        {"appearance missing", "_appearance", QJsonValue::Undefined, [](Preference& p) { p._appearance.reset(); }},
-        {"dark and light", "_appearance", QJsonObject{{"dark", QJsonObject()}, {"light", QJsonObject()}},
-         [](Preference& p) { p._appearance.reset(); }},
-        {"appearance value not an object", "_appearance", QJsonObject{{"light", true}},
-         [](Preference& p) { p._appearance.reset(); }},
-        {"appearance with no case", "_appearance", QJsonObject{{"sepia", QJsonObject()}},
-         [](Preference& p) { p._appearance.reset(); }},
-        {"appearance with unknown members", "_appearance",
-         QJsonObject{{"light", QJsonObject{{"x", 1}}}, {"note", "ignored"}},
-         [](Preference& p) { p._appearance = Preference::Appearance::light; }},
-        {"unknown top-level member", "somethingNew", QJsonArray{1}, [](Preference&) {}},
+        { "missing showsInMenuBar", "showsInMenuBar", QJsonValue::Undefined,
+            [](Preference& p) { p.showsInMenuBar = true; } },
+        { "missing editor", "editor", QJsonValue::Undefined, [](Preference& p) { p.editor = Option(); } },
+        { "unknown dark theme", "editor", QJsonDocument::fromJson(R"({"darkTheme":"solarized"})").object(),
+            [](Preference& p) { p.editor = Option(); } },
+        { "markdown title instead of raw value", "markdownOption", QJsonObject { { "theme", "GitHub" } },
+            [](Preference& p) { p.markdownOption = MarkdownOption(); } },
+        { "sync as text", "enablesSync", "true", [](Preference& p) { p.enablesSync = false; } },
+        { "tools not texts", "favoriteTools", QJsonArray { 1, 2 }, [](Preference& p) { p.favoriteTools.clear(); } },
+        { "accent colour not text", "accentColorHex", 7, [](Preference& p) { p.accentColorHex.reset(); } },
+        { "accent colour null", "accentColorHex", QJsonValue::Null, [](Preference& p) { p.accentColorHex.reset(); } },
+        { "appearance null", "_appearance", QJsonValue::Null, [](Preference& p) { p._appearance.reset(); } },
+        { "appearance missing", "_appearance", QJsonValue::Undefined, [](Preference& p) { p._appearance.reset(); } },
+        { "dark and light", "_appearance", QJsonObject { { "dark", QJsonObject() }, { "light", QJsonObject() } },
+            [](Preference& p) { p._appearance.reset(); } },
+        { "appearance value not an object", "_appearance", QJsonObject { { "light", true } },
+            [](Preference& p) { p._appearance.reset(); } },
+        { "appearance with no case", "_appearance", QJsonObject { { "sepia", QJsonObject() } },
+            [](Preference& p) { p._appearance.reset(); } },
+        { "appearance with unknown members", "_appearance",
+            QJsonObject { { "light", QJsonObject { { "x", 1 } } }, { "note", "ignored" } },
+            [](Preference& p) { p._appearance = Preference::Appearance::light; } },
+        { "unknown top-level member", "somethingNew", QJsonArray { 1 }, [](Preference&) {} },
     };
     for (const auto& row : rows) {
         QJsonObject object = customObject();
@@ -121,13 +123,13 @@ TEST(Preference, MembersDecodeOneByOne)
         EXPECT_EQ(decode(object), expected) << row.name;
     }
     EXPECT_EQ(decode(QJsonObject()), defaults) << "an empty object gives the defaults";
-    EXPECT_EQ(decode(QJsonObject{{"_appearance", QJsonValue::Null}}).appearance(), Preference::Appearance::system);
+    EXPECT_EQ(decode(QJsonObject { { "_appearance", QJsonValue::Null } }).appearance(), Preference::Appearance::system);
 }
 
 TEST(Preference, OnlyANonObjectFailsAsAWhole)
 {
-    for (const QByteArray& bad : {QByteArray("[]"), QByteArray("\"preference\""), QByteArray("{\"enablesSync\":"),
-                                 QByteArray("null"), QByteArray("")}) {
+    for (const QByteArray& bad : { QByteArray("[]"), QByteArray("\"preference\""), QByteArray("{\"enablesSync\":"),
+             QByteArray("null"), QByteArray("") }) {
         EXPECT_THROW(Json::decode<Preference>(bad), plimsworth::JsonError) << bad.constData();
     }
 }
@@ -141,7 +143,7 @@ TEST(Preference, EqualityComparesEveryMember)
     EXPECT_EQ(absent.appearance(), system.appearance());
 
     Preference first;
-    first.favoriteTools = {"A", "B", "C"};
+    first.favoriteTools = { "A", "B", "C" };
     const Preference second = Json::decode<Preference>(
         QByteArray(kDefaultPreference).replace(R"("favoriteTools":[])", R"("favoriteTools":["C","A","B","A"])"));
     EXPECT_EQ(first, second) << "favourites are a set";
@@ -153,16 +155,16 @@ TEST(Preference, EqualityComparesEveryMember)
     other.accentColorHex = QString();
     EXPECT_NE(other, Preference()) << "an empty colour is not an absent one";
     EXPECT_EQ(Preference::allAppearances(),
-              (QList<Preference::Appearance>{Preference::Appearance::system, Preference::Appearance::dark,
-                                             Preference::Appearance::light}));
+        (QList<Preference::Appearance> {
+            Preference::Appearance::system, Preference::Appearance::dark, Preference::Appearance::light }));
 }
 
 TEST(MarkdownOption, ThemesRawValuesAndTitles)
 {
     const QList<MarkdownOption::Theme>& cases = MarkdownOption::Theme::allCases();
     ASSERT_EQ(cases.size(), 5);
-    const char* raw[] = {"air", "bootstrap", "elegant", "github", "spendor"};
-    const char* titles[] = {"Air", "Bootstrap", "Elegant", "GitHub", "Spendor"};
+    const char* raw[] = { "air", "bootstrap", "elegant", "github", "spendor" };
+    const char* titles[] = { "Air", "Bootstrap", "Elegant", "GitHub", "Spendor" };
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(cases[i].rawValue(), raw[i]);
         EXPECT_EQ(cases[i].title(), titles[i]);
@@ -170,7 +172,7 @@ TEST(MarkdownOption, ThemesRawValuesAndTitles)
         EXPECT_EQ(Json::decode<MarkdownOption>(json).theme, cases[i]);
         EXPECT_EQ(Json::encode(Json::decode<MarkdownOption>(json)), json);
     }
-    for (const char* bad : {"GitHub", "Air", "", "github "}) {
+    for (const char* bad : { "GitHub", "Air", "", "github " }) {
         EXPECT_FALSE(MarkdownOption::Theme::fromRawValue(QString::fromLatin1(bad)).has_value()) << bad;
     }
     EXPECT_EQ(Json::encode(MarkdownOption()), R"({"theme":"github"})");

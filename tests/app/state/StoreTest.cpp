@@ -63,7 +63,7 @@ TEST_F(StoreFixture, StoredPreferenceIsLoadedOnceAndChangesAreWrittenBySaving)
 {
     Preference stored;
     stored.enablesSync = true;
-    stored.favoriteTools = {QStringLiteral("JSON")};
+    stored.favoriteTools = { QStringLiteral("JSON") };
     writeStored(plimsworth::Json::encode(stored));
     {
         plimsworth::Persistor persistor(options());
@@ -109,7 +109,7 @@ TEST_F(StoreFixture, DamagedMembersFallBackOneByOne)
     Preference expected;
     expected.enablesSync = true;
     expected.markdownOption.theme = MarkdownOption::Theme::air;
-    expected.favoriteTools = {QStringLiteral("Hash")};
+    expected.favoriteTools = { QStringLiteral("Hash") };
     EXPECT_EQ(store.preference(), expected);
     EXPECT_FALSE(QFile::exists(preferenceFile() + QStringLiteral(".corrupt")));
 }

@@ -36,7 +36,7 @@ QString evaluateString(const QString& source)
     if (exception == nullptr && value != nullptr && JSValueIsString(context, value)) {
         JSStringRef text = JSValueToStringCopy(context, value, nullptr);
         result = QString(reinterpret_cast<const QChar*>(JSStringGetCharactersPtr(text)),
-                         static_cast<qsizetype>(JSStringGetLength(text)));
+            static_cast<qsizetype>(JSStringGetLength(text)));
         JSStringRelease(text);
     }
     JSGlobalContextRelease(context);
@@ -45,7 +45,7 @@ QString evaluateString(const QString& source)
 
 struct HostFixture : ::testing::Test {
     FakeAceTransport page;
-    AceEditorHost host{page};
+    AceEditorHost host { page };
     plimsworth::ScopedVirtualScheduler scheduler;
 
     void ready() { host.handleMessage(QStringLiteral("aceEditorDidReady"), kNull); }
@@ -68,7 +68,8 @@ TEST(AceEditorHostLiteral, EveryTextSurvivesAsAJavaScriptString)
     };
     for (const QString& text : rows) {
         const QString literal = AceEditorHost::stringLiteral(text);
-        EXPECT_FALSE(literal.contains(QChar(0x2028)) || literal.contains(QChar(0x2029)) || literal.contains(QLatin1Char('\r')));
+        EXPECT_FALSE(
+            literal.contains(QChar(0x2028)) || literal.contains(QChar(0x2029)) || literal.contains(QLatin1Char('\r')));
         EXPECT_EQ(evaluateString(literal), text) << literal.toStdString();
         EXPECT_EQ(evaluateString(QStringLiteral("(function(){ return ") + literal + QStringLiteral("; })()")), text);
     }
@@ -86,7 +87,7 @@ TEST_F(HostFixture, StatementsWaitForTheReadyPageAndRunInOrder)
     ready();
     EXPECT_TRUE(host.pageLoaded());
     EXPECT_TRUE(host.pendingFunctions().isEmpty());
-    EXPECT_EQ(page.scripts, (QStringList{"one();", "editor.setOption('wrap', false);", "three();"}));
+    EXPECT_EQ(page.scripts, (QStringList { "one();", "editor.setOption('wrap', false);", "three();" }));
 
     host.evaluate(QStringLiteral("four();"));
     EXPECT_EQ(page.scripts.last(), "four();") << "sent at once after ready";
@@ -106,17 +107,18 @@ TEST_F(HostFixture, OperationsSendTheirStatements)
     host.setTabSize(8);
     host.setText(QStringLiteral("a"));
     host.insert(QStringLiteral("it's\nb"));
-    EXPECT_EQ(page.scripts, (QStringList{
-                                "editor.setOption('wrap', true);",
-                                "editor.renderer.setShowGutter(false);",
-                                "editor.setReadOnly(true);",
-                                "editor.setFontSize(-2);",
-                                "editor.session.setOption('useSoftTabs', true);",
-                                "editor.session.setOption('useSoftTabs', false);",
-                                "editor.session.setOption('tabSize', 8);",
-                                "editor.getSession().setValue(\"a\");",
-                                "editor.session.insert(editor.getCursorPosition(), \"it's\\nb\");",
-                            }));
+    EXPECT_EQ(page.scripts,
+        (QStringList {
+            "editor.setOption('wrap', true);",
+            "editor.renderer.setShowGutter(false);",
+            "editor.setReadOnly(true);",
+            "editor.setFontSize(-2);",
+            "editor.session.setOption('useSoftTabs', true);",
+            "editor.session.setOption('useSoftTabs', false);",
+            "editor.session.setOption('tabSize', 8);",
+            "editor.getSession().setValue(\"a\");",
+            "editor.session.insert(editor.getCursorPosition(), \"it's\\nb\");",
+        }));
     EXPECT_EQ(host.currentContent(), "a") << "insert leaves the known text to the page's report";
 }
 
@@ -134,7 +136,7 @@ TEST_F(HostFixture, TextKnownToThePageIsNotSentAgain)
     host.events().onChangeText = [&](const QString& text) { changes.append(text); };
     host.handleMessage(QStringLiteral("aceEditorDidChanged"), QStringLiteral("typed"));
     EXPECT_EQ(host.currentContent(), "typed");
-    EXPECT_EQ(changes, QStringList{"typed"});
+    EXPECT_EQ(changes, QStringList { "typed" });
     host.setText(QStringLiteral("typed"));
     EXPECT_EQ(page.scripts.size(), 1) << "the page reported that text itself";
 
@@ -149,15 +151,15 @@ TEST_F(HostFixture, CursorReportsAreOneBasedAndMalformedOnesIgnored)
     QList<Cursor> cursors;
     host.events().onChangeCursor = [&](const Cursor& cursor) { cursors.append(cursor); };
     const std::pair<QJsonValue, std::optional<Cursor>> rows[] = {
-        {QStringLiteral(R"({"row":0,"column":0})"), Cursor{1, 1}},
-        {QStringLiteral(R"({"row":41,"column":7,"extra":true})"), Cursor{42, 8}},
-        {QStringLiteral(R"({"row":"1","column":0})"), std::nullopt},
-        {QStringLiteral(R"({"row":1.5,"column":0})"), std::nullopt},
-        {QStringLiteral(R"({"row":1})"), std::nullopt},
-        {QStringLiteral(R"([0,0])"), std::nullopt},
-        {QStringLiteral("not json"), std::nullopt},
-        {QJsonObject{{"row", 0}, {"column", 0}}, std::nullopt},
-        {kNull, std::nullopt},
+        { QStringLiteral(R"({"row":0,"column":0})"), Cursor { 1, 1 } },
+        { QStringLiteral(R"({"row":41,"column":7,"extra":true})"), Cursor { 42, 8 } },
+        { QStringLiteral(R"({"row":"1","column":0})"), std::nullopt },
+        { QStringLiteral(R"({"row":1.5,"column":0})"), std::nullopt },
+        { QStringLiteral(R"({"row":1})"), std::nullopt },
+        { QStringLiteral(R"([0,0])"), std::nullopt },
+        { QStringLiteral("not json"), std::nullopt },
+        { QJsonObject { { "row", 0 }, { "column", 0 } }, std::nullopt },
+        { kNull, std::nullopt },
     };
     for (const auto& [body, expected] : rows) {
         cursors.clear();
@@ -172,8 +174,8 @@ TEST_F(HostFixture, CursorReportsAreOneBasedAndMalformedOnesIgnored)
 
     cursors.clear();
     for (int row = 0; row < 50; ++row) {
-        host.handleMessage(QStringLiteral("aceEditorCursorDidChange"),
-                           QStringLiteral(R"({"row":%1,"column":3})").arg(row));
+        host.handleMessage(
+            QStringLiteral("aceEditorCursorDidChange"), QStringLiteral(R"({"row":%1,"column":3})").arg(row));
     }
     ASSERT_EQ(cursors.size(), 50);
     for (int row = 0; row < 50; ++row) {
@@ -204,7 +206,7 @@ TEST_F(HostFixture, ThemeCallsOnLoadAfterItRanThenFocuses)
     EXPECT_EQ(loads, 0) << "nothing before the statement ran";
 
     ready();
-    EXPECT_EQ(page.scripts, QStringList{"editor.setTheme('ace/theme/monokai');"});
+    EXPECT_EQ(page.scripts, QStringList { "editor.setTheme('ace/theme/monokai');" });
     scheduler->advance(std::chrono::milliseconds(99));
     EXPECT_EQ(loads, 0);
     // The handler in force when the delay ends is the one called.
@@ -214,11 +216,12 @@ TEST_F(HostFixture, ThemeCallsOnLoadAfterItRanThenFocuses)
     EXPECT_EQ(laterLoads, 1);
     EXPECT_EQ(page.scripts.last(), "editor.focus()");
 
-    page.nextResult = QVariantMap{{"ok", false}, {"error", "TypeError"}};
+    page.nextResult = QVariantMap { { "ok", false }, { "error", "TypeError" } };
     host.setTheme(Theme::xcode);
     scheduler->advance(std::chrono::milliseconds(100));
     EXPECT_EQ(laterLoads, 2) << "a failed theme statement still leads to onLoad";
-    EXPECT_EQ(page.scripts.mid(1), (QStringList{"editor.focus()", "editor.setTheme('ace/theme/xcode');", "editor.focus()"}));
+    EXPECT_EQ(page.scripts.mid(1),
+        (QStringList { "editor.focus()", "editor.setTheme('ace/theme/xcode');", "editor.focus()" }));
 }
 
 TEST(AceEditorHost, DelayedThemeStepOfADestroyedHostDoesNothing)
@@ -241,13 +244,13 @@ TEST_F(HostFixture, CompletionsReceiveTheOutcome)
 {
     ready();
     std::optional<ScriptResult> result;
-    page.nextResult = QVariantMap{{"ok", true}, {"value", 42}};
+    page.nextResult = QVariantMap { { "ok", true }, { "value", 42 } };
     host.evaluate(QStringLiteral("6 * 7"), [&](const ScriptResult& outcome) { result = outcome; });
     ASSERT_TRUE(result.has_value());
     EXPECT_TRUE(result->succeeded);
     EXPECT_EQ(result->value.toInt(), 42);
 
-    page.nextResult = QVariantMap{{"ok", false}, {"error", "ReferenceError: x is not defined"}};
+    page.nextResult = QVariantMap { { "ok", false }, { "error", "ReferenceError: x is not defined" } };
     host.evaluate(QStringLiteral("x"), [&](const ScriptResult& outcome) { result = outcome; });
     EXPECT_FALSE(result->succeeded);
     EXPECT_EQ(result->error, "ReferenceError: x is not defined");

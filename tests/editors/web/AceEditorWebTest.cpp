@@ -4,8 +4,8 @@
 #include "editors/web/AceWebView.h"
 
 #include "foundation/Scheduler.h"
-#include "ui-kit/Appearance.h"
 #include "support/TestSupport.h"
+#include "ui-kit/Appearance.h"
 
 #include <gtest/gtest.h>
 
@@ -93,7 +93,9 @@ TEST_F(EditorFixture, ReadyRunsTheQueuedConfiguration)
     option.language = Language::perl6;
     editor->setOption(option);
     EXPECT_TRUE(testsupport::waitUntil(
-        [&] { return evaluateNow(host, QStringLiteral("editor.session.getMode().$id")).toString() == "ace/mode/perl6"; },
+        [&] {
+            return evaluateNow(host, QStringLiteral("editor.session.getMode().$id")).toString() == "ace/mode/perl6";
+        },
         kPageTimeoutMs));
 }
 
@@ -109,7 +111,7 @@ TEST_F(EditorFixture, TextSurvivesTheRoundTripThroughThePage)
     ASSERT_TRUE(waitReady(editor));
     AceEditorHost& host = editor->host()->host();
 
-    for (const QString& text : {crlf, cr}) {
+    for (const QString& text : { crlf, cr }) {
         editor->setContent(text);
         EXPECT_EQ(evaluateNow(host, QStringLiteral("editor.getValue()")).toString(), text);
     }
@@ -133,8 +135,8 @@ TEST_F(EditorFixture, MovingTheCaretReportsOneBasedCursor)
     ASSERT_TRUE(waitReady(editor));
     AceEditorHost& host = editor->host()->host();
     evaluateNow(host, QStringLiteral("editor.gotoLine(3, 4, false)"));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return cursors.contains(Cursor{3, 5}); }, kPageTimeoutMs));
-    EXPECT_EQ(cursors.last(), (Cursor{3, 5}));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return cursors.contains(Cursor { 3, 5 }); }, kPageTimeoutMs));
+    EXPECT_EQ(cursors.last(), (Cursor { 3, 5 }));
 }
 
 TEST_F(EditorFixture, SwitchingToDarkAppliesTheDarkThemeThenOnLoad)
@@ -160,7 +162,11 @@ TEST_F(EditorFixture, SwitchingToDarkAppliesTheDarkThemeThenOnLoad)
     scheduler->advance(std::chrono::milliseconds(1));
     EXPECT_EQ(loads, 2);
     EXPECT_TRUE(testsupport::waitUntil(
-        [&] { return evaluateNow(host, QStringLiteral("document.activeElement === editor.textInput.getElement()")).toBool(); }, kPageTimeoutMs))
+        [&] {
+            return evaluateNow(host, QStringLiteral("document.activeElement === editor.textInput.getElement()"))
+                .toBool();
+        },
+        kPageTimeoutMs))
         << "the editor takes the focus after a theme change";
 }
 

@@ -1,7 +1,7 @@
 // Turning editor settings into page statements: everything once when an editor is made, then
 // only what changed.
-#include "editors/web/AceEditorHost.h"
 #include "editors/web/AceStatementPlanner.h"
+#include "editors/web/AceEditorHost.h"
 
 #include "FakeAceTransport.h"
 #include "foundation/Scheduler.h"
@@ -31,7 +31,7 @@ QStringList pendingStatements(const AceEditorHost& host)
 struct PlannerFixture : ::testing::Test {
     plimsworth::ScopedVirtualScheduler scheduler;
     FakeAceTransport page;
-    AceEditorHost host{page};
+    AceEditorHost host { page };
     AceEditorInputs inputs;
     QStringList written;
 
@@ -63,20 +63,21 @@ TEST_F(PlannerFixture, MakingQueuesTheWholeConfigurationInOrder)
     EXPECT_EQ(views, 1);
     EXPECT_EQ(host.option(), inputs.option);
     EXPECT_EQ(host.colorScheme(), ColorScheme::dark);
-    EXPECT_EQ(pendingStatements(host), (QStringList{
-                                           "editor.setOption('indentedSoftWrap', false);",
-                                           kCursorListener,
-                                           "editor.commands.bindKey('Cmd-,', null);",
-                                           "editor.clearSelection();",
-                                           "editor.setReadOnly(false);",
-                                           "editor.getSession().setMode('ace/mode/swift');",
-                                           "editor.setFontSize(16);",
-                                           "editor.setOption('wrap', true);",
-                                           "editor.renderer.setShowGutter(true);",
-                                           "editor.session.setOption('useSoftTabs', true);",
-                                           "editor.session.setOption('tabSize', 4);",
-                                           "editor.setTheme('ace/theme/one_dark');",
-                                       }))
+    EXPECT_EQ(pendingStatements(host),
+        (QStringList {
+            "editor.setOption('indentedSoftWrap', false);",
+            kCursorListener,
+            "editor.commands.bindKey('Cmd-,', null);",
+            "editor.clearSelection();",
+            "editor.setReadOnly(false);",
+            "editor.getSession().setMode('ace/mode/swift');",
+            "editor.setFontSize(16);",
+            "editor.setOption('wrap', true);",
+            "editor.renderer.setShowGutter(true);",
+            "editor.session.setOption('useSoftTabs', true);",
+            "editor.session.setOption('tabSize', 4);",
+            "editor.setTheme('ace/theme/one_dark');",
+        }))
         << "an empty text queues no setValue but still clears the selection";
     EXPECT_EQ(kCursorListener.size(), 287);
 }
@@ -105,7 +106,7 @@ TEST_F(PlannerFixture, MakingWithTextSendsItBeforeClearingTheSelection)
     update();
     host.handleMessage(QStringLiteral("aceEditorDidReady"), QJsonValue());
     EXPECT_EQ(page.scripts.mid(0, 13), statements);
-    EXPECT_EQ(page.scripts.mid(13), QStringList{"editor.getSession().setValue(\"changed\");"});
+    EXPECT_EQ(page.scripts.mid(13), QStringList { "editor.getSession().setValue(\"changed\");" });
 }
 
 TEST_F(PlannerFixture, UpdatingSendsOnlyWhatChanged)
@@ -115,27 +116,29 @@ TEST_F(PlannerFixture, UpdatingSendsOnlyWhatChanged)
         std::function<void(Option&)> change;
         QStringList statements;
     } rows[] = {
-        {"nothing", [](Option&) {}, {}},
-        {"font size", [](Option& o) { o.fontSize = 13; }, {"editor.setFontSize(13);"}},
-        {"language", [](Option& o) { o.language = Language::c_cpp; }, {"editor.getSession().setMode('ace/mode/c_cpp');"}},
-        {"wraps", [](Option& o) { o.wraps = false; }, {"editor.setOption('wrap', false);"}},
-        {"indent method", [](Option& o) { o.indentMethod = IndentMethod::tab; },
-         {"editor.session.setOption('useSoftTabs', false);"}},
-        {"indent width", [](Option& o) { o.indentWidth = 2; }, {"editor.session.setOption('tabSize', 2);"}},
-        {"line numbers", [](Option& o) { o.showsLineNumber = false; }, {"editor.renderer.setShowGutter(false);"}},
-        {"read only", [](Option& o) { o.isReadOnly = true; }, {"editor.setReadOnly(true);"}},
-        {"light theme shown", [](Option& o) { o.lightTheme = Theme::chrome; }, {"editor.setTheme('ace/theme/chrome');"}},
-        {"dark theme hidden", [](Option& o) { o.darkTheme = Theme::dracula; }, {}},
-        {"id", [](Option& o) { o.id = QStringLiteral("other"); }, {}},
-        {"key binding", [](Option& o) { o.keyBinding = KeyBinding::vim; }, {}},
-        {"several in update order",
-         [](Option& o) {
-             o.showsLineNumber = false;
-             o.language = Language::python;
-             o.fontSize = 20;
-         },
-         {"editor.setFontSize(20);", "editor.getSession().setMode('ace/mode/python');",
-          "editor.renderer.setShowGutter(false);"}},
+        { "nothing", [](Option&) {}, {} },
+        { "font size", [](Option& o) { o.fontSize = 13; }, { "editor.setFontSize(13);" } },
+        { "language", [](Option& o) { o.language = Language::c_cpp; },
+            { "editor.getSession().setMode('ace/mode/c_cpp');" } },
+        { "wraps", [](Option& o) { o.wraps = false; }, { "editor.setOption('wrap', false);" } },
+        { "indent method", [](Option& o) { o.indentMethod = IndentMethod::tab; },
+            { "editor.session.setOption('useSoftTabs', false);" } },
+        { "indent width", [](Option& o) { o.indentWidth = 2; }, { "editor.session.setOption('tabSize', 2);" } },
+        { "line numbers", [](Option& o) { o.showsLineNumber = false; }, { "editor.renderer.setShowGutter(false);" } },
+        { "read only", [](Option& o) { o.isReadOnly = true; }, { "editor.setReadOnly(true);" } },
+        { "light theme shown", [](Option& o) { o.lightTheme = Theme::chrome; },
+            { "editor.setTheme('ace/theme/chrome');" } },
+        { "dark theme hidden", [](Option& o) { o.darkTheme = Theme::dracula; }, {} },
+        { "id", [](Option& o) { o.id = QStringLiteral("other"); }, {} },
+        { "key binding", [](Option& o) { o.keyBinding = KeyBinding::vim; }, {} },
+        { "several in update order",
+            [](Option& o) {
+                o.showsLineNumber = false;
+                o.language = Language::python;
+                o.fontSize = 20;
+            },
+            { "editor.setFontSize(20);", "editor.getSession().setMode('ace/mode/python');",
+                "editor.renderer.setShowGutter(false);" } },
     };
     for (const auto& row : rows) {
         FakeAceTransport rowPage;
@@ -171,7 +174,7 @@ TEST_F(PlannerFixture, HiddenThemeChangeAppliesOnTheNextSchemeSwitch)
 
     inputs.colorScheme = ColorScheme::dark;
     update();
-    EXPECT_EQ(page.scripts, QStringList{"editor.setTheme('ace/theme/monokai');"});
+    EXPECT_EQ(page.scripts, QStringList { "editor.setTheme('ace/theme/monokai');" });
     EXPECT_EQ(host.colorScheme(), ColorScheme::dark);
     scheduler->advance(std::chrono::milliseconds(100));
     EXPECT_EQ(loads, 2);
@@ -190,7 +193,7 @@ TEST_F(PlannerFixture, PageEditsReachTheContentAndAreNotSentBack)
     makeReady();
 
     host.handleMessage(QStringLiteral("aceEditorDidChanged"), QStringLiteral("start typed"));
-    EXPECT_EQ(written, QStringList{"start typed"});
+    EXPECT_EQ(written, QStringList { "start typed" });
     EXPECT_TRUE(callerTexts.isEmpty()) << "the caller's text handler is superseded from the first update";
 
     inputs.content = written.last();
@@ -200,7 +203,7 @@ TEST_F(PlannerFixture, PageEditsReachTheContentAndAreNotSentBack)
     inputs.content = QStringLiteral("formatted");
     update();
     update();
-    EXPECT_EQ(page.scripts, QStringList{"editor.getSession().setValue(\"formatted\");"});
+    EXPECT_EQ(page.scripts, QStringList { "editor.getSession().setValue(\"formatted\");" });
     EXPECT_FALSE(page.scripts.contains("editor.clearSelection();"));
 }
 
@@ -211,5 +214,5 @@ TEST_F(PlannerFixture, OtherHandlersAreTheCallersLatest)
     inputs.events.onChangeCursor = [&](const Cursor& cursor) { cursors.append(cursor); };
     update();
     host.handleMessage(QStringLiteral("aceEditorCursorDidChange"), QStringLiteral(R"({"row":2,"column":5})"));
-    EXPECT_EQ(cursors, QList<Cursor>{(Cursor{3, 6})});
+    EXPECT_EQ(cursors, QList<Cursor> { (Cursor { 3, 6 }) });
 }

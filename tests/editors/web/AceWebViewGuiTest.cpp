@@ -33,7 +33,7 @@ TEST(AceWebViewFallback, MissingPageShowsTheTextReadOnlyAndSaysSoOnce)
 
 TEST(LanguageIcon, EveryLanguageHasADrawableIcon)
 {
-    for (const Language language : {Language(Language::swift), Language(Language::abap), Language(Language::tsx)}) {
+    for (const Language language : { Language(Language::swift), Language(Language::abap), Language(Language::tsx) }) {
         const QIcon icon = language.iconImage();
         ASSERT_FALSE(icon.isNull()) << language.rawValue().toStdString();
         const QImage image = icon.pixmap(32, 32).toImage();

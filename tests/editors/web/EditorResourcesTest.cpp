@@ -17,7 +17,8 @@ TEST(EditorResources, EveryLanguageAndThemeHasItsAceFile)
     ASSERT_FALSE(page.isEmpty());
     const QString folder = QFileInfo(page).absolutePath();
     for (const Language language : Language::allCases()) {
-        EXPECT_TRUE(QFileInfo::exists(folder + "/mode-" + language.rawValue() + ".js")) << language.rawValue().toStdString();
+        EXPECT_TRUE(QFileInfo::exists(folder + "/mode-" + language.rawValue() + ".js"))
+            << language.rawValue().toStdString();
     }
     for (const Theme theme : Theme::allCases()) {
         EXPECT_TRUE(QFileInfo::exists(folder + "/theme-" + theme.rawValue() + ".js")) << theme.rawValue().toStdString();
@@ -29,9 +30,14 @@ TEST(EditorResources, LanguageTableGivesFileExtensions)
 {
     EXPECT_FALSE(languageInfos().isEmpty());
     const std::pair<Language, const char*> rows[] = {
-        {Language::swift, "swift"},  {Language::c_cpp, "cpp"},     {Language::javascript, "js"},
-        {Language::python, "py"},    {Language::perl6, "p6"},      {Language::plain_text, "txt"},
-        {Language::markdown, "md"},  {Language::golang, "go"},
+        { Language::swift, "swift" },
+        { Language::c_cpp, "cpp" },
+        { Language::javascript, "js" },
+        { Language::python, "py" },
+        { Language::perl6, "p6" },
+        { Language::plain_text, "txt" },
+        { Language::markdown, "md" },
+        { Language::golang, "go" },
     };
     for (const auto& [language, extension] : rows) {
         EXPECT_EQ(language.fileExtension(), QString::fromLatin1(extension)) << language.rawValue().toStdString();

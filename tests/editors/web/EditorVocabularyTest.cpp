@@ -37,7 +37,7 @@ TEST(Language, HasEveryModeInDeclarationOrderAndRoundTripsRawValues)
 TEST(Language, RawValueMatchIsExact)
 {
     EXPECT_EQ(Language::fromRawValue(u"swift"), Language::swift);
-    for (const char* other : {"Swift", "swift ", "", "perl 6", "c++", "SWIFT"}) {
+    for (const char* other : { "Swift", "swift ", "", "perl 6", "c++", "SWIFT" }) {
         EXPECT_FALSE(Language::fromRawValue(QString::fromLatin1(other)).has_value()) << other;
     }
 }
@@ -45,10 +45,13 @@ TEST(Language, RawValueMatchIsExact)
 TEST(Language, TitlesCapitaliseWordsAndKeepUnderscores)
 {
     const std::pair<Language, const char*> rows[] = {
-        {Language::javascript, "Javascript"},   {Language::swift, "Swift"},
-        {Language::apache_conf, "Apache_conf"}, {Language::c9search, "C9search"},
-        {Language::json5, "Json5"},             {Language::php_laravel_blade, "Php_laravel_blade"},
-        {Language::d, "D"},
+        { Language::javascript, "Javascript" },
+        { Language::swift, "Swift" },
+        { Language::apache_conf, "Apache_conf" },
+        { Language::c9search, "C9search" },
+        { Language::json5, "Json5" },
+        { Language::php_laravel_blade, "Php_laravel_blade" },
+        { Language::d, "D" },
     };
     for (const auto& [language, title] : rows) {
         EXPECT_EQ(language.title(), QString::fromLatin1(title));
@@ -72,13 +75,25 @@ TEST(Language, SortedCasesFollowTheTitles)
 TEST(Language, IconWords)
 {
     const std::pair<Language, const char*> rows[] = {
-        {Language::jsx, "javascript"},   {Language::ejs, "javascript"},  {Language::sjs, "javascript"},
-        {Language::plain_text, "text"},  {Language::perl6, "perl"},      {Language::perl, "perl"},
-        {Language::tsx, "typescript"},   {Language::rhtml, "html"},      {Language::html_ruby, "html"},
-        {Language::sqlserver, "sql"},    {Language::pgsql, "sql"},       {Language::swift, "swift"},
-        {Language::c_cpp, "c_cpp"},      {Language::assembly_x86, "assembly"},
-        {Language::hjson, "json"},       {Language::jsoniq, "json"},     {Language::livescript, "script"},
-        {Language::vbscript, "script"},  {Language::text, "text"},
+        { Language::jsx, "javascript" },
+        { Language::ejs, "javascript" },
+        { Language::sjs, "javascript" },
+        { Language::plain_text, "text" },
+        { Language::perl6, "perl" },
+        { Language::perl, "perl" },
+        { Language::tsx, "typescript" },
+        { Language::rhtml, "html" },
+        { Language::html_ruby, "html" },
+        { Language::sqlserver, "sql" },
+        { Language::pgsql, "sql" },
+        { Language::swift, "swift" },
+        { Language::c_cpp, "c_cpp" },
+        { Language::assembly_x86, "assembly" },
+        { Language::hjson, "json" },
+        { Language::jsoniq, "json" },
+        { Language::livescript, "script" },
+        { Language::vbscript, "script" },
+        { Language::text, "text" },
     };
     for (const auto& [language, word] : rows) {
         EXPECT_EQ(language.iconWord(), QString::fromLatin1(word)) << language.rawValue().toStdString();
@@ -128,7 +143,7 @@ TEST(IndentMethodAndKeyBinding, RawValuesAreTheStoredForm)
     EXPECT_EQ(IndentMethod(IndentMethod::tab).rawValue(), "emacs");
     EXPECT_EQ(IndentMethod(IndentMethod::space).title(), "Spaces");
     EXPECT_EQ(IndentMethod(IndentMethod::tab).title(), "Tabs");
-    EXPECT_EQ(IndentMethod::allCases(), (QList<IndentMethod>{IndentMethod::space, IndentMethod::tab}));
+    EXPECT_EQ(IndentMethod::allCases(), (QList<IndentMethod> { IndentMethod::space, IndentMethod::tab }));
 
     EXPECT_EQ(KeyBinding::fromRawValue(u"vim"), KeyBinding::vim);
     EXPECT_EQ(KeyBinding::fromRawValue(u"emacs"), KeyBinding::emacs);
@@ -181,7 +196,7 @@ TEST(Events, DefaultHandlersDoNothing)
     const Events events;
     events.onView(nullptr);
     events.onLoad();
-    events.onChangeCursor(Cursor{3, 4});
+    events.onChangeCursor(Cursor { 3, 4 });
     events.onChangeText(QStringLiteral("text"));
 }
 
@@ -191,13 +206,13 @@ TEST(LanguageInfo, DecodesTheTableShape)
         {"name":"Text"}, {"name":"JSON","extensions":[],"mode":"ignored"}, {"name":"X","extensions":null}])");
     ASSERT_TRUE(infos.has_value());
     ASSERT_EQ(infos->size(), 4);
-    EXPECT_EQ((*infos)[0], (LanguageInfo{"Swift", QStringList{"swift"}}));
+    EXPECT_EQ((*infos)[0], (LanguageInfo { "Swift", QStringList { "swift" } }));
     EXPECT_FALSE((*infos)[1].extensions.has_value());
     EXPECT_EQ((*infos)[2].extensions, QStringList());
     EXPECT_FALSE((*infos)[3].extensions.has_value());
 
-    for (const char* bad : {"{}", "[{\"extensions\":[\"a\"]}]", "[{\"name\":1}]", "[{\"name\":\"a\",\"extensions\":[1]}]",
-                            "[{\"name\":\"a\",\"extensions\":\"a\"}]", "[1]", "not json"}) {
+    for (const char* bad : { "{}", "[{\"extensions\":[\"a\"]}]", "[{\"name\":1}]",
+             "[{\"name\":\"a\",\"extensions\":[1]}]", "[{\"name\":\"a\",\"extensions\":\"a\"}]", "[1]", "not json" }) {
         EXPECT_FALSE(LanguageInfo::decodeList(bad).has_value()) << bad;
     }
     EXPECT_TRUE(LanguageInfo::load(QStringLiteral("/nonexistent/languages.json")).isEmpty());
@@ -206,11 +221,11 @@ TEST(LanguageInfo, DecodesTheTableShape)
 TEST(LanguageInfo, FileExtensionTakesTheFirstMatchingEntry)
 {
     const QList<LanguageInfo> table = {
-        {"Swift", std::nullopt},
-        {"swift", QStringList{"swiftx"}},
-        {"JavaScript", QStringList{"js", "mjs"}},
-        {"Python", QStringList{}},
-        {"c_cpp", QStringList{"cpp", "c"}},
+        { "Swift", std::nullopt },
+        { "swift", QStringList { "swiftx" } },
+        { "JavaScript", QStringList { "js", "mjs" } },
+        { "Python", QStringList {} },
+        { "c_cpp", QStringList { "cpp", "c" } },
     };
     EXPECT_EQ(LanguageInfo::fileExtension(Language::swift, table), "txt") << "only the first Swift entry counts";
     EXPECT_EQ(LanguageInfo::fileExtension(Language::javascript, table), "js");
@@ -225,11 +240,10 @@ TEST(Annotation, DecodesFromJson)
     const auto object = [](const char* json) { return QJsonDocument::fromJson(json).object(); };
     const auto good = Annotation::decode(object(R"({"column":2,"row":5,"text":"oops","type":"warning"})"));
     ASSERT_TRUE(good.has_value());
-    EXPECT_EQ(*good, (Annotation{2, 5, "oops", AnnotationType::warning}));
-    for (const char* bad : {R"({"column":2,"row":5,"text":"oops","type":"fatal"})",
-                            R"({"column":"2","row":5,"text":"oops","type":"info"})",
-                            R"({"column":2.5,"row":5,"text":"oops","type":"info"})",
-                            R"({"row":5,"text":"oops","type":"info"})"}) {
+    EXPECT_EQ(*good, (Annotation { 2, 5, "oops", AnnotationType::warning }));
+    for (const char* bad : { R"({"column":2,"row":5,"text":"oops","type":"fatal"})",
+             R"({"column":"2","row":5,"text":"oops","type":"info"})",
+             R"({"column":2.5,"row":5,"text":"oops","type":"info"})", R"({"row":5,"text":"oops","type":"info"})" }) {
         EXPECT_FALSE(Annotation::decode(object(bad)).has_value()) << bad;
     }
     EXPECT_EQ(rawValue(AnnotationType::error), "error");
@@ -274,18 +288,18 @@ TEST(OptionJson, DefaultEncodesToGoldenBytes)
     custom.indentMethod = IndentMethod::tab;
     custom.indentWidth = 8;
     const QByteArray bytes = plimsworth::Json::encode(custom);
-    EXPECT_EQ(bytes, R"({"darkTheme":"tomorrow_night_eighties","fontSize":-3,"id":"settings\/preview",)"
-                     R"("indentMethod":"emacs","indentWidth":8,"isReadOnly":true,"keyBinding":"vim",)"
-                     R"("language":"c_cpp","lightTheme":"solarized_light","showsLineNumber":false,"wraps":false})");
+    EXPECT_EQ(bytes,
+        R"({"darkTheme":"tomorrow_night_eighties","fontSize":-3,"id":"settings\/preview",)"
+        R"("indentMethod":"emacs","indentWidth":8,"isReadOnly":true,"keyBinding":"vim",)"
+        R"("language":"c_cpp","lightTheme":"solarized_light","showsLineNumber":false,"wraps":false})");
     EXPECT_EQ(plimsworth::Json::decode<Option>(bytes), custom);
 }
 
 TEST(OptionJson, DecodesEnumerationsByRawValueAndIgnoresUnknownKeys)
 {
-    EXPECT_EQ(plimsworth::Json::decode<Option>(optionJsonWith("indentMethod", R"("emacs")")).indentMethod,
-              IndentMethod::tab);
-    EXPECT_EQ(plimsworth::Json::decode<Option>(optionJsonWith("keyBinding", R"("vim")")).keyBinding,
-              KeyBinding::vim);
+    EXPECT_EQ(
+        plimsworth::Json::decode<Option>(optionJsonWith("indentMethod", R"("emacs")")).indentMethod, IndentMethod::tab);
+    EXPECT_EQ(plimsworth::Json::decode<Option>(optionJsonWith("keyBinding", R"("vim")")).keyBinding, KeyBinding::vim);
     EXPECT_EQ(plimsworth::Json::decode<Option>(optionJsonWith("extra", R"({"a":1})")), Option());
 }
 
@@ -297,17 +311,17 @@ TEST(OptionJson, AnyBadMemberFailsTheWholeOption)
         QByteArray value; // empty: the key is removed
         Kind kind;
     } rows[] = {
-        {"id", {}, Kind::keyNotFound},
-        {"indentWidth", {}, Kind::keyNotFound},
-        {"darkTheme", R"("solarized")", Kind::dataCorrupted},
-        {"language", R"("Swift")", Kind::dataCorrupted},
-        {"indentMethod", R"("tab")", Kind::dataCorrupted},
-        {"keyBinding", R"("normal")", Kind::dataCorrupted},
-        {"isReadOnly", "0", Kind::typeMismatch},
-        {"wraps", R"("true")", Kind::typeMismatch},
-        {"fontSize", R"("16")", Kind::typeMismatch},
-        {"fontSize", "16.5", Kind::dataCorrupted},
-        {"language", "null", Kind::valueNotFound},
+        { "id", {}, Kind::keyNotFound },
+        { "indentWidth", {}, Kind::keyNotFound },
+        { "darkTheme", R"("solarized")", Kind::dataCorrupted },
+        { "language", R"("Swift")", Kind::dataCorrupted },
+        { "indentMethod", R"("tab")", Kind::dataCorrupted },
+        { "keyBinding", R"("normal")", Kind::dataCorrupted },
+        { "isReadOnly", "0", Kind::typeMismatch },
+        { "wraps", R"("true")", Kind::typeMismatch },
+        { "fontSize", R"("16")", Kind::typeMismatch },
+        { "fontSize", "16.5", Kind::dataCorrupted },
+        { "language", "null", Kind::valueNotFound },
     };
     for (const auto& row : rows) {
         const QByteArray json = optionJsonWith(QString::fromLatin1(row.key), row.value);

@@ -18,7 +18,7 @@ public:
     // the caller (without the wrapper that reports its outcome).
     QStringList scripts;
     // What a statement with a completion gives back (as the page's wrapper does).
-    QVariant nextResult = QVariantMap{{QStringLiteral("ok"), true}};
+    QVariant nextResult = QVariantMap { { QStringLiteral("ok"), true } };
 
     void runJavaScript(const QString& script, std::function<void(const QVariant&)> done) override
     {

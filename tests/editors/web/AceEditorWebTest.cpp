@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
+#include <QTest>
 #include <QVariant>
 
 using namespace brindlet;
@@ -73,7 +75,8 @@ TEST_F(EditorFixture, ReadyRunsTheQueuedConfiguration)
     option.indentMethod = IndentMethod::tab;
     AceEditorView* editor = makeEditor(QStringLiteral("{\"a\": 1}"), option);
     AceEditorHost& host = editor->host()->host();
-    EXPECT_FALSE(host.pendingFunctions().isEmpty()) << "statements wait for the page";
+    // The first editor of the process waits for its page; later ones may get a page loaded ahead.
+    EXPECT_TRUE(host.pageLoaded() || !host.pendingFunctions().isEmpty()) << "statements wait for the page";
     ASSERT_TRUE(waitReady(editor));
     EXPECT_TRUE(host.pendingFunctions().isEmpty());
 
@@ -189,6 +192,22 @@ TEST_F(EditorFixture, FollowsTheApplicationAppearanceUnlessForced)
     editor->setColorScheme(ColorScheme::light);
     plimsworth::Appearance::shared().setForced(std::nullopt);
     EXPECT_EQ(evaluateNow(host, QStringLiteral("editor.getTheme()")).toString(), "ace/theme/xcode");
+}
+
+TEST(AceWebViewPage, NextEditorGetsAPageLoadedAheadOfNeed)
+{
+    AceWebView first;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return first.host().pageLoaded(); }, kPageTimeoutMs));
+    // Give the page made for the next editor time to load; then the next editor is ready at once.
+    bool readyAtOnce = false;
+    QDeadlineTimer deadline(kPageTimeoutMs);
+    for (int wait = 250; !readyAtOnce && !deadline.hasExpired(); wait *= 2) {
+        testsupport::drainMainQueue();
+        QTest::qWait(wait);
+        AceWebView next;
+        readyAtOnce = next.host().pageLoaded();
+    }
+    EXPECT_TRUE(readyAtOnce);
 }
 
 TEST(AceWebViewPage, NavigationAwayIsRefused)

@@ -1,11 +1,14 @@
 #include "tools/diff/ToolDiff.h"
+#include "ui-kit/SymbolIcons.h"
 
 #include <QWidget>
 
 namespace brindlet {
 
+using namespace plimsworth::symbol_literals;
+
 ToolDiff::ToolDiff()
-    : StoredTool(QStringLiteral("Diff"), QStringLiteral("Show difference between texts"), QStringLiteral("rectangle.trailinghalf.inset.filled"),
+    : StoredTool(QStringLiteral("Diff"), QStringLiteral("Show difference between texts"), "rectangle.trailinghalf.inset.filled"_sym,
                  {ToolGroup::diff()})
 {
 }

@@ -1,10 +1,13 @@
 #include "tools/framework/ToolGroup.h"
 
 #include "tools/framework/AnyTool.h"
+#include "ui-kit/SymbolIcons.h"
 
 #include <algorithm>
 
 namespace brindlet {
+
+using namespace plimsworth::symbol_literals;
 
 ToolGroup::ToolGroup(QString name, QString symbol)
     : m_name(std::move(name))
@@ -12,28 +15,83 @@ ToolGroup::ToolGroup(QString name, QString symbol)
 {
 }
 
-#define BRINDLET_TOOL_GROUP(function, title, symbolName)                                         \
-    const ToolGroup& ToolGroup::function()                                                       \
-    {                                                                                            \
-        static const ToolGroup group(QStringLiteral(title), QStringLiteral(symbolName));         \
-        return group;                                                                            \
-    }
+const ToolGroup& ToolGroup::all()
+{
+    static const ToolGroup group(QStringLiteral("All"), "house.fill"_sym);
+    return group;
+}
 
-BRINDLET_TOOL_GROUP(all, "All", "house.fill")
-BRINDLET_TOOL_GROUP(favorites, "Favorites", "star.fill")
-BRINDLET_TOOL_GROUP(converter, "Converter", "waveform.path")
-BRINDLET_TOOL_GROUP(cryptography, "Cryptography", "lock")
-BRINDLET_TOOL_GROUP(generator, "Generator", "bolt")
-BRINDLET_TOOL_GROUP(formatter, "Formatter", "skew")
-BRINDLET_TOOL_GROUP(utility, "Utility", "wrench.and.screwdriver")
-BRINDLET_TOOL_GROUP(network, "Network", "network")
-BRINDLET_TOOL_GROUP(text, "Text", "textformat")
-BRINDLET_TOOL_GROUP(graphic, "Graphic", "photo.tv")
-BRINDLET_TOOL_GROUP(diff, "Diff", "rectangle.trailinghalf.filled")
-BRINDLET_TOOL_GROUP(iOS, "iOS", "iphone")
-BRINDLET_TOOL_GROUP(macOS, "macOS", "desktopcomputer")
+const ToolGroup& ToolGroup::favorites()
+{
+    static const ToolGroup group(QStringLiteral("Favorites"), "star.fill"_sym);
+    return group;
+}
 
-#undef BRINDLET_TOOL_GROUP
+const ToolGroup& ToolGroup::converter()
+{
+    static const ToolGroup group(QStringLiteral("Converter"), "waveform.path"_sym);
+    return group;
+}
+
+const ToolGroup& ToolGroup::cryptography()
+{
+    static const ToolGroup group(QStringLiteral("Cryptography"), "lock"_sym);
+    return group;
+}
+
+const ToolGroup& ToolGroup::generator()
+{
+    static const ToolGroup group(QStringLiteral("Generator"), "bolt"_sym);
+    return group;
+}
+
+const ToolGroup& ToolGroup::formatter()
+{
+    static const ToolGroup group(QStringLiteral("Formatter"), "skew"_sym);
+    return group;
+}
+
+const ToolGroup& ToolGroup::utility()
+{
+    static const ToolGroup group(QStringLiteral("Utility"), "wrench.and.screwdriver"_sym);
+    return group;
+}
+
+const ToolGroup& ToolGroup::network()
+{
+    static const ToolGroup group(QStringLiteral("Network"), "network"_sym);
+    return group;
+}
+
+const ToolGroup& ToolGroup::text()
+{
+    static const ToolGroup group(QStringLiteral("Text"), "textformat"_sym);
+    return group;
+}
+
+const ToolGroup& ToolGroup::graphic()
+{
+    static const ToolGroup group(QStringLiteral("Graphic"), "photo.tv"_sym);
+    return group;
+}
+
+const ToolGroup& ToolGroup::diff()
+{
+    static const ToolGroup group(QStringLiteral("Diff"), "rectangle.trailinghalf.filled"_sym);
+    return group;
+}
+
+const ToolGroup& ToolGroup::iOS()
+{
+    static const ToolGroup group(QStringLiteral("iOS"), "iphone"_sym);
+    return group;
+}
+
+const ToolGroup& ToolGroup::macOS()
+{
+    static const ToolGroup group(QStringLiteral("macOS"), "desktopcomputer"_sym);
+    return group;
+}
 
 QList<ToolGroup> ToolGroup::visibleGroups(const QList<AnyTool>& tools)
 {

@@ -1,11 +1,14 @@
 #include "tools/image/ToolQRCode.h"
+#include "ui-kit/SymbolIcons.h"
 
 #include <QWidget>
 
 namespace brindlet {
 
+using namespace plimsworth::symbol_literals;
+
 ToolQRCode::ToolQRCode()
-    : StoredTool(QStringLiteral("QR Code"), QStringLiteral("Generate QR Code"), QStringLiteral("qrcode"),
+    : StoredTool(QStringLiteral("QR Code"), QStringLiteral("Generate QR Code"), "qrcode"_sym,
                  {ToolGroup::generator(), ToolGroup::graphic()})
 {
 }

@@ -1,11 +1,14 @@
 #include "tools/text/ToolJson.h"
+#include "ui-kit/SymbolIcons.h"
 
-#include <QWidget>
+#include "tools/text/ToolJsonView.h"
 
 namespace brindlet {
 
+using namespace plimsworth::symbol_literals;
+
 ToolJson::ToolJson()
-    : StoredTool(QStringLiteral("JSON"), QStringLiteral("Beautify and minify JSON"), QStringLiteral("curlybraces"),
+    : StoredTool(QStringLiteral("JSON"), QStringLiteral("Beautify and minify JSON"), "curlybraces"_sym,
                  {ToolGroup::formatter()})
 {
     Manager::shared(); // the catalogue creates the manager
@@ -13,7 +16,7 @@ ToolJson::ToolJson()
 
 QWidget* ToolJson::createPage() const
 {
-    return new QWidget;
+    return new ToolJsonView(manager());
 }
 
 } // namespace brindlet

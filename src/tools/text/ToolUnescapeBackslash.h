@@ -1,17 +1,20 @@
 #pragma once
 
 #include "tools/framework/Tool.h"
+#include "ui-kit/SymbolIcons.h"
 
 #include <QWidget>
 
 namespace brindlet {
+
+using namespace plimsworth::symbol_literals;
 
 // The Unescape Backslash tool as the catalogue knows it: its name, description, symbol and groups. Its page
 // stays empty until the tool itself is built.
 class ToolUnescapeBackslash final : public StoredTool {
 public:
     ToolUnescapeBackslash()
-        : StoredTool(QStringLiteral("Unescape Backslash"), QStringLiteral("Unescape backslash"), QStringLiteral("chevron.left.forwardslash.chevron.right"),
+        : StoredTool(QStringLiteral("Unescape Backslash"), QStringLiteral("Unescape backslash"), "chevron.left.forwardslash.chevron.right"_sym,
                      {ToolGroup::formatter()})
     {
     }

@@ -2,10 +2,13 @@
 
 #include "tools/framework/Tool.h"
 #include "tools/text/ToolWordCountManager.h"
+#include "ui-kit/SymbolIcons.h"
 
 #include <QWidget>
 
 namespace brindlet {
+
+using namespace plimsworth::symbol_literals;
 
 // The Word Counter tool as the catalogue knows it: its name, description, symbol and groups. Its page
 // stays empty until the tool's view is built; its model is the shared manager.
@@ -14,8 +17,8 @@ public:
     using Manager = ToolWordCountManager;
 
     ToolWordCount()
-        : StoredTool(QStringLiteral("Word Counter"), QStringLiteral("Count words and characters"),
-            QStringLiteral("text.quote"), { ToolGroup::text() })
+        : StoredTool(QStringLiteral("Word Counter"), QStringLiteral("Count words and characters"), "text.quote"_sym,
+                     {ToolGroup::text()})
     {
         Manager::shared(); // building the catalogue makes the tool's model
     }

@@ -1,0 +1,173 @@
+#include "tools/catalogue/ToolGroupView.h"
+
+#include "tools/framework/ToolGroupViewModel.h"
+#include "tools/framework/ToolRow.h"
+#include "ui-kit/Color.h"
+#include "ui-kit/SymbolIcons.h"
+#include "ui-kit/TextLabel.h"
+#include "ui-kit/TextStyle.h"
+
+#include <QAction>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QVBoxLayout>
+
+namespace brindlet {
+
+using namespace plimsworth::symbol_literals;
+
+namespace {
+
+constexpr int kToolRole = Qt::UserRole + 1;
+
+// The empty state: a symbol over a title, centred, in the secondary colour.
+QWidget* makeEmptyView(QWidget* parent)
+{
+    auto* view = new QWidget(parent);
+    view->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* column = new QVBoxLayout(view);
+    column->setAlignment(Qt::AlignCenter);
+    const QFont titleFont = plimsworth::font(plimsworth::TextStyle::title);
+    auto* symbol = new QLabel(view);
+    const int side = QFontMetrics(titleFont).height();
+    symbol->setPixmap(QPixmap::fromImage(plimsworth::SymbolIcons::image(
+        "archivebox"_sym, QSize(side, side), plimsworth::Color::secondaryLabel().toQColor(), view->devicePixelRatioF())));
+    symbol->setAlignment(Qt::AlignCenter);
+    column->addWidget(symbol, 0, Qt::AlignHCenter);
+    auto* title = new plimsworth::TextLabel(QStringLiteral("No tools yet"), view);
+    title->setColor(plimsworth::Color::secondaryLabel());
+    title->setTextAlignment(Qt::AlignHCenter);
+    column->addWidget(title, 0, Qt::AlignHCenter);
+    return view;
+}
+
+} // namespace
+
+ToolGroupView::ToolGroupView(const ToolGroup& group, plimsworth::Binding<std::optional<AnyTool>> selected,
+                             plimsworth::Binding<QSet<QString>> favoriteTools, QWidget* parent)
+    : QWidget(parent)
+    , m_group(group)
+    , m_selected(std::move(selected))
+    , m_favoriteTools(std::move(favoriteTools))
+{
+    m_vm = new ToolGroupViewModel(this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* searchRow = new QVBoxLayout;
+    searchRow->setContentsMargins(8, 8, 8, 8);
+    m_search = new QLineEdit(this);
+    m_search->setPlaceholderText(QStringLiteral("Search"));
+    m_search->setClearButtonEnabled(true);
+    m_search->addAction(plimsworth::SymbolIcons::icon("magnifyingglass"_sym, plimsworth::Color::secondaryLabel()),
+                        QLineEdit::LeadingPosition);
+    searchRow->addWidget(m_search);
+    column->addLayout(searchRow);
+
+    auto* stack = new QGridLayout;
+    m_list = new QListWidget(this);
+    m_list->setAlternatingRowColors(false);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_list->setSpacing(0);
+    m_list->setStyleSheet(QStringLiteral("QListWidget { padding: 0 8px; background: transparent; }"));
+    stack->addWidget(m_list, 0, 0);
+    m_empty = makeEmptyView(this);
+    stack->addWidget(m_empty, 0, 0, Qt::AlignCenter);
+    column->addLayout(stack, 1);
+
+    connect(m_search, &QLineEdit::textChanged, m_vm, &ToolGroupViewModel::setSearchText);
+    connect(m_vm, &ToolGroupViewModel::searchTextChanged, this, &ToolGroupView::reload);
+    connect(m_list, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* current) {
+        if (m_reloading || current == nullptr) {
+            return;
+        }
+        const AnyTool tool = current->data(kToolRole).value<AnyTool>();
+        m_selected.set(tool);
+        emit toolActivated(tool);
+    });
+    connect(m_list, &QListWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+        QListWidgetItem* item = m_list->itemAt(position);
+        if (item == nullptr) {
+            return;
+        }
+        QMenu* menu = contextMenu(item->data(kToolRole).value<AnyTool>(), this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(m_list->viewport()->mapToGlobal(position));
+    });
+    reload();
+}
+
+QList<AnyTool> ToolGroupView::tools(const ToolGroup& group, const QSet<QString>& favoriteTools)
+{
+    return ToolGroupViewModel::members(AnyTool::all(), group, favoriteTools);
+}
+
+QList<AnyTool> ToolGroupView::shownTools() const
+{
+    QList<AnyTool> shown;
+    for (int i = 0; i < m_list->count(); ++i) {
+        shown.append(m_list->item(i)->data(kToolRole).value<AnyTool>());
+    }
+    return shown;
+}
+
+ToolRow* ToolGroupView::row(int index) const
+{
+    QListWidgetItem* item = m_list->item(index);
+    return item ? qobject_cast<ToolRow*>(m_list->itemWidget(item)) : nullptr;
+}
+
+void ToolGroupView::reload()
+{
+    const QSet<QString> favorites = m_favoriteTools.get();
+    const QList<AnyTool> shown = m_vm->filter(tools(m_group, favorites));
+    const std::optional<AnyTool> selected = m_selected.get();
+
+    m_reloading = true;
+    m_list->clear();
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const AnyTool& tool = shown[i];
+        auto* item = new QListWidgetItem(m_list);
+        item->setData(kToolRole, QVariant::fromValue(tool));
+        auto* row = new ToolRow(tool, favorites.contains(tool.tool().name()));
+        row->setShowsTopSeparator(i == 0);
+        item->setSizeHint(row->sizeHint());
+        m_list->setItemWidget(item, row);
+        if (selected && *selected == tool) {
+            m_list->setCurrentItem(item);
+        }
+    }
+    m_reloading = false;
+    m_empty->setVisible(shown.isEmpty());
+}
+
+QMenu* ToolGroupView::contextMenu(const AnyTool& tool, QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    const bool isFavorite = m_favoriteTools.get().contains(tool.tool().name());
+    QAction* action = isFavorite ? menu->addAction(plimsworth::SymbolIcons::icon("star"_sym), QStringLiteral("Unfavorite"))
+                                 : menu->addAction(plimsworth::SymbolIcons::icon("star.fill"_sym), QStringLiteral("Favorite"));
+    connect(action, &QAction::triggered, this, [this, tool] { toggleFavorite(tool); });
+    return menu;
+}
+
+void ToolGroupView::toggleFavorite(const AnyTool& tool)
+{
+    QSet<QString> favorites = m_favoriteTools.get();
+    const QString name = tool.tool().name();
+    if (favorites.contains(name)) {
+        favorites.remove(name);
+    } else {
+        favorites.insert(name);
+    }
+    m_favoriteTools.set(favorites);
+    reload();
+}
+
+} // namespace brindlet

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "tools/framework/AnyTool.h"
+#include "tools/framework/ToolGroup.h"
+#include "ui-kit/Binding.h"
+
+#include <QSet>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QMenu;
+
+namespace brindlet {
+
+class ToolGroupViewModel;
+class ToolRow;
+
+// The page listing the tools of one group: a search field over the list, one row per tool
+// (sorted by name, filtered by the search), a "Favorite"/"Unfavorite" context menu on each row,
+// and "No tools yet" over the list while it is empty.
+//
+// `selected` receives the tool of the chosen row (a binding that ignores writes where the page
+// shows inside a navigation stack); `favoriteTools` is the set of favourite tool names, read on
+// every reload and written by the context menu. Call reload() when the favourites change
+// elsewhere.
+class ToolGroupView : public QWidget {
+    Q_OBJECT
+public:
+    ToolGroupView(const ToolGroup& group, plimsworth::Binding<std::optional<AnyTool>> selected,
+                  plimsworth::Binding<QSet<QString>> favoriteTools, QWidget* parent = nullptr);
+
+    // The tools `group` shows, sorted by name: every tool for "All", the favourites of the
+    // shared preference for "Favorites", else the tools that list the group.
+    static QList<AnyTool> tools(const ToolGroup& group, const QSet<QString>& favoriteTools);
+
+    const ToolGroup& group() const { return m_group; }
+    ToolGroupViewModel* viewModel() const { return m_vm; }
+    QLineEdit* searchField() const { return m_search; }
+    QListWidget* list() const { return m_list; }
+    // The tools listed now, in order.
+    QList<AnyTool> shownTools() const;
+    ToolRow* row(int index) const;
+    // "No tools yet", shown over the empty list.
+    QWidget* emptyView() const { return m_empty; }
+    // The context menu of a row (the caller owns it).
+    QMenu* contextMenu(const AnyTool& tool, QWidget* parent = nullptr);
+
+    void reload();
+
+signals:
+    // A row was chosen.
+    void toolActivated(const brindlet::AnyTool& tool);
+
+private:
+    void toggleFavorite(const AnyTool& tool);
+
+    ToolGroup m_group;
+    plimsworth::Binding<std::optional<AnyTool>> m_selected;
+    plimsworth::Binding<QSet<QString>> m_favoriteTools;
+    ToolGroupViewModel* m_vm = nullptr;
+    QLineEdit* m_search = nullptr;
+    QListWidget* m_list = nullptr;
+    QWidget* m_empty = nullptr;
+    bool m_reloading = false;
+};
+
+} // namespace brindlet

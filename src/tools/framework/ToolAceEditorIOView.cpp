@@ -1,0 +1,89 @@
+#include "tools/framework/ToolAceEditorIOView.h"
+
+#include "editors/web/EditorView.h"
+#include "foundation/Metrics.h"
+#include "settings/SectionView.h"
+#include "tools/framework/EditorRoundedBox.h"
+
+#include <QHBoxLayout>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace brindlet {
+
+namespace {
+
+const plimsworth::Binding<std::optional<QString>> noLanguage()
+{
+    return plimsworth::Binding<std::optional<QString>>([] { return std::optional<QString>(); },
+                                                       [](const std::optional<QString>&) {});
+}
+
+} // namespace
+
+ToolAceEditorIOView::ToolAceEditorIOView(plimsworth::Binding<QString> input, plimsworth::Binding<QString> output,
+                                         const Option& inputOption, const Option& outputOption, QWidget* optionView,
+                                         QWidget* parent)
+    : QScrollArea(parent)
+    , m_input(std::move(input))
+    , m_output(std::move(output))
+{
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+
+    auto* paneRow = new QWidget(page);
+    auto* row = new QHBoxLayout(paneRow);
+    const int padding = style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
+    row->setContentsMargins(padding, padding, padding, padding * 2);
+    row->setSpacing(static_cast<int>(plimsworth::Metrics::Spacing::medium));
+
+    m_inputEditor = new EditorView(m_input, noLanguage(), inputOption);
+    const plimsworth::Binding<QString> inputBinding = m_input;
+    m_inputSection = new SectionView(
+        QStringLiteral("Input"), ActionButtons::CopySource([inputBinding] { return inputBinding.get(); }),
+        plimsworth::Binding<QString>([inputBinding] { return inputBinding.get(); },
+                                     [this](const QString& text) {
+                                         m_input.set(text);
+                                         reload();
+                                     }),
+        new EditorRoundedBox(m_inputEditor), paneRow);
+    m_inputSection->setMinimumHeight(600);
+
+    // The output editor shows the output as a fixed value: what is typed there is dropped.
+    const plimsworth::Binding<QString> outputBinding = m_output;
+    m_outputEditor = new EditorView(plimsworth::Binding<QString>([outputBinding] { return outputBinding.get(); },
+                                                                 [](const QString&) {}),
+                                    noLanguage(), outputOption);
+    m_outputSection = new SectionView(QStringLiteral("Output"),
+                                      ActionButtons::CopySource([outputBinding] { return outputBinding.get(); }),
+                                      std::nullopt, new EditorRoundedBox(m_outputEditor), paneRow);
+    m_outputSection->setMinimumSize(250, 600);
+
+    row->addWidget(m_inputSection, 1);
+    row->addWidget(m_outputSection, 1);
+    column->addWidget(paneRow, 1);
+    if (optionView != nullptr) {
+        column->addWidget(optionView);
+    }
+    setWidget(page);
+}
+
+void ToolAceEditorIOView::reload()
+{
+    m_inputEditor->reload();
+    m_outputEditor->reload();
+}
+
+void ToolAceEditorIOView::setOptions(const Option& inputOption, const Option& outputOption)
+{
+    m_inputEditor->setOption(inputOption);
+    m_outputEditor->setOption(outputOption);
+}
+
+} // namespace brindlet

@@ -1,0 +1,91 @@
+#include "tools/framework/ToolIOView.h"
+
+#include "foundation/Metrics.h"
+#include "settings/SectionView.h"
+#include "tools/framework/ToolTextEditorStyle.h"
+
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace brindlet {
+
+namespace {
+
+// Replaces the editor's text only when it differs, so the caret stays where it is while typing.
+void showText(QPlainTextEdit& editor, const QString& text)
+{
+    if (editor.toPlainText() != text) {
+        editor.setPlainText(text);
+    }
+}
+
+} // namespace
+
+ToolIOView::ToolIOView(plimsworth::Binding<QString> input, plimsworth::Binding<QString> output, QWidget* optionView,
+                       QWidget* parent)
+    : QScrollArea(parent)
+    , m_input(std::move(input))
+    , m_output(std::move(output))
+{
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(static_cast<int>(plimsworth::Metrics::Spacing::medium));
+
+    m_paneRow = new QWidget(page);
+    auto* row = new QHBoxLayout(m_paneRow);
+    const int padding = style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
+    row->setContentsMargins(padding, padding, padding, padding + 8);
+    row->setSpacing(static_cast<int>(plimsworth::Metrics::Spacing::medium));
+
+    m_inputEditor = new QPlainTextEdit;
+    View::toolTextEditorStyle(*m_inputEditor);
+    m_inputEditor->setPlainText(m_input.get());
+    connect(m_inputEditor, &QPlainTextEdit::textChanged, this, [this] { m_input.set(m_inputEditor->toPlainText()); });
+    const plimsworth::Binding<QString> inputBinding = m_input;
+    m_inputSection = new SectionView(
+        QStringLiteral("Input"), ActionButtons::CopySource([inputBinding] { return inputBinding.get(); }),
+        plimsworth::Binding<QString>([inputBinding] { return inputBinding.get(); },
+                                     [this](const QString& text) {
+                                         m_input.set(text);
+                                         reload();
+                                     }),
+        m_inputEditor, m_paneRow);
+
+    m_outputEditor = new QPlainTextEdit;
+    View::toolTextEditorStyle(*m_outputEditor);
+    m_outputEditor->setReadOnly(true); // shows what the tool computed; typing changes nothing
+    m_outputEditor->setPlainText(m_output.get());
+    const plimsworth::Binding<QString> outputBinding = m_output;
+    m_outputSection = new SectionView(QStringLiteral("Output"),
+                                      ActionButtons::CopySource([outputBinding] { return outputBinding.get(); }),
+                                      std::nullopt, m_outputEditor, m_paneRow);
+
+    row->addWidget(m_inputSection, 1);
+    row->addWidget(m_outputSection, 1);
+    const int verticalPadding = padding * 2 + 8;
+    m_paneRow->setMinimumHeight(400 + verticalPadding);
+    m_paneRow->setMaximumHeight(800 + verticalPadding);
+    m_paneRow->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    column->addWidget(m_paneRow, 1);
+
+    if (optionView != nullptr) {
+        column->addWidget(optionView, 0, Qt::AlignHCenter);
+    }
+    setWidget(page);
+}
+
+void ToolIOView::reload()
+{
+    showText(*m_inputEditor, m_input.get());
+    showText(*m_outputEditor, m_output.get());
+}
+
+} // namespace brindlet

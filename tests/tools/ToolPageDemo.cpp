@@ -1,0 +1,70 @@
+// Shows one tool page in a window, for looking at it (screenshots under Xvfb); not a test.
+//   tool_page_demo "JSON" [--input FILE] [--beautify|--minify] [--dark] [--group NAME]
+#include "tools/catalogue/ToolGroupView.h"
+#include "tools/catalogue/ToolView.h"
+#include "tools/text/ToolJson.h"
+#include "ui-kit/Appearance.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QSplitter>
+
+using namespace brindlet;
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.contains(QStringLiteral("--dark"))) {
+        plimsworth::Appearance::shared().setForced(plimsworth::Appearance::Scheme::dark);
+        app.setPalette(plimsworth::Appearance::palette(plimsworth::Appearance::Scheme::dark));
+    } else {
+        plimsworth::Appearance::shared().setForced(plimsworth::Appearance::Scheme::light);
+        app.setPalette(plimsworth::Appearance::palette(plimsworth::Appearance::Scheme::light));
+    }
+    const QString name = args.size() > 1 ? args[1] : QStringLiteral("JSON");
+    const qsizetype inputAt = args.indexOf(QStringLiteral("--input"));
+    if (inputAt > 0 && inputAt + 1 < args.size()) {
+        QFile file(args[inputAt + 1]);
+        if (file.open(QIODevice::ReadOnly)) {
+            ToolJson().manager().setInput(QString::fromUtf8(file.readAll()));
+        }
+    }
+    if (args.contains(QStringLiteral("--beautify"))) {
+        ToolJson().manager().beautify();
+    } else if (args.contains(QStringLiteral("--minify"))) {
+        ToolJson().manager().minify();
+    }
+
+    AnyTool chosen;
+    for (const AnyTool& tool : AnyTool::all()) {
+        if (tool.tool().name() == name) {
+            chosen = tool;
+        }
+    }
+    QSet<QString> favorites = {QStringLiteral("JSON")};
+    std::optional<AnyTool> selected = chosen.isNull() ? std::nullopt : std::optional<AnyTool>(chosen);
+    QSplitter window;
+    const qsizetype groupAt = args.indexOf(QStringLiteral("--group"));
+    ToolGroup group = ToolGroup::all();
+    if (groupAt > 0 && groupAt + 1 < args.size()) {
+        for (const ToolGroup& candidate : ToolGroup::visibleGroups()) {
+            if (candidate.name() == args[groupAt + 1]) {
+                group = candidate;
+            }
+        }
+        if (args[groupAt + 1] == QStringLiteral("Favorites")) {
+            group = ToolGroup::favorites();
+        }
+    }
+    auto* groupPage = new ToolGroupView(group, plimsworth::Binding<std::optional<AnyTool>>::to(selected),
+                                        plimsworth::Binding<QSet<QString>>::to(favorites));
+    window.addWidget(groupPage);
+    window.addWidget(new ToolView(chosen));
+    window.setSizes({300, 1250});
+    window.resize(1560, 960);
+    window.setWindowTitle(name);
+    window.show();
+    return app.exec();
+}

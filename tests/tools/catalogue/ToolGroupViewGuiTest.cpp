@@ -1,0 +1,173 @@
+#include "tools/catalogue/SidebarToolsSection.h"
+#include "tools/catalogue/ToolGroupView.h"
+#include "tools/framework/ToolGroupViewModel.h"
+#include "tools/framework/ToolRow.h"
+#include "ui-kit/TextLabel.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace brindlet;
+using plimsworth::Binding;
+
+namespace {
+
+QStringList names(const QList<AnyTool>& tools)
+{
+    QStringList out;
+    for (const AnyTool& tool : tools) {
+        out << tool.tool().name();
+    }
+    return out;
+}
+
+struct Fixture {
+    QSet<QString> favorites;
+    std::optional<AnyTool> selected;
+
+    std::unique_ptr<ToolGroupView> page(const ToolGroup& group)
+    {
+        auto view = std::make_unique<ToolGroupView>(group, Binding<std::optional<AnyTool>>::to(selected),
+                                                    Binding<QSet<QString>>::to(favorites));
+        view->resize(400, 800);
+        view->show();
+        return view;
+    }
+};
+
+void choose(QMenu* menu, const QString& text)
+{
+    for (QAction* action : menu->actions()) {
+        if (action->text() == text) {
+            action->trigger();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no action " << text.toStdString();
+}
+
+TEST(ToolGroupView, ListsTheGroupsToolsAsRows)
+{
+    Fixture fixture;
+    auto page = fixture.page(ToolGroup::formatter());
+    EXPECT_EQ(names(page->shownTools()), QStringList({"Format SQL", "Format Text", "JSON", "Unescape Backslash", "XML"}));
+    EXPECT_EQ(page->searchField()->placeholderText(), QStringLiteral("Search"));
+    EXPECT_FALSE(page->emptyView()->isVisible());
+    ToolRow* json = page->row(2);
+    ASSERT_NE(json, nullptr);
+    EXPECT_EQ(json->nameLabel()->text(), QStringLiteral("JSON"));
+    ASSERT_NE(json->descriptionLabel(), nullptr);
+    EXPECT_EQ(json->descriptionLabel()->text(), QStringLiteral("Beautify and minify JSON"));
+    EXPECT_EQ(json->star(), nullptr);
+}
+
+TEST(ToolGroupView, FavoriteAndUnfavoriteFromTheContextMenu)
+{
+    Fixture fixture;
+    auto favoritesPage = fixture.page(ToolGroup::favorites());
+    EXPECT_TRUE(favoritesPage->shownTools().isEmpty());
+    EXPECT_TRUE(favoritesPage->emptyView()->isVisible());
+    plimsworth::TextLabel* emptyTitle = nullptr;
+    for (QWidget* child : favoritesPage->emptyView()->findChildren<QWidget*>()) {
+        emptyTitle = emptyTitle ? emptyTitle : dynamic_cast<plimsworth::TextLabel*>(child);
+    }
+    ASSERT_NE(emptyTitle, nullptr);
+    EXPECT_EQ(emptyTitle->text(), QStringLiteral("No tools yet"));
+
+    auto allPage = fixture.page(ToolGroup::all());
+    const AnyTool json = allPage->shownTools().at(11);
+    ASSERT_EQ(json.tool().name(), QStringLiteral("JSON"));
+    std::unique_ptr<QMenu> menu(allPage->contextMenu(json));
+    ASSERT_EQ(menu->actions().size(), 1);
+    choose(menu.get(), QStringLiteral("Favorite"));
+    EXPECT_EQ(fixture.favorites, QSet<QString>({QStringLiteral("JSON")}));
+    // The row shows the star at once; other pages after they reload (the store announces it).
+    EXPECT_NE(allPage->row(11)->star(), nullptr);
+    favoritesPage->reload();
+    EXPECT_EQ(names(favoritesPage->shownTools()), QStringList({"JSON"}));
+    EXPECT_NE(favoritesPage->row(0)->star(), nullptr);
+    EXPECT_FALSE(favoritesPage->emptyView()->isVisible());
+
+    menu.reset(favoritesPage->contextMenu(json));
+    choose(menu.get(), QStringLiteral("Unfavorite"));
+    EXPECT_TRUE(fixture.favorites.isEmpty());
+    EXPECT_TRUE(favoritesPage->shownTools().isEmpty());
+    EXPECT_TRUE(favoritesPage->emptyView()->isVisible());
+}
+
+TEST(ToolGroupView, SearchFiltersTheListAndShowsTheEmptyState)
+{
+    Fixture fixture;
+    auto page = fixture.page(ToolGroup::all());
+    QTest::keyClicks(page->searchField(), QStringLiteral("minify"));
+    EXPECT_EQ(page->viewModel()->searchText(), QStringLiteral("minify"));
+    EXPECT_EQ(names(page->shownTools()), QStringList({"JSON", "XML"}));
+    page->searchField()->setText(QStringLiteral("no such tool"));
+    EXPECT_TRUE(page->shownTools().isEmpty());
+    EXPECT_TRUE(page->emptyView()->isVisible());
+    page->searchField()->clear();
+    EXPECT_EQ(page->shownTools().size(), 21);
+    EXPECT_FALSE(page->emptyView()->isVisible());
+}
+
+TEST(ToolGroupView, ChoosingARowSelectsItsTool)
+{
+    Fixture fixture;
+    auto page = fixture.page(ToolGroup::text());
+    QSignalSpy activated(page.get(), &ToolGroupView::toolActivated);
+    page->list()->setCurrentRow(1);
+    ASSERT_TRUE(fixture.selected.has_value());
+    EXPECT_EQ(fixture.selected->tool().name(), QStringLiteral("Regex"));
+    EXPECT_EQ(activated.count(), 1);
+
+    // Inside a navigation stack the selection is a constant: choosing changes nothing.
+    ToolGroupView stacked(ToolGroup::text(),
+                          Binding<std::optional<AnyTool>>([] { return std::optional<AnyTool>(); },
+                                                          [](const std::optional<AnyTool>&) {}),
+                          Binding<QSet<QString>>::to(fixture.favorites));
+    stacked.list()->setCurrentRow(2);
+    stacked.reload();
+    EXPECT_EQ(stacked.list()->currentRow(), -1);
+}
+
+TEST(ToolRow, AToolWithoutDescriptionShowsOnlyItsName)
+{
+    class Bare final : public StoredTool {
+    public:
+        Bare()
+            : StoredTool(QStringLiteral("Bare"), QString(), QStringLiteral("star"), {})
+        {
+        }
+    };
+    ToolRow row(AnyTool(Bare()), true);
+    EXPECT_EQ(row.nameLabel()->text(), QStringLiteral("Bare"));
+    EXPECT_EQ(row.descriptionLabel(), nullptr);
+    EXPECT_NE(row.star(), nullptr);
+}
+
+TEST(SidebarToolsSection, ListsAllFavoritesThenTheVisibleGroups)
+{
+    QStringList rows;
+    for (const ToolGroup& group : SidebarToolsSection::groups()) {
+        rows << group.name();
+    }
+    EXPECT_EQ(SidebarToolsSection::header(), QStringLiteral("Tools"));
+    EXPECT_EQ(rows, QStringList({"All", "Favorites", "Converter", "Cryptography", "Diff", "Formatter", "Generator",
+                                 "Graphic", "iOS", "Network", "Text", "Utility"}));
+    SidebarToolGroupRow row(ToolGroup::iOS());
+    auto labels = row.findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), 2);
+    EXPECT_EQ(labels[0]->width(), 20);
+    EXPECT_EQ(labels[1]->text(), QStringLiteral("iOS"));
+}
+
+} // namespace

@@ -1,0 +1,113 @@
+#include "tools/framework/AttributedTextView.h"
+
+#include "foundation/Scheduler.h"
+#include "ui-kit/TextStyle.h"
+
+#include <QFontDatabase>
+#include <QPointer>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace brindlet {
+
+AttributedText AttributedText::normalized() const
+{
+    QTextDocument document;
+    fill(document);
+    return from(document);
+}
+
+AttributedText AttributedText::from(const QTextDocument& document)
+{
+    AttributedText text;
+    QString raw = document.toRawText();
+    raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    // The document always ends with a block separator that is not part of the text.
+    text.string = raw.left(std::max<qsizetype>(0, document.characterCount() - 1));
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid() || fragment.charFormat().properties().isEmpty()) {
+                continue;
+            }
+            QTextLayout::FormatRange range;
+            range.start = fragment.position();
+            range.length = fragment.length();
+            range.format = fragment.charFormat();
+            if (!text.ranges.isEmpty() && text.ranges.last().format == range.format
+                && text.ranges.last().start + text.ranges.last().length == range.start) {
+                text.ranges.last().length += range.length;
+            } else {
+                text.ranges.append(range);
+            }
+        }
+    }
+    return text;
+}
+
+void AttributedText::fill(QTextDocument& document) const
+{
+    document.clear();
+    QTextCursor cursor(&document);
+    cursor.insertText(string);
+    for (const QTextLayout::FormatRange& range : ranges) {
+        if (range.length <= 0 || range.start < 0 || range.start + range.length > string.size()) {
+            continue;
+        }
+        cursor.setPosition(range.start);
+        cursor.setPosition(range.start + range.length, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(range.format);
+    }
+}
+
+AttributedTextView::AttributedTextView(plimsworth::Binding<AttributedText> attributedText, bool isEditable,
+                                       QWidget* parent)
+    : QWidget(parent)
+    , m_attributedText(std::move(attributedText))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_textView = new QTextEdit(this);
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSizeF(plimsworth::font(plimsworth::TextStyle::body).pointSizeF());
+    m_textView->setFont(font);
+    m_textView->setFrameShape(QFrame::NoFrame);
+    m_textView->viewport()->setAutoFillBackground(false);
+    m_textView->setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));
+    m_textView->setReadOnly(!isEditable);
+    m_textView->setAcceptRichText(false);
+    m_textView->document()->setDocumentMargin(6);
+    layout->addWidget(m_textView);
+    connect(m_textView, &QTextEdit::textChanged, this, &AttributedTextView::textDidChange);
+    reload();
+}
+
+void AttributedTextView::reload()
+{
+    QPointer<AttributedTextView> self(this);
+    plimsworth::runOnMainQueue([self] {
+        if (!self) {
+            return;
+        }
+        const AttributedText wanted = self->m_attributedText.get().normalized();
+        if (AttributedText::from(*self->m_textView->document()) == wanted) {
+            return;
+        }
+        self->m_applying = true;
+        wanted.fill(*self->m_textView->document());
+        self->m_applying = false;
+    });
+}
+
+void AttributedTextView::textDidChange()
+{
+    if (m_applying) {
+        return;
+    }
+    m_attributedText.set(AttributedText::from(*m_textView->document()));
+}
+
+} // namespace brindlet

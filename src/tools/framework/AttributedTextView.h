@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ui-kit/Binding.h"
+
+#include <QList>
+#include <QString>
+#include <QTextLayout>
+#include <QWidget>
+
+class QTextDocument;
+class QTextEdit;
+
+namespace brindlet {
+
+// Text with attributes: the characters, and runs of character formats over them (colours,
+// weights...). Characters outside every run have the view's plain look.
+struct AttributedText {
+    QString string;
+    QList<QTextLayout::FormatRange> ranges;
+
+    static AttributedText plain(const QString& string) { return {string, {}}; }
+    bool operator==(const AttributedText& other) const { return string == other.string && ranges == other.ranges; }
+
+    // The text as a document holds it: adjacent runs of one format joined, empty formats dropped.
+    AttributedText normalized() const;
+    static AttributedText from(const QTextDocument& document);
+    void fill(QTextDocument& document) const;
+};
+
+// A scrollable text view bound to attributed text: monospaced body-size text on no background,
+// with 6 points of inset. Typing (when editable) writes the text and its attributes to the
+// binding; a new value from outside replaces the content one main-queue turn after reload(),
+// and an equal value leaves the view (and its selection) untouched. Coloured panes (matches,
+// differences) use it.
+class AttributedTextView : public QWidget {
+    Q_OBJECT
+public:
+    AttributedTextView(plimsworth::Binding<AttributedText> attributedText, bool isEditable, QWidget* parent = nullptr);
+
+    // Shows the bound value on the next turn of the main queue, if it differs from the shown one.
+    void reload();
+
+    QTextEdit* textView() const { return m_textView; }
+
+private:
+    void textDidChange();
+
+    plimsworth::Binding<AttributedText> m_attributedText;
+    QTextEdit* m_textView = nullptr;
+    bool m_applying = false;
+};
+
+} // namespace brindlet

@@ -1,0 +1,82 @@
+#include "tools/framework/AttributedTextView.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QTextCursor>
+#include <QTextEdit>
+
+using namespace brindlet;
+using plimsworth::Binding;
+
+namespace {
+
+QTextCharFormat red()
+{
+    QTextCharFormat format;
+    format.setForeground(QColor(Qt::red));
+    return format;
+}
+
+AttributedText sample()
+{
+    return {QStringLiteral("match here\nnext"), {{6, 4, red()}}};
+}
+
+TEST(AttributedText, FormatRunsSurviveADocumentAndJoin)
+{
+    const AttributedText text = sample();
+    EXPECT_EQ(text.normalized(), text);
+    // Two touching runs of one format become one; empty formats are dropped.
+    const AttributedText split{QStringLiteral("abcdef"), {{0, 2, red()}, {2, 2, red()}, {4, 2, QTextCharFormat()}}};
+    const AttributedText joined{QStringLiteral("abcdef"), {{0, 4, red()}}};
+    EXPECT_EQ(split.normalized(), joined);
+    EXPECT_EQ(AttributedText::plain(QStringLiteral("a\nb")).normalized(), AttributedText::plain(QStringLiteral("a\nb")));
+}
+
+TEST(AttributedTextView, ShowsTheValueOnTheNextTurnAndWritesTypingBack)
+{
+    AttributedText value = sample();
+    AttributedTextView view(Binding<AttributedText>::to(value), true);
+    view.show();
+    EXPECT_TRUE(view.textView()->toPlainText().isEmpty()); // not within the update
+    testsupport::drainMainQueue();
+    EXPECT_EQ(view.textView()->toPlainText(), QStringLiteral("match here\nnext"));
+
+    // Typing inside the coloured run keeps its attributes in the bound value.
+    QTextCursor cursor = view.textView()->textCursor();
+    cursor.setPosition(7);
+    view.textView()->setTextCursor(cursor);
+    QTest::keyClicks(view.textView(), QStringLiteral("X"));
+    EXPECT_EQ(value.string, QStringLiteral("match hXere\nnext"));
+    ASSERT_EQ(value.ranges.size(), 1);
+    EXPECT_EQ(value.ranges[0].start, 6);
+    EXPECT_EQ(value.ranges[0].length, 5);
+    EXPECT_EQ(value.ranges[0].format.foreground().color(), QColor(Qt::red));
+}
+
+TEST(AttributedTextView, AnEqualValueLeavesTheSelectionAlone)
+{
+    AttributedText value = sample();
+    AttributedTextView view(Binding<AttributedText>::to(value), false);
+    testsupport::drainMainQueue();
+    QTextCursor cursor = view.textView()->textCursor();
+    cursor.setPosition(1);
+    cursor.setPosition(4, QTextCursor::KeepAnchor);
+    view.textView()->setTextCursor(cursor);
+
+    view.reload();
+    testsupport::drainMainQueue();
+    EXPECT_EQ(view.textView()->textCursor().selectionStart(), 1);
+    EXPECT_EQ(view.textView()->textCursor().selectionEnd(), 4);
+
+    value = AttributedText::plain(QStringLiteral("replaced"));
+    view.reload();
+    testsupport::drainMainQueue();
+    EXPECT_EQ(view.textView()->toPlainText(), QStringLiteral("replaced"));
+    EXPECT_TRUE(view.textView()->isReadOnly());
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "tools/catalogue/ToolGroupView.h"
 
+#include "app/state/Store.h"
 #include "tools/framework/ToolGroupViewModel.h"
 #include "tools/framework/ToolRow.h"
 #include "ui-kit/Color.h"
@@ -101,6 +102,29 @@ ToolGroupView::ToolGroupView(const ToolGroup& group, plimsworth::Binding<std::op
         menu->popup(m_list->viewport()->mapToGlobal(position));
     });
     reload();
+}
+
+ToolGroupView::ToolGroupView(const ToolGroup& group, plimsworth::Binding<std::optional<AnyTool>> selected, Store& store,
+                             QWidget* parent)
+    : ToolGroupView(group, std::move(selected), favoriteTools(store), parent)
+{
+    connect(&store, &Store::preferenceChanged, this, &ToolGroupView::reload);
+}
+
+plimsworth::Binding<QSet<QString>> ToolGroupView::favoriteTools(Store& store)
+{
+    Store* target = &store;
+    return plimsworth::Binding<QSet<QString>>([target] { return target->preference().favoriteTools; },
+                                              [target](const QSet<QString>& names) {
+                                                  Preference preference = target->preference();
+                                                  preference.favoriteTools = names;
+                                                  target->setPreference(preference);
+                                              });
+}
+
+QList<AnyTool> ToolGroupView::tools(const ToolGroup& group)
+{
+    return tools(group, Store::shared().preference().favoriteTools);
 }
 
 QList<AnyTool> ToolGroupView::tools(const ToolGroup& group, const QSet<QString>& favoriteTools)

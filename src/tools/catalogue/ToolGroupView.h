@@ -17,6 +17,7 @@ class QMenu;
 
 namespace brindlet {
 
+class Store;
 class ToolGroupViewModel;
 class ToolRow;
 
@@ -25,18 +26,25 @@ class ToolRow;
 // and "No tools yet" over the list while it is empty.
 //
 // `selected` receives the tool of the chosen row (a binding that ignores writes where the page
-// shows inside a navigation stack); `favoriteTools` is the set of favourite tool names, read on
-// every reload and written by the context menu. Call reload() when the favourites change
-// elsewhere.
+// shows inside a navigation stack). Favourites are the `favoriteTools` of the store's preference:
+// the page follows every change of it, and its context menu writes it.
 class ToolGroupView : public QWidget {
     Q_OBJECT
 public:
+    ToolGroupView(const ToolGroup& group, plimsworth::Binding<std::optional<AnyTool>> selected, Store& store,
+                  QWidget* parent = nullptr);
+    // The same over any set of favourite names; call reload() when it changes elsewhere.
     ToolGroupView(const ToolGroup& group, plimsworth::Binding<std::optional<AnyTool>> selected,
                   plimsworth::Binding<QSet<QString>> favoriteTools, QWidget* parent = nullptr);
 
     // The tools `group` shows, sorted by name: every tool for "All", the favourites of the
-    // shared preference for "Favorites", else the tools that list the group.
+    // shared store's preference for "Favorites", else the tools that list the group.
+    static QList<AnyTool> tools(const ToolGroup& group);
     static QList<AnyTool> tools(const ToolGroup& group, const QSet<QString>& favoriteTools);
+
+    // The favourite tool names of `store`'s preference; writing replaces them in the preference,
+    // which announces and stores the change.
+    static plimsworth::Binding<QSet<QString>> favoriteTools(Store& store);
 
     const ToolGroup& group() const { return m_group; }
     ToolGroupViewModel* viewModel() const { return m_vm; }

@@ -1,5 +1,6 @@
 #include "tools/text/ToolJsonView.h"
 
+#include "app/state/Store.h"
 #include "tools/framework/OptionSectionView.h"
 #include "tools/framework/ToolAceEditorIOView.h"
 #include "tools/text/ToolJsonManager.h"
@@ -30,7 +31,7 @@ ToolJsonView::ToolJsonView(ToolJsonManager& manager, QWidget* parent)
     optionsLayout->setContentsMargins(20, 0, 20, 20);
     optionsLayout->addWidget(new OptionSectionView(QStringLiteral("Option"), actions));
 
-    const Option option = editorOption(Option());
+    const Option option = editorOption(Store::shared().preference().editor);
     ToolJsonManager* model = &manager;
     m_io = new ToolAceEditorIOView(
         plimsworth::Binding<QString>([model] { return model->input(); },
@@ -45,6 +46,11 @@ ToolJsonView::ToolJsonView(ToolJsonManager& manager, QWidget* parent)
     connect(m_minify, &QPushButton::clicked, model, &ToolJsonManager::minify);
     connect(model, &ToolJsonManager::inputChanged, m_io, &ToolAceEditorIOView::reload);
     connect(model, &ToolJsonManager::outputChanged, m_io, &ToolAceEditorIOView::reload);
+    // The user's editor settings show at once; the language stays JSON.
+    connect(&Store::shared(), &Store::preferenceChanged, m_io, [io = m_io](const Preference& preference) {
+        const Option changed = editorOption(preference.editor);
+        io->setOptions(changed, changed);
+    });
 }
 
 Option ToolJsonView::editorOption(const Option& userOption)

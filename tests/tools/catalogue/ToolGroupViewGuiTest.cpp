@@ -1,3 +1,6 @@
+#include "app/state/Store.h"
+#include "foundation/Persistor.h"
+#include "foundation/UserDefaults.h"
 #include "tools/catalogue/SidebarToolsSection.h"
 #include "tools/catalogue/ToolGroupView.h"
 #include "tools/framework/ToolGroupViewModel.h"
@@ -12,6 +15,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -70,7 +74,53 @@ TEST(ToolGroupView, ListsTheGroupsToolsAsRows)
     EXPECT_EQ(json->star(), nullptr);
 }
 
-TEST(ToolGroupView, FavoriteAndUnfavoriteFromTheContextMenu)
+TEST(ToolGroupView, FavoriteAndUnfavoriteFromTheContextMenuThroughTheStore)
+{
+    QTemporaryDir folder;
+    plimsworth::UserDefaults defaults(folder.filePath(QStringLiteral("defaults.json")));
+    durrowcache::Options options;
+    options.directoryUrl = folder.path();
+    options.folder = QStringLiteral("Default");
+    plimsworth::Persistor persistor(options);
+    Store store(persistor, defaults);
+    std::optional<AnyTool> selected;
+    const auto none = Binding<std::optional<AnyTool>>::to(selected);
+
+    ToolGroupView favoritesPage(ToolGroup::favorites(), none, store);
+    ToolGroupView allPage(ToolGroup::all(), none, store);
+    ToolGroupView formatterPage(ToolGroup::formatter(), none, store);
+    favoritesPage.show();
+    EXPECT_TRUE(favoritesPage.shownTools().isEmpty());
+    EXPECT_TRUE(favoritesPage.emptyView()->isVisible());
+    plimsworth::TextLabel* emptyTitle = nullptr;
+    for (QWidget* child : favoritesPage.emptyView()->findChildren<QWidget*>()) {
+        emptyTitle = emptyTitle ? emptyTitle : dynamic_cast<plimsworth::TextLabel*>(child);
+    }
+    ASSERT_NE(emptyTitle, nullptr);
+    EXPECT_EQ(emptyTitle->text(), QStringLiteral("No tools yet"));
+
+    const AnyTool json = allPage.shownTools().at(11);
+    ASSERT_EQ(json.tool().name(), QStringLiteral("JSON"));
+    std::unique_ptr<QMenu> menu(allPage.contextMenu(json));
+    ASSERT_EQ(menu->actions().size(), 1);
+    choose(menu.get(), QStringLiteral("Favorite"));
+    EXPECT_EQ(store.preference().favoriteTools, QSet<QString>({QStringLiteral("JSON")}));
+    // Every open page follows at once: the star on the row, the "Favorites" page.
+    EXPECT_NE(allPage.row(11)->star(), nullptr);
+    EXPECT_NE(formatterPage.row(2)->star(), nullptr);
+    EXPECT_EQ(names(favoritesPage.shownTools()), QStringList({"JSON"}));
+    EXPECT_NE(favoritesPage.row(0)->star(), nullptr);
+    EXPECT_FALSE(favoritesPage.emptyView()->isVisible());
+
+    menu.reset(favoritesPage.contextMenu(json));
+    choose(menu.get(), QStringLiteral("Unfavorite"));
+    EXPECT_TRUE(store.preference().favoriteTools.isEmpty());
+    EXPECT_TRUE(favoritesPage.shownTools().isEmpty());
+    EXPECT_TRUE(favoritesPage.emptyView()->isVisible());
+    EXPECT_EQ(formatterPage.row(2)->star(), nullptr);
+}
+
+TEST(ToolGroupView, FavoritesOverAnyBinding)
 {
     Fixture fixture;
     auto favoritesPage = fixture.page(ToolGroup::favorites());

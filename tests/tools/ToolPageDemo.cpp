@@ -1,5 +1,5 @@
 // Shows one tool page in a window, for looking at it (screenshots under Xvfb); not a test.
-//   tool_page_demo "JSON" [--input FILE] [--beautify|--minify] [--dark] [--group NAME]
+//   tool_page_demo "JSON" [--input FILE] [--beautify|--minify] [--dark] [--group NAME] [--favorites A,B]
 #include "tools/catalogue/ToolGroupView.h"
 #include "tools/catalogue/ToolView.h"
 #include "tools/text/ToolJson.h"
@@ -44,6 +44,11 @@ int main(int argc, char** argv)
         }
     }
     QSet<QString> favorites = {QStringLiteral("JSON")};
+    const qsizetype favoritesAt = args.indexOf(QStringLiteral("--favorites"));
+    if (favoritesAt > 0 && favoritesAt + 1 < args.size()) {
+        const QStringList named = args[favoritesAt + 1].split(QLatin1Char(','), Qt::SkipEmptyParts);
+        favorites = QSet<QString>(named.begin(), named.end());
+    }
     std::optional<AnyTool> selected = chosen.isNull() ? std::nullopt : std::optional<AnyTool>(chosen);
     QSplitter window;
     const qsizetype groupAt = args.indexOf(QStringLiteral("--group"));

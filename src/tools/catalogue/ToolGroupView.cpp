@@ -3,6 +3,7 @@
 #include "app/state/Store.h"
 #include "tools/framework/ToolGroupViewModel.h"
 #include "tools/framework/ToolRow.h"
+#include "ui-kit/Appearance.h"
 #include "ui-kit/Color.h"
 #include "ui-kit/SymbolIcons.h"
 #include "ui-kit/TextLabel.h"
@@ -41,6 +42,8 @@ QWidget* makeEmptyView(QWidget* parent)
     auto* title = new plimsworth::TextLabel(QStringLiteral("No tools yet"), view);
     title->setColor(plimsworth::Color::secondaryLabel());
     title->setTextAlignment(Qt::AlignHCenter);
+    title->setMaxLines(1);
+    title->setMinimumWidth(QFontMetrics(title->font()).horizontalAdvance(title->text()) + 2);
     column->addWidget(title, 0, Qt::AlignHCenter);
     return view;
 }
@@ -76,7 +79,17 @@ ToolGroupView::ToolGroupView(const ToolGroup& group, plimsworth::Binding<std::op
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->setSpacing(0);
-    m_list->setStyleSheet(QStringLiteral("QListWidget { padding: 0 8px; background: transparent; }"));
+    // A light accent tint marks the chosen row, so its accent-coloured symbol stays visible.
+    const auto styleList = [list = m_list] {
+        QColor tint = plimsworth::Color::accentColor().toQColor();
+        list->setStyleSheet(QStringLiteral("QListWidget { padding: 0 8px; background: transparent; outline: none; }"
+                                           "QListWidget::item:selected { background: rgba(%1, %2, %3, 0.22); border-radius: 6px; }")
+                                .arg(tint.red())
+                                .arg(tint.green())
+                                .arg(tint.blue()));
+    };
+    styleList();
+    connect(&plimsworth::Appearance::shared(), &plimsworth::Appearance::changed, m_list, styleList);
     stack->addWidget(m_list, 0, 0);
     m_empty = makeEmptyView(this);
     stack->addWidget(m_empty, 0, 0, Qt::AlignCenter);

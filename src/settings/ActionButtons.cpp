@@ -17,8 +17,8 @@ namespace brindlet {
 
 using namespace plimsworth::symbol_literals;
 
-ActionButtons::ActionButtons(std::optional<CopySource> copy, std::optional<plimsworth::Binding<QString>> paste,
-                             QWidget* parent)
+ActionButtons::ActionButtons(
+    std::optional<CopySource> copy, std::optional<plimsworth::Binding<QString>> paste, QWidget* parent)
     : QWidget(parent)
     , m_copySource(std::move(copy))
     , m_pasteTarget(std::move(paste))
@@ -82,7 +82,7 @@ ActionButton::ActionButton(const QString& title, QWidget* parent)
 QSize ActionButton::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(text()) + 12, metrics.height() + 4};
+    return { metrics.horizontalAdvance(text()) + 12, metrics.height() + 4 };
 }
 
 void ActionButton::paintEvent(QPaintEvent*)

@@ -20,8 +20,8 @@ class ActionButtons : public QWidget {
 public:
     using CopySource = std::function<QString()>;
 
-    ActionButtons(std::optional<CopySource> copy, std::optional<plimsworth::Binding<QString>> paste,
-                  QWidget* parent = nullptr);
+    ActionButtons(
+        std::optional<CopySource> copy, std::optional<plimsworth::Binding<QString>> paste, QWidget* parent = nullptr);
 
     // The buttons shown, or nullptr.
     QAbstractButton* pasteButton() const { return m_paste; }

@@ -9,7 +9,7 @@
 namespace brindlet {
 
 SectionView::SectionView(const QString& header, std::optional<ActionButtons::CopySource> copy,
-                         std::optional<plimsworth::Binding<QString>> paste, QWidget* content, QWidget* parent)
+    std::optional<plimsworth::Binding<QString>> paste, QWidget* content, QWidget* parent)
     : QWidget(parent)
     , m_content(content)
 {

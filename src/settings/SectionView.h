@@ -19,7 +19,7 @@ class SectionView : public QWidget {
     Q_OBJECT
 public:
     SectionView(const QString& header, std::optional<ActionButtons::CopySource> copy,
-                std::optional<plimsworth::Binding<QString>> paste, QWidget* content, QWidget* parent = nullptr);
+        std::optional<plimsworth::Binding<QString>> paste, QWidget* content, QWidget* parent = nullptr);
 
     plimsworth::TextLabel* headerLabel() const { return m_header; }
     ActionButtons* actionButtons() const { return m_buttons; }

@@ -24,10 +24,11 @@ TEST(ActionButtons, ShowOnlyTheButtonsGiven)
     const struct {
         bool copy;
         bool paste;
-    } cases[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+    } cases[] = { { true, true }, { true, false }, { false, true }, { false, false } };
     for (const auto& c : cases) {
-        ActionButtons buttons(c.copy ? std::optional<ActionButtons::CopySource>([] { return QString(); }) : std::nullopt,
-                              c.paste ? std::optional<Binding<QString>>(Binding<QString>::to(target)) : std::nullopt);
+        ActionButtons buttons(
+            c.copy ? std::optional<ActionButtons::CopySource>([] { return QString(); }) : std::nullopt,
+            c.paste ? std::optional<Binding<QString>>(Binding<QString>::to(target)) : std::nullopt);
         EXPECT_EQ(buttons.copyButton() != nullptr, c.copy);
         EXPECT_EQ(buttons.pasteButton() != nullptr, c.paste);
         if (c.copy) {
@@ -107,7 +108,7 @@ TEST(SectionView, TitleAsWrittenAndButtonsForWhatIsGiven)
     EXPECT_EQ(bare.actionButtons()->pasteButton(), nullptr);
 
     SectionView full(QStringLiteral("Input"), ActionButtons::CopySource([] { return QString(); }),
-                     Binding<QString>::to(text), new QWidget);
+        Binding<QString>::to(text), new QWidget);
     EXPECT_NE(full.actionButtons()->copyButton(), nullptr);
     EXPECT_NE(full.actionButtons()->pasteButton(), nullptr);
     // The content fills the width below the header.

@@ -43,7 +43,7 @@ int main(int argc, char** argv)
             chosen = tool;
         }
     }
-    QSet<QString> favorites = {QStringLiteral("JSON")};
+    QSet<QString> favorites = { QStringLiteral("JSON") };
     const qsizetype favoritesAt = args.indexOf(QStringLiteral("--favorites"));
     if (favoritesAt > 0 && favoritesAt + 1 < args.size()) {
         const QStringList named = args[favoritesAt + 1].split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -64,10 +64,10 @@ int main(int argc, char** argv)
         }
     }
     auto* groupPage = new ToolGroupView(group, plimsworth::Binding<std::optional<AnyTool>>::to(selected),
-                                        plimsworth::Binding<QSet<QString>>::to(favorites));
+        plimsworth::Binding<QSet<QString>>::to(favorites));
     window.addWidget(groupPage);
     window.addWidget(new ToolView(chosen));
-    window.setSizes({300, 1250});
+    window.setSizes({ 300, 1250 });
     window.resize(1560, 960);
     window.setWindowTitle(name);
     window.show();

@@ -47,7 +47,7 @@ private:
 } // namespace
 
 EditorView::EditorView(plimsworth::Binding<QString> text, plimsworth::Binding<std::optional<QString>> language,
-                       const Option& option, const Events& events, QWidget* parent)
+    const Option& option, const Events& events, QWidget* parent)
     : QWidget(parent)
     , m_text(std::move(text))
     , m_language(std::move(language))
@@ -56,7 +56,8 @@ EditorView::EditorView(plimsworth::Binding<QString> text, plimsworth::Binding<st
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_editor = new AceEditorView(m_text.get(), effectiveOption(m_option, m_language.get()), wrappedEvents(m_events), this);
+    m_editor
+        = new AceEditorView(m_text.get(), effectiveOption(m_option, m_language.get()), wrappedEvents(m_events), this);
     layout->addWidget(m_editor);
     setFocusProxy(m_editor);
     connect(m_editor, &AceEditorView::contentChanged, this, [this](const QString& changed) { m_text.set(changed); });
@@ -124,7 +125,7 @@ void EditorView::pageLoaded()
     m_fade->setDuration(200);
     m_fade->setEasingCurve(QEasingCurve::InQuad);
     connect(m_fade, &QVariantAnimation::valueChanged, cover,
-            [cover](const QVariant& value) { cover->setOpacity(value.toReal()); });
+        [cover](const QVariant& value) { cover->setOpacity(value.toReal()); });
     connect(m_fade, &QVariantAnimation::finished, cover, &QWidget::hide);
     m_fade->start(QAbstractAnimation::DeleteWhenStopped);
     emit loaded();

@@ -27,7 +27,7 @@ class EditorView : public QWidget {
     Q_OBJECT
 public:
     EditorView(plimsworth::Binding<QString> text, plimsworth::Binding<std::optional<QString>> language,
-               const Option& option, const Events& events = {}, QWidget* parent = nullptr);
+        const Option& option, const Events& events = {}, QWidget* parent = nullptr);
     ~EditorView() override;
 
     // The option with its language replaced by the one `language` names; the option's own when

@@ -11,7 +11,7 @@ namespace brindlet {
 
 QList<ToolGroup> SidebarToolsSection::groups()
 {
-    QList<ToolGroup> rows = {ToolGroup::all(), ToolGroup::favorites()};
+    QList<ToolGroup> rows = { ToolGroup::all(), ToolGroup::favorites() };
     rows.append(ToolGroup::visibleGroups());
     return rows;
 }

@@ -35,8 +35,8 @@ QWidget* makeEmptyView(QWidget* parent)
     const QFont titleFont = plimsworth::font(plimsworth::TextStyle::title);
     auto* symbol = new QLabel(view);
     const int side = QFontMetrics(titleFont).height();
-    symbol->setPixmap(QPixmap::fromImage(plimsworth::SymbolIcons::image(
-        "archivebox"_sym, QSize(side, side), plimsworth::Color::secondaryLabel().toQColor(), view->devicePixelRatioF())));
+    symbol->setPixmap(QPixmap::fromImage(plimsworth::SymbolIcons::image("archivebox"_sym, QSize(side, side),
+        plimsworth::Color::secondaryLabel().toQColor(), view->devicePixelRatioF())));
     symbol->setAlignment(Qt::AlignCenter);
     column->addWidget(symbol, 0, Qt::AlignHCenter);
     auto* title = new plimsworth::TextLabel(QStringLiteral("No tools yet"), view);
@@ -51,7 +51,7 @@ QWidget* makeEmptyView(QWidget* parent)
 } // namespace
 
 ToolGroupView::ToolGroupView(const ToolGroup& group, plimsworth::Binding<std::optional<AnyTool>> selected,
-                             plimsworth::Binding<QSet<QString>> favoriteTools, QWidget* parent)
+    plimsworth::Binding<QSet<QString>> favoriteTools, QWidget* parent)
     : QWidget(parent)
     , m_group(group)
     , m_selected(std::move(selected))
@@ -68,7 +68,7 @@ ToolGroupView::ToolGroupView(const ToolGroup& group, plimsworth::Binding<std::op
     m_search->setPlaceholderText(QStringLiteral("Search"));
     m_search->setClearButtonEnabled(true);
     m_search->addAction(plimsworth::SymbolIcons::icon("magnifyingglass"_sym, plimsworth::Color::secondaryLabel()),
-                        QLineEdit::LeadingPosition);
+        QLineEdit::LeadingPosition);
     searchRow->addWidget(m_search);
     column->addLayout(searchRow);
 
@@ -82,11 +82,12 @@ ToolGroupView::ToolGroupView(const ToolGroup& group, plimsworth::Binding<std::op
     // A light accent tint marks the chosen row, so its accent-coloured symbol stays visible.
     const auto styleList = [list = m_list] {
         QColor tint = plimsworth::Color::accentColor().toQColor();
-        list->setStyleSheet(QStringLiteral("QListWidget { padding: 0 8px; background: transparent; outline: none; }"
-                                           "QListWidget::item:selected { background: rgba(%1, %2, %3, 0.22); border-radius: 6px; }")
-                                .arg(tint.red())
-                                .arg(tint.green())
-                                .arg(tint.blue()));
+        list->setStyleSheet(
+            QStringLiteral("QListWidget { padding: 0 8px; background: transparent; outline: none; }"
+                           "QListWidget::item:selected { background: rgba(%1, %2, %3, 0.22); border-radius: 6px; }")
+                .arg(tint.red())
+                .arg(tint.green())
+                .arg(tint.blue()));
     };
     styleList();
     connect(&plimsworth::Appearance::shared(), &plimsworth::Appearance::changed, m_list, styleList);
@@ -117,8 +118,8 @@ ToolGroupView::ToolGroupView(const ToolGroup& group, plimsworth::Binding<std::op
     reload();
 }
 
-ToolGroupView::ToolGroupView(const ToolGroup& group, plimsworth::Binding<std::optional<AnyTool>> selected, Store& store,
-                             QWidget* parent)
+ToolGroupView::ToolGroupView(
+    const ToolGroup& group, plimsworth::Binding<std::optional<AnyTool>> selected, Store& store, QWidget* parent)
     : ToolGroupView(group, std::move(selected), favoriteTools(store), parent)
 {
     connect(&store, &Store::preferenceChanged, this, &ToolGroupView::reload);
@@ -128,11 +129,11 @@ plimsworth::Binding<QSet<QString>> ToolGroupView::favoriteTools(Store& store)
 {
     Store* target = &store;
     return plimsworth::Binding<QSet<QString>>([target] { return target->preference().favoriteTools; },
-                                              [target](const QSet<QString>& names) {
-                                                  Preference preference = target->preference();
-                                                  preference.favoriteTools = names;
-                                                  target->setPreference(preference);
-                                              });
+        [target](const QSet<QString>& names) {
+            Preference preference = target->preference();
+            preference.favoriteTools = names;
+            target->setPreference(preference);
+        });
 }
 
 QList<AnyTool> ToolGroupView::tools(const ToolGroup& group)
@@ -188,8 +189,9 @@ QMenu* ToolGroupView::contextMenu(const AnyTool& tool, QWidget* parent)
 {
     auto* menu = new QMenu(parent);
     const bool isFavorite = m_favoriteTools.get().contains(tool.tool().name());
-    QAction* action = isFavorite ? menu->addAction(plimsworth::SymbolIcons::icon("star"_sym), QStringLiteral("Unfavorite"))
-                                 : menu->addAction(plimsworth::SymbolIcons::icon("star.fill"_sym), QStringLiteral("Favorite"));
+    QAction* action = isFavorite
+        ? menu->addAction(plimsworth::SymbolIcons::icon("star"_sym), QStringLiteral("Unfavorite"))
+        : menu->addAction(plimsworth::SymbolIcons::icon("star.fill"_sym), QStringLiteral("Favorite"));
     connect(action, &QAction::triggered, this, [this, tool] { toggleFavorite(tool); });
     return menu;
 }

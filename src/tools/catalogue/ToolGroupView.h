@@ -32,10 +32,10 @@ class ToolGroupView : public QWidget {
     Q_OBJECT
 public:
     ToolGroupView(const ToolGroup& group, plimsworth::Binding<std::optional<AnyTool>> selected, Store& store,
-                  QWidget* parent = nullptr);
+        QWidget* parent = nullptr);
     // The same over any set of favourite names; call reload() when it changes elsewhere.
     ToolGroupView(const ToolGroup& group, plimsworth::Binding<std::optional<AnyTool>> selected,
-                  plimsworth::Binding<QSet<QString>> favoriteTools, QWidget* parent = nullptr);
+        plimsworth::Binding<QSet<QString>> favoriteTools, QWidget* parent = nullptr);
 
     // The tools `group` shows, sorted by name: every tool for "All", the favourites of the
     // shared store's preference for "Favorites", else the tools that list the group.

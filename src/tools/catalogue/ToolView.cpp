@@ -34,15 +34,14 @@ QWidget* padded(QWidget* page)
     auto* frame = new QWidget;
     auto* layout = new QVBoxLayout(frame);
     const QStyle* style = frame->style();
-    layout->setContentsMargins(style->pixelMetric(QStyle::PM_LayoutLeftMargin), style->pixelMetric(QStyle::PM_LayoutTopMargin),
-                               style->pixelMetric(QStyle::PM_LayoutRightMargin),
-                               style->pixelMetric(QStyle::PM_LayoutBottomMargin));
+    layout->setContentsMargins(style->pixelMetric(QStyle::PM_LayoutLeftMargin),
+        style->pixelMetric(QStyle::PM_LayoutTopMargin), style->pixelMetric(QStyle::PM_LayoutRightMargin),
+        style->pixelMetric(QStyle::PM_LayoutBottomMargin));
     layout->addWidget(page);
     return frame;
 }
 
-template <class T>
-bool build(const Tool& tool, QWidget*& page)
+template <class T> bool build(const Tool& tool, QWidget*& page)
 {
     if (page == nullptr && dynamic_cast<const T*>(&tool) != nullptr) {
         page = T().createPage();

@@ -8,8 +8,8 @@ namespace brindlet {
 using namespace plimsworth::symbol_literals;
 
 ToolDiff::ToolDiff()
-    : StoredTool(QStringLiteral("Diff"), QStringLiteral("Show difference between texts"), "rectangle.trailinghalf.inset.filled"_sym,
-                 {ToolGroup::diff()})
+    : StoredTool(QStringLiteral("Diff"), QStringLiteral("Show difference between texts"),
+        "rectangle.trailinghalf.inset.filled"_sym, { ToolGroup::diff() })
 {
 }
 

@@ -63,8 +63,8 @@ void AttributedText::fill(QTextDocument& document) const
     }
 }
 
-AttributedTextView::AttributedTextView(plimsworth::Binding<AttributedText> attributedText, bool isEditable,
-                                       QWidget* parent)
+AttributedTextView::AttributedTextView(
+    plimsworth::Binding<AttributedText> attributedText, bool isEditable, QWidget* parent)
     : QWidget(parent)
     , m_attributedText(std::move(attributedText))
 {

@@ -18,7 +18,7 @@ struct AttributedText {
     QString string;
     QList<QTextLayout::FormatRange> ranges;
 
-    static AttributedText plain(const QString& string) { return {string, {}}; }
+    static AttributedText plain(const QString& string) { return { string, {} }; }
     bool operator==(const AttributedText& other) const { return string == other.string && ranges == other.ranges; }
 
     // The text as a document holds it: adjacent runs of one format joined, empty formats dropped.

@@ -51,8 +51,9 @@ void FileSaver::save(const QImage& image, const QString& name)
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
     if (image.isNull() || !writer.write(image)) {
-        showError(image.isNull() ? QStringLiteral("There is no image to save.")
-                                 : QStringLiteral("The image could not be encoded as PNG: %1").arg(writer.errorString()));
+        showError(image.isNull()
+                ? QStringLiteral("There is no image to save.")
+                : QStringLiteral("The image could not be encoded as PNG: %1").arg(writer.errorString()));
         return;
     }
     QSaveFile file(chosen->toLocalFile());

@@ -15,15 +15,14 @@ namespace {
 
 const plimsworth::Binding<std::optional<QString>> noLanguage()
 {
-    return plimsworth::Binding<std::optional<QString>>([] { return std::optional<QString>(); },
-                                                       [](const std::optional<QString>&) {});
+    return plimsworth::Binding<std::optional<QString>>(
+        [] { return std::optional<QString>(); }, [](const std::optional<QString>&) {});
 }
 
 } // namespace
 
 ToolAceEditorIOView::ToolAceEditorIOView(plimsworth::Binding<QString> input, plimsworth::Binding<QString> output,
-                                         const Option& inputOption, const Option& outputOption, QWidget* optionView,
-                                         QWidget* parent)
+    const Option& inputOption, const Option& outputOption, QWidget* optionView, QWidget* parent)
     : QScrollArea(parent)
     , m_input(std::move(input))
     , m_output(std::move(output))
@@ -45,24 +44,24 @@ ToolAceEditorIOView::ToolAceEditorIOView(plimsworth::Binding<QString> input, pli
 
     m_inputEditor = new EditorView(m_input, noLanguage(), inputOption);
     const plimsworth::Binding<QString> inputBinding = m_input;
-    m_inputSection = new SectionView(
-        QStringLiteral("Input"), ActionButtons::CopySource([inputBinding] { return inputBinding.get(); }),
+    m_inputSection = new SectionView(QStringLiteral("Input"),
+        ActionButtons::CopySource([inputBinding] { return inputBinding.get(); }),
         plimsworth::Binding<QString>([inputBinding] { return inputBinding.get(); },
-                                     [this](const QString& text) {
-                                         m_input.set(text);
-                                         reload();
-                                     }),
+            [this](const QString& text) {
+                m_input.set(text);
+                reload();
+            }),
         new EditorRoundedBox(m_inputEditor), paneRow);
     m_inputSection->setMinimumHeight(600);
 
     // The output editor shows the output as a fixed value: what is typed there is dropped.
     const plimsworth::Binding<QString> outputBinding = m_output;
-    m_outputEditor = new EditorView(plimsworth::Binding<QString>([outputBinding] { return outputBinding.get(); },
-                                                                 [](const QString&) {}),
-                                    noLanguage(), outputOption);
+    m_outputEditor = new EditorView(
+        plimsworth::Binding<QString>([outputBinding] { return outputBinding.get(); }, [](const QString&) {}),
+        noLanguage(), outputOption);
     m_outputSection = new SectionView(QStringLiteral("Output"),
-                                      ActionButtons::CopySource([outputBinding] { return outputBinding.get(); }),
-                                      std::nullopt, new EditorRoundedBox(m_outputEditor), paneRow);
+        ActionButtons::CopySource([outputBinding] { return outputBinding.get(); }), std::nullopt,
+        new EditorRoundedBox(m_outputEditor), paneRow);
     m_outputSection->setMinimumSize(250, 600);
 
     row->addWidget(m_inputSection, 1);

@@ -20,8 +20,7 @@ class ToolAceEditorIOView : public QScrollArea {
     Q_OBJECT
 public:
     ToolAceEditorIOView(plimsworth::Binding<QString> input, plimsworth::Binding<QString> output,
-                        const Option& inputOption, const Option& outputOption, QWidget* optionView,
-                        QWidget* parent = nullptr);
+        const Option& inputOption, const Option& outputOption, QWidget* optionView, QWidget* parent = nullptr);
 
     void reload();
     void setOptions(const Option& inputOption, const Option& outputOption);

@@ -95,8 +95,8 @@ const ToolGroup& ToolGroup::macOS()
 
 QList<ToolGroup> ToolGroup::visibleGroups(const QList<AnyTool>& tools)
 {
-    const QList<ToolGroup> candidates = {converter(), cryptography(), generator(), utility(), network(), formatter(),
-                                         text(),      iOS(),          macOS(),     graphic(), diff()};
+    const QList<ToolGroup> candidates = { converter(), cryptography(), generator(), utility(), network(), formatter(),
+        text(), iOS(), macOS(), graphic(), diff() };
     QList<ToolGroup> retained;
     for (const ToolGroup& candidate : candidates) {
         const bool listed = std::any_of(tools.begin(), tools.end(), [&](const AnyTool& tool) {

@@ -23,8 +23,8 @@ void showText(QPlainTextEdit& editor, const QString& text)
 
 } // namespace
 
-ToolIOView::ToolIOView(plimsworth::Binding<QString> input, plimsworth::Binding<QString> output, QWidget* optionView,
-                       QWidget* parent)
+ToolIOView::ToolIOView(
+    plimsworth::Binding<QString> input, plimsworth::Binding<QString> output, QWidget* optionView, QWidget* parent)
     : QScrollArea(parent)
     , m_input(std::move(input))
     , m_output(std::move(output))
@@ -50,13 +50,13 @@ ToolIOView::ToolIOView(plimsworth::Binding<QString> input, plimsworth::Binding<Q
     m_inputEditor->setPlainText(m_input.get());
     connect(m_inputEditor, &QPlainTextEdit::textChanged, this, [this] { m_input.set(m_inputEditor->toPlainText()); });
     const plimsworth::Binding<QString> inputBinding = m_input;
-    m_inputSection = new SectionView(
-        QStringLiteral("Input"), ActionButtons::CopySource([inputBinding] { return inputBinding.get(); }),
+    m_inputSection = new SectionView(QStringLiteral("Input"),
+        ActionButtons::CopySource([inputBinding] { return inputBinding.get(); }),
         plimsworth::Binding<QString>([inputBinding] { return inputBinding.get(); },
-                                     [this](const QString& text) {
-                                         m_input.set(text);
-                                         reload();
-                                     }),
+            [this](const QString& text) {
+                m_input.set(text);
+                reload();
+            }),
         m_inputEditor, m_paneRow);
 
     m_outputEditor = new QPlainTextEdit;
@@ -65,8 +65,8 @@ ToolIOView::ToolIOView(plimsworth::Binding<QString> input, plimsworth::Binding<Q
     m_outputEditor->setPlainText(m_output.get());
     const plimsworth::Binding<QString> outputBinding = m_output;
     m_outputSection = new SectionView(QStringLiteral("Output"),
-                                      ActionButtons::CopySource([outputBinding] { return outputBinding.get(); }),
-                                      std::nullopt, m_outputEditor, m_paneRow);
+        ActionButtons::CopySource([outputBinding] { return outputBinding.get(); }), std::nullopt, m_outputEditor,
+        m_paneRow);
 
     row->addWidget(m_inputSection, 1);
     row->addWidget(m_outputSection, 1);

@@ -19,7 +19,7 @@ class ToolIOView : public QScrollArea {
     Q_OBJECT
 public:
     ToolIOView(plimsworth::Binding<QString> input, plimsworth::Binding<QString> output, QWidget* optionView,
-               QWidget* parent = nullptr);
+        QWidget* parent = nullptr);
 
     // Shows the texts the bindings hold now.
     void reload();

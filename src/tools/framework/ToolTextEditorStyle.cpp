@@ -22,10 +22,11 @@ QString rgba(QColor color, double opacity)
 
 void applyColors(QPlainTextEdit& editor)
 {
-    editor.setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; border: none; border-radius: 6px; padding: 8px; "
-                                        "color: %2; }")
-                             .arg(rgba(plimsworth::Color::separator().toQColor(), 0.3),
-                                  plimsworth::Color::label().toQColor().name(QColor::HexArgb)));
+    editor.setStyleSheet(
+        QStringLiteral("QPlainTextEdit { background: %1; border: none; border-radius: 6px; padding: 8px; "
+                       "color: %2; }")
+            .arg(rgba(plimsworth::Color::separator().toQColor(), 0.3),
+                plimsworth::Color::label().toQColor().name(QColor::HexArgb)));
 }
 
 } // namespace
@@ -39,7 +40,7 @@ void toolTextEditorStyle(QPlainTextEdit& editor)
     editor.viewport()->setAutoFillBackground(false);
     applyColors(editor);
     QObject::connect(&plimsworth::Appearance::shared(), &plimsworth::Appearance::changed, &editor,
-                     [target = &editor] { applyColors(*target); });
+        [target = &editor] { applyColors(*target); });
 }
 
 } // namespace brindlet::View

@@ -9,7 +9,7 @@ using namespace plimsworth::symbol_literals;
 
 ToolGenerateAssetCatalog::ToolGenerateAssetCatalog()
     : StoredTool(QStringLiteral("Generate Asset Catalog"), QStringLiteral("Generate AppIcon.appiconset"), "photo"_sym,
-                 {ToolGroup::iOS(), ToolGroup::generator()})
+        { ToolGroup::iOS(), ToolGroup::generator() })
 {
 }
 

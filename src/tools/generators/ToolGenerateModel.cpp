@@ -9,7 +9,7 @@ using namespace plimsworth::symbol_literals;
 
 ToolGenerateModel::ToolGenerateModel()
     : StoredTool(QStringLiteral("Generate Model"), QStringLiteral("Generate model from JSON data"), "drop"_sym,
-                 {ToolGroup::generator()})
+        { ToolGroup::generator() })
 {
 }
 

@@ -9,7 +9,7 @@ using namespace plimsworth::symbol_literals;
 
 ToolColorPicker::ToolColorPicker()
     : StoredTool(QStringLiteral("Color Picker"), QStringLiteral("Inspect color model"), "paintpalette"_sym,
-                 {ToolGroup::graphic(), ToolGroup::converter()})
+        { ToolGroup::graphic(), ToolGroup::converter() })
 {
 }
 

@@ -9,7 +9,7 @@ using namespace plimsworth::symbol_literals;
 
 ToolQRCode::ToolQRCode()
     : StoredTool(QStringLiteral("QR Code"), QStringLiteral("Generate QR Code"), "qrcode"_sym,
-                 {ToolGroup::generator(), ToolGroup::graphic()})
+        { ToolGroup::generator(), ToolGroup::graphic() })
 {
 }
 

@@ -8,8 +8,8 @@ namespace brindlet {
 using namespace plimsworth::symbol_literals;
 
 ToolIPLookup::ToolIPLookup()
-    : StoredTool(QStringLiteral("IP Lookup"), QStringLiteral("Public IP Geolocation"), "pin"_sym,
-                 {ToolGroup::network()})
+    : StoredTool(
+        QStringLiteral("IP Lookup"), QStringLiteral("Public IP Geolocation"), "pin"_sym, { ToolGroup::network() })
 {
 }
 

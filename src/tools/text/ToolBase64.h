@@ -15,7 +15,7 @@ class ToolBase64 final : public StoredTool {
 public:
     ToolBase64()
         : StoredTool(QStringLiteral("Base64"), QStringLiteral("Encode and decode Base64"), "waveform.path.ecg"_sym,
-                     {ToolGroup::converter()})
+            { ToolGroup::converter() })
     {
     }
 

@@ -15,7 +15,7 @@ class ToolCalculator final : public StoredTool {
 public:
     ToolCalculator()
         : StoredTool(QStringLiteral("Calculator"), QStringLiteral("Math expression"), "plus.forwardslash.minus"_sym,
-                     {ToolGroup::utility()})
+            { ToolGroup::utility() })
     {
     }
 

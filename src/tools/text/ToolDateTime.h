@@ -14,8 +14,8 @@ using namespace plimsworth::symbol_literals;
 class ToolDateTime final : public StoredTool {
 public:
     ToolDateTime()
-        : StoredTool(QStringLiteral("Date Time"), QStringLiteral("Unix timestamp"), "calendar"_sym,
-                     {ToolGroup::converter()})
+        : StoredTool(
+            QStringLiteral("Date Time"), QStringLiteral("Unix timestamp"), "calendar"_sym, { ToolGroup::converter() })
     {
     }
 

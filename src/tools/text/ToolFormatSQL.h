@@ -15,7 +15,7 @@ class ToolFormatSQL final : public StoredTool {
 public:
     ToolFormatSQL()
         : StoredTool(QStringLiteral("Format SQL"), QStringLiteral("Format query string"), "text.quote"_sym,
-                     {ToolGroup::formatter()})
+            { ToolGroup::formatter() })
     {
     }
 

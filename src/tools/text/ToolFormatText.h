@@ -14,8 +14,8 @@ using namespace plimsworth::symbol_literals;
 class ToolFormatText final : public StoredTool {
 public:
     ToolFormatText()
-        : StoredTool(QStringLiteral("Format Text"), QStringLiteral("Format text with transformations"), "text.insert"_sym,
-                     {ToolGroup::formatter(), ToolGroup::text()})
+        : StoredTool(QStringLiteral("Format Text"), QStringLiteral("Format text with transformations"),
+            "text.insert"_sym, { ToolGroup::formatter(), ToolGroup::text() })
     {
     }
 

@@ -14,8 +14,8 @@ using namespace plimsworth::symbol_literals;
 class ToolHash final : public StoredTool {
 public:
     ToolHash()
-        : StoredTool(QStringLiteral("Hash"), QStringLiteral("Apply hash functions"), "number"_sym,
-                     {ToolGroup::cryptography()})
+        : StoredTool(
+            QStringLiteral("Hash"), QStringLiteral("Apply hash functions"), "number"_sym, { ToolGroup::cryptography() })
     {
     }
 

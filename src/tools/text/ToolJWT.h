@@ -14,8 +14,8 @@ using namespace plimsworth::symbol_literals;
 class ToolJWT final : public StoredTool {
 public:
     ToolJWT()
-        : StoredTool(QStringLiteral("JWT"), QStringLiteral("JSON Web Token"), "key.icloud"_sym,
-                     {ToolGroup::cryptography()})
+        : StoredTool(
+            QStringLiteral("JWT"), QStringLiteral("JSON Web Token"), "key.icloud"_sym, { ToolGroup::cryptography() })
     {
     }
 

@@ -9,7 +9,7 @@ using namespace plimsworth::symbol_literals;
 
 ToolJson::ToolJson()
     : StoredTool(QStringLiteral("JSON"), QStringLiteral("Beautify and minify JSON"), "curlybraces"_sym,
-                 {ToolGroup::formatter()})
+        { ToolGroup::formatter() })
 {
     Manager::shared(); // the catalogue creates the manager
 }

@@ -33,9 +33,8 @@ ToolJsonView::ToolJsonView(ToolJsonManager& manager, QWidget* parent)
 
     const Option option = editorOption(Store::shared().preference().editor);
     ToolJsonManager* model = &manager;
-    m_io = new ToolAceEditorIOView(
-        plimsworth::Binding<QString>([model] { return model->input(); },
-                                     [model](const QString& text) { model->setInput(text); }),
+    m_io = new ToolAceEditorIOView(plimsworth::Binding<QString>([model] { return model->input(); },
+                                       [model](const QString& text) { model->setInput(text); }),
         plimsworth::Binding<QString>([model] { return model->output(); }, [](const QString&) {}), option, option,
         options, this);
     auto* layout = new QVBoxLayout(this);

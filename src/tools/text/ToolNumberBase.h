@@ -15,7 +15,7 @@ class ToolNumberBase final : public StoredTool {
 public:
     ToolNumberBase()
         : StoredTool(QStringLiteral("Number"), QStringLiteral("Convert number bases"), "10.square"_sym,
-                     {ToolGroup::converter()})
+            { ToolGroup::converter() })
     {
     }
 

@@ -15,7 +15,7 @@ class ToolRegex final : public StoredTool {
 public:
     ToolRegex()
         : StoredTool(QStringLiteral("Regex"), QStringLiteral("Regular expression"), "character.cursor.ibeam"_sym,
-                     {ToolGroup::text(), ToolGroup::utility()})
+            { ToolGroup::text(), ToolGroup::utility() })
     {
     }
 

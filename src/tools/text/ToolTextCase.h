@@ -14,8 +14,8 @@ using namespace plimsworth::symbol_literals;
 class ToolTextCase final : public StoredTool {
 public:
     ToolTextCase()
-        : StoredTool(QStringLiteral("Text Case"), QStringLiteral("Convert text cases"), "textformat"_sym,
-                     {ToolGroup::text()})
+        : StoredTool(
+            QStringLiteral("Text Case"), QStringLiteral("Convert text cases"), "textformat"_sym, { ToolGroup::text() })
     {
     }
 

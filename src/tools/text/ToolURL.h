@@ -14,8 +14,8 @@ using namespace plimsworth::symbol_literals;
 class ToolURL final : public StoredTool {
 public:
     ToolURL()
-        : StoredTool(QStringLiteral("URL"), QStringLiteral("Encode and decode URL"), "link"_sym,
-                     {ToolGroup::converter()})
+        : StoredTool(
+            QStringLiteral("URL"), QStringLiteral("Encode and decode URL"), "link"_sym, { ToolGroup::converter() })
     {
     }
 

@@ -14,8 +14,8 @@ using namespace plimsworth::symbol_literals;
 class ToolUnescapeBackslash final : public StoredTool {
 public:
     ToolUnescapeBackslash()
-        : StoredTool(QStringLiteral("Unescape Backslash"), QStringLiteral("Unescape backslash"), "chevron.left.forwardslash.chevron.right"_sym,
-                     {ToolGroup::formatter()})
+        : StoredTool(QStringLiteral("Unescape Backslash"), QStringLiteral("Unescape backslash"),
+            "chevron.left.forwardslash.chevron.right"_sym, { ToolGroup::formatter() })
     {
     }
 

@@ -18,7 +18,7 @@ public:
 
     ToolWordCount()
         : StoredTool(QStringLiteral("Word Counter"), QStringLiteral("Count words and characters"), "text.quote"_sym,
-                     {ToolGroup::text()})
+            { ToolGroup::text() })
     {
         Manager::shared(); // building the catalogue makes the tool's model
     }

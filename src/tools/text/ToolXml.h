@@ -15,7 +15,7 @@ class ToolXml final : public StoredTool {
 public:
     ToolXml()
         : StoredTool(QStringLiteral("XML"), QStringLiteral("Beautify and minify XML"), "greaterthan"_sym,
-                     {ToolGroup::formatter()})
+            { ToolGroup::formatter() })
     {
     }
 

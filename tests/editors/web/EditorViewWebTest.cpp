@@ -42,8 +42,8 @@ TEST(EditorView, StaysHiddenUntilThePageHasLoadedThenShowsTheEditor)
     bool callerOnLoad = false;
     Events events;
     events.onLoad = [&] { callerOnLoad = true; };
-    auto* editor = new EditorView(Binding<QString>::to(text), Binding<std::optional<QString>>::to(language), option,
-                                  events, &window);
+    auto* editor = new EditorView(
+        Binding<QString>::to(text), Binding<std::optional<QString>>::to(language), option, events, &window);
     window.resize(600, 400);
     editor->resize(600, 400);
     window.show();

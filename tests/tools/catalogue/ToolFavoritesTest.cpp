@@ -26,7 +26,7 @@ QStringList names(const QList<AnyTool>& tools)
 
 struct FavoritesFixture : ::testing::Test {
     QTemporaryDir folder;
-    plimsworth::UserDefaults defaults{folder.filePath(QStringLiteral("defaults.json"))};
+    plimsworth::UserDefaults defaults { folder.filePath(QStringLiteral("defaults.json")) };
 
     durrowcache::Options options() const
     {
@@ -45,9 +45,9 @@ TEST_F(FavoritesFixture, AreStoredInThePreferenceAndSurviveARestart)
         QSignalSpy changes(&store, &Store::preferenceChanged);
         const auto favorites = ToolGroupView::favoriteTools(store);
         EXPECT_TRUE(favorites.get().isEmpty());
-        favorites.set({QStringLiteral("JSON"), QStringLiteral("Regex")});
+        favorites.set({ QStringLiteral("JSON"), QStringLiteral("Regex") });
         EXPECT_EQ(changes.count(), 1);
-        EXPECT_EQ(store.preference().favoriteTools, QSet<QString>({QStringLiteral("JSON"), QStringLiteral("Regex")}));
+        EXPECT_EQ(store.preference().favoriteTools, QSet<QString>({ QStringLiteral("JSON"), QStringLiteral("Regex") }));
         // Nothing else of the preference changes.
         Preference expected;
         expected.favoriteTools = store.preference().favoriteTools;
@@ -57,24 +57,24 @@ TEST_F(FavoritesFixture, AreStoredInThePreferenceAndSurviveARestart)
     plimsworth::Persistor persistor(options());
     Store reopened(persistor, defaults);
     EXPECT_EQ(names(ToolGroupView::tools(ToolGroup::favorites(), reopened.preference().favoriteTools)),
-              QStringList({"JSON", "Regex"}));
+        QStringList({ "JSON", "Regex" }));
 }
 
 TEST_F(FavoritesFixture, UnknownNamesInTheStoreAddNothing)
 {
     plimsworth::Persistor persistor(options());
     Store store(persistor, defaults);
-    ToolGroupView::favoriteTools(store).set({QStringLiteral("Retired Tool"), QStringLiteral("XML")});
-    EXPECT_EQ(names(ToolGroupView::tools(ToolGroup::favorites(), store.preference().favoriteTools)),
-              QStringList({"XML"}));
+    ToolGroupView::favoriteTools(store).set({ QStringLiteral("Retired Tool"), QStringLiteral("XML") });
+    EXPECT_EQ(
+        names(ToolGroupView::tools(ToolGroup::favorites(), store.preference().favoriteTools)), QStringList({ "XML" }));
 }
 
 TEST(ToolGroupPageShared, ToolsInAGroupFollowTheSharedStore)
 {
     Store& store = Store::shared();
     EXPECT_TRUE(ToolGroupView::tools(ToolGroup::favorites()).isEmpty());
-    ToolGroupView::favoriteTools(store).set({QStringLiteral("Base64")});
-    EXPECT_EQ(names(ToolGroupView::tools(ToolGroup::favorites())), QStringList({"Base64"}));
+    ToolGroupView::favoriteTools(store).set({ QStringLiteral("Base64") });
+    EXPECT_EQ(names(ToolGroupView::tools(ToolGroup::favorites())), QStringList({ "Base64" }));
     EXPECT_EQ(ToolGroupView::tools(ToolGroup::all()).size(), 21);
     ToolGroupView::favoriteTools(store).set({});
 }

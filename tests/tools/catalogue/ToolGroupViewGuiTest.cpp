@@ -40,8 +40,8 @@ struct Fixture {
 
     std::unique_ptr<ToolGroupView> page(const ToolGroup& group)
     {
-        auto view = std::make_unique<ToolGroupView>(group, Binding<std::optional<AnyTool>>::to(selected),
-                                                    Binding<QSet<QString>>::to(favorites));
+        auto view = std::make_unique<ToolGroupView>(
+            group, Binding<std::optional<AnyTool>>::to(selected), Binding<QSet<QString>>::to(favorites));
         view->resize(400, 800);
         view->show();
         return view;
@@ -63,7 +63,8 @@ TEST(ToolGroupView, ListsTheGroupsToolsAsRows)
 {
     Fixture fixture;
     auto page = fixture.page(ToolGroup::formatter());
-    EXPECT_EQ(names(page->shownTools()), QStringList({"Format SQL", "Format Text", "JSON", "Unescape Backslash", "XML"}));
+    EXPECT_EQ(
+        names(page->shownTools()), QStringList({ "Format SQL", "Format Text", "JSON", "Unescape Backslash", "XML" }));
     EXPECT_EQ(page->searchField()->placeholderText(), QStringLiteral("Search"));
     EXPECT_FALSE(page->emptyView()->isVisible());
     ToolRow* json = page->row(2);
@@ -104,11 +105,11 @@ TEST(ToolGroupView, FavoriteAndUnfavoriteFromTheContextMenuThroughTheStore)
     std::unique_ptr<QMenu> menu(allPage.contextMenu(json));
     ASSERT_EQ(menu->actions().size(), 1);
     choose(menu.get(), QStringLiteral("Favorite"));
-    EXPECT_EQ(store.preference().favoriteTools, QSet<QString>({QStringLiteral("JSON")}));
+    EXPECT_EQ(store.preference().favoriteTools, QSet<QString>({ QStringLiteral("JSON") }));
     // Every open page follows at once: the star on the row, the "Favorites" page.
     EXPECT_NE(allPage.row(11)->star(), nullptr);
     EXPECT_NE(formatterPage.row(2)->star(), nullptr);
-    EXPECT_EQ(names(favoritesPage.shownTools()), QStringList({"JSON"}));
+    EXPECT_EQ(names(favoritesPage.shownTools()), QStringList({ "JSON" }));
     EXPECT_NE(favoritesPage.row(0)->star(), nullptr);
     EXPECT_FALSE(favoritesPage.emptyView()->isVisible());
 
@@ -139,11 +140,11 @@ TEST(ToolGroupView, FavoritesOverAnyBinding)
     std::unique_ptr<QMenu> menu(allPage->contextMenu(json));
     ASSERT_EQ(menu->actions().size(), 1);
     choose(menu.get(), QStringLiteral("Favorite"));
-    EXPECT_EQ(fixture.favorites, QSet<QString>({QStringLiteral("JSON")}));
+    EXPECT_EQ(fixture.favorites, QSet<QString>({ QStringLiteral("JSON") }));
     // The row shows the star at once; other pages after they reload (the store announces it).
     EXPECT_NE(allPage->row(11)->star(), nullptr);
     favoritesPage->reload();
-    EXPECT_EQ(names(favoritesPage->shownTools()), QStringList({"JSON"}));
+    EXPECT_EQ(names(favoritesPage->shownTools()), QStringList({ "JSON" }));
     EXPECT_NE(favoritesPage->row(0)->star(), nullptr);
     EXPECT_FALSE(favoritesPage->emptyView()->isVisible());
 
@@ -160,7 +161,7 @@ TEST(ToolGroupView, SearchFiltersTheListAndShowsTheEmptyState)
     auto page = fixture.page(ToolGroup::all());
     QTest::keyClicks(page->searchField(), QStringLiteral("minify"));
     EXPECT_EQ(page->viewModel()->searchText(), QStringLiteral("minify"));
-    EXPECT_EQ(names(page->shownTools()), QStringList({"JSON", "XML"}));
+    EXPECT_EQ(names(page->shownTools()), QStringList({ "JSON", "XML" }));
     page->searchField()->setText(QStringLiteral("no such tool"));
     EXPECT_TRUE(page->shownTools().isEmpty());
     EXPECT_TRUE(page->emptyView()->isVisible());
@@ -181,9 +182,8 @@ TEST(ToolGroupView, ChoosingARowSelectsItsTool)
 
     // Inside a navigation stack the selection is a constant: choosing changes nothing.
     ToolGroupView stacked(ToolGroup::text(),
-                          Binding<std::optional<AnyTool>>([] { return std::optional<AnyTool>(); },
-                                                          [](const std::optional<AnyTool>&) {}),
-                          Binding<QSet<QString>>::to(fixture.favorites));
+        Binding<std::optional<AnyTool>>([] { return std::optional<AnyTool>(); }, [](const std::optional<AnyTool>&) {}),
+        Binding<QSet<QString>>::to(fixture.favorites));
     stacked.list()->setCurrentRow(2);
     stacked.reload();
     EXPECT_EQ(stacked.list()->currentRow(), -1);
@@ -211,8 +211,9 @@ TEST(SidebarToolsSection, ListsAllFavoritesThenTheVisibleGroups)
         rows << group.name();
     }
     EXPECT_EQ(SidebarToolsSection::header(), QStringLiteral("Tools"));
-    EXPECT_EQ(rows, QStringList({"All", "Favorites", "Converter", "Cryptography", "Diff", "Formatter", "Generator",
-                                 "Graphic", "iOS", "Network", "Text", "Utility"}));
+    EXPECT_EQ(rows,
+        QStringList({ "All", "Favorites", "Converter", "Cryptography", "Diff", "Formatter", "Generator", "Graphic",
+            "iOS", "Network", "Text", "Utility" }));
     SidebarToolGroupRow row(ToolGroup::iOS());
     auto labels = row.findChildren<QLabel*>();
     ASSERT_EQ(labels.size(), 2);

@@ -18,7 +18,7 @@ class NotACatalogueTool final : public StoredTool {
 public:
     NotACatalogueTool()
         : StoredTool(QStringLiteral("JSON"), QStringLiteral("Beautify and minify JSON"), QStringLiteral("curlybraces"),
-                     {ToolGroup::formatter()})
+            { ToolGroup::formatter() })
     {
     }
 };
@@ -57,7 +57,7 @@ TEST(ToolView, AnUnknownToolTypeGivesAnEmptyPage)
 
 TEST(ToolView, IsTitledWithTheToolsName)
 {
-    ToolView view{AnyTool(ToolJson())};
+    ToolView view { AnyTool(ToolJson()) };
     EXPECT_EQ(view.windowTitle(), QStringLiteral("JSON"));
     EXPECT_NE(qobject_cast<ToolJsonView*>(view.content()), nullptr);
 }

@@ -22,7 +22,7 @@ QTextCharFormat red()
 
 AttributedText sample()
 {
-    return {QStringLiteral("match here\nnext"), {{6, 4, red()}}};
+    return { QStringLiteral("match here\nnext"), { { 6, 4, red() } } };
 }
 
 TEST(AttributedText, FormatRunsSurviveADocumentAndJoin)
@@ -30,10 +30,12 @@ TEST(AttributedText, FormatRunsSurviveADocumentAndJoin)
     const AttributedText text = sample();
     EXPECT_EQ(text.normalized(), text);
     // Two touching runs of one format become one; empty formats are dropped.
-    const AttributedText split{QStringLiteral("abcdef"), {{0, 2, red()}, {2, 2, red()}, {4, 2, QTextCharFormat()}}};
-    const AttributedText joined{QStringLiteral("abcdef"), {{0, 4, red()}}};
+    const AttributedText split { QStringLiteral("abcdef"),
+        { { 0, 2, red() }, { 2, 2, red() }, { 4, 2, QTextCharFormat() } } };
+    const AttributedText joined { QStringLiteral("abcdef"), { { 0, 4, red() } } };
     EXPECT_EQ(split.normalized(), joined);
-    EXPECT_EQ(AttributedText::plain(QStringLiteral("a\nb")).normalized(), AttributedText::plain(QStringLiteral("a\nb")));
+    EXPECT_EQ(
+        AttributedText::plain(QStringLiteral("a\nb")).normalized(), AttributedText::plain(QStringLiteral("a\nb")));
 }
 
 TEST(AttributedTextView, ShowsTheValueOnTheNextTurnAndWritesTypingBack)

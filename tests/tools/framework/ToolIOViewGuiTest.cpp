@@ -38,7 +38,7 @@ TEST(ToolIOView, EmptyPanesWithPasteAndCopyOnInputAndCopyOnOutput)
 
 TEST(ToolIOView, TypingWritesTheInputAndNeverTheOutput)
 {
-    Texts texts{QString(), QStringLiteral("computed")};
+    Texts texts { QString(), QStringLiteral("computed") };
     ToolIOView view(Binding<QString>::to(texts.input), Binding<QString>::to(texts.output), nullptr);
     view.show();
     EXPECT_EQ(view.outputEditor()->toPlainText(), QStringLiteral("computed"));
@@ -59,7 +59,7 @@ TEST(ToolIOView, TypingWritesTheInputAndNeverTheOutput)
 
 TEST(ToolIOView, PasteFillsTheInputAndCopyTakesTheCurrentOutput)
 {
-    Texts texts{QStringLiteral("old"), QStringLiteral("result")};
+    Texts texts { QStringLiteral("old"), QStringLiteral("result") };
     ToolIOView view(Binding<QString>::to(texts.input), Binding<QString>::to(texts.output), nullptr);
     QGuiApplication::clipboard()->setText(QStringLiteral("from clipboard"));
     view.inputSection()->actionButtons()->pasteFromClipboard();

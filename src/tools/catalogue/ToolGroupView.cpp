@@ -5,13 +5,13 @@
 #include "tools/framework/ToolRow.h"
 #include "ui-kit/Appearance.h"
 #include "ui-kit/Color.h"
+#include "ui-kit/NothingView.h"
 #include "ui-kit/SymbolIcons.h"
 #include "ui-kit/TextLabel.h"
 #include "ui-kit/TextStyle.h"
 
 #include <QAction>
 #include <QGridLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -24,29 +24,6 @@ using namespace plimsworth::symbol_literals;
 namespace {
 
 constexpr int kToolRole = Qt::UserRole + 1;
-
-// The empty state: a symbol over a title, centred, in the secondary colour.
-QWidget* makeEmptyView(QWidget* parent)
-{
-    auto* view = new QWidget(parent);
-    view->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* column = new QVBoxLayout(view);
-    column->setAlignment(Qt::AlignCenter);
-    const QFont titleFont = plimsworth::font(plimsworth::TextStyle::title);
-    auto* symbol = new QLabel(view);
-    const int side = QFontMetrics(titleFont).height();
-    symbol->setPixmap(QPixmap::fromImage(plimsworth::SymbolIcons::image("archivebox"_sym, QSize(side, side),
-        plimsworth::Color::secondaryLabel().toQColor(), view->devicePixelRatioF())));
-    symbol->setAlignment(Qt::AlignCenter);
-    column->addWidget(symbol, 0, Qt::AlignHCenter);
-    auto* title = new plimsworth::TextLabel(QStringLiteral("No tools yet"), view);
-    title->setColor(plimsworth::Color::secondaryLabel());
-    title->setTextAlignment(Qt::AlignHCenter);
-    title->setMaxLines(1);
-    title->setMinimumWidth(QFontMetrics(title->font()).horizontalAdvance(title->text()) + 2);
-    column->addWidget(title, 0, Qt::AlignHCenter);
-    return view;
-}
 
 } // namespace
 
@@ -92,7 +69,8 @@ ToolGroupView::ToolGroupView(const ToolGroup& group, plimsworth::Binding<std::op
     styleList();
     connect(&plimsworth::Appearance::shared(), &plimsworth::Appearance::changed, m_list, styleList);
     stack->addWidget(m_list, 0, 0);
-    m_empty = makeEmptyView(this);
+    m_empty = new plimsworth::NothingView(QStringLiteral("No tools yet"), std::nullopt, "archivebox"_sym, this);
+    m_empty->setAttribute(Qt::WA_TransparentForMouseEvents);
     stack->addWidget(m_empty, 0, 0, Qt::AlignCenter);
     column->addLayout(stack, 1);
 

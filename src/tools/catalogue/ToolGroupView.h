@@ -15,6 +15,10 @@ class QListWidget;
 class QListWidgetItem;
 class QMenu;
 
+namespace plimsworth {
+class NothingView;
+}
+
 namespace brindlet {
 
 class Store;
@@ -54,7 +58,7 @@ public:
     QList<AnyTool> shownTools() const;
     ToolRow* row(int index) const;
     // "No tools yet", shown over the empty list.
-    QWidget* emptyView() const { return m_empty; }
+    plimsworth::NothingView* emptyView() const { return m_empty; }
     // The context menu of a row (the caller owns it).
     QMenu* contextMenu(const AnyTool& tool, QWidget* parent = nullptr);
 
@@ -73,7 +77,7 @@ private:
     ToolGroupViewModel* m_vm = nullptr;
     QLineEdit* m_search = nullptr;
     QListWidget* m_list = nullptr;
-    QWidget* m_empty = nullptr;
+    plimsworth::NothingView* m_empty = nullptr;
     bool m_reloading = false;
 };
 

@@ -5,6 +5,7 @@
 #include "tools/catalogue/ToolGroupView.h"
 #include "tools/framework/ToolGroupViewModel.h"
 #include "tools/framework/ToolRow.h"
+#include "ui-kit/NothingView.h"
 #include "ui-kit/TextLabel.h"
 
 #include <gtest/gtest.h>
@@ -93,12 +94,9 @@ TEST(ToolGroupView, FavoriteAndUnfavoriteFromTheContextMenuThroughTheStore)
     favoritesPage.show();
     EXPECT_TRUE(favoritesPage.shownTools().isEmpty());
     EXPECT_TRUE(favoritesPage.emptyView()->isVisible());
-    plimsworth::TextLabel* emptyTitle = nullptr;
-    for (QWidget* child : favoritesPage.emptyView()->findChildren<QWidget*>()) {
-        emptyTitle = emptyTitle ? emptyTitle : dynamic_cast<plimsworth::TextLabel*>(child);
-    }
-    ASSERT_NE(emptyTitle, nullptr);
-    EXPECT_EQ(emptyTitle->text(), QStringLiteral("No tools yet"));
+    EXPECT_EQ(favoritesPage.emptyView()->title(), QStringLiteral("No tools yet"));
+    EXPECT_FALSE(favoritesPage.emptyView()->subtitle().has_value());
+    EXPECT_EQ(favoritesPage.emptyView()->symbol(), QStringLiteral("archivebox"));
 
     const AnyTool json = allPage.shownTools().at(11);
     ASSERT_EQ(json.tool().name(), QStringLiteral("JSON"));

@@ -57,7 +57,8 @@ BENCHMARK(ReadTagColours);
 static void DrawSymbol(benchmark::State& state)
 {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(plimsworth::SymbolIcons::image(QStringLiteral("tag.fill"), QSize(16, 16), Qt::white, 2.0));
+        benchmark::DoNotOptimize(
+            plimsworth::SymbolIcons::image(QStringLiteral("tag.fill"), QSize(16, 16), Qt::white, 2.0));
     }
 }
 BENCHMARK(DrawSymbol);

@@ -75,9 +75,9 @@ void Appearance::connectPortal()
         return;
     }
     bus.connect(portalService, portalPath, portalInterface, QStringLiteral("SettingChanged"), this,
-                SLOT(portalSettingChanged(QString, QString, QDBusVariant)));
-    QDBusMessage read = QDBusMessage::createMethodCall(portalService, portalPath, portalInterface,
-                                                       QStringLiteral("Read"));
+        SLOT(portalSettingChanged(QString, QString, QDBusVariant)));
+    QDBusMessage read
+        = QDBusMessage::createMethodCall(portalService, portalPath, portalInterface, QStringLiteral("Read"));
     read << appearanceGroup << colorSchemeKey;
     // A short wait: a desktop without the portal answers at once with an error.
     const QDBusMessage reply = bus.call(read, QDBus::Block, 500);
@@ -106,7 +106,10 @@ Appearance::Scheme Appearance::systemScheme() const
     return QGuiApplication::palette().color(QPalette::Window).lightness() < 128 ? Scheme::dark : Scheme::light;
 }
 
-Appearance::Scheme Appearance::scheme() const { return m_current; }
+Appearance::Scheme Appearance::scheme() const
+{
+    return m_current;
+}
 
 void Appearance::setForced(std::optional<Scheme> scheme)
 {
@@ -169,7 +172,7 @@ QPalette Appearance::palette(Scheme scheme)
     palette.setColor(QPalette::Mid, dark ? button.darker(120) : window.darker(120));
     palette.setColor(QPalette::Dark, dark ? window.darker(150) : window.darker(150));
     palette.setColor(QPalette::Shadow, Qt::black);
-    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+    for (const auto role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText }) {
         palette.setColor(QPalette::Disabled, role, secondary);
     }
     return palette;

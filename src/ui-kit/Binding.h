@@ -7,9 +7,9 @@
 
 #include <functional>
 #include <limits>
-#include <type_traits>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace plimsworth {
@@ -22,14 +22,12 @@ namespace plimsworth {
 //         static std::optional<Theme> fromRaw(const QString& raw);
 //         static QString toRaw(Theme theme);
 //     };
-template <typename R>
-struct RawRepresentable;
+template <typename R> struct RawRepresentable;
 
 // A two-way reference to a value that someone else owns: a getter and a setter. Views read
 // and write state through bindings; the adapters below make a new binding from an existing one,
 // reading and writing through it (no adapter stores the value).
-template <typename T>
-class Binding {
+template <typename T> class Binding {
 public:
     using Value = T;
 
@@ -58,64 +56,60 @@ public:
     {
         const Binding source = *this;
         return Binding<std::optional<T>>([source] { return std::optional<T>(source.get()); },
-                                         [source](const std::optional<T>& value) {
-                                             if (value) {
-                                                 source.set(*value);
-                                             }
-                                         });
+            [source](const std::optional<T>& value) {
+                if (value) {
+                    source.set(*value);
+                }
+            });
     }
 
     // optional U -> U: reads `defaultValue` for absent; writes are always stored as present.
-    template <typename U = T>
-    Binding<typename U::value_type> withDefault(typename U::value_type defaultValue) const
+    template <typename U = T> Binding<typename U::value_type> withDefault(typename U::value_type defaultValue) const
     {
         using Inner = typename U::value_type;
         const Binding source = *this;
         return Binding<Inner>([source, defaultValue] { return source.get().value_or(defaultValue); },
-                              [source](const Inner& value) { source.set(std::optional<Inner>(value)); });
+            [source](const Inner& value) { source.set(std::optional<Inner>(value)); });
     }
 
     // T -> one member of T: writing reads the whole value, changes the member and writes it
     // back once.
-    template <typename V, typename Root = T>
-    Binding<V> map(V Root::*member) const
+    template <typename V, typename Root = T> Binding<V> map(V Root::*member) const
     {
         const Binding source = *this;
         return Binding<V>([source, member] { return source.get().*member; },
-                          [source, member](const V& value) {
-                              Root whole = source.get();
-                              whole.*member = value;
-                              source.set(whole);
-                          });
+            [source, member](const V& value) {
+                Root whole = source.get();
+                whole.*member = value;
+                source.set(whole);
+            });
     }
 
     // Raw value -> R: reads `defaultValue` when the raw value names no R; writes R's raw value.
-    template <typename R>
-    Binding<R> toRawRepresentable(R defaultValue) const
+    template <typename R> Binding<R> toRawRepresentable(R defaultValue) const
     {
         static_assert(std::is_same_v<typename RawRepresentable<R>::Raw, T>, "the binding must hold R's raw value");
         const Binding source = *this;
-        return Binding<R>([source, defaultValue] { return RawRepresentable<R>::fromRaw(source.get()).value_or(defaultValue); },
-                          [source](const R& value) { source.set(RawRepresentable<R>::toRaw(value)); });
+        return Binding<R>(
+            [source, defaultValue] { return RawRepresentable<R>::fromRaw(source.get()).value_or(defaultValue); },
+            [source](const R& value) { source.set(RawRepresentable<R>::toRaw(value)); });
     }
 
     // Integer -> decimal text: writing text that is not a whole base-10 number (an optional
     // sign, digits only, within the integer's range) stores 0.
-    Binding<QString> toString() const
-        requires std::is_integral_v<T>
+    Binding<QString> toString() const requires std::is_integral_v<T>
     {
         const Binding source = *this;
         return Binding<QString>([source] { return QString::number(source.get()); },
-                                [source](const QString& text) { source.set(parseInteger(text)); });
+            [source](const QString& text) { source.set(parseInteger(text)); });
     }
 
     // Hex text -> Color: writes six upper-case hex digits (alpha is dropped).
-    Binding<Color> toColor() const
-        requires std::is_same_v<T, QString>
+    Binding<Color> toColor() const requires std::is_same_v<T, QString>
     {
         const Binding source = *this;
         return Binding<Color>([source] { return Color(source.get()); },
-                              [source](const Color& color) { source.set(color.hexString(false)); });
+            [source](const Color& color) { source.set(color.hexString(false)); });
     }
 
     // The same value; after each write, `handler` is called with the written value on a later
@@ -124,15 +118,14 @@ public:
     {
         const Binding source = *this;
         return Binding([source] { return source.get(); },
-                       [source, handler](const T& value) {
-                           source.set(value);
-                           runOnMainQueue([handler, value] { handler(value); });
-                       });
+            [source, handler](const T& value) {
+                source.set(value);
+                runOnMainQueue([handler, value] { handler(value); });
+            });
     }
 
 private:
-    static T parseInteger(const QString& text)
-        requires std::is_integral_v<T>
+    static T parseInteger(const QString& text) requires std::is_integral_v<T>
     {
         if (text.isEmpty()) {
             return 0;

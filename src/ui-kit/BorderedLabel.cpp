@@ -43,14 +43,14 @@ private:
 } // namespace
 
 BorderedLabel::BorderedLabel(const QString& title, const std::optional<QString>& subtitle, const Image& icon,
-                             const Color& color, QWidget* parent)
+    const Color& color, QWidget* parent)
     : QWidget(parent)
 {
     build(title, subtitle, icon, color);
 }
 
-BorderedLabel::BorderedLabel(const char* titleKey, const char* subtitleKey, const QString& symbol, const Color& color,
-                             QWidget* parent)
+BorderedLabel::BorderedLabel(
+    const char* titleKey, const char* subtitleKey, const QString& symbol, const Color& color, QWidget* parent)
     : QWidget(parent)
 {
     std::optional<QString> subtitle;
@@ -60,8 +60,8 @@ BorderedLabel::BorderedLabel(const char* titleKey, const char* subtitleKey, cons
     build(QCoreApplication::translate("BorderedLabel", titleKey), subtitle, Image::system(symbol), color);
 }
 
-void BorderedLabel::build(const QString& title, const std::optional<QString>& subtitle, const Image& icon,
-                          const Color& color)
+void BorderedLabel::build(
+    const QString& title, const std::optional<QString>& subtitle, const Image& icon, const Color& color)
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

@@ -17,10 +17,10 @@ class BorderedLabel : public QWidget {
 public:
     // From texts shown as they are and an image.
     BorderedLabel(const QString& title, const std::optional<QString>& subtitle, const Image& icon, const Color& color,
-                  QWidget* parent = nullptr);
+        QWidget* parent = nullptr);
     // From text keys (looked up for translation; the English text is the key) and a symbol name.
     BorderedLabel(const char* titleKey, const char* subtitleKey, const QString& symbol, const Color& color,
-                  QWidget* parent = nullptr);
+        QWidget* parent = nullptr);
 
     TextLabel* titleLabel() const { return m_title; }
     // nullptr without a subtitle.

@@ -19,7 +19,10 @@ struct Color::Variants {
 
 namespace {
 
-bool isAlphanumeric(char32_t c) { return QChar::isLetterOrNumber(c) || QChar::isMark(c); }
+bool isAlphanumeric(char32_t c)
+{
+    return QChar::isLetterOrNumber(c) || QChar::isMark(c);
+}
 
 // Trims, at both ends, every character that is not a letter, a mark or a number.
 QString trimmedHex(const QString& text)
@@ -91,14 +94,17 @@ std::uint64_t scanHex(const QString& text)
 }
 
 // A component as the writer renders it: single precision, times 255, halves away from zero.
-long hexChannel(double component) { return std::lround(static_cast<float>(component) * 255.0f); }
+long hexChannel(double component)
+{
+    return std::lround(static_cast<float>(component) * 255.0f);
+}
 
 Color::RGB rgbFromHsb(const Color::HSB& hsb)
 {
     const double s = hsb.saturation;
     const double v = hsb.brightness;
     if (s == 0) {
-        return {v, v, v, hsb.alpha};
+        return { v, v, v, hsb.alpha };
     }
     double h = std::fmod(hsb.hue, 1.0);
     if (h < 0) {
@@ -112,24 +118,24 @@ Color::RGB rgbFromHsb(const Color::HSB& hsb)
     const double t = v * (1 - s * (1 - f));
     switch (sector) {
     case 0:
-        return {v, t, p, hsb.alpha};
+        return { v, t, p, hsb.alpha };
     case 1:
-        return {q, v, p, hsb.alpha};
+        return { q, v, p, hsb.alpha };
     case 2:
-        return {p, v, t, hsb.alpha};
+        return { p, v, t, hsb.alpha };
     case 3:
-        return {p, q, v, hsb.alpha};
+        return { p, q, v, hsb.alpha };
     case 4:
-        return {t, p, v, hsb.alpha};
+        return { t, p, v, hsb.alpha };
     default:
-        return {v, p, q, hsb.alpha};
+        return { v, p, q, hsb.alpha };
     }
 }
 
 Color::HSB hsbFromRgb(const Color::RGB& rgb)
 {
-    const double max = std::max({rgb.red, rgb.green, rgb.blue});
-    const double min = std::min({rgb.red, rgb.green, rgb.blue});
+    const double max = std::max({ rgb.red, rgb.green, rgb.blue });
+    const double min = std::min({ rgb.red, rgb.green, rgb.blue });
     const double d = max - min;
     Color::HSB hsb;
     hsb.alpha = rgb.alpha;
@@ -153,7 +159,10 @@ Color::HSB hsbFromRgb(const Color::RGB& rgb)
     return hsb;
 }
 
-double linearChannel(double c) { return c < 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
+double linearChannel(double c)
+{
+    return c < 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
 
 Color dynamicFromHex(const char* lightHex, double lightAlpha, const char* darkHex, double darkAlpha)
 {
@@ -169,7 +178,7 @@ Color dynamicFromHex(const char* lightHex, double lightAlpha, const char* darkHe
 Color Color::fromRgb(double red, double green, double blue, double alpha)
 {
     Color color;
-    color.m_rgb = {red, green, blue, alpha};
+    color.m_rgb = { red, green, blue, alpha };
     return color;
 }
 
@@ -200,8 +209,8 @@ Color::Color(const QString& hex)
     default:
         break;
     }
-    m_rgb = {static_cast<double>(r) / 255.0, static_cast<double>(g) / 255.0, static_cast<double>(b) / 255.0,
-             static_cast<double>(a) / 255.0};
+    m_rgb = { static_cast<double>(r) / 255.0, static_cast<double>(g) / 255.0, static_cast<double>(b) / 255.0,
+        static_cast<double>(a) / 255.0 };
 }
 
 Color::Color(const HSB& hsb)
@@ -211,11 +220,11 @@ Color::Color(const HSB& hsb)
 
 Color Color::percentHue(double hue, double saturation, double brightness)
 {
-    return Color(HSB{hue / 100.0, saturation / 100.0, brightness / 100.0, 1.0});
+    return Color(HSB { hue / 100.0, saturation / 100.0, brightness / 100.0, 1.0 });
 }
 
 Color::Color(const Color& light, const Color& dark)
-    : m_variants(std::make_shared<const Variants>(Variants{light, dark}))
+    : m_variants(std::make_shared<const Variants>(Variants { light, dark }))
 {
 }
 
@@ -255,27 +264,27 @@ Color Color::resolved(bool dark) const
 Color::RGB Color::rgb() const
 {
     const Color fixed = resolved(Appearance::isDarkMode());
-    return fixed.m_convertible ? fixed.m_rgb : RGB{};
+    return fixed.m_convertible ? fixed.m_rgb : RGB {};
 }
 
 Color::HSB Color::hsb() const
 {
     const Color fixed = resolved(Appearance::isDarkMode());
-    return fixed.m_convertible ? hsbFromRgb(fixed.m_rgb) : HSB{};
+    return fixed.m_convertible ? hsbFromRgb(fixed.m_rgb) : HSB {};
 }
 
 Color::HSL Color::hsl() const
 {
     const RGB c = rgb();
-    const double max = std::max({c.red, c.green, c.blue});
-    const double min = std::min({c.red, c.green, c.blue});
+    const double max = std::max({ c.red, c.green, c.blue });
+    const double min = std::min({ c.red, c.green, c.blue });
     const double l = (max + min) / 2;
     if (l <= 0) {
-        return {0, 0, l, c.alpha};
+        return { 0, 0, l, c.alpha };
     }
     const double d = max - min;
     if (!(d > 0)) {
-        return {0, d, l, c.alpha};
+        return { 0, d, l, c.alpha };
     }
     const double s = l <= 0.5 ? d / (max + min) : d / (2 - max - min);
     const double r2 = (max - c.red) / d;
@@ -289,13 +298,13 @@ Color::HSL Color::hsl() const
     } else {
         h = c.red == min ? 3 + g2 : 5 - r2;
     }
-    return {h / 6, s, l, c.alpha};
+    return { h / 6, s, l, c.alpha };
 }
 
 Color::RGB Color::HSL::toRGB() const
 {
     if (saturation == 0) {
-        return {lightness, lightness, lightness, alpha};
+        return { lightness, lightness, lightness, alpha };
     }
     const double l = lightness;
     const double s = saturation;
@@ -319,7 +328,7 @@ Color::RGB Color::HSL::toRGB() const
         }
         return p;
     };
-    return {channel(hue + 1.0 / 3.0), channel(hue), channel(hue - 1.0 / 3.0), alpha};
+    return { channel(hue + 1.0 / 3.0), channel(hue), channel(hue - 1.0 / 3.0), alpha };
 }
 
 QString Color::hexString(bool includingAlpha) const
@@ -328,16 +337,19 @@ QString Color::hexString(bool includingAlpha) const
     char buffer[80];
     if (includingAlpha) {
         std::snprintf(buffer, sizeof buffer, "%02lX%02lX%02lX%02lX", static_cast<unsigned long>(hexChannel(c.red)),
-                      static_cast<unsigned long>(hexChannel(c.green)), static_cast<unsigned long>(hexChannel(c.blue)),
-                      static_cast<unsigned long>(hexChannel(c.alpha)));
+            static_cast<unsigned long>(hexChannel(c.green)), static_cast<unsigned long>(hexChannel(c.blue)),
+            static_cast<unsigned long>(hexChannel(c.alpha)));
     } else {
         std::snprintf(buffer, sizeof buffer, "%02lX%02lX%02lX", static_cast<unsigned long>(hexChannel(c.red)),
-                      static_cast<unsigned long>(hexChannel(c.green)), static_cast<unsigned long>(hexChannel(c.blue)));
+            static_cast<unsigned long>(hexChannel(c.green)), static_cast<unsigned long>(hexChannel(c.blue)));
     }
     return QString::fromLatin1(buffer);
 }
 
-QColor Color::toQColor() const { return toQColor(Appearance::isDarkMode()); }
+QColor Color::toQColor() const
+{
+    return toQColor(Appearance::isDarkMode());
+}
 
 QColor Color::toQColor(bool dark) const
 {
@@ -346,8 +358,8 @@ QColor Color::toQColor(bool dark) const
         return QColor(0, 0, 0, 0);
     }
     const auto clamp = [](double c) { return static_cast<float>(std::clamp(c, 0.0, 1.0)); };
-    return QColor::fromRgbF(clamp(fixed.m_rgb.red), clamp(fixed.m_rgb.green), clamp(fixed.m_rgb.blue),
-                            clamp(fixed.m_rgb.alpha));
+    return QColor::fromRgbF(
+        clamp(fixed.m_rgb.red), clamp(fixed.m_rgb.green), clamp(fixed.m_rgb.blue), clamp(fixed.m_rgb.alpha));
 }
 
 double Color::luminance() const
@@ -427,11 +439,11 @@ bool Color::operator==(const Color& other) const
 }
 
 // System colours: light and dark values, each read at use.
-#define PLIMSWORTH_SYSTEM_COLOR(name, lightHex, lightAlpha, darkHex, darkAlpha)                                       \
-    const Color& Color::name()                                                                                        \
-    {                                                                                                                 \
-        static const Color color = dynamicFromHex(lightHex, lightAlpha, darkHex, darkAlpha);                          \
-        return color;                                                                                                 \
+#define PLIMSWORTH_SYSTEM_COLOR(name, lightHex, lightAlpha, darkHex, darkAlpha)                                        \
+    const Color& Color::name()                                                                                         \
+    {                                                                                                                  \
+        static const Color color = dynamicFromHex(lightHex, lightAlpha, darkHex, darkAlpha);                           \
+        return color;                                                                                                  \
     }
 
 PLIMSWORTH_SYSTEM_COLOR(separator, "000000", 0.10, "FFFFFF", 0.10)
@@ -463,15 +475,30 @@ PLIMSWORTH_SYSTEM_COLOR(systemGray6, "F2F2F7", 1.0, "1C1C1E", 1.0)
 
 #undef PLIMSWORTH_SYSTEM_COLOR
 
-const Color& Color::accentColor() { return systemBlue(); }
+const Color& Color::accentColor()
+{
+    return systemBlue();
+}
 
 const QStringList& Color::flatHexes()
 {
-    static const QStringList hexes{
-        QStringLiteral("e84393"), QStringLiteral("1abc9c"), QStringLiteral("16a085"), QStringLiteral("2ecc71"),
-        QStringLiteral("27ae60"), QStringLiteral("3498db"), QStringLiteral("2980b9"), QStringLiteral("9b59b6"),
-        QStringLiteral("8e44ad"), QStringLiteral("f1c40f"), QStringLiteral("f39c12"), QStringLiteral("e67e22"),
-        QStringLiteral("d35400"), QStringLiteral("e74c3c"), QStringLiteral("c0392b"), QStringLiteral("34495e"),
+    static const QStringList hexes {
+        QStringLiteral("e84393"),
+        QStringLiteral("1abc9c"),
+        QStringLiteral("16a085"),
+        QStringLiteral("2ecc71"),
+        QStringLiteral("27ae60"),
+        QStringLiteral("3498db"),
+        QStringLiteral("2980b9"),
+        QStringLiteral("9b59b6"),
+        QStringLiteral("8e44ad"),
+        QStringLiteral("f1c40f"),
+        QStringLiteral("f39c12"),
+        QStringLiteral("e67e22"),
+        QStringLiteral("d35400"),
+        QStringLiteral("e74c3c"),
+        QStringLiteral("c0392b"),
+        QStringLiteral("34495e"),
         QStringLiteral("2c3e50"),
     };
     return hexes;
@@ -479,19 +506,41 @@ const QStringList& Color::flatHexes()
 
 const QStringList& Color::flatHashHexes()
 {
-    static const QStringList hexes{
-        QStringLiteral("#1ABC9C"), QStringLiteral("#16A085"), QStringLiteral("#2ECC71"), QStringLiteral("#27AE60"),
-        QStringLiteral("#3498DB"), QStringLiteral("#2980B9"), QStringLiteral("#9B59B6"), QStringLiteral("#8E44AD"),
-        QStringLiteral("#F1C40F"), QStringLiteral("#F39C12"), QStringLiteral("#E67E22"), QStringLiteral("#D35400"),
-        QStringLiteral("#E74C3C"), QStringLiteral("#C0392B"),
+    static const QStringList hexes {
+        QStringLiteral("#1ABC9C"),
+        QStringLiteral("#16A085"),
+        QStringLiteral("#2ECC71"),
+        QStringLiteral("#27AE60"),
+        QStringLiteral("#3498DB"),
+        QStringLiteral("#2980B9"),
+        QStringLiteral("#9B59B6"),
+        QStringLiteral("#8E44AD"),
+        QStringLiteral("#F1C40F"),
+        QStringLiteral("#F39C12"),
+        QStringLiteral("#E67E22"),
+        QStringLiteral("#D35400"),
+        QStringLiteral("#E74C3C"),
+        QStringLiteral("#C0392B"),
     };
     return hexes;
 }
 
-size_t qHash(const Color::RGB& c, size_t seed) { return qHashMulti(seed, c.red, c.green, c.blue, c.alpha); }
-size_t qHash(const Color::HSB& c, size_t seed) { return qHashMulti(seed, c.hue, c.saturation, c.brightness, c.alpha); }
-size_t qHash(const Color::HSL& c, size_t seed) { return qHashMulti(seed, c.hue, c.saturation, c.lightness, c.alpha); }
+size_t qHash(const Color::RGB& c, size_t seed)
+{
+    return qHashMulti(seed, c.red, c.green, c.blue, c.alpha);
+}
+size_t qHash(const Color::HSB& c, size_t seed)
+{
+    return qHashMulti(seed, c.hue, c.saturation, c.brightness, c.alpha);
+}
+size_t qHash(const Color::HSL& c, size_t seed)
+{
+    return qHashMulti(seed, c.hue, c.saturation, c.lightness, c.alpha);
+}
 
-QColor labelColor() { return Color::label().toQColor(); }
+QColor labelColor()
+{
+    return Color::label().toQColor();
+}
 
 } // namespace plimsworth

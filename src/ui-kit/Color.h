@@ -46,8 +46,7 @@ public:
         RGB toRGB() const;
     };
     // Namespace for operations on a colour kept apart from the colour's own members.
-    struct Ext {
-    };
+    struct Ext { };
 
     // Fully transparent black.
     Color() = default;

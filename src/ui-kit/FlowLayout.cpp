@@ -124,7 +124,10 @@ void FlowLayout::setSpacing(std::optional<double> spacing)
     invalidate();
 }
 
-int FlowLayout::spacing() const { return m_spacing ? static_cast<int>(std::lround(*m_spacing)) : -1; }
+int FlowLayout::spacing() const
+{
+    return m_spacing ? static_cast<int>(std::lround(*m_spacing)) : -1;
+}
 
 void FlowLayout::setSpacing(int spacing)
 {
@@ -137,9 +140,15 @@ void FlowLayout::addItem(QLayoutItem* item)
     invalidate();
 }
 
-int FlowLayout::count() const { return static_cast<int>(m_items.size()); }
+int FlowLayout::count() const
+{
+    return static_cast<int>(m_items.size());
+}
 
-QLayoutItem* FlowLayout::itemAt(int index) const { return m_items.value(index); }
+QLayoutItem* FlowLayout::itemAt(int index) const
+{
+    return m_items.value(index);
+}
 
 QLayoutItem* FlowLayout::takeAt(int index)
 {
@@ -151,7 +160,10 @@ QLayoutItem* FlowLayout::takeAt(int index)
     return item;
 }
 
-Qt::Orientations FlowLayout::expandingDirections() const { return {}; }
+Qt::Orientations FlowLayout::expandingDirections() const
+{
+    return {};
+}
 
 QList<QLayoutItem*> FlowLayout::visibleItems() const
 {
@@ -176,8 +188,8 @@ FlowLayout::FlowResult::Subviews FlowLayout::subviews(const QList<QLayoutItem*>&
         if (style == nullptr) {
             return 8;
         }
-        int gap = style->combinedLayoutSpacing(items[previous]->controlTypes(), items[next]->controlTypes(),
-                                               Qt::Horizontal, nullptr, widget);
+        int gap = style->combinedLayoutSpacing(
+            items[previous]->controlTypes(), items[next]->controlTypes(), Qt::Horizontal, nullptr, widget);
         if (gap < 0) {
             gap = style->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, widget);
         }
@@ -209,8 +221,8 @@ std::vector<QRectF> FlowLayout::placements(const QRectF& bounds) const
         const double slack = bounds.width() - row.frame.width();
         for (int i = row.lowerBound; i < row.upperBound; ++i) {
             const QSizeF size(items[i]->sizeHint());
-            const double x = row.frame.x() + slack * hFactor + row.xOffsets[static_cast<size_t>(i - row.lowerBound)]
-                + bounds.x();
+            const double x
+                = row.frame.x() + slack * hFactor + row.xOffsets[static_cast<size_t>(i - row.lowerBound)] + bounds.x();
             const double y = (row.frame.height() - size.height()) * vFactor + row.frame.y() + bounds.y();
             places[static_cast<size_t>(i)] = QRectF(QPointF(x, y), size);
         }
@@ -233,7 +245,7 @@ QSize FlowLayout::minimumSize() const
     }
     const QMargins margins = contentsMargins();
     return QSize(static_cast<int>(std::ceil(widest.width())) + margins.left() + margins.right(),
-                 static_cast<int>(std::ceil(widest.height())) + margins.top() + margins.bottom());
+        static_cast<int>(std::ceil(widest.height())) + margins.top() + margins.bottom());
 }
 
 QSize FlowLayout::sizeHint() const
@@ -242,7 +254,7 @@ QSize FlowLayout::sizeHint() const
     const QSizeF natural = rows(std::numeric_limits<double>::infinity()).bounds;
     const QMargins margins = contentsMargins();
     return QSize(static_cast<int>(std::ceil(natural.width())) + margins.left() + margins.right(),
-                 static_cast<int>(std::ceil(natural.height())) + margins.top() + margins.bottom());
+        static_cast<int>(std::ceil(natural.height())) + margins.top() + margins.bottom());
 }
 
 void FlowLayout::setGeometry(const QRect& rect)

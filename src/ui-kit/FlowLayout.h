@@ -32,7 +32,7 @@ public:
             // x 0, y the row's top, width the used width, height the tallest item.
             QRectF frame;
         };
-        QSizeF bounds{0, 0};
+        QSizeF bounds { 0, 0 };
         std::vector<Row> rows;
 
         // What the row builder asks of the items: their ideal sizes and the gap the style
@@ -87,8 +87,7 @@ private:
 };
 
 // Wraps a value to carry operations on it under a name of their own.
-template <typename Host>
-struct Ext {
+template <typename Host> struct Ext {
     Host host;
 };
 

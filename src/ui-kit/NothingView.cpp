@@ -9,8 +9,8 @@
 
 namespace plimsworth {
 
-NothingView::NothingView(const QString& title, const std::optional<QString>& subtitle, const QString& symbol,
-                         QWidget* parent)
+NothingView::NothingView(
+    const QString& title, const std::optional<QString>& subtitle, const QString& symbol, QWidget* parent)
     : QWidget(parent)
     , m_title(title)
     , m_subtitle(subtitle)

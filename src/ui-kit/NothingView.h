@@ -11,8 +11,8 @@ class TextLabel;
 // The empty-state placeholder: a symbol, a title and an optional subtitle, centred.
 class NothingView : public QWidget {
 public:
-    NothingView(const QString& title, const std::optional<QString>& subtitle, const QString& symbol,
-                QWidget* parent = nullptr);
+    NothingView(
+        const QString& title, const std::optional<QString>& subtitle, const QString& symbol, QWidget* parent = nullptr);
 
     const QString& title() const { return m_title; }
     const std::optional<QString>& subtitle() const { return m_subtitle; }

@@ -20,7 +20,8 @@ public:
         , m_object(object)
     {
         if (object != nullptr) {
-            connect(object, changed, this, [this] { emit objectWillChange(); }, Qt::DirectConnection);
+            connect(
+                object, changed, this, [this] { emit objectWillChange(); }, Qt::DirectConnection);
         }
     }
 

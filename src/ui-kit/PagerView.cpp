@@ -120,8 +120,17 @@ bool PagerView::eventFilter(QObject* watched, QEvent* event)
     return false; // the page handles its own events as well
 }
 
-void PagerView::mousePressEvent(QMouseEvent* event) { pressAt(event->position()); }
-void PagerView::mouseMoveEvent(QMouseEvent* event) { moveTo(event->position()); }
-void PagerView::mouseReleaseEvent(QMouseEvent* event) { releaseAt(event->position()); }
+void PagerView::mousePressEvent(QMouseEvent* event)
+{
+    pressAt(event->position());
+}
+void PagerView::mouseMoveEvent(QMouseEvent* event)
+{
+    moveTo(event->position());
+}
+void PagerView::mouseReleaseEvent(QMouseEvent* event)
+{
+    releaseAt(event->position());
+}
 
 } // namespace plimsworth

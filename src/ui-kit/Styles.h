@@ -19,8 +19,7 @@ struct PressButtonStyle {
 void clearBackgroundStyle(QLineEdit* field);
 
 // Calls `body(index, element)` for each element in order.
-template <typename Collection, typename Body>
-void forEachIndexed(const Collection& collection, Body&& body)
+template <typename Collection, typename Body> void forEachIndexed(const Collection& collection, Body&& body)
 {
     std::size_t index = 0;
     for (const auto& element : collection) {
@@ -30,8 +29,7 @@ void forEachIndexed(const Collection& collection, Body&& body)
 }
 
 // The (index, element) pairs of a collection.
-template <typename Collection>
-auto indexed(const Collection& collection)
+template <typename Collection> auto indexed(const Collection& collection)
 {
     std::vector<std::pair<std::size_t, typename Collection::value_type>> pairs;
     forEachIndexed(collection, [&](std::size_t index, const auto& element) { pairs.emplace_back(index, element); });

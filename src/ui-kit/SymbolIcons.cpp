@@ -127,7 +127,10 @@ private:
 
 } // namespace
 
-bool SymbolIcons::contains(const QString& name) { return table().files.contains(name); }
+bool SymbolIcons::contains(const QString& name)
+{
+    return table().files.contains(name);
+}
 
 QStringList SymbolIcons::names()
 {

@@ -32,7 +32,10 @@ void TextLabel::setText(const QString& text)
     update();
 }
 
-void TextLabel::setTextStyle(TextStyle style) { setFont(plimsworth::font(style)); }
+void TextLabel::setTextStyle(TextStyle style)
+{
+    setFont(plimsworth::font(style));
+}
 
 void TextLabel::setColor(const Color& color)
 {
@@ -79,8 +82,8 @@ QStringList TextLabel::visibleLines(int width) const
                 if (p + 1 < paragraphs.size() && metrics.horizontalAdvance(rest + ellipsis) <= width) {
                     lines.append(rest + ellipsis);
                 } else {
-                    lines.append(metrics.elidedText(rest + (p + 1 < paragraphs.size() ? ellipsis : QString()),
-                                                    Qt::ElideRight, width));
+                    lines.append(metrics.elidedText(
+                        rest + (p + 1 < paragraphs.size() ? ellipsis : QString()), Qt::ElideRight, width));
                 }
                 layout.endLayout();
                 return lines;

@@ -53,7 +53,7 @@ private:
     void setToast(std::optional<Toast> toast);
 
     std::optional<Toast> m_toast;
-    Debouncer m_debouncer{3.0};
+    Debouncer m_debouncer { 3.0 };
 };
 
 } // namespace plimsworth

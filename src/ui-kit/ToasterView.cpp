@@ -119,8 +119,8 @@ void ToasterView::ToastModifier::paintEvent(QPaintEvent*)
         layer.setAlphaF(static_cast<float>(shadow.alphaF() * (5 - step) / 4.0));
         painter.setPen(Qt::NoPen);
         painter.setBrush(layer);
-        painter.drawRoundedRect(card.translated(0, 2).adjusted(-step, -step, step, step), cornerRadius + step,
-                                cornerRadius + step);
+        painter.drawRoundedRect(
+            card.translated(0, 2).adjusted(-step, -step, step, step), cornerRadius + step, cornerRadius + step);
     }
 
     painter.setBrush(thickMaterial());
@@ -162,7 +162,10 @@ ToasterView::BannerView::BannerView(const Toaster::Banner& banner, QWidget* pare
     row->addLayout(column, 1);
 }
 
-int ToasterView::BannerView::heightForWidth(int width) const { return layout()->totalHeightForWidth(width); }
+int ToasterView::BannerView::heightForWidth(int width) const
+{
+    return layout()->totalHeightForWidth(width);
+}
 
 // ProgressView -------------------------------------------------------------------------------
 
@@ -225,7 +228,7 @@ QRect ToasterView::placement(QWidget* view) const
     const int padding = static_cast<int>(Metrics::Spacing::medium);
     const QRect area = rect().adjusted(padding, 0, -padding, 0);
     if (auto* banner = dynamic_cast<BannerView*>(view)) {
-        const int width = std::min({banner->sizeHint().width(), maximumBannerWidth, std::max(area.width(), 0)});
+        const int width = std::min({ banner->sizeHint().width(), maximumBannerWidth, std::max(area.width(), 0) });
         const int height = banner->heightForWidth(width);
         const Qt::Alignment alignment = banner->banner().alignment;
         int x = area.x() + (area.width() - width) / 2;
@@ -243,8 +246,8 @@ QRect ToasterView::placement(QWidget* view) const
         return QRect(x, y, width, height);
     }
     const QSize size = view->sizeHint();
-    return QRect(rect().center().x() - size.width() / 2, rect().center().y() - size.height() / 2, size.width(),
-                 size.height());
+    return QRect(
+        rect().center().x() - size.width() / 2, rect().center().y() - size.height() / 2, size.width(), size.height());
 }
 
 void ToasterView::toastChanged()
@@ -314,6 +317,9 @@ void ToasterView::animateOut(QWidget* view, bool slide)
     group->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-ToasterView* toaster(QWidget* view, Toaster& toaster) { return new ToasterView(toaster, view); }
+ToasterView* toaster(QWidget* view, Toaster& toaster)
+{
+    return new ToasterView(toaster, view);
+}
 
 } // namespace plimsworth

@@ -29,7 +29,8 @@ void TransformEffect::setSaturation(qreal saturation)
 void TransformEffect::animateTo(qreal scale, qreal saturation, int milliseconds)
 {
     auto* group = new QParallelAnimationGroup(this);
-    for (const auto& [property, target] : {std::pair<const char*, qreal>{"scale", scale}, {"saturation", saturation}}) {
+    for (const auto& [property, target] :
+        { std::pair<const char*, qreal> { "scale", scale }, { "saturation", saturation } }) {
         auto* animation = new QPropertyAnimation(this, property, group);
         animation->setDuration(milliseconds);
         animation->setEasingCurve(QEasingCurve::InQuad);
@@ -53,8 +54,7 @@ QRectF TransformEffect::boundingRectFor(const QRectF& rect) const
         return rect;
     }
     const QPointF centre = rect.center();
-    return QRectF(centre - QPointF(rect.width() * m_scale / 2, rect.height() * m_scale / 2),
-                  rect.size() * m_scale);
+    return QRectF(centre - QPointF(rect.width() * m_scale / 2, rect.height() * m_scale / 2), rect.size() * m_scale);
 }
 
 void TransformEffect::draw(QPainter* painter)

@@ -215,7 +215,10 @@ QWidget* hidden(QWidget* widget, bool isHidden)
     return widget;
 }
 
-QWidget* frame(QWidget* widget, qreal size) { return frame(widget, QSizeF(size, size)); }
+QWidget* frame(QWidget* widget, qreal size)
+{
+    return frame(widget, QSizeF(size, size));
+}
 
 QWidget* frame(QWidget* widget, const QSizeF& size)
 {

@@ -29,8 +29,7 @@ namespace plimsworth {
 QWidget* hidden(QWidget* widget, bool isHidden);
 
 // Calls `transform` once, at once, with the widget and returns its result.
-template <typename Transform>
-auto apply(QWidget* widget, Transform&& transform)
+template <typename Transform> auto apply(QWidget* widget, Transform&& transform)
 {
     return std::forward<Transform>(transform)(widget);
 }
@@ -83,8 +82,8 @@ QWidget* link(QWidget* widget, const QUrl& url);
 // for `seconds`. A value that arrives during the quiet time restarts it. The subscription lives
 // as long as `widget`; destroying the widget drops a pending value.
 template <typename Sender, typename Value, typename Action>
-QWidget* onDebouncedReceive(QWidget* widget, Sender* sender, void (Sender::*signal)(Value), double seconds,
-                            Action action)
+QWidget* onDebouncedReceive(
+    QWidget* widget, Sender* sender, void (Sender::*signal)(Value), double seconds, Action action)
 {
     using Stored = std::decay_t<Value>;
     struct Subscription : QObject {
@@ -111,7 +110,10 @@ QWidget* readSize(QWidget* widget, Binding<QSizeF> size);
 QWidget* reverseMask(QWidget* widget, std::function<void(QPainter&, const QRectF&)> mask);
 
 // Windows here have no sheet corner radius to set: the widget is returned as it is.
-inline QWidget* presentationCornerRadiusIfAvailable(QWidget* widget, qreal) { return widget; }
+inline QWidget* presentationCornerRadiusIfAvailable(QWidget* widget, qreal)
+{
+    return widget;
+}
 
 // A rounded rectangle with continuous (smoothly starting) corners of radius `radius`.
 QPainterPath continuousRoundedRect(const QRectF& rect, qreal radius);

@@ -13,8 +13,7 @@ enum class Mode { plain, bold };
 
 } // namespace
 
-template <>
-struct plimsworth::RawRepresentable<Mode> {
+template <> struct plimsworth::RawRepresentable<Mode> {
     using Raw = QString;
     static std::optional<Mode> fromRaw(const QString& raw)
     {
@@ -62,10 +61,10 @@ TEST(Binding, MapWritesTheWholeValueOnceWithTheOtherMembersAsRead)
     Pair pair;
     int writes = 0;
     const Binding<Pair> source([&] { return pair; },
-                               [&](const Pair& value) {
-                                   ++writes;
-                                   pair = value;
-                               });
+        [&](const Pair& value) {
+            ++writes;
+            pair = value;
+        });
     const auto b = source.map(&Pair::b);
     pair.a = 10; // changed behind the binding's back: the write keeps it
     b.set(20);
@@ -95,9 +94,8 @@ TEST(Binding, ToStringFormatsAndParsesWholeNumbers)
     EXPECT_EQ(text.get(), QStringLiteral("-7"));
 
     const std::pair<const char*, qint64> writes[] = {
-        {"+5", 5},   {"12a", 0}, {" 12", 0}, {"", 0}, {"-13", -13}, {"+-1", 0},
-        {"1 2", 0},  {"-", 0},   {"9223372036854775807", 9223372036854775807LL},
-        {"9223372036854775808", 0}, // out of range
+        { "+5", 5 }, { "12a", 0 }, { " 12", 0 }, { "", 0 }, { "-13", -13 }, { "+-1", 0 }, { "1 2", 0 }, { "-", 0 },
+        { "9223372036854775807", 9223372036854775807LL }, { "9223372036854775808", 0 }, // out of range
     };
     for (const auto& [input, stored] : writes) {
         number = 99;
@@ -122,13 +120,14 @@ TEST(Binding, OnChangeCallsTheHandlerAfterEachWriteOnALaterTurn)
 {
     int value = 0;
     std::vector<std::pair<int, int>> calls; // (handler value, stored value when called)
-    const auto binding = Binding<int>::to(value).onChange([&](const int& written) { calls.emplace_back(written, value); });
+    const auto binding
+        = Binding<int>::to(value).onChange([&](const int& written) { calls.emplace_back(written, value); });
     binding.set(1);
     binding.set(2);
     binding.set(3);
     EXPECT_EQ(value, 3);
     EXPECT_TRUE(calls.empty()); // not before the current turn ends
     testsupport::drainMainQueue();
-    EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
+    EXPECT_EQ(calls, (std::vector<std::pair<int, int>> { { 1, 3 }, { 2, 3 }, { 3, 3 } }));
     EXPECT_EQ(binding.get(), 3);
 }

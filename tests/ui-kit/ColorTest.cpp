@@ -1,5 +1,5 @@
-#include "ui-kit/Appearance.h"
 #include "ui-kit/Color.h"
+#include "ui-kit/Appearance.h"
 
 #include <gtest/gtest.h>
 
@@ -32,19 +32,16 @@ TEST(ColorHexReader, ReadsThreeSixAndEightDigitsWithAlphaFirst)
         double r, g, b, a;
     };
     const Case cases[] = {
-        {"#FF8000", 1, 128 / 255.0, 0, 1},
-        {"ff8000", 1, 128 / 255.0, 0, 1},
-        {"  #ff8000!  ", 1, 128 / 255.0, 0, 1}, // punctuation and spaces around are trimmed
-        {"F80", 1, 136 / 255.0, 0, 1},
-        {"80FF0000", 1, 0, 0, 128 / 255.0}, // alpha comes first
-        {"FF0000FF", 0, 0, 1, 1},           // the writer's red-with-alpha reads as opaque blue
-        {"12345G", 1 / 255.0, 0x23 / 255.0, 0x45 / 255.0, 1}, // count from the text, digits up to G
-        {"GGGGGG", 0, 0, 0, 1},             // nothing scans: opaque black
-        {"GGG", 0, 0, 0, 1},
-        {"GGGGGGGG", 0, 0, 0, 0},           // eight characters, nothing scans: transparent black
-        {"", 1 / 255.0, 1 / 255.0, 0, 1 / 255.0},      // any other length: nearly transparent
-        {"12345", 1 / 255.0, 1 / 255.0, 0, 1 / 255.0},
-        {"0x1234", 0, 0x12 / 255.0, 0x34 / 255.0, 1},  // 0x prefix accepted, six characters counted
+        { "#FF8000", 1, 128 / 255.0, 0, 1 }, { "ff8000", 1, 128 / 255.0, 0, 1 },
+        { "  #ff8000!  ", 1, 128 / 255.0, 0, 1 }, // punctuation and spaces around are trimmed
+        { "F80", 1, 136 / 255.0, 0, 1 }, { "80FF0000", 1, 0, 0, 128 / 255.0 }, // alpha comes first
+        { "FF0000FF", 0, 0, 1, 1 }, // the writer's red-with-alpha reads as opaque blue
+        { "12345G", 1 / 255.0, 0x23 / 255.0, 0x45 / 255.0, 1 }, // count from the text, digits up to G
+        { "GGGGGG", 0, 0, 0, 1 }, // nothing scans: opaque black
+        { "GGG", 0, 0, 0, 1 }, { "GGGGGGGG", 0, 0, 0, 0 }, // eight characters, nothing scans: transparent black
+        { "", 1 / 255.0, 1 / 255.0, 0, 1 / 255.0 }, // any other length: nearly transparent
+        { "12345", 1 / 255.0, 1 / 255.0, 0, 1 / 255.0 },
+        { "0x1234", 0, 0x12 / 255.0, 0x34 / 255.0, 1 }, // 0x prefix accepted, six characters counted
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -91,23 +88,23 @@ TEST(ColorComponents, HsbAndHslFollowTheHexconeAndTheSextantRules)
     const Color red = Color::fromRgb(1, 0, 0);
     const Color green = Color::fromRgb(0, 1, 0);
     const Color blue = Color::fromRgb(0, 0, 1);
-    EXPECT_EQ(red.hsl(), (Color::HSL{1, 1, 0.5, 1})); // red is max, green is min: a full turn
+    EXPECT_EQ(red.hsl(), (Color::HSL { 1, 1, 0.5, 1 })); // red is max, green is min: a full turn
     EXPECT_DOUBLE_EQ(green.hsl().hue, 1.0 / 3.0);
     EXPECT_DOUBLE_EQ(blue.hsl().hue, 2.0 / 3.0);
-    for (const double grey : {0.0, 0.3, 1.0}) {
+    for (const double grey : { 0.0, 0.3, 1.0 }) {
         const Color::HSL hsl = Color::fromRgb(grey, grey, grey).hsl();
         EXPECT_EQ(hsl.hue, 0);
         EXPECT_EQ(hsl.saturation, 0);
         EXPECT_EQ(Color::fromRgb(grey, grey, grey).hsb().hue, 0); // greys have hue 0, never -1
     }
-    EXPECT_EQ(red.hsb(), (Color::HSB{0, 1, 1, 1}));
-    EXPECT_EQ(Color::fromRgb(0, 0, 0).hsb(), (Color::HSB{0, 0, 0, 1}));
+    EXPECT_EQ(red.hsb(), (Color::HSB { 0, 1, 1, 1 }));
+    EXPECT_EQ(Color::fromRgb(0, 0, 0).hsb(), (Color::HSB { 0, 0, 0, 1 }));
     const Color::HSB orange = Color(QStringLiteral("FF8000")).hsb();
     EXPECT_NEAR(orange.hue, (128.0 / 255.0) / 6.0, 1e-12);
     EXPECT_DOUBLE_EQ(orange.brightness, 1);
 
-    expectRgb(Color::HSL{0, 1, 0.5, 1}.toRGB(), 1, 0, 0, 1);
-    expectRgb(Color::HSL{0.7, 0, 0.25, 0.5}.toRGB(), 0.25, 0.25, 0.25, 0.5);
+    expectRgb(Color::HSL { 0, 1, 0.5, 1 }.toRGB(), 1, 0, 0, 1);
+    expectRgb(Color::HSL { 0.7, 0, 0.25, 0.5 }.toRGB(), 0.25, 0.25, 0.25, 0.5);
     // HSL round trip for a mixed colour.
     const Color mixed = Color::fromRgb(0.2, 0.6, 0.9, 0.7);
     const Color::RGB back = mixed.hsl().toRGB();
@@ -121,8 +118,8 @@ TEST(ColorMaking, HsbAndPercentHueDivideEveryValueByTheirScale)
 {
     const Color cyan = Color::percentHue(50, 100, 100); // hue 0.5 of a turn, not 50 degrees
     expectRgb(cyan.rgb(), 0, 1, 1, 1);
-    expectRgb(Color(Color::HSB{1.0, 1, 1, 0.4}).rgb(), 1, 0, 0, 0.4); // a full turn is red again
-    expectRgb(Color(Color::HSB{0.25, 0, 0.6, 1}).rgb(), 0.6, 0.6, 0.6, 1);
+    expectRgb(Color(Color::HSB { 1.0, 1, 1, 0.4 }).rgb(), 1, 0, 0, 0.4); // a full turn is red again
+    expectRgb(Color(Color::HSB { 0.25, 0, 0.6, 1 }).rgb(), 0.6, 0.6, 0.6, 1);
 }
 
 TEST(ColorDerived, DarkenLightenSaturateBlendAndInvert)
@@ -134,7 +131,7 @@ TEST(ColorDerived, DarkenLightenSaturateBlendAndInvert)
     EXPECT_NEAR(Color::fromRgb(0.5, 0.5, 0.5).lighten(0.1).hsl().lightness, 0.6, 1e-12);
     EXPECT_NEAR(Color::fromRgb(1, 0, 0).darken(0.25).rgb().red, 0.5, 1e-12);
 
-    const Color muted = Color(Color::HSB{0.5, 0.4, 0.8, 1});
+    const Color muted = Color(Color::HSB { 0.5, 0.4, 0.8, 1 });
     EXPECT_NEAR(muted.saturate(0.2).hsb().saturation, 0.6, 1e-12);
     EXPECT_NEAR(muted.brighten(0.1).hsb().brightness, 0.9, 1e-12);
     EXPECT_NEAR(muted.saturate(0.2).hsb().hue, 0.5, 1e-12);
@@ -145,7 +142,7 @@ TEST(ColorDerived, DarkenLightenSaturateBlendAndInvert)
     expectRgb(Color::fromRgb(0, 0, 0, 1).blend(halfWhite).rgb(), 0.5, 0.5, 0.5, 1);
     expectRgb(Color::fromRgb(0, 0, 0, 0.3).blend(halfWhite).rgb(), 0.5, 0.5, 0.5, 0.3); // keeps its own alpha
 
-    const QLinearGradient gradient = Color::fromRgb(0, 0, 0).linearGradient({0, 0}, {0, 1});
+    const QLinearGradient gradient = Color::fromRgb(0, 0, 0).linearGradient({ 0, 0 }, { 0, 1 });
     ASSERT_EQ(gradient.stops().size(), 2);
     EXPECT_EQ(gradient.stops()[0].first, 0.0);
     EXPECT_EQ(gradient.stops()[1].first, 1.0);
@@ -159,7 +156,7 @@ TEST(ColorLuminance, FollowsWcagWithTheOlderThreshold)
     EXPECT_DOUBLE_EQ(Color::fromRgb(0, 0, 0).luminance(), 0.0);
     EXPECT_DOUBLE_EQ(Color::fromRgb(0, 0, 0).contrastRatio(Color::fromRgb(1, 1, 1)), 21.0);
     EXPECT_DOUBLE_EQ(Color::fromRgb(1, 1, 1).contrastRatio(Color::fromRgb(0, 0, 0)), 21.0);
-    EXPECT_DOUBLE_EQ(Color::fromRgb(0.03, 0.03, 0.03).luminance(), 0.03 / 12.92);          // linear branch
+    EXPECT_DOUBLE_EQ(Color::fromRgb(0.03, 0.03, 0.03).luminance(), 0.03 / 12.92); // linear branch
     EXPECT_DOUBLE_EQ(Color::fromRgb(0.04, 0.04, 0.04).luminance(), std::pow(0.095 / 1.055, 2.4)); // power branch
     EXPECT_NEAR(Color::fromRgb(1, 0, 0).luminance(), 0.2126, 1e-12);
 }
@@ -179,12 +176,15 @@ TEST(ColorAppearance, DynamicColoursResolveAtEachReadAndFixedOnesDoNot)
         ScopedScheme dark(Appearance::Scheme::dark);
         EXPECT_EQ(pair.id(), QStringLiteral("000000"));
         EXPECT_EQ(fixedInLight.id(), QStringLiteral("EEEEEE")); // chosen once, at the call
-        EXPECT_EQ(Color::appearanceColor(QStringLiteral("111111"), QStringLiteral("EEEEEE")).id(),
-                  QStringLiteral("111111"));
+        EXPECT_EQ(
+            Color::appearanceColor(QStringLiteral("111111"), QStringLiteral("EEEEEE")).id(), QStringLiteral("111111"));
         // Greys follow the switch between dark and light.
         const std::pair<const Color*, const char*> greys[] = {
-            {&Color::systemGray2(), "636366"}, {&Color::systemGray3(), "48484A"}, {&Color::systemGray4(), "3A3A3C"},
-            {&Color::systemGray5(), "2C2C2E"}, {&Color::systemGray6(), "1C1C1E"},
+            { &Color::systemGray2(), "636366" },
+            { &Color::systemGray3(), "48484A" },
+            { &Color::systemGray4(), "3A3A3C" },
+            { &Color::systemGray5(), "2C2C2E" },
+            { &Color::systemGray6(), "1C1C1E" },
         };
         for (const auto& [grey, hex] : greys) {
             EXPECT_EQ(grey->id(), QString::fromLatin1(hex));
@@ -200,13 +200,14 @@ TEST(ColorAppearance, ForcedSchemeAnnouncesChangesOnce)
 {
     Appearance& appearance = Appearance::shared();
     std::vector<bool> seen;
-    const auto connection = QObject::connect(&appearance, &Appearance::changed, [&](bool dark) { seen.push_back(dark); });
+    const auto connection
+        = QObject::connect(&appearance, &Appearance::changed, [&](bool dark) { seen.push_back(dark); });
     appearance.setForced(Appearance::Scheme::dark);
     appearance.setForced(Appearance::Scheme::dark); // no change, no signal
     appearance.setForced(Appearance::Scheme::light);
     appearance.setForced(std::nullopt); // the desktop here is light: no change
     QObject::disconnect(connection);
-    EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+    EXPECT_EQ(seen, (std::vector<bool> { true, false }));
 }
 
 TEST(ColorValues, EqualityAndHashingUseAllFourFields)
@@ -215,11 +216,11 @@ TEST(ColorValues, EqualityAndHashingUseAllFourFields)
     EXPECT_FALSE(Color::fromRgb(0.1, 0.2, 0.3, 0.4) == Color::fromRgb(0.1, 0.2, 0.3, 0.5));
     EXPECT_EQ(Color(QStringLiteral("FFF"), QStringLiteral("000")), Color(QStringLiteral("FFF"), QStringLiteral("000")));
     EXPECT_FALSE(Color(QStringLiteral("FFF"), QStringLiteral("000")) == Color(QStringLiteral("FFF")));
-    QSet<Color::RGB> set{Color::RGB{1, 0, 0, 1}, Color::RGB{1, 0, 0, 1}, Color::RGB{0, 1, 0, 1}};
+    QSet<Color::RGB> set { Color::RGB { 1, 0, 0, 1 }, Color::RGB { 1, 0, 0, 1 }, Color::RGB { 0, 1, 0, 1 } };
     EXPECT_EQ(set.size(), 2);
     // A colour without an sRGB form reads as zeros everywhere.
     const Color invalid = Color::fromPlatformColors(QColor(), QColor()).resolved(false);
-    EXPECT_EQ(invalid.rgb(), Color::RGB{});
+    EXPECT_EQ(invalid.rgb(), Color::RGB {});
     EXPECT_EQ(invalid.hexString(true), QStringLiteral("00000000"));
     EXPECT_EQ(invalid.luminance(), 0);
 }

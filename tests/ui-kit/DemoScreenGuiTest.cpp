@@ -11,7 +11,7 @@ using namespace plimsworth;
 
 TEST(DemoScreen, ShowsBothToastsWrappedChipsAndThePanelInBothAppearances)
 {
-    for (const auto scheme : {Appearance::Scheme::light, Appearance::Scheme::dark}) {
+    for (const auto scheme : { Appearance::Scheme::light, Appearance::Scheme::dark }) {
         Appearance::shared().setForced(scheme);
         ScopedVirtualScheduler scheduler;
         DemoScreen screen;

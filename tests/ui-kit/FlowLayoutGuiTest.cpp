@@ -60,16 +60,16 @@ TEST(FlowLayout, WrapsAtTheWidthOfItsWidget)
 
 TEST(FlowLayout, ShiftsRowsByTheHorizontalAlignment)
 {
-    const std::vector<QSize> sizes{{40, 20}, {40, 20}, {100, 20}};
+    const std::vector<QSize> sizes { { 40, 20 }, { 40, 20 }, { 100, 20 } };
     struct Case {
         Qt::Alignment alignment;
         Points origins;
     };
     // Row 1 is 84 wide in a width of 90 (slack 6); row 2 is 100 wide (slack -10).
     const Case cases[] = {
-        {Qt::AlignLeft | Qt::AlignTop, {{0, 0}, {44, 0}, {0, 24}}},
-        {Qt::AlignRight | Qt::AlignTop, {{6, 0}, {50, 0}, {-10, 24}}},
-        {Qt::AlignHCenter | Qt::AlignTop, {{3, 0}, {47, 0}, {-5, 24}}},
+        { Qt::AlignLeft | Qt::AlignTop, { { 0, 0 }, { 44, 0 }, { 0, 24 } } },
+        { Qt::AlignRight | Qt::AlignTop, { { 6, 0 }, { 50, 0 }, { -10, 24 } } },
+        { Qt::AlignHCenter | Qt::AlignTop, { { 3, 0 }, { 47, 0 }, { -5, 24 } } },
     };
     for (const Case& c : cases) {
         Fixture f(c.alignment, sizes);
@@ -79,12 +79,12 @@ TEST(FlowLayout, ShiftsRowsByTheHorizontalAlignment)
 
 TEST(FlowLayout, PlacesItemsInTheirRowByTheVerticalAlignment)
 {
-    const std::vector<QSize> sizes{{20, 30}, {20, 10}};
+    const std::vector<QSize> sizes { { 20, 30 }, { 20, 10 } };
     const std::pair<Qt::Alignment, double> cases[] = {
-        {Qt::AlignLeft | Qt::AlignTop, 0},
-        {Qt::AlignLeft | Qt::AlignBottom, 20},
-        {Qt::AlignLeft | Qt::AlignVCenter, 10},
-        {Qt::AlignLeft | Qt::AlignBaseline, 10},
+        { Qt::AlignLeft | Qt::AlignTop, 0 },
+        { Qt::AlignLeft | Qt::AlignBottom, 20 },
+        { Qt::AlignLeft | Qt::AlignVCenter, 10 },
+        { Qt::AlignLeft | Qt::AlignBaseline, 10 },
     };
     for (const auto& [alignment, y] : cases) {
         Fixture f(alignment, sizes);
@@ -95,7 +95,7 @@ TEST(FlowLayout, PlacesItemsInTheirRowByTheVerticalAlignment)
 
 TEST(FlowLayout, SizeWithoutAWidthBuildsRowsForTenPoints)
 {
-    Fixture f(Qt::AlignCenter, {{40, 20}, {30, 10}});
+    Fixture f(Qt::AlignCenter, { { 40, 20 }, { 30, 10 } });
     EXPECT_EQ(f.layout->sizeThatFits(std::nullopt), QSizeF(40, 34));
     EXPECT_EQ(f.layout->sizeThatFits(200.0), QSizeF(74, 20));
     EXPECT_EQ(f.layout->sizeThatFits(20.0), QSizeF(40, 34)); // wider than proposed

@@ -33,8 +33,8 @@ TEST(NothingView, ShowsTheSymbolTheTitleAndOnlyAGivenSubtitle)
     EXPECT_EQ(full.layout()->contentsMargins(), QMargins(16, 16, 16, 16));
 
     // Long titles wrap and stay centred.
-    NothingView wrapped(QStringLiteral("A title long enough that it has to wrap onto a second line"), std::nullopt,
-                        "tray"_sym);
+    NothingView wrapped(
+        QStringLiteral("A title long enough that it has to wrap onto a second line"), std::nullopt, "tray"_sym);
     wrapped.resize(160, 300);
     wrapped.show();
     EXPECT_GT(wrapped.titleLabel()->visibleLines(wrapped.titleLabel()->width()).size(), 1);
@@ -42,8 +42,8 @@ TEST(NothingView, ShowsTheSymbolTheTitleAndOnlyAGivenSubtitle)
 
 TEST(BorderedLabel, TileGradientAndSubtitles)
 {
-    BorderedLabel withSubtitle(QStringLiteral("iCloud"), QStringLiteral("Signed in"), Image::system("icloud"_sym),
-                               Color::systemBlue());
+    BorderedLabel withSubtitle(
+        QStringLiteral("iCloud"), QStringLiteral("Signed in"), Image::system("icloud"_sym), Color::systemBlue());
     ASSERT_NE(withSubtitle.subtitleLabel(), nullptr);
     EXPECT_EQ(withSubtitle.subtitleLabel()->color(), Color::secondaryLabel());
     EXPECT_LT(withSubtitle.subtitleLabel()->font().pointSizeF(), withSubtitle.titleLabel()->font().pointSizeF());
@@ -72,7 +72,8 @@ TEST(PagerView, DragsMoveByRoundedPagesWithinBounds)
         double drag;
         int to;
     };
-    const Case cases[] = {{2, -140, 2}, {2, -160, 3}, {2, 460, 0}, {3, -2000, 4}, {0, 500, 0}, {2, -150, 3}};
+    const Case cases[]
+        = { { 2, -140, 2 }, { 2, -160, 3 }, { 2, 460, 0 }, { 3, -2000, 4 }, { 0, 500, 0 }, { 2, -150, 3 } };
     for (const Case& c : cases) {
         EXPECT_EQ(PagerView::indexAfterDrag(c.from, c.drag, 300, 5), c.to) << c.from << " " << c.drag;
     }
@@ -145,10 +146,11 @@ TEST(Styles, PressedButtonsShrinkAndFieldsLoseTheirBackground)
     EXPECT_EQ(field.palette().color(QPalette::Base).alpha(), 0);
 
     std::vector<std::pair<std::size_t, QString>> seen;
-    forEachIndexed(QStringList{QStringLiteral("a"), QStringLiteral("b")},
-                   [&](std::size_t i, const QString& s) { seen.emplace_back(i, s); });
-    EXPECT_EQ(seen, (std::vector<std::pair<std::size_t, QString>>{{0, QStringLiteral("a")}, {1, QStringLiteral("b")}}));
-    EXPECT_EQ(indexed(std::vector<int>{7, 8}).back(), (std::pair<std::size_t, int>{1, 8}));
+    forEachIndexed(QStringList { QStringLiteral("a"), QStringLiteral("b") },
+        [&](std::size_t i, const QString& s) { seen.emplace_back(i, s); });
+    EXPECT_EQ(seen,
+        (std::vector<std::pair<std::size_t, QString>> { { 0, QStringLiteral("a") }, { 1, QStringLiteral("b") } }));
+    EXPECT_EQ(indexed(std::vector<int> { 7, 8 }).back(), (std::pair<std::size_t, int> { 1, 8 }));
     EXPECT_EQ(pointSize(TextStyle::headline), 17);
     EXPECT_EQ(pointSize(TextStyle::body), 17);
     EXPECT_EQ(pointSize(TextStyle::caption2), 11);

@@ -20,15 +20,15 @@ QSet<QString> symbolNamesInSources()
     static const QRegularExpression passed(
         QStringLiteral(R"re(SymbolIcons::\w+\(\s*(?:QStringLiteral\(\s*)?u?"([^"\\\n]+)")re"));
     QSet<QString> names;
-    QDirIterator it(QStringLiteral(BRINDLET_SOURCE_DIR "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
-                    QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(QStringLiteral(BRINDLET_SOURCE_DIR "/src"), { QStringLiteral("*.cpp"), QStringLiteral("*.h") },
+        QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QFile file(it.next());
         if (!file.open(QIODevice::ReadOnly)) {
             continue;
         }
         const QString text = QString::fromUtf8(file.readAll());
-        for (const QRegularExpression* pattern : {&marked, &passed}) {
+        for (const QRegularExpression* pattern : { &marked, &passed }) {
             for (const QRegularExpressionMatch& match : pattern->globalMatch(text)) {
                 names.insert(match.captured(1));
             }
@@ -55,8 +55,8 @@ TEST(SymbolIcons, EveryNameInTheCodeHasABundledIcon)
     const QSet<QString> used = symbolNamesInSources();
     EXPECT_FALSE(used.isEmpty());
     for (const QString& name : used) {
-        EXPECT_TRUE(SymbolIcons::contains(name)) << "add \"" << name.toStdString()
-                                                  << "\" to resources/src/symbols/symbols.json";
+        EXPECT_TRUE(SymbolIcons::contains(name))
+            << "add \"" << name.toStdString() << "\" to resources/src/symbols/symbols.json";
     }
     for (const QString& name : SymbolIcons::names()) {
         EXPECT_TRUE(QFileInfo::exists(SymbolIcons::filePath(name))) << name.toStdString();

@@ -59,7 +59,7 @@ TEST(Toaster, ClearsThreeSecondsAfterTheLastShow)
     EXPECT_FALSE(toaster.toast().has_value());
 
     // A progress toast is cleared the same way.
-    toaster.show(Toaster::Progress{QStringLiteral("Loading")});
+    toaster.show(Toaster::Progress { QStringLiteral("Loading") });
     testsupport::drainMainQueue();
     ASSERT_TRUE(toaster.toast().has_value());
     EXPECT_TRUE(std::holds_alternative<Toaster::Progress>(*toaster.toast()));
@@ -108,8 +108,8 @@ TEST(Toaster, ToastsCompareByCaseAndPayload)
     Toaster::Banner otherImage = banner(QStringLiteral("a"));
     otherImage.image = Image::system(QStringLiteral("tag.fill"));
     EXPECT_NE(otherImage, banner(QStringLiteral("a")));
-    EXPECT_NE(Toaster::Toast(Toaster::Banner{}), Toaster::Toast(Toaster::Progress{}));
-    EXPECT_EQ(Toaster::Progress{}, Toaster::Progress{});
-    EXPECT_NE(Toaster::Progress{QString()}, Toaster::Progress{});
+    EXPECT_NE(Toaster::Toast(Toaster::Banner {}), Toaster::Toast(Toaster::Progress {}));
+    EXPECT_EQ(Toaster::Progress {}, Toaster::Progress {});
+    EXPECT_NE(Toaster::Progress { QString() }, Toaster::Progress {});
     EXPECT_EQ(&Toaster::shared(), &Toaster::shared());
 }

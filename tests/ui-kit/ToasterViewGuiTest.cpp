@@ -100,7 +100,7 @@ TEST(ToasterView, TitlesAreCutAtTheirLineLimits)
     EXPECT_TRUE(visible.last().startsWith(QStringLiteral("line 9")));
     EXPECT_TRUE(visible.last().endsWith(QStringLiteral("\u2026")));
 
-    host.show(Toaster::Progress{QStringLiteral("A progress title long enough to need more than one line of text")});
+    host.show(Toaster::Progress { QStringLiteral("A progress title long enough to need more than one line of text") });
     auto* progress = dynamic_cast<ToasterView::ProgressView*>(host.view->currentView());
     ASSERT_NE(progress, nullptr);
     EXPECT_EQ(progress->titleLabel()->visibleLines(120).size(), 1);

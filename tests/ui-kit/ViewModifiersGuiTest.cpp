@@ -60,9 +60,10 @@ TEST(ViewModifiers, TapRunsTheSingleActionEvenForTheFirstClickOfADoubleClick)
     target.resize(40, 40);
     target.show();
     std::vector<std::string> calls;
-    onTap(&target, [&] { calls.push_back("single"); }, [&] { calls.push_back("double"); });
+    onTap(
+        &target, [&] { calls.push_back("single"); }, [&] { calls.push_back("double"); });
     QTest::mouseClick(&target, Qt::LeftButton, {}, QPoint(10, 10));
-    EXPECT_EQ(calls, (std::vector<std::string>{"single"}));
+    EXPECT_EQ(calls, (std::vector<std::string> { "single" }));
     calls.clear();
     QTest::mouseClick(&target, Qt::LeftButton, {}, QPoint(10, 10));
     QTest::mouseDClick(&target, Qt::LeftButton, {}, QPoint(10, 10));
@@ -84,14 +85,14 @@ TEST(ViewModifiers, NavigationLinksPushOnTheNearestHost)
     navigationLink(emptyRow, std::nullopt);
     int built = 0;
     navigationLink(pageRow, std::function<QWidget*()>([&] {
-                       ++built;
-                       return new QWidget;
-                   }));
+        ++built;
+        return new QWidget;
+    }));
     EXPECT_EQ(built, 1); // built with the link, not when followed
     QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseClick(emptyRow, Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseClick(pageRow, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_EQ(stack.values, (QVariantList{QStringLiteral("folder-1")}));
+    EXPECT_EQ(stack.values, (QVariantList { QStringLiteral("folder-1") }));
     EXPECT_EQ(stack.pages.size(), 1);
     EXPECT_EQ(built, 1);
 }
@@ -102,9 +103,9 @@ TEST(ViewModifiers, DebouncedReceiveCallsOnceWithTheLastValueAfterTheQuietTime)
     auto* widget = new QWidget;
     QLineEdit field;
     std::vector<QString> received;
-    onDebouncedReceive(widget, &field, &QLineEdit::textChanged, 0.5,
-                       [&](const QString& text) { received.push_back(text); });
-    for (const char* typed : {"a", "ab", "abc"}) {
+    onDebouncedReceive(
+        widget, &field, &QLineEdit::textChanged, 0.5, [&](const QString& text) { received.push_back(text); });
+    for (const char* typed : { "a", "ab", "abc" }) {
         field.setText(QString::fromLatin1(typed));
         scheduler->advance(200ms);
     }
@@ -112,7 +113,7 @@ TEST(ViewModifiers, DebouncedReceiveCallsOnceWithTheLastValueAfterTheQuietTime)
     scheduler->advance(299ms);
     EXPECT_TRUE(received.empty());
     scheduler->advance(1ms); // 0.5 s after the last value
-    EXPECT_EQ(received, (std::vector<QString>{QStringLiteral("abc")}));
+    EXPECT_EQ(received, (std::vector<QString> { QStringLiteral("abc") }));
 
     field.setText(QStringLiteral("pending"));
     delete widget; // leaving drops the pending value
@@ -125,11 +126,12 @@ TEST(ViewModifiers, ReadSizeWritesOneTurnLaterEvenWhenUnchanged)
     QWidget widget;
     int writes = 0;
     QSizeF stored;
-    readSize(&widget, Binding<QSizeF>([&] { return stored; },
-                                      [&](const QSizeF& size) {
-                                          ++writes;
-                                          stored = size;
-                                      }));
+    readSize(&widget,
+        Binding<QSizeF>([&] { return stored; },
+            [&](const QSizeF& size) {
+                ++writes;
+                stored = size;
+            }));
     widget.resize(120, 80);
     widget.show();
     EXPECT_EQ(writes, 0); // not during the layout pass
@@ -147,9 +149,9 @@ TEST(ViewModifiers, RoundedShapesClipAndPressScalesDown)
     QWidget card;
     card.resize(100, 60);
     roundedBorder(&card, Color::separator(), 12);
-    EXPECT_FALSE(card.mask().contains(QPoint(0, 0)));   // corner cut away
-    EXPECT_TRUE(card.mask().contains(QPoint(50, 30)));  // middle kept
-    EXPECT_TRUE(card.mask().contains(QPoint(50, 1)));   // edges kept
+    EXPECT_FALSE(card.mask().contains(QPoint(0, 0))); // corner cut away
+    EXPECT_TRUE(card.mask().contains(QPoint(50, 30))); // middle kept
+    EXPECT_TRUE(card.mask().contains(QPoint(50, 1))); // edges kept
     card.show();
     card.resize(200, 60);
     EXPECT_TRUE(card.mask().contains(QPoint(150, 30))); // follows resizes

@@ -23,6 +23,9 @@ std::unique_ptr<QMessageBox> Alert::make(const QString& message, AlertStyle styl
     return box;
 }
 
-void Alert::show(const QString& message, AlertStyle style) { make(message, style)->exec(); }
+void Alert::show(const QString& message, AlertStyle style)
+{
+    make(message, style)->exec();
+}
 
 } // namespace plimsworth

@@ -37,8 +37,8 @@ QImage resizedToFit(const QImage& image, const QSizeF& target, ImageInterpolatio
 {
     const qreal dpr = image.devicePixelRatio();
     const QSizeF fitted = fittedSize(QSizeF(image.size()) / dpr, target);
-    const QSize pixels(static_cast<int>(std::lround(fitted.width() * dpr)),
-                       static_cast<int>(std::lround(fitted.height() * dpr)));
+    const QSize pixels(
+        static_cast<int>(std::lround(fitted.width() * dpr)), static_cast<int>(std::lround(fitted.height() * dpr)));
     if (pixels.isEmpty()) {
         return {};
     }

@@ -8,7 +8,10 @@ namespace plimsworth {
 
 namespace {
 
-QClipboard* clipboard() { return QGuiApplication::clipboard(); }
+QClipboard* clipboard()
+{
+    return QGuiApplication::clipboard();
+}
 
 } // namespace
 
@@ -36,7 +39,7 @@ QList<QImage> Pasteboard::images() const
     if (image.isNull()) {
         return {};
     }
-    return {image};
+    return { image };
 }
 
 std::optional<QUrl> Pasteboard::fileURL() const
@@ -53,7 +56,10 @@ std::optional<QUrl> Pasteboard::fileURL() const
     return std::nullopt;
 }
 
-void Pasteboard::clearContents() { clipboard()->clear(m_mode); }
+void Pasteboard::clearContents()
+{
+    clipboard()->clear(m_mode);
+}
 
 void Pasteboard::add(const QString& format, const std::function<void(QMimeData&)>& store)
 {
@@ -87,7 +93,7 @@ void Pasteboard::write(const QImage& image)
 
 void Pasteboard::write(const QUrl& url)
 {
-    add(QStringLiteral("text/uri-list"), [&url](QMimeData& data) { data.setUrls({url}); });
+    add(QStringLiteral("text/uri-list"), [&url](QMimeData& data) { data.setUrls({ url }); });
 }
 
 std::optional<QMimeType> Pasteboard::utType(const QString& pasteboardType)

@@ -20,8 +20,14 @@ std::optional<QRectF> firstScreen()
 
 } // namespace
 
-QPointF ScreenGeometry::flipped(const QPointF& point) { return flipped(point, firstScreen()); }
-QRectF ScreenGeometry::flipped(const QRectF& rect) { return flipped(rect, firstScreen()); }
+QPointF ScreenGeometry::flipped(const QPointF& point)
+{
+    return flipped(point, firstScreen());
+}
+QRectF ScreenGeometry::flipped(const QRectF& rect)
+{
+    return flipped(rect, firstScreen());
+}
 
 QPointF ScreenGeometry::flipped(const QPointF& point, const std::optional<QRectF>& frame)
 {
@@ -99,7 +105,7 @@ QRectF ScreenGeometry::moved(const QRectF& rect, const QRectF& bounds)
 QRectF ScreenGeometry::inset(const QRectF& rect, const EdgeInsets& insets)
 {
     return QRectF(rect.x() + insets.left, rect.y() + insets.bottom, rect.width() - insets.left - insets.right,
-                  rect.height() - insets.top - insets.bottom);
+        rect.height() - insets.top - insets.bottom);
 }
 
 } // namespace plimsworth

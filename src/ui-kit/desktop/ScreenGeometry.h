@@ -12,7 +12,7 @@ namespace plimsworth {
 // Insets of a rectangle; absent values are 0.
 struct EdgeInsets {
     EdgeInsets(std::optional<double> top = {}, std::optional<double> left = {}, std::optional<double> bottom = {},
-               std::optional<double> right = {})
+        std::optional<double> right = {})
         : top(top.value_or(0))
         , left(left.value_or(0))
         , bottom(bottom.value_or(0))

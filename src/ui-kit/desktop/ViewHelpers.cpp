@@ -9,7 +9,10 @@ namespace plimsworth {
 
 namespace {
 
-bool inWindow(const QWidget* view) { return view->parentWidget() != nullptr || view->isVisible(); }
+bool inWindow(const QWidget* view)
+{
+    return view->parentWidget() != nullptr || view->isVisible();
+}
 
 } // namespace
 
@@ -44,8 +47,8 @@ void EdgePins::apply()
     if (m_view->parentWidget() != m_other.data()) {
         frame.moveTopLeft(QPointF(m_other->pos()));
     }
-    const QRectF pinned(QPointF(frame.left() + leading, frame.top() + top),
-                        QPointF(frame.right() + trailing, frame.bottom() + bottom));
+    const QRectF pinned(
+        QPointF(frame.left() + leading, frame.top() + top), QPointF(frame.right() + trailing, frame.bottom() + bottom));
     m_view->setGeometry(pinned.toRect());
 }
 

@@ -40,8 +40,7 @@ struct ViewHelpers {
     // One grow to `scale` about the centre over 0.25 s, then back to normal size at once.
     static QAbstractAnimation* pulse(QWidget* view, qreal scale);
     // The class name of a widget type without its namespace.
-    template <typename View>
-    static QString reuseIdentifier()
+    template <typename View> static QString reuseIdentifier()
     {
         const QString name = QString::fromLatin1(View::staticMetaObject.className());
         return name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);

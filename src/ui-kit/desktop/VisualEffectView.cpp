@@ -67,12 +67,12 @@ void CapInsetImage::draw(QPainter& painter, const QRectF& rect) const
     const auto source = [&](qreal x, qreal y, qreal w, qreal h) { return QRectF(x * dpr, y * dpr, w * dpr, h * dpr); };
     // Corners.
     painter.drawImage(QRectF(rect.left(), rect.top(), left, top), image, source(0, 0, left, top));
-    painter.drawImage(QRectF(rect.right() - right, rect.top(), right, top), image,
-                      source(size.width() - right, 0, right, top));
+    painter.drawImage(
+        QRectF(rect.right() - right, rect.top(), right, top), image, source(size.width() - right, 0, right, top));
     painter.drawImage(QRectF(rect.left(), rect.bottom() - bottom, left, bottom), image,
-                      source(0, size.height() - bottom, left, bottom));
+        source(0, size.height() - bottom, left, bottom));
     painter.drawImage(QRectF(rect.right() - right, rect.bottom() - bottom, right, bottom), image,
-                      source(size.width() - right, size.height() - bottom, right, bottom));
+        source(size.width() - right, size.height() - bottom, right, bottom));
     // Edges and centre, from the row and column of pixels next to the caps.
     const qreal midW = rect.width() - left - right;
     const qreal midH = rect.height() - top - bottom;
@@ -81,16 +81,16 @@ void CapInsetImage::draw(QPainter& painter, const QRectF& rect) const
     if (midW > 0) {
         painter.drawImage(QRectF(rect.left() + left, rect.top(), midW, top), image, source(sx, 0, 1 / dpr, top));
         painter.drawImage(QRectF(rect.left() + left, rect.bottom() - bottom, midW, bottom), image,
-                          source(sx, size.height() - bottom, 1 / dpr, bottom));
+            source(sx, size.height() - bottom, 1 / dpr, bottom));
     }
     if (midH > 0) {
         painter.drawImage(QRectF(rect.left(), rect.top() + top, left, midH), image, source(0, sy, left, 1 / dpr));
         painter.drawImage(QRectF(rect.right() - right, rect.top() + top, right, midH), image,
-                          source(size.width() - right, sy, right, 1 / dpr));
+            source(size.width() - right, sy, right, 1 / dpr));
     }
     if (midW > 0 && midH > 0) {
-        painter.drawImage(QRectF(rect.left() + left, rect.top() + top, midW, midH), image,
-                          source(sx, sy, 1 / dpr, 1 / dpr));
+        painter.drawImage(
+            QRectF(rect.left() + left, rect.top() + top, midW, midH), image, source(sx, sy, 1 / dpr, 1 / dpr));
     }
 }
 
@@ -133,7 +133,10 @@ void VisualEffectView::setBlendingMode(BlendingMode mode)
     update();
 }
 
-void VisualEffectView::setState(State state) { m_state = state; }
+void VisualEffectView::setState(State state)
+{
+    m_state = state;
+}
 
 void VisualEffectView::setMaskImage(std::optional<CapInsetImage> mask)
 {
@@ -216,7 +219,10 @@ bool VisualEffectView::isCompositing()
     return platform == QLatin1String("xcb") && x11CompositorRuns();
 }
 
-void VisualEffectView::setCompositingOverride(std::optional<bool> compositing) { compositingOverride = compositing; }
+void VisualEffectView::setCompositingOverride(std::optional<bool> compositing)
+{
+    compositingOverride = compositing;
+}
 
 void VisualEffectView::paintEvent(QPaintEvent*)
 {
@@ -228,8 +234,8 @@ void VisualEffectView::paintEvent(QPaintEvent*)
         const QColor behind = Color::windowBackground().toQColor();
         const qreal a = color.alphaF();
         color = QColor::fromRgbF(static_cast<float>(color.redF() * a + behind.redF() * (1 - a)),
-                                 static_cast<float>(color.greenF() * a + behind.greenF() * (1 - a)),
-                                 static_cast<float>(color.blueF() * a + behind.blueF() * (1 - a)));
+            static_cast<float>(color.greenF() * a + behind.greenF() * (1 - a)),
+            static_cast<float>(color.blueF() * a + behind.blueF() * (1 - a)));
         painter.fillRect(rect(), color);
         return;
     }

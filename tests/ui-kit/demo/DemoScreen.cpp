@@ -48,7 +48,7 @@ protected:
         painter.drawPath(continuousRoundedRect(QRectF(rect()), height() / 2.0));
         const int icon = 12;
         painter.drawImage(QPointF(8, (height() - icon) / 2.0),
-                          SymbolIcons::image("tag.fill"_sym, QSize(icon, icon), Qt::white, devicePixelRatioF()));
+            SymbolIcons::image("tag.fill"_sym, QSize(icon, icon), Qt::white, devicePixelRatioF()));
         painter.setPen(Qt::white);
         painter.drawText(rect().adjusted(8 + icon + 4, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft, m_name);
     }
@@ -113,10 +113,10 @@ DemoScreen::DemoScreen(QWidget* parent)
     grid->addWidget(heading(QStringLiteral("Tag chips in a flow layout"), this), 0, 1);
     m_chips = new QWidget(this);
     auto* flow = new FlowLayout(Qt::AlignLeft | Qt::AlignTop, Metrics::Spacing::small, m_chips);
-    const QStringList names{QStringLiteral("swift"),    QStringLiteral("regex"),   QStringLiteral("sql"),
-                            QStringLiteral("shell"),    QStringLiteral("json"),    QStringLiteral("networking"),
-                            QStringLiteral("ui"),       QStringLiteral("testing"), QStringLiteral("snippets"),
-                            QStringLiteral("markdown"), QStringLiteral("git"),     QStringLiteral("css")};
+    const QStringList names { QStringLiteral("swift"), QStringLiteral("regex"), QStringLiteral("sql"),
+        QStringLiteral("shell"), QStringLiteral("json"), QStringLiteral("networking"), QStringLiteral("ui"),
+        QStringLiteral("testing"), QStringLiteral("snippets"), QStringLiteral("markdown"), QStringLiteral("git"),
+        QStringLiteral("css") };
     for (int i = 0; i < names.size(); ++i) {
         flow->addWidget(new Chip(names[i], Color::flatHexes()[i % Color::flatHexes().size()]));
     }
@@ -130,15 +130,14 @@ DemoScreen::DemoScreen(QWidget* parent)
     column->setContentsMargins(medium, medium, medium, medium);
     column->setSpacing(static_cast<int>(Metrics::Spacing::small));
     column->addWidget(new BorderedLabel(QStringLiteral("iCloud"), QStringLiteral("Synced a moment ago"),
-                                        Image::system("icloud"_sym), Color::systemBlue(), panelContent));
+        Image::system("icloud"_sym), Color::systemBlue(), panelContent));
     column->addWidget(new BorderedLabel(QStringLiteral("Backups"), std::nullopt,
-                                        Image::system("checkmark.circle.fill"_sym), Color::systemGreen(),
-                                        panelContent));
+        Image::system("checkmark.circle.fill"_sym), Color::systemGreen(), panelContent));
     auto* stars = new StarsView(3.5, 5, Metrics::Spacing::extraSmall, panelContent);
     stars->setColor(Color::systemOrange());
     column->addWidget(stars, 0, Qt::AlignLeft);
-    column->addWidget(new NothingView(QStringLiteral("No Snippets"), QStringLiteral("Drop files here to import them"),
-                                      "tray"_sym, panelContent));
+    column->addWidget(new NothingView(
+        QStringLiteral("No Snippets"), QStringLiteral("Drop files here to import them"), "tray"_sym, panelContent));
     panelContent->setGeometry(0, 0, 0, 0); // grows with the panel
     m_panel = VisualEffectView::rounded(panelContent, VisualEffectView::Material::popover, 12);
     m_panel->setParent(this);
@@ -155,5 +154,5 @@ void DemoScreen::showToasts()
     banner.title = QStringLiteral("Copied");
     banner.image = Image::system("doc.on.doc"_sym);
     m_bannerToaster->show(banner);
-    m_progressToaster->show(Toaster::Progress{QStringLiteral("Loading snippets…")});
+    m_progressToaster->show(Toaster::Progress { QStringLiteral("Loading snippets…") });
 }

@@ -12,8 +12,8 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     const QStringList arguments = QApplication::arguments();
     const bool dark = arguments.contains(QStringLiteral("--dark"));
-    plimsworth::Appearance::shared().setForced(dark ? plimsworth::Appearance::Scheme::dark
-                                                    : plimsworth::Appearance::Scheme::light);
+    plimsworth::Appearance::shared().setForced(
+        dark ? plimsworth::Appearance::Scheme::dark : plimsworth::Appearance::Scheme::light);
     QApplication::setPalette(plimsworth::Appearance::palette(plimsworth::Appearance::shared().scheme()));
     const qsizetype out = arguments.indexOf(QStringLiteral("--out"));
     DemoScreen screen;

@@ -1,9 +1,9 @@
+#include "ui-kit/FlowLayout.h"
 #include "ui-kit/desktop/Alert.h"
 #include "ui-kit/desktop/ApplicationActions.h"
 #include "ui-kit/desktop/ImageHelpers.h"
 #include "ui-kit/desktop/Pasteboard.h"
 #include "ui-kit/desktop/ViewHelpers.h"
-#include "ui-kit/FlowLayout.h"
 
 #include "support/TestSupport.h"
 
@@ -35,9 +35,9 @@ QImage halfOpaque()
 TEST(Alert, HasTheMessageTheStylesIconAndOneOkButton)
 {
     const std::pair<AlertStyle, QMessageBox::Icon> cases[] = {
-        {AlertStyle::warning, QMessageBox::Warning},
-        {AlertStyle::informational, QMessageBox::Information},
-        {AlertStyle::critical, QMessageBox::Critical},
+        { AlertStyle::warning, QMessageBox::Warning },
+        { AlertStyle::informational, QMessageBox::Information },
+        { AlertStyle::critical, QMessageBox::Critical },
     };
     for (const auto& [style, icon] : cases) {
         const auto box = Alert::make(QStringLiteral("Something went wrong"), style);
@@ -157,7 +157,7 @@ TEST(ViewHelpers, FocusPinningAndNames)
     ViewHelpers::pinEdges(uneven, &container, EdgeInsets(1, 2, 3, 4));
     EXPECT_EQ(uneven->geometry(), QRect(2, 1, 294, 96));
 
-    ViewHelpers::addSubviews(&container, {new QLineEdit, new QPushButton});
+    ViewHelpers::addSubviews(&container, { new QLineEdit, new QPushButton });
     EXPECT_EQ(container.children().size(), 4); // the two pinned widgets and the two added
     EXPECT_TRUE(container.children().last()->isWidgetType());
 

@@ -17,7 +17,7 @@ TEST(WindowAccessor, ReportsItsWindowOnceOnTheNextTurn)
     auto* accessor = new WindowAccessor([&](QWidget* found) { reports.push_back(found); }, &window);
     EXPECT_TRUE(reports.empty()); // not while the tree is being built
     testsupport::drainMainQueue();
-    EXPECT_EQ(reports, (std::vector<QWidget*>{&window}));
+    EXPECT_EQ(reports, (std::vector<QWidget*> { &window }));
     accessor->update();
     accessor->resize(10, 10);
     testsupport::drainMainQueue();
@@ -26,7 +26,7 @@ TEST(WindowAccessor, ReportsItsWindowOnceOnTheNextTurn)
     // A new accessor in the same window reports again.
     new WindowAccessor([&](QWidget* found) { reports.push_back(found); }, &window);
     testsupport::drainMainQueue();
-    EXPECT_EQ(reports, (std::vector<QWidget*>{&window, &window}));
+    EXPECT_EQ(reports, (std::vector<QWidget*> { &window, &window }));
 
     // Made and removed before the next turn: no report. In no window: no report.
     delete new WindowAccessor([&](QWidget* found) { reports.push_back(found); }, &window);

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <deque>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 namespace brindlet::JSONText {
@@ -28,7 +31,18 @@ struct Node {
     std::uint8_t flags = 0;
 };
 
-[[noreturn]] void fail(std::string_view text, std::size_t at, const std::string& what)
+// Whether a code unit continues a character begun before it (UTF-8 continuation bytes, UTF-16
+// low surrogates): columns count characters.
+inline bool continuesCharacter(char unit)
+{
+    return (static_cast<unsigned char>(unit) & 0xC0) == 0x80;
+}
+inline bool continuesCharacter(char16_t unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+template <class Char> [[noreturn]] void fail(std::basic_string_view<Char> text, std::size_t at, const std::string& what)
 {
     std::size_t line = 1;
     std::size_t lineStart = 0;
@@ -41,11 +55,26 @@ struct Node {
     }
     std::size_t column = 1;
     for (std::size_t i = lineStart; i < end; ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+        if (!continuesCharacter(text[i])) {
             ++column;
         }
     }
     throw Error(what + " at line " + std::to_string(line) + ", column " + std::to_string(column) + ".");
+}
+
+std::string describeCharacter(std::u16string_view text, std::size_t at)
+{
+    const char16_t c = text[at];
+    if (c >= 0x21 && c < 0x7F) {
+        return std::string("'") + static_cast<char>(c) + "'";
+    }
+    std::uint32_t cp = c;
+    if (c >= 0xD800 && c <= 0xDBFF && at + 1 < text.size() && continuesCharacter(text[at + 1])) {
+        cp = 0x10000 + ((c - 0xD800u) << 10) + (text[at + 1] - 0xDC00u);
+    }
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "U+%04X", cp);
+    return buffer;
 }
 
 std::string describeCharacter(std::string_view text, std::size_t at)
@@ -75,7 +104,7 @@ std::string describeCharacter(std::string_view text, std::size_t at)
     return buffer;
 }
 
-int hexValue(char c)
+template <class Char> int hexValue(Char c)
 {
     if (c >= '0' && c <= '9') {
         return c - '0';
@@ -90,7 +119,7 @@ int hexValue(char c)
 }
 
 // Reads the four hex digits at `at`; -1 when they are not four hex digits.
-long readHex4(std::string_view text, std::size_t at)
+template <class Char> long readHex4(std::basic_string_view<Char> text, std::size_t at)
 {
     if (at + 4 > text.size()) {
         return -1;
@@ -106,7 +135,17 @@ long readHex4(std::string_view text, std::size_t at)
     return value;
 }
 
-void appendUtf8(std::string& out, std::uint32_t cp)
+void appendCodePoint(std::u16string& out, std::uint32_t cp)
+{
+    if (cp < 0x10000) {
+        out.push_back(static_cast<char16_t>(cp));
+    } else {
+        out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+        out.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+    }
+}
+
+void appendCodePoint(std::string& out, std::uint32_t cp)
 {
     if (cp < 0x80) {
         out.push_back(static_cast<char>(cp));
@@ -141,9 +180,87 @@ struct StringStops {
 };
 constexpr StringStops kStringStops;
 
-class Parser {
+template <class Char> inline bool isStringStop(Char unit)
+{
+    const auto value = static_cast<std::make_unsigned_t<Char>>(unit);
+    return value < 256 && kStringStops.stop[value];
+}
+
+// Whether `text` holds the ASCII `word` at `at`.
+template <class Char> bool holdsAscii(std::basic_string_view<Char> text, std::size_t at, std::string_view word)
+{
+    if (at + word.size() > text.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        if (text[at + i] != static_cast<Char>(word[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Code point order: UTF-8 bytes compare in it already; UTF-16 units need the surrogates moved
+// above U+E000..U+FFFF.
+inline bool codePointLess(std::string_view a, std::string_view b)
+{
+    return a < b;
+}
+inline bool codePointLess(std::u16string_view a, std::u16string_view b)
+{
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        if (a[i] != b[i]) {
+            const auto rank = [](char16_t unit) -> std::uint32_t {
+                if (unit >= 0xD800) {
+                    return unit >= 0xE000 ? unit - 0x800u : unit + 0x2000u;
+                }
+                return unit;
+            };
+            return rank(a[i]) < rank(b[i]);
+        }
+    }
+    return a.size() < b.size();
+}
+
+// Where the writer puts its text: bytes for UTF-8, a QString for the editor's UTF-16 (so the
+// result needs no copy).
+template <class Char> struct Output;
+
+template <> struct Output<char> {
+    std::string text;
+    void reserve(std::size_t size) { text.reserve(size); }
+    void push(char c) { text.push_back(c); }
+    void append(const char* units, std::size_t count) { text.append(units, count); }
+    void repeat(std::size_t count, char c) { text.append(count, c); }
+    void codePoint(std::uint32_t cp) { appendCodePoint(text, cp); }
+};
+
+template <> struct Output<char16_t> {
+    QString text;
+    void reserve(std::size_t size) { text.reserve(static_cast<qsizetype>(size)); }
+    void push(char16_t c) { text.append(QChar(c)); }
+    void append(const char16_t* units, std::size_t count)
+    {
+        text.append(reinterpret_cast<const QChar*>(units), static_cast<qsizetype>(count));
+    }
+    void repeat(std::size_t count, char16_t c) { text.resize(text.size() + static_cast<qsizetype>(count), QChar(c)); }
+    void codePoint(std::uint32_t cp)
+    {
+        if (cp < 0x10000) {
+            push(static_cast<char16_t>(cp));
+        } else {
+            push(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+            push(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+        }
+    }
+};
+
+template <class Char> class Parser {
 public:
-    explicit Parser(std::string_view text)
+    using View = std::basic_string_view<Char>;
+
+    explicit Parser(View text)
         : m_text(text)
     {
     }
@@ -164,18 +281,20 @@ public:
         if (m_pos >= m_text.size()) {
             fail(m_text, m_pos, "Unexpected end of input: expected an object or an array");
         }
-        const char first = m_text[m_pos];
+        const Char first = m_text[m_pos];
         if (first != '{' && first != '[') {
             if (first == '"' || first == '-' || (first >= '0' && first <= '9') || first == 't' || first == 'f'
                 || first == 'n') {
                 fail(m_text, m_pos, "The top level must be an object or an array, not a single value");
             }
-            fail(m_text, m_pos, "Unexpected character " + describeCharacter(m_text, m_pos) + ": expected an object or an array");
+            fail(m_text, m_pos,
+                "Unexpected character " + describeCharacter(m_text, m_pos) + ": expected an object or an array");
         }
         parseDocument();
         skipWhitespace();
         if (m_pos < m_text.size()) {
-            fail(m_text, m_pos, "Unexpected character " + describeCharacter(m_text, m_pos) + " after the end of the JSON text");
+            fail(m_text, m_pos,
+                "Unexpected character " + describeCharacter(m_text, m_pos) + " after the end of the JSON text");
         }
         return std::move(m_nodes);
     }
@@ -184,7 +303,7 @@ private:
     void skipWhitespace()
     {
         while (m_pos < m_text.size()) {
-            const char c = m_text[m_pos];
+            const Char c = m_text[m_pos];
             if (c != ' ' && c != '\n' && c != '\r' && c != '\t') {
                 return;
             }
@@ -201,7 +320,7 @@ private:
             if (m_pos >= m_text.size()) {
                 fail(m_text, m_pos, "Unexpected end of input: expected a value");
             }
-            const char c = m_text[m_pos];
+            const Char c = m_text[m_pos];
             bool completed = true;
             // A new line, indentation, " : " and ','; the closing bracket's line is counted here too.
             m_prettyExtra += 4 * open.size() + 8;
@@ -213,7 +332,7 @@ private:
                 m_nodes.push_back(node);
                 ++m_pos;
                 skipWhitespace();
-                const char close = c == '{' ? '}' : ']';
+                const Char close = c == '{' ? '}' : ']';
                 if (m_pos < m_text.size() && m_text[m_pos] == close) {
                     ++m_pos;
                     m_nodes[index].next = static_cast<std::uint32_t>(m_nodes.size());
@@ -241,10 +360,10 @@ private:
                 skipWhitespace();
                 if (m_pos >= m_text.size()) {
                     fail(m_text, m_pos,
-                         isObject ? "Unexpected end of input: the object is not closed with '}'"
-                                  : "Unexpected end of input: the array is not closed with ']'");
+                        isObject ? "Unexpected end of input: the object is not closed with '}'"
+                                 : "Unexpected end of input: the array is not closed with ']'");
                 }
-                const char next = m_text[m_pos];
+                const Char next = m_text[m_pos];
                 if (next == ',') {
                     ++m_pos;
                     ++m_nodes[top].length;
@@ -260,9 +379,9 @@ private:
                     continue;
                 }
                 fail(m_text, m_pos,
-                     "Unexpected character " + describeCharacter(m_text, m_pos)
-                         + (isObject ? ": expected ',' or '}' after an object member"
-                                     : ": expected ',' or ']' after an array element"));
+                    "Unexpected character " + describeCharacter(m_text, m_pos)
+                        + (isObject ? ": expected ',' or '}' after an object member"
+                                    : ": expected ',' or ']' after an array element"));
             }
         }
     }
@@ -275,7 +394,7 @@ private:
         }
         if (m_text[m_pos] != '"') {
             fail(m_text, m_pos,
-                 "Unexpected character " + describeCharacter(m_text, m_pos) + ": expected a key in double quotes");
+                "Unexpected character " + describeCharacter(m_text, m_pos) + ": expected a key in double quotes");
         }
         parseString();
         skipWhitespace();
@@ -284,14 +403,14 @@ private:
         }
         if (m_text[m_pos] != ':') {
             fail(m_text, m_pos,
-                 "Unexpected character " + describeCharacter(m_text, m_pos) + ": expected ':' after an object key");
+                "Unexpected character " + describeCharacter(m_text, m_pos) + ": expected ':' after an object key");
         }
         ++m_pos;
     }
 
     void parseScalar()
     {
-        const char c = m_text[m_pos];
+        const Char c = m_text[m_pos];
         if (c == '"') {
             parseString();
         } else if (c == '-' || (c >= '0' && c <= '9')) {
@@ -309,7 +428,7 @@ private:
 
     void parseLiteral(std::string_view word, Kind kind)
     {
-        if (m_text.substr(m_pos, word.size()) != word) {
+        if (!holdsAscii(m_text, m_pos, word)) {
             fail(m_text, m_pos, "Invalid value: expected '" + std::string(word) + "'");
         }
         Node node;
@@ -376,16 +495,16 @@ private:
         ++m_pos;
         const std::size_t start = m_pos;
         std::uint8_t flags = 0;
-        const char* data = m_text.data();
+        const Char* data = m_text.data();
         const std::size_t size = m_text.size();
         for (;;) {
-            while (m_pos < size && !kStringStops.stop[static_cast<unsigned char>(data[m_pos])]) {
+            while (m_pos < size && !isStringStop(data[m_pos])) {
                 ++m_pos;
             }
             if (m_pos >= size) {
                 fail(m_text, quote, "Unterminated string");
             }
-            const char c = data[m_pos];
+            const Char c = data[m_pos];
             if (c == '"') {
                 break;
             }
@@ -418,7 +537,7 @@ private:
         if (m_pos + 1 >= m_text.size()) {
             fail(m_text, at, "Unterminated string");
         }
-        const char c = m_text[m_pos + 1];
+        const Char c = m_text[m_pos + 1];
         switch (c) {
         case '"':
         case '\\':
@@ -453,16 +572,19 @@ private:
         }
     }
 
-    std::string_view m_text;
+    View m_text;
     std::size_t m_pos = 0;
     std::vector<Node> m_nodes;
     std::size_t m_prettyExtra = 0;
     std::size_t m_slashes = 0;
 };
 
-class Writer {
+template <class Char> class Writer {
 public:
-    Writer(std::string_view text, const std::vector<Node>& nodes, bool pretty, std::size_t sizeBound)
+    using View = std::basic_string_view<Char>;
+    using Text = std::basic_string<Char>;
+
+    Writer(View text, const std::vector<Node>& nodes, bool pretty, std::size_t sizeBound)
         : m_text(text)
         , m_nodes(nodes)
         , m_pretty(pretty)
@@ -470,13 +592,13 @@ public:
     {
     }
 
-    std::string write()
+    auto write()
     {
         // Written in place: the bound holds the whole result (decoded escapes never grow, the
         // compact form adds one byte per "/", the pretty form what the parser counted).
         m_out.reserve(m_sizeBound);
         writeDocument();
-        return std::move(m_out);
+        return std::move(m_out.text);
     }
 
 private:
@@ -497,13 +619,13 @@ private:
                 if (m_pretty) {
                     newline(depth - 1);
                 }
-                m_out.push_back(frame.isObject ? '}' : ']');
+                m_out.push(frame.isObject ? '}' : ']');
                 m_order.resize(frame.begin);
                 m_frames.pop_back();
                 continue;
             }
             if (frame.position != frame.begin) {
-                m_out.push_back(',');
+                m_out.push(',');
             }
             if (m_pretty) {
                 newline(depth);
@@ -512,9 +634,9 @@ private:
             if (frame.isObject) {
                 writeString(m_nodes[member]);
                 if (m_pretty) {
-                    m_out.append(" : ");
+                    appendAscii(" : ");
                 } else {
-                    m_out.push_back(':');
+                    m_out.push(':');
                 }
                 beginValue(member + 1); // may push a frame: `frame` is not used after this
             } else {
@@ -543,7 +665,7 @@ private:
         }
         const bool isObject = node.kind == Kind::Object;
         if (node.length == 0) {
-            m_out.append(isObject ? "{}" : "[]");
+            appendAscii(isObject ? "{}" : "[]");
             return;
         }
         const auto begin = static_cast<std::uint32_t>(m_order.size());
@@ -555,8 +677,8 @@ private:
         if (isObject) {
             arrangeMembers(begin);
         }
-        m_out.push_back(isObject ? '{' : '[');
-        m_frames.push_back(Frame{begin, static_cast<std::uint32_t>(m_order.size()), begin, isObject});
+        m_out.push(isObject ? '{' : '[');
+        m_frames.push_back(Frame { begin, static_cast<std::uint32_t>(m_order.size()), begin, isObject });
     }
 
     // Orders an object's members (m_order from `begin` to its end): sorted by key for the pretty
@@ -571,11 +693,11 @@ private:
         m_keys.clear();
         m_decodedKeys.clear();
         for (std::size_t i = 0; i < count; ++i) {
-            m_keys.push_back(KeyRef{keyBytes(m_order[begin + i]), static_cast<std::uint32_t>(i)});
+            m_keys.push_back(KeyRef { keyBytes(m_order[begin + i]), static_cast<std::uint32_t>(i) });
         }
         if (m_pretty || count > 16) {
             std::stable_sort(m_keys.begin(), m_keys.end(),
-                             [](const KeyRef& a, const KeyRef& b) { return a.bytes < b.bytes; });
+                [](const KeyRef& a, const KeyRef& b) { return codePointLess(a.bytes, b.bytes); });
         }
         if (m_pretty) {
             m_scratch.assign(m_order.begin() + begin, m_order.end());
@@ -622,26 +744,26 @@ private:
     }
 
     // A key's decoded bytes, for comparing keys.
-    std::string_view keyBytes(std::uint32_t index)
+    View keyBytes(std::uint32_t index)
     {
         const Node& node = m_nodes[index];
-        const std::string_view raw(m_text.data() + node.offset, node.length);
+        const View raw(m_text.data() + node.offset, node.length);
         if (!(node.flags & HasEscape)) {
             return raw;
         }
-        std::string& decoded = m_decodedKeys.emplace_back();
+        Text& decoded = m_decodedKeys.emplace_back();
         decodeInto(decoded, raw);
         return decoded;
     }
 
-    static void decodeInto(std::string& out, std::string_view raw)
+    static void decodeInto(Text& out, View raw)
     {
         for (std::size_t i = 0; i < raw.size();) {
             if (raw[i] != '\\') {
                 out.push_back(raw[i++]);
                 continue;
             }
-            const char c = raw[i + 1];
+            const Char c = raw[i + 1];
             switch (c) {
             case 'b':
                 out.push_back('\b');
@@ -665,7 +787,7 @@ private:
                     cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
                     i += 6;
                 }
-                appendUtf8(out, cp);
+                appendCodePoint(out, cp);
                 i += 6;
                 continue;
             }
@@ -679,22 +801,22 @@ private:
 
     void writeString(const Node& node)
     {
-        const std::string_view raw(m_text.data() + node.offset, node.length);
-        m_out.push_back('"');
+        const View raw(m_text.data() + node.offset, node.length);
+        m_out.push('"');
         if (!(node.flags & HasEscape) && (m_pretty || !(node.flags & HasSlash))) {
-            m_out.append(raw);
+            m_out.append(raw.data(), raw.size());
         } else {
             writeEscaped(raw);
         }
-        m_out.push_back('"');
+        m_out.push('"');
     }
 
     // Writes a string's content again: escapes decoded, then written with this form's escaping.
-    void writeEscaped(std::string_view raw)
+    void writeEscaped(View raw)
     {
         std::size_t run = 0;
         for (std::size_t i = 0; i < raw.size();) {
-            const char c = raw[i];
+            const Char c = raw[i];
             if (c != '\\' && c != '/') {
                 ++i;
                 continue;
@@ -706,7 +828,7 @@ private:
                 run = i;
                 continue;
             }
-            const char e = raw[i + 1];
+            const Char e = raw[i + 1];
             if (e == 'u') {
                 std::uint32_t cp = static_cast<std::uint32_t>(readHex4(raw, i + 2));
                 i += 6;
@@ -720,8 +842,8 @@ private:
                 if (e == '/') {
                     writeSlash();
                 } else {
-                    m_out.push_back('\\');
-                    m_out.push_back(e);
+                    m_out.push('\\');
+                    m_out.push(e);
                 }
                 i += 2;
             }
@@ -733,9 +855,9 @@ private:
     void writeSlash()
     {
         if (m_pretty) {
-            m_out.push_back('/');
+            m_out.push('/');
         } else {
-            m_out.append("\\/");
+            appendAscii("\\/");
         }
     }
 
@@ -743,78 +865,89 @@ private:
     {
         switch (cp) {
         case '"':
-            m_out.append("\\\"");
+            appendAscii("\\\"");
             return;
         case '\\':
-            m_out.append("\\\\");
+            appendAscii("\\\\");
             return;
         case '/':
             writeSlash();
             return;
         case '\b':
-            m_out.append("\\b");
+            appendAscii("\\b");
             return;
         case '\f':
-            m_out.append("\\f");
+            appendAscii("\\f");
             return;
         case '\n':
-            m_out.append("\\n");
+            appendAscii("\\n");
             return;
         case '\r':
-            m_out.append("\\r");
+            appendAscii("\\r");
             return;
         case '\t':
-            m_out.append("\\t");
+            appendAscii("\\t");
             return;
         default:
             break;
         }
         if (cp < 0x20) {
             static const char digits[] = "0123456789abcdef";
-            m_out.append("\\u00");
-            m_out.push_back(digits[cp >> 4]);
-            m_out.push_back(digits[cp & 0xF]);
+            appendAscii("\\u00");
+            m_out.push(digits[cp >> 4]);
+            m_out.push(digits[cp & 0xF]);
             return;
         }
-        appendUtf8(m_out, cp);
+        m_out.codePoint(cp);
+    }
+
+    void appendAscii(std::string_view ascii)
+    {
+        for (const char c : ascii) {
+            m_out.push(static_cast<Char>(c));
+        }
     }
 
     void newline(std::size_t depth)
     {
-        m_out.push_back('\n');
-        m_out.append(depth * 2, ' ');
+        m_out.push('\n');
+        m_out.repeat(depth * 2, ' ');
     }
 
     struct KeyRef {
-        std::string_view bytes;
+        View bytes;
         std::uint32_t position;
     };
 
-    std::string_view m_text;
+    View m_text;
     const std::vector<Node>& m_nodes;
     bool m_pretty;
     std::size_t m_sizeBound;
-    std::string m_out;
+    Output<Char> m_out;
     std::vector<std::uint32_t> m_order;
     std::vector<Frame> m_frames;
     std::vector<KeyRef> m_keys;
-    std::deque<std::string> m_decodedKeys;
+    std::deque<Text> m_decodedKeys;
     std::vector<bool> m_dropped;
     std::vector<std::uint32_t> m_scratch;
 };
 
-std::string reserialise(std::string_view utf8, bool pretty)
+template <class Char> std::basic_string<Char> reserialise(std::basic_string_view<Char> text, bool pretty)
 {
-    Parser parser(utf8);
+    Parser<Char> parser(text);
     const std::vector<Node> nodes = parser.parse();
-    return Writer(utf8, nodes, pretty, pretty ? parser.prettySizeBound() : parser.compactSizeBound()).write();
+    return Writer<Char>(text, nodes, pretty, pretty ? parser.prettySizeBound() : parser.compactSizeBound()).write();
 }
 
+// The editor's text is read and written as UTF-16 as it is: no conversion on either side.
 QString reserialise(const QString& text, bool pretty)
 {
-    const QByteArray utf8 = text.toUtf8();
-    const std::string out = reserialise(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), pretty);
-    return QString::fromUtf8(out.data(), static_cast<qsizetype>(out.size()));
+    const std::u16string_view units(
+        reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
+    Parser<char16_t> parser(units);
+    const std::vector<Node> nodes = parser.parse();
+    return Writer<char16_t>(units, nodes, pretty, pretty ? parser.prettySizeBound() : parser.compactSizeBound())
+        .write();
 }
 
 } // namespace

@@ -20,32 +20,40 @@ struct Case {
 // Each input re-serialised both ways.
 const Case kCases[] = {
     // Keys sorted in the pretty form, document order in the compact one; "/" escaped only there.
-    {R"({"b":1,"a":"x/y"})", "{\n  \"a\" : \"x/y\",\n  \"b\" : 1\n}", R"({"b":1,"a":"x\/y"})"},
-    {"[]", "[]", "[]"},
-    {"{}", "{}", "{}"},
-    {" \t\r\n[ 1 , 2 ]\r\n ", "[\n  1,\n  2\n]", "[1,2]"},
-    {R"({"a":{"c":[true,false,null],"b":{}},"0":[[]]})",
-     "{\n  \"0\" : [\n    []\n  ],\n  \"a\" : {\n    \"b\" : {},\n    \"c\" : [\n      true,\n      false,\n      null\n    ]\n  }\n}",
-     R"({"a":{"c":[true,false,null],"b":{}},"0":[[]]})"},
+    { R"({"b":1,"a":"x/y"})", "{\n  \"a\" : \"x/y\",\n  \"b\" : 1\n}", R"({"b":1,"a":"x\/y"})" },
+    { "[]", "[]", "[]" },
+    { "{}", "{}", "{}" },
+    { " \t\r\n[ 1 , 2 ]\r\n ", "[\n  1,\n  2\n]", "[1,2]" },
+    { R"({"a":{"c":[true,false,null],"b":{}},"0":[[]]})",
+        "{\n  \"0\" : [\n    []\n  ],\n  \"a\" : {\n    \"b\" : {},\n    \"c\" : [\n      true,\n      false,\n      "
+        "null\n    ]\n  }\n}",
+        R"({"a":{"c":[true,false,null],"b":{}},"0":[[]]})" },
     // Numbers keep their text: no precision lost, no reformatting.
-    {"[1.0,-0,1e5,2E-3,12345678901234567890123,0.1]", "[\n  1.0,\n  -0,\n  1e5,\n  2E-3,\n  12345678901234567890123,\n  0.1\n]",
-     "[1.0,-0,1e5,2E-3,12345678901234567890123,0.1]"},
+    { "[1.0,-0,1e5,2E-3,12345678901234567890123,0.1]",
+        "[\n  1.0,\n  -0,\n  1e5,\n  2E-3,\n  12345678901234567890123,\n  0.1\n]",
+        "[1.0,-0,1e5,2E-3,12345678901234567890123,0.1]" },
     // Escapes are decoded and written again with the writer's own escaping.
-    {R"(["\u00e9\n\"\\\/\t\b\f\r"])", "[\n  \"\xC3\xA9\\n\\\"\\\\/\\t\\b\\f\\r\"\n]", "[\"\xC3\xA9\\n\\\"\\\\\\/\\t\\b\\f\\r\"]"},
-    {R"(["\u0041\u0001\u001F\u007f"])", "[\n  \"A\\u0001\\u001f\x7F\"\n]", "[\"A\\u0001\\u001f\x7F\"]"},
-    {R"(["\ud83d\ude00", "\u2028"])", "[\n  \"\xF0\x9F\x98\x80\",\n  \"\xE2\x80\xA8\"\n]", "[\"\xF0\x9F\x98\x80\",\"\xE2\x80\xA8\"]"},
-    {R"(["\u002F", "\u005c", "\u0022"])", "[\n  \"/\",\n  \"\\\\\",\n  \"\\\"\"\n]", R"(["\/","\\","\""])"},
+    { R"(["\u00e9\n\"\\\/\t\b\f\r"])", "[\n  \"\xC3\xA9\\n\\\"\\\\/\\t\\b\\f\\r\"\n]",
+        "[\"\xC3\xA9\\n\\\"\\\\\\/\\t\\b\\f\\r\"]" },
+    { R"(["\u0041\u0001\u001F\u007f"])", "[\n  \"A\\u0001\\u001f\x7F\"\n]", "[\"A\\u0001\\u001f\x7F\"]" },
+    { R"(["\ud83d\ude00", "\u2028"])", "[\n  \"\xF0\x9F\x98\x80\",\n  \"\xE2\x80\xA8\"\n]",
+        "[\"\xF0\x9F\x98\x80\",\"\xE2\x80\xA8\"]" },
+    { R"(["\u002F", "\u005c", "\u0022"])", "[\n  \"/\",\n  \"\\\\\",\n  \"\\\"\"\n]", R"(["\/","\\","\""])" },
     // UTF-8 text outside escapes passes through unchanged.
-    {"{\"\xC3\xA9t\xC3\xA9\":\"\xE6\x97\xA5\xE6\x9C\xAC\"}", "{\n  \"\xC3\xA9t\xC3\xA9\" : \"\xE6\x97\xA5\xE6\x9C\xAC\"\n}",
-     "{\"\xC3\xA9t\xC3\xA9\":\"\xE6\x97\xA5\xE6\x9C\xAC\"}"},
+    { "{\"\xC3\xA9t\xC3\xA9\":\"\xE6\x97\xA5\xE6\x9C\xAC\"}",
+        "{\n  \"\xC3\xA9t\xC3\xA9\" : \"\xE6\x97\xA5\xE6\x9C\xAC\"\n}",
+        "{\"\xC3\xA9t\xC3\xA9\":\"\xE6\x97\xA5\xE6\x9C\xAC\"}" },
     // A repeated key keeps its last value (the text read as a dictionary).
-    {R"({"a":1,"b":2,"a":3})", "{\n  \"a\" : 3,\n  \"b\" : 2\n}", R"({"b":2,"a":3})"},
+    { R"({"a":1,"b":2,"a":3})", "{\n  \"a\" : 3,\n  \"b\" : 2\n}", R"({"b":2,"a":3})" },
     // Keys compare decoded: "\u0062" is "b"; and so are duplicates.
-    {R"({"\u0062":1,"a":2,"b":3})", "{\n  \"a\" : 2,\n  \"b\" : 3\n}", R"({"a":2,"b":3})"},
+    { R"({"\u0062":1,"a":2,"b":3})", "{\n  \"a\" : 2,\n  \"b\" : 3\n}", R"({"a":2,"b":3})" },
+    // Code point order also beyond the basic plane: U+FF01 sorts before U+1F600.
+    { "{\"\xF0\x9F\x98\x80\":1,\"\xEF\xBC\x81\":2}", "{\n  \"\xEF\xBC\x81\" : 2,\n  \"\xF0\x9F\x98\x80\" : 1\n}",
+        "{\"\xF0\x9F\x98\x80\":1,\"\xEF\xBC\x81\":2}" },
     // Sorting is by code point, not by locale or case: upper case before lower case.
-    {R"({"b":0,"B":0,"a":0,"\u00e9":0,"A":0})",
-     "{\n  \"A\" : 0,\n  \"B\" : 0,\n  \"a\" : 0,\n  \"b\" : 0,\n  \"\xC3\xA9\" : 0\n}",
-     "{\"b\":0,\"B\":0,\"a\":0,\"\xC3\xA9\":0,\"A\":0}"},
+    { R"({"b":0,"B":0,"a":0,"\u00e9":0,"A":0})",
+        "{\n  \"A\" : 0,\n  \"B\" : 0,\n  \"a\" : 0,\n  \"b\" : 0,\n  \"\xC3\xA9\" : 0\n}",
+        "{\"b\":0,\"B\":0,\"a\":0,\"\xC3\xA9\":0,\"A\":0}" },
 };
 
 TEST(JSONText, ReserialisesPrettyAndCompact)
@@ -57,6 +65,9 @@ TEST(JSONText, ReserialisesPrettyAndCompact)
         // Both forms are stable: applying them again changes nothing.
         EXPECT_EQ(JSONText::prettyUtf8(c.pretty), c.pretty);
         EXPECT_EQ(JSONText::compactUtf8(c.compact), c.compact);
+        // The editor's text (UTF-16) gives the same.
+        EXPECT_EQ(JSONText::pretty(QString::fromUtf8(c.input)), QString::fromUtf8(c.pretty));
+        EXPECT_EQ(JSONText::compact(QString::fromUtf8(c.input)), QString::fromUtf8(c.compact));
     }
 }
 
@@ -82,9 +93,9 @@ TEST(JSONText, ManyDuplicateKeysInALargeObjectKeepTheLastValue)
 TEST(JSONText, QStringFormsCarryNonAsciiText)
 {
     EXPECT_EQ(JSONText::pretty(QStringLiteral(u"{\"b\":\"😀/\",\"a\":\"ü\"}")),
-              QStringLiteral(u"{\n  \"a\" : \"ü\",\n  \"b\" : \"😀/\"\n}"));
+        QStringLiteral(u"{\n  \"a\" : \"ü\",\n  \"b\" : \"😀/\"\n}"));
     EXPECT_EQ(JSONText::compact(QStringLiteral(u"{\"b\":\"😀/\",\"a\":\"ü\"}")),
-              QStringLiteral(u"{\"b\":\"😀\\/\",\"a\":\"ü\"}"));
+        QStringLiteral(u"{\"b\":\"😀\\/\",\"a\":\"ü\"}"));
 }
 
 TEST(JSONText, DeepNestingNeitherCrashesNorFails)
@@ -104,55 +115,65 @@ struct ErrorCase {
 };
 
 const ErrorCase kErrors[] = {
-    {"", "Unexpected end of input: expected an object or an array at line 1, column 1."},
-    {"  \n ", "Unexpected end of input: expected an object or an array at line 2, column 2."},
-    {"42", "The top level must be an object or an array, not a single value at line 1, column 1."},
-    {"\"text\"", "The top level must be an object or an array"},
-    {" null", "The top level must be an object or an array, not a single value at line 1, column 2."},
-    {"true", "The top level must be an object or an array"},
-    {"x", "Unexpected character 'x': expected an object or an array"},
-    {"{\"a\":}", "Unexpected character '}': expected a value at line 1, column 6."},
-    {"[1,]", "Unexpected character ']': expected a value"},
-    {"{\"a\":1,}", "Unexpected character '}': expected a key in double quotes"},
-    {"{\"a\" 1}", "Unexpected character '1': expected ':' after an object key"},
-    {"{a:1}", "Unexpected character 'a': expected a key in double quotes"},
-    {"{'a':1}", "Unexpected character ''': expected a key in double quotes"},
-    {"[1 2]", "Unexpected character '2': expected ',' or ']' after an array element"},
-    {"{\"a\":1 \"b\":2}", "expected ',' or '}' after an object member"},
-    {"[1", "Unexpected end of input: the array is not closed with ']'"},
-    {"{\"a\":1", "Unexpected end of input: the object is not closed with '}'"},
-    {"{\"a\"", "Unexpected end of input: expected ':' after an object key"},
-    {"[\"abc", "Unterminated string at line 1, column 2."},
-    {"[\"a\nb\"]", "Unescaped control character U+000A in a string at line 1, column 4."},
-    {"[\"\\x\"]", "Invalid escape sequence '\\'x'' in a string"},
-    {"[\"\\u12\"]", "Invalid \\u escape: expected four hexadecimal digits"},
-    {"[\"\\ud800\"]", "a high surrogate without a low surrogate after it"},
-    {"[\"\\ud800\\u0041\"]", "a high surrogate without a low surrogate after it"},
-    {"[\"\\udc00\"]", "a low surrogate without a high surrogate before it"},
-    {"[01]", "Invalid number: a leading zero must not be followed by digits"},
-    {"[1.]", "Invalid number: expected a digit after the decimal point"},
-    {"[-]", "Invalid number: expected a digit at line 1, column 2."},
-    {"[1e]", "Invalid number: expected a digit in the exponent"},
-    {"[.5]", "Unexpected character '.': expected a value"},
-    {"[+1]", "Unexpected character '+': expected a value"},
-    {"[tru]", "Invalid value: expected 'true'"},
-    {"[nul]", "Invalid value: expected 'null'"},
-    {"[NaN]", "Unexpected character 'N': expected a value"},
-    {"{} x", "Unexpected character 'x' after the end of the JSON text at line 1, column 4."},
-    {"[1]\n[2]", "after the end of the JSON text at line 2, column 1."},
-    {"{\n  \"a\": tru\n}", "Invalid value: expected 'true' at line 2, column 8."},
+    { "", "Unexpected end of input: expected an object or an array at line 1, column 1." },
+    { "  \n ", "Unexpected end of input: expected an object or an array at line 2, column 2." },
+    { "42", "The top level must be an object or an array, not a single value at line 1, column 1." },
+    { "\"text\"", "The top level must be an object or an array" },
+    { " null", "The top level must be an object or an array, not a single value at line 1, column 2." },
+    { "true", "The top level must be an object or an array" },
+    { "x", "Unexpected character 'x': expected an object or an array" },
+    { "{\"a\":}", "Unexpected character '}': expected a value at line 1, column 6." },
+    { "[1,]", "Unexpected character ']': expected a value" },
+    { "{\"a\":1,}", "Unexpected character '}': expected a key in double quotes" },
+    { "{\"a\" 1}", "Unexpected character '1': expected ':' after an object key" },
+    { "{a:1}", "Unexpected character 'a': expected a key in double quotes" },
+    { "{'a':1}", "Unexpected character ''': expected a key in double quotes" },
+    { "[1 2]", "Unexpected character '2': expected ',' or ']' after an array element" },
+    { "{\"a\":1 \"b\":2}", "expected ',' or '}' after an object member" },
+    { "[1", "Unexpected end of input: the array is not closed with ']'" },
+    { "{\"a\":1", "Unexpected end of input: the object is not closed with '}'" },
+    { "{\"a\"", "Unexpected end of input: expected ':' after an object key" },
+    { "[\"abc", "Unterminated string at line 1, column 2." },
+    { "[\"a\nb\"]", "Unescaped control character U+000A in a string at line 1, column 4." },
+    { "[\"\\x\"]", "Invalid escape sequence '\\'x'' in a string" },
+    { "[\"\\u12\"]", "Invalid \\u escape: expected four hexadecimal digits" },
+    { "[\"\\ud800\"]", "a high surrogate without a low surrogate after it" },
+    { "[\"\\ud800\\u0041\"]", "a high surrogate without a low surrogate after it" },
+    { "[\"\\udc00\"]", "a low surrogate without a high surrogate before it" },
+    { "[01]", "Invalid number: a leading zero must not be followed by digits" },
+    { "[1.]", "Invalid number: expected a digit after the decimal point" },
+    { "[-]", "Invalid number: expected a digit at line 1, column 2." },
+    { "[1e]", "Invalid number: expected a digit in the exponent" },
+    { "[.5]", "Unexpected character '.': expected a value" },
+    { "[+1]", "Unexpected character '+': expected a value" },
+    { "[tru]", "Invalid value: expected 'true'" },
+    { "[nul]", "Invalid value: expected 'null'" },
+    { "[NaN]", "Unexpected character 'N': expected a value" },
+    { "{} x", "Unexpected character 'x' after the end of the JSON text at line 1, column 4." },
+    { "[1]\n[2]", "after the end of the JSON text at line 2, column 1." },
+    { "{\n  \"a\": tru\n}", "Invalid value: expected 'true' at line 2, column 8." },
     // Columns count characters, not bytes.
-    {"[\"\xC3\xA9\xC3\xA9\", x]", "Unexpected character 'x': expected a value at line 1, column 8."},
-    {"[\xC3\xA9]", "Unexpected character U+00E9: expected a value"},
+    { "[\"\xC3\xA9\xC3\xA9\", x]", "Unexpected character 'x': expected a value at line 1, column 8." },
+    { "[\xC3\xA9]", "Unexpected character U+00E9: expected a value" },
+    { "[\"\xF0\x9F\x98\x80\", x]", "Unexpected character 'x': expected a value at line 1, column 7." },
+    { "[\xF0\x9F\x98\x80]", "Unexpected character U+1F600: expected a value" },
 };
 
 TEST(JSONText, InvalidTextThrowsWithWhatAndWhere)
 {
     for (const ErrorCase& c : kErrors) {
         SCOPED_TRACE(c.input);
-        for (bool pretty : {true, false}) {
+        for (bool pretty : { true, false }) {
             try {
                 pretty ? JSONText::prettyUtf8(c.input) : JSONText::compactUtf8(c.input);
+                ADD_FAILURE() << "no error";
+            } catch (const JSONText::Error& error) {
+                EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+            }
+            // The same message, line and column from the editor's text.
+            try {
+                const QString text = QString::fromUtf8(c.input);
+                pretty ? JSONText::pretty(text) : JSONText::compact(text);
                 ADD_FAILURE() << "no error";
             } catch (const JSONText::Error& error) {
                 EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
@@ -195,7 +216,8 @@ TEST_F(ToolJsonManagerTest, BeautifyAndMinifyWriteTheOutputAndLeaveTheInput)
 TEST_F(ToolJsonManagerTest, AnErrorShowsItsMessageAndAFixedInputReplacesIt)
 {
     manager.beautify();
-    EXPECT_TRUE(manager.output().startsWith(QStringLiteral("Unexpected end of input"))) << manager.output().toStdString();
+    EXPECT_TRUE(manager.output().startsWith(QStringLiteral("Unexpected end of input")))
+        << manager.output().toStdString();
 
     manager.setInput(QStringLiteral("3"));
     manager.minify();

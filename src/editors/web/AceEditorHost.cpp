@@ -1,5 +1,6 @@
 #include "editors/web/AceEditorHost.h"
 
+#include "foundation/JavaScriptLiteral.h"
 #include "foundation/Scheduler.h"
 
 #include <QJsonDocument>
@@ -64,56 +65,7 @@ AceEditorHost::~AceEditorHost() = default;
 
 QString AceEditorHost::stringLiteral(const QString& text)
 {
-    static const char hex[] = "0123456789ABCDEF";
-    const auto unicodeEscape = [](QString& out, char16_t unit) {
-        out += QLatin1String("\\u");
-        for (int shift = 12; shift >= 0; shift -= 4) {
-            out += QLatin1Char(hex[(unit >> shift) & 0xF]);
-        }
-    };
-    QString out;
-    out.reserve(text.size() + text.size() / 8 + 2);
-    out += QLatin1Char('"');
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t unit = text.at(i).unicode();
-        switch (unit) {
-        case u'"':
-            out += QLatin1String("\\\"");
-            continue;
-        case u'\\':
-            out += QLatin1String("\\\\");
-            continue;
-        case u'\n':
-            out += QLatin1String("\\n");
-            continue;
-        case u'\r':
-            out += QLatin1String("\\r");
-            continue;
-        case u'\t':
-            out += QLatin1String("\\t");
-            continue;
-        case 0x2028:
-        case 0x2029:
-            unicodeEscape(out, unit);
-            continue;
-        default:
-            break;
-        }
-        if (unit < 0x20 || unit == 0x7F) {
-            unicodeEscape(out, unit);
-        } else if (QChar::isHighSurrogate(unit) && i + 1 < size && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
-            out += text.at(i);
-            out += text.at(i + 1);
-            ++i;
-        } else if (QChar::isSurrogate(unit)) {
-            unicodeEscape(out, unit);
-        } else {
-            out += QChar(unit);
-        }
-    }
-    out += QLatin1Char('"');
-    return out;
+    return plimsworth::javaScriptStringLiteral(text);
 }
 
 void AceEditorHost::evaluate(const QString& script, ScriptCompletion completion)

@@ -1,13 +1,10 @@
 #include "snippets/editing/MarkdownPage.h"
 
+#include "foundation/JavaScriptLiteral.h"
+
 namespace brindlet {
 
 namespace {
-
-QString hex4(char16_t unit)
-{
-    return QStringLiteral("\\u%1").arg(static_cast<uint>(unit), 4, 16, QLatin1Char('0'));
-}
 
 // An address as the value of an HTML attribute.
 QString attribute(const QString& value)
@@ -46,51 +43,7 @@ QString MarkdownPage::diagramTheme(std::optional<ColorScheme> colorScheme)
 
 QString MarkdownPage::javaScriptStringLiteral(const QString& text)
 {
-    QString out;
-    out.reserve(text.size() + 16);
-    out += QLatin1Char('"');
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t unit = text.at(i).unicode();
-        switch (unit) {
-        case u'"':
-            out += QLatin1String("\\\"");
-            continue;
-        case u'\\':
-            out += QLatin1String("\\\\");
-            continue;
-        case u'\n':
-            out += QLatin1String("\\n");
-            continue;
-        case u'\r':
-            out += QLatin1String("\\r");
-            continue;
-        case u'\t':
-            out += QLatin1String("\\t");
-            continue;
-        case u'<':
-        case u'>':
-        case u'&':
-        case u'\u2028':
-        case u'\u2029':
-            out += hex4(unit);
-            continue;
-        default:
-            break;
-        }
-        if (unit < 0x20 || unit == 0x7f) {
-            out += hex4(unit);
-        } else if (QChar::isHighSurrogate(unit) && i + 1 < size && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
-            out += text.at(i);
-            out += text.at(++i);
-        } else if (QChar::isSurrogate(unit)) {
-            out += hex4(unit); // unpaired: kept exactly, as UTF-8 cannot carry it
-        } else {
-            out += text.at(i);
-        }
-    }
-    out += QLatin1Char('"');
-    return out;
+    return plimsworth::javaScriptStringLiteral(text);
 }
 
 QString MarkdownPage::html(const QString& content, const MarkdownOption& option, std::optional<ColorScheme> colorScheme,

@@ -1,6 +1,7 @@
 #include "snippets/editing/MarkdownPage.h"
 
 #include "foundation/JavaScriptLiteral.h"
+#include "foundation/UserDefaults.h"
 
 namespace brindlet {
 
@@ -13,6 +14,25 @@ QString attribute(const QString& value)
 }
 
 } // namespace
+
+MarkdownPageAddresses MarkdownPageAddresses::standard()
+{
+    MarkdownPageAddresses addresses;
+    const plimsworth::UserDefaults& defaults = plimsworth::UserDefaults::standard();
+    const auto read = [&defaults](const char* key, QString& value) {
+        const std::optional<QString> stored
+            = defaults.value<QString>(QStringLiteral("MarkdownPreview.") + QLatin1String(key));
+        if (stored && !stored->trimmed().isEmpty()) {
+            value = stored->trimmed();
+        }
+    };
+    read("highlightStyle", addresses.highlightStyle);
+    read("highlightScript", addresses.highlightScript);
+    read("markdownIt", addresses.markdownIt);
+    read("mermaidModule", addresses.mermaidModule);
+    read("sanitizer", addresses.sanitizer);
+    return addresses;
+}
 
 QUrl MarkdownPage::baseUrl()
 {

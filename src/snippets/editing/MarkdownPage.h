@@ -23,10 +23,14 @@ struct MarkdownPageAddresses {
     QString highlightStyle = QStringLiteral("highlight.min.css");
     QString highlightScript = QStringLiteral("highlight.min.js");
     QString markdownIt = QStringLiteral("markdown-it.min.js");
-    QString mermaidModule = QStringLiteral("mermaid.esm.min.mjs");
+    QString mermaidModule = QStringLiteral("./mermaid/mermaid.esm.min.mjs");
     QString sanitizer = QStringLiteral("purify.min.js");
 
     bool operator==(const MarkdownPageAddresses&) const = default;
+
+    // The addresses of the user defaults ("MarkdownPreview.highlightStyle", ".highlightScript",
+    // ".markdownIt", ".mermaidModule", ".sanitizer"); an absent or empty one keeps its default.
+    static MarkdownPageAddresses standard();
 };
 
 class MarkdownPage {

@@ -1,0 +1,54 @@
+#include "snippets/editing/MarkdownView.h"
+
+#include "app/state/Store.h"
+#include "foundation/objects/ManagedObjectContext.h"
+#include "snippets/editing/MarkdownWrapper.h"
+#include "snippets/store/SnippetDetail.h"
+#include "ui-kit/desktop/VisualEffectView.h"
+
+#include <QVBoxLayout>
+
+namespace brindlet {
+
+MarkdownView::MarkdownView(plimsworth::ObjectRef<SnippetDetail> detail, Store& store, QWidget* parent)
+    : QWidget(parent)
+    , m_detail(std::move(detail))
+{
+    auto* background = new plimsworth::VisualEffectView(plimsworth::VisualEffectView::Material::windowBackground,
+        plimsworth::VisualEffectView::BlendingMode::withinWindow, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(background);
+    if (!m_detail) {
+        return;
+    }
+    auto* content = new QVBoxLayout(background);
+    content->setContentsMargins(0, 0, 0, 0);
+    m_wrapper
+        = new MarkdownWrapper(m_detail->text().value_or(QString()), store.preference().markdownOption, background);
+    content->addWidget(m_wrapper);
+
+    connect(&store, &Store::preferenceChanged, m_wrapper, [wrapper = m_wrapper](const Preference& preference) {
+        if (!(preference.markdownOption == wrapper->option())) {
+            wrapper->setOption(preference.markdownOption);
+        }
+    });
+    if (m_detail->managedObjectContext()) {
+        connect(m_detail->managedObjectContext(), &plimsworth::ManagedObjectContext::objectsDidChange, this,
+            [this](plimsworth::ObjectChanges changes) {
+                if (changes.touches(m_detail->plimsworth::ManagedObject::entity())) {
+                    detailChanged();
+                }
+            });
+    }
+}
+
+void MarkdownView::detailChanged()
+{
+    const QString text = m_detail->text().value_or(QString());
+    if (text != m_wrapper->content()) {
+        m_wrapper->setContent(text);
+    }
+}
+
+} // namespace brindlet

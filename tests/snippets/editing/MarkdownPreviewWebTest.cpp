@@ -1,0 +1,215 @@
+#include "app/state/Store.h"
+#include "snippets/editing/MarkdownPage.h"
+#include "snippets/editing/MarkdownView.h"
+#include "snippets/editing/MarkdownWebPage.h"
+#include "snippets/editing/MarkdownWrapper.h"
+#include "snippets/editing/UXMarkdownView.h"
+#include "snippets/store/StoreFixture.h"
+#include "support/TestSupport.h"
+#include "ui-kit/Appearance.h"
+
+#include <gtest/gtest.h>
+
+#include <QDesktopServices>
+#include <QWebEngineView>
+
+using namespace brindlet;
+using testsupport::waitUntil;
+
+namespace {
+
+class Opener : public QObject {
+    Q_OBJECT
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+
+public:
+    QList<QUrl> opened;
+};
+
+QVariant evaluate(QWebEnginePage* page, const QString& script)
+{
+    QVariant result;
+    bool done = false;
+    page->runJavaScript(script, [&](const QVariant& value) {
+        result = value;
+        done = true;
+    });
+    waitUntil([&] { return done; });
+    return result;
+}
+
+// Waits until `condition` (a script expression) holds in the page.
+bool eventually(QWebEnginePage* page, const QString& condition, int timeoutMs = 20000)
+{
+    return waitUntil([&] { return evaluate(page, QStringLiteral("!!(%1)").arg(condition)).toBool(); }, timeoutMs);
+}
+
+// Loads `text` into a shown view and waits for the page.
+bool load(UXMarkdownView& view, const QString& text)
+{
+    bool finished = false;
+    bool ok = false;
+    const auto connection = QObject::connect(&view, &UXMarkdownView::loadFinished, [&](bool success) {
+        finished = true;
+        ok = success;
+    });
+    view.load(text);
+    const bool ended = waitUntil([&] { return finished; }, 30000);
+    QObject::disconnect(connection);
+    return ended && ok;
+}
+
+struct ShownView {
+    UXMarkdownView view;
+    ShownView()
+    {
+        view.resize(800, 600);
+        view.show();
+    }
+    QWebEnginePage* page() { return view.webView()->page(); }
+};
+
+} // namespace
+
+TEST(MarkdownPreview, DiagramBlocksDrawAndOtherFencesAreHighlightedCode)
+{
+    ShownView shown;
+    const QString text = QStringLiteral("# Title\n\n"
+                                        "```diagram\ngraph TD\n  A-->B\n```\n\n"
+                                        "```mermaid\ngraph TD\n  C-->D\n```\n\n"
+                                        "```cpp\nint main() { return 0; }\n```\n\n"
+                                        "<b>raw html</b>\n");
+    ASSERT_TRUE(load(shown.view, text));
+    QWebEnginePage* page = shown.page();
+
+    EXPECT_TRUE(eventually(page, QStringLiteral("document.querySelector('#content div.mermaid svg')")));
+    EXPECT_EQ(evaluate(page, QStringLiteral("document.querySelectorAll('#content .mermaid').length")).toInt(), 1);
+    // Every other fence stays a code block; the highlighter colours those in a language it knows.
+    EXPECT_EQ(evaluate(page, QStringLiteral("document.querySelectorAll('#content pre code').length")).toInt(), 2);
+    EXPECT_TRUE(eventually(page, QStringLiteral("document.querySelector('code.language-cpp.hljs .hljs-keyword')")));
+    EXPECT_EQ(evaluate(page, QStringLiteral("document.querySelector('code.language-mermaid').textContent")).toString(),
+        QStringLiteral("graph TD\n  C-->D\n"));
+    EXPECT_EQ(evaluate(page, QStringLiteral("document.querySelector('#content b').textContent")).toString(),
+        QStringLiteral("raw html"));
+    // The theme's style sheet and the highlighter's style came from the application's own copies.
+    for (const QString& sheet : { QStringLiteral("github-markdown.css"), QStringLiteral("highlight.min.css") }) {
+        EXPECT_TRUE(evaluate(page,
+            QStringLiteral(
+                "[...document.styleSheets].some(s => s.href && s.href.endsWith('/%1') && s.cssRules.length > 0)")
+                .arg(sheet))
+                        .toBool())
+            << sheet.toStdString();
+    }
+}
+
+TEST(MarkdownPreview, TextRendersAsWrittenAndEmptyTextGivesAnEmptyPage)
+{
+    ShownView shown;
+    const QString code = QStringLiteral("echo \"${HOME}\" `date` \\n </script><!-- $` \\`");
+    ASSERT_TRUE(load(shown.view, QStringLiteral("```\n") + code + QStringLiteral("\n```\n")));
+    EXPECT_TRUE(eventually(shown.page(), QStringLiteral("document.querySelector('pre code')")));
+    EXPECT_EQ(evaluate(shown.page(), QStringLiteral("document.querySelector('pre code').textContent")).toString(),
+        code + QLatin1Char('\n'));
+
+    ASSERT_TRUE(load(shown.view, QString()));
+    EXPECT_EQ(
+        evaluate(shown.page(), QStringLiteral("document.getElementById('content').innerHTML")).toString(), QString());
+    EXPECT_EQ(evaluate(shown.page(), QStringLiteral("document.title")).toString(), QStringLiteral("Brindlet"));
+}
+
+TEST(MarkdownPreview, ClickedLinkOpensThroughTheOpenerAndThePageStays)
+{
+    Opener opener;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &opener, "open");
+    ShownView shown;
+    ASSERT_TRUE(load(shown.view, QStringLiteral("See [the docs](https://example.com/docs?q=1).\n")));
+    QWebEnginePage* page = shown.page();
+    const QUrl before = page->url();
+    evaluate(page, QStringLiteral("document.querySelector('#content a').click(); true"));
+    const bool opened = waitUntil([&] { return !opener.opened.isEmpty(); });
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opener.opened.value(0), QUrl(QStringLiteral("https://example.com/docs?q=1")));
+    testsupport::drainMainQueue(10);
+    EXPECT_EQ(page->url(), before);
+    EXPECT_EQ(evaluate(page, QStringLiteral("document.querySelector('#content a').textContent")).toString(),
+        QStringLiteral("the docs"));
+}
+
+TEST(MarkdownPreview, ScriptsAndEventHandlersInASnippetNeverRun)
+{
+    ShownView shown;
+    const QString text
+        = QStringLiteral("<script>window.ranScript = true;</script>\n\n"
+                         "<img id=\"broken\" src=\"missing.png\" onerror=\"window.ranError = true\">\n\n"
+                         "<a id=\"js\" href=\"javascript:window.ranLink = true\">link</a>\n\n"
+                         "<svg><script>window.ranSvg = true</script></svg>\n\n"
+                         "<iframe src=\"javascript:parent.ranFrame = true\"></iframe>\n\n"
+                         "</script><script>window.ranEnd = true;</script>\n\n"
+                         "`${window.ranTemplate = true}`\n\n"
+                         "```diagram\ngraph TD\n  A[\"<img src=x onerror='window.ranDiagram = true'>\"]-->B\n```\n");
+    ASSERT_TRUE(load(shown.view, text));
+    QWebEnginePage* page = shown.page();
+    EXPECT_TRUE(eventually(page, QStringLiteral("document.getElementById('broken')")));
+    // Give a failing image and the diagram time to fire anything they could.
+    EXPECT_TRUE(eventually(page, QStringLiteral("document.getElementById('broken').complete")));
+    EXPECT_TRUE(eventually(page, QStringLiteral("document.querySelector('#content .mermaid svg')")));
+    evaluate(page, QStringLiteral("document.getElementById('js') && document.getElementById('js').click(); true"));
+    testsupport::drainMainQueue(20);
+
+    EXPECT_FALSE(evaluate(page, QStringLiteral("document.getElementById('broken').hasAttribute('onerror')")).toBool());
+    const QStringList flags = { QStringLiteral("ranScript"), QStringLiteral("ranError"), QStringLiteral("ranLink"),
+        QStringLiteral("ranSvg"), QStringLiteral("ranFrame"), QStringLiteral("ranEnd"), QStringLiteral("ranTemplate"),
+        QStringLiteral("ranDiagram") };
+    for (const QString& flag : flags) {
+        EXPECT_EQ(evaluate(page, QStringLiteral("typeof window.%1").arg(flag)).toString(), QStringLiteral("undefined"))
+            << flag.toStdString();
+    }
+    EXPECT_EQ(evaluate(page, QStringLiteral("document.querySelectorAll('#content script').length")).toInt(), 0);
+}
+
+TEST(MarkdownPreview, ScreenFollowsTheDetailThePreferenceAndTheAppearance)
+{
+    storetest::DatabaseFixture fixture;
+    MarkdownView empty(nullptr, Store::shared());
+    EXPECT_EQ(empty.wrapper(), nullptr); // the material alone
+
+    auto snippet = fixture.snippet(QStringLiteral("Notes"));
+    auto detail = snippet->detail();
+    detail->setText(QStringLiteral("# One"));
+    plimsworth::Appearance::shared().setForced(plimsworth::Appearance::Scheme::light);
+    MarkdownView screen(detail, Store::shared());
+    screen.resize(800, 600);
+    screen.show();
+    ASSERT_NE(screen.wrapper(), nullptr);
+    QWebEnginePage* page = screen.wrapper()->view()->webView()->page();
+    const auto showing = [&](const QString& condition) { return eventually(page, condition); };
+    EXPECT_TRUE(
+        showing(QStringLiteral("document.querySelector('h1') && document.querySelector('h1').textContent === 'One'")));
+    EXPECT_TRUE(showing(QStringLiteral("document.querySelector('link[href=\"github-markdown.css\"]')")));
+
+    detail->setText(QStringLiteral("# Two"));
+    EXPECT_TRUE(
+        showing(QStringLiteral("document.querySelector('h1') && document.querySelector('h1').textContent === 'Two'")));
+
+    Preference preference = Store::shared().preference();
+    preference.markdownOption.theme = MarkdownOption::Theme::spendor;
+    Store::shared().setPreference(preference);
+    EXPECT_TRUE(showing(QStringLiteral("document.querySelector('link[href=\"spendor.css\"]') && "
+                                       "document.querySelector('h1').textContent === 'Two'")));
+
+    plimsworth::Appearance::shared().setForced(plimsworth::Appearance::Scheme::dark);
+    EXPECT_TRUE(showing(QStringLiteral("[...document.querySelectorAll('script[type=module]')]"
+                                       ".some(s => s.textContent.includes('theme: \"dark\"'))")));
+    EXPECT_TRUE(showing(QStringLiteral("document.querySelector('link[href=\"spendor.css\"]')")));
+
+    detail->setText(std::nullopt);
+    EXPECT_TRUE(showing(QStringLiteral("document.title === 'Brindlet' && "
+                                       "document.getElementById('content').innerHTML === ''")));
+    plimsworth::Appearance::shared().setForced(std::nullopt);
+    preference.markdownOption.theme = MarkdownOption::Theme::github;
+    Store::shared().setPreference(preference);
+}
+
+#include "MarkdownPreviewWebTest.moc"

@@ -2,6 +2,7 @@
 
 #include "tools/framework/Tool.h"
 #include "tools/text/ToolWordCountManager.h"
+#include "tools/text/ToolWordCountView.h"
 #include "ui-kit/SymbolIcons.h"
 
 #include <QWidget>
@@ -10,8 +11,8 @@ namespace brindlet {
 
 using namespace plimsworth::symbol_literals;
 
-// The Word Counter tool as the catalogue knows it: its name, description, symbol and groups. Its page
-// stays empty until the tool's view is built; its model is the shared manager.
+// The Word Counter tool as the catalogue knows it: its name, description, symbol and groups; its model
+// is the shared manager and its page a ToolWordCountView of it.
 class ToolWordCount final : public StoredTool {
 public:
     using Manager = ToolWordCountManager;
@@ -26,7 +27,7 @@ public:
     Manager& manager() const { return Manager::shared(); }
 
     // The tool's page; the caller owns it.
-    QWidget* createPage() const { return new QWidget; }
+    QWidget* createPage() const { return new ToolWordCountView(manager()); }
 };
 
 } // namespace brindlet

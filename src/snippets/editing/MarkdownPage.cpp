@@ -70,7 +70,10 @@ QString MarkdownPage::html(const QString& content, const MarkdownOption& option,
     const Addresses& addresses)
 {
     QString page;
-    page += QLatin1String("<!doctype html>\n<html>\n<head>\n");
+    // The root says the appearance, so a theme sheet with light and dark colours follows it.
+    page += colorScheme == ColorScheme::dark
+        ? QLatin1String("<!doctype html>\n<html data-color-scheme=\"dark\">\n<head>\n")
+        : QLatin1String("<!doctype html>\n<html data-color-scheme=\"light\">\n<head>\n");
     page += QLatin1String("<meta charset=\"utf-8\">\n");
     page += QLatin1String("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n");
     page += QStringLiteral("<link rel=\"stylesheet\" href=\"%1\">\n").arg(attribute(addresses.highlightStyle));

@@ -77,9 +77,13 @@ CountRowsView::CountRowsView(QList<Row> rows, bool secondaryValues, QWidget* par
         if (secondaryValues) {
             number->setColor(plimsworth::Color::secondaryLabel());
         }
-        rowLayout->addWidget(label);
+        for (plimsworth::TextLabel* text : { label, number }) {
+            text->setTextStyle(plimsworth::TextStyle::body);
+            text->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        }
+        rowLayout->addWidget(label, 0, Qt::AlignVCenter);
         rowLayout->addStretch(1);
-        rowLayout->addWidget(number);
+        rowLayout->addWidget(number, 0, Qt::AlignVCenter);
         layout->addWidget(line);
         m_values.append(number);
     }

@@ -97,6 +97,20 @@ TEST(MarkdownPage, PageHasItsFixedParts)
         page.indexOf(QStringLiteral("innerHTML = result")));
     EXPECT_LT(page.indexOf(QStringLiteral("purify.min.js")), page.indexOf(QStringLiteral("const source")));
     EXPECT_EQ(MarkdownPage::baseUrl().scheme(), QLatin1String(MarkdownPage::resourceScheme));
+
+    // The root element names the appearance for theme sheets with light and dark colours.
+    const struct {
+        std::optional<MarkdownPage::ColorScheme> scheme;
+        const char* root;
+    } roots[] = {
+        { std::nullopt, "<html data-color-scheme=\"light\">" },
+        { MarkdownPage::ColorScheme::light, "<html data-color-scheme=\"light\">" },
+        { MarkdownPage::ColorScheme::dark, "<html data-color-scheme=\"dark\">" },
+    };
+    for (const auto& entry : roots) {
+        EXPECT_TRUE(MarkdownPage::html(QString(), MarkdownOption(), entry.scheme).contains(QLatin1String(entry.root)))
+            << entry.root;
+    }
 }
 
 TEST(MarkdownPage, SnippetTextTravelsAsDataOnly)

@@ -204,6 +204,13 @@ TEST(MarkdownPreview, ScreenFollowsTheDetailThePreferenceAndTheAppearance)
                                        ".some(s => s.textContent.includes('theme: \"dark\"'))")));
     EXPECT_TRUE(showing(QStringLiteral("document.querySelector('link[href=\"spendor.css\"]')")));
 
+    // The GitHub sheet takes its dark colours with the dark appearance.
+    preference.markdownOption.theme = MarkdownOption::Theme::github;
+    Store::shared().setPreference(preference);
+    EXPECT_TRUE(showing(QStringLiteral("document.querySelector('link[href=\"github-markdown.css\"]') && "
+                                       "getComputedStyle(document.getElementById('content')).backgroundColor "
+                                       "=== 'rgb(13, 17, 23)'")));
+
     detail->setText(std::nullopt);
     EXPECT_TRUE(showing(QStringLiteral("document.title === 'Brindlet' && "
                                        "document.getElementById('content').innerHTML === ''")));

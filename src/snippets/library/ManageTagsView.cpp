@@ -128,7 +128,14 @@ void ManageTagsView::setSearchText(const QString& text)
 
 QList<ObjectRef<Tag>> ManageTagsView::filteredTags() const
 {
-    return TagSearch::filtered(m_tagLoader.tags(), m_search->text());
+    // A tag removed here leaves the loader's list only on a later turn.
+    QList<ObjectRef<Tag>> live;
+    for (const ObjectRef<Tag>& tag : m_tagLoader.tags()) {
+        if (!tag->isDeleted()) {
+            live.append(tag);
+        }
+    }
+    return TagSearch::filtered(live, m_search->text());
 }
 
 bool ManageTagsView::canAddTag() const
@@ -150,14 +157,7 @@ void ManageTagsView::removeTag(const ObjectRef<Tag>& tag)
     }
     context->deleteObject(tag.get());
     // The loader republishes on a later turn; the chip goes at once.
-    for (TagCell* chip : std::as_const(m_chips)) {
-        if (chip->tag() == tag) {
-            m_chips.removeOne(chip);
-            chip->hide();
-            chip->deleteLater();
-            break;
-        }
-    }
+    reloadChips();
 }
 
 void ManageTagsView::reloadChips()
@@ -169,9 +169,6 @@ void ManageTagsView::reloadChips()
     m_chips.clear();
     const QList<ObjectRef<Tag>> tags = filteredTags();
     for (const ObjectRef<Tag>& tag : tags) {
-        if (tag->isDeleted()) {
-            continue;
-        }
         auto* chip = new TagCell(tag, true, m_chipArea);
         chip->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(chip, &TagCell::clicked, this, [this, tag] { showEditor(tag); });

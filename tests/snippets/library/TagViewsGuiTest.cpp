@@ -370,7 +370,13 @@ TEST(ManageTagsViewGui, RemovingDropsTheChipAtOnceWithoutSaving)
     ManageTagsView sheet(fixture.loader, fixture.store.database);
     sheet.show();
     ASSERT_EQ(chipNames(sheet.chips()), (QStringList { u"drop"_s, u"keep"_s }));
+    sheet.setSearchText(u"drop"_s);
+    EXPECT_FALSE(sheet.addButton()->isEnabled());
     sheet.removeTag(drop);
+    // The removed tag's name may be added again at once.
+    EXPECT_TRUE(sheet.chips().isEmpty());
+    EXPECT_TRUE(sheet.addButton()->isEnabled());
+    sheet.setSearchText(QString());
     EXPECT_EQ(chipNames(sheet.chips()), QStringList { u"keep"_s });
     EXPECT_TRUE(snippet->tags().isEmpty());
     EXPECT_FALSE(fixture.saved());

@@ -78,7 +78,7 @@ void EditFolderView::buildFormPage()
 
     m_nameField = new QLineEdit(group);
     m_nameField->setText(m_form->name());
-    connect(m_nameField, &QLineEdit::textEdited, m_form, &EditFolderForm::setName);
+    connect(m_nameField, &QLineEdit::textChanged, m_form, &EditFolderForm::setName);
     form->addRow(QStringLiteral("Name"), m_nameField);
 
     m_languageButton = new QToolButton(group);

@@ -203,6 +203,15 @@ void SelectLanguageView::refresh()
     m_updating = false;
 }
 
+void SelectLanguageView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Rows have their places only once the list is laid out.
+    if (QListWidgetItem* current = m_list->currentItem()) {
+        m_list->scrollToItem(current, QAbstractItemView::PositionAtCenter);
+    }
+}
+
 void SelectLanguageView::choose(Language language, bool thenDismiss)
 {
     m_language.set(language);

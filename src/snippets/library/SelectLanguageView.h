@@ -41,6 +41,9 @@ public:
 
     QSize sizeHint() const override { return { 300, 400 }; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void rebuild();
     void choose(Language language, bool thenDismiss);

@@ -16,6 +16,7 @@
 #include "snippets/store/Tag.h"
 #include "snippets/store/TagLoader.h"
 #include "ui-kit/Appearance.h"
+#include "ui-kit/Color.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,9 +35,15 @@ void saveShot(QWidget& widget, const QString& folder, const QString& name)
     widget.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
-void fillLibrary()
+void fillLibrary(bool many)
 {
     auto context = Database::shared().viewContext();
+    for (int index = 0; many && index < 60; ++index) {
+        auto tag = context->insert<Tag>();
+        tag->setId(QUuid::createUuid());
+        tag->setName(QStringLiteral("tag %1").arg(index));
+        tag->setColor(plimsworth::Color::flatHexes()[index % 17]);
+    }
     const struct {
         const char* name;
         const char* color;
@@ -90,12 +97,13 @@ int main(int argc, char** argv)
     const qsizetype outIndex = arguments.indexOf(QStringLiteral("--out"));
     const QString out
         = outIndex >= 0 && outIndex + 1 < arguments.size() ? arguments[outIndex + 1] : QDir::currentPath();
-    const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+    const QString suffix = (dark ? QStringLiteral("-dark") : QStringLiteral("-light"))
+        + (arguments.contains(QStringLiteral("--many")) ? QStringLiteral("-many") : QString());
 
     Database& database = Database::shared();
     database.setContainer(database.makeContainer(false));
     QApplication::processEvents();
-    fillLibrary();
+    fillLibrary(arguments.contains(QStringLiteral("--many")));
     TagLoader::shared().load();
     FolderLoader::shared().load();
     QApplication::processEvents();

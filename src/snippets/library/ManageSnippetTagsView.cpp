@@ -4,6 +4,7 @@
 #include "snippets/library/TagCell.h"
 #include "snippets/library/TagSearch.h"
 #include "snippets/store/TagLoader.h"
+#include "ui-kit/Appearance.h"
 #include "ui-kit/Color.h"
 #include "ui-kit/FlowLayout.h"
 
@@ -57,9 +58,13 @@ ManageSnippetTagsView::ManageSnippetTagsView(
     m_emptyLabel = new QLabel(QStringLiteral("No tags found"), this);
     m_emptyLabel->setAlignment(Qt::AlignCenter);
     m_emptyLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QPalette colors = m_emptyLabel->palette();
-    colors.setColor(QPalette::WindowText, plimsworth::Color::secondaryLabel().toQColor());
-    m_emptyLabel->setPalette(colors);
+    const auto tintEmptyLabel = [this] {
+        QPalette colors = m_emptyLabel->palette();
+        colors.setColor(QPalette::WindowText, plimsworth::Color::secondaryLabel().toQColor());
+        m_emptyLabel->setPalette(colors);
+    };
+    tintEmptyLabel();
+    connect(&plimsworth::Appearance::shared(), &plimsworth::Appearance::changed, m_emptyLabel, tintEmptyLabel);
     grid->addWidget(m_emptyLabel, 0, 0, Qt::AlignCenter);
 
     connect(&m_tagLoader, &TagLoader::tagsChanged, this, [this] { reloadChips(); });

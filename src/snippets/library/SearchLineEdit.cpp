@@ -1,5 +1,6 @@
 #include "snippets/library/SearchLineEdit.h"
 
+#include "ui-kit/Appearance.h"
 #include "ui-kit/Color.h"
 #include "ui-kit/SymbolIcons.h"
 
@@ -25,6 +26,7 @@ SearchLineEdit::SearchLineEdit(const QString& placeholder, QWidget* parent)
     setAttribute(Qt::WA_MacShowFocusRect, false);
     setTextMargins(kLeadingRoom - 2, 5, 6, 5);
     applyPalette();
+    connect(&plimsworth::Appearance::shared(), &plimsworth::Appearance::changed, this, qOverload<>(&QWidget::update));
 }
 
 void SearchLineEdit::applyPalette()

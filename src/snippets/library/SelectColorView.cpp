@@ -1,6 +1,7 @@
 #include "snippets/library/SelectColorView.h"
 
 #include "snippets/library/ColorSwatches.h"
+#include "ui-kit/Appearance.h"
 #include "ui-kit/Color.h"
 
 #include <QAbstractButton>
@@ -30,6 +31,8 @@ public:
         setFixedSize(kCellSize, kCellSize);
         setAccessibleName(m_hex);
         setToolTip(QLatin1Char('#') + m_hex);
+        connect(
+            &plimsworth::Appearance::shared(), &plimsworth::Appearance::changed, this, qOverload<>(&QWidget::update));
     }
 
     void setSelected(bool selected)

@@ -2,6 +2,7 @@
 
 #include "foundation/objects/ManagedObjectContext.h"
 #include "snippets/library/TagColor.h"
+#include "ui-kit/Appearance.h"
 #include "ui-kit/SymbolIcons.h"
 #include "ui-kit/TextStyle.h"
 
@@ -42,6 +43,7 @@ TagCell::TagCell(ObjectRef<Tag> tag, bool isSelected, QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(&plimsworth::Appearance::shared(), &plimsworth::Appearance::changed, this, qOverload<>(&QWidget::update));
     if (m_tag) {
         m_shownName = m_tag->name().value_or(QString());
         m_shownColor = m_tag->color();

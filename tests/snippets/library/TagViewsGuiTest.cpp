@@ -11,6 +11,7 @@
 #include "snippets/library/TagColor.h"
 #include "snippets/library/TagSearch.h"
 #include "snippets/store/TagLoader.h"
+#include "ui-kit/Appearance.h"
 
 #include <gtest/gtest.h>
 
@@ -496,4 +497,18 @@ TEST(ManageSnippetTagsViewGui, NoTagsShowsThePlaceholderAndTheButtonStillWorks)
     ASSERT_EQ(sheet.chips().size(), 1);
     EXPECT_FALSE(sheet.chips()[0]->isSelected());
     EXPECT_FALSE(sheet.emptyLabel()->isVisible());
+}
+
+TEST(ManageSnippetTagsViewGui, PlaceholderColourFollowsTheAppearance)
+{
+    TagFixture fixture;
+    auto& appearance = plimsworth::Appearance::shared();
+    appearance.setForced(plimsworth::Appearance::Scheme::light);
+    ManageSnippetTagsView sheet(fixture.store.snippet(u"S"_s), fixture.loader, [] {});
+    const QColor light = sheet.emptyLabel()->palette().color(QPalette::WindowText);
+    appearance.setForced(plimsworth::Appearance::Scheme::dark);
+    const QColor dark = sheet.emptyLabel()->palette().color(QPalette::WindowText);
+    appearance.setForced(std::nullopt);
+    EXPECT_NE(light, dark);
+    EXPECT_EQ(dark, plimsworth::Color::secondaryLabel().toQColor(true));
 }

@@ -167,6 +167,13 @@ TEST(MarkdownPreview, ScriptsAndEventHandlersInASnippetNeverRun)
             << flag.toStdString();
     }
     EXPECT_EQ(evaluate(page, QStringLiteral("document.querySelectorAll('#content script').length")).toInt(), 0);
+
+    // The page cannot read local files.
+    evaluate(page,
+        QStringLiteral("fetch('file:///etc/hostname').then(() => window.fileRead = 'read', "
+                       "() => window.fileRead = 'refused'); true"));
+    EXPECT_TRUE(eventually(page, QStringLiteral("window.fileRead")));
+    EXPECT_EQ(evaluate(page, QStringLiteral("window.fileRead")).toString(), QStringLiteral("refused"));
 }
 
 TEST(MarkdownPreview, ScreenFollowsTheDetailThePreferenceAndTheAppearance)

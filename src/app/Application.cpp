@@ -1,13 +1,20 @@
 #include "app/Application.h"
 
+#include "app/ActivationPolicy.h"
+#include "app/AppDelegate.h"
+#include "app/MainManager.h"
 #include "app/MainWindow.h"
+#include "app/MenuBarService.h"
+#include "app/TaskbarHints.h"
 #include "app/state/Store.h"
 #include "foundation/AppPaths.h"
 #include "foundation/Lifecycle.h"
+#include "foundation/Scheduler.h"
 #include "foundation/SingleInstanceGuard.h"
 #include "quick-insert/QuickInsertPanel.h"
 #include "quick-insert/QuickInsertService.h"
-#include "snippets/store/Database.h"
+#include "ui-kit/Appearance.h"
+#include "ui-kit/desktop/WindowAccessor.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -21,17 +28,51 @@ namespace brindlet {
 namespace {
 
 // With BRINDLET_TRACE_LIFECYCLE set, lifecycle events are printed as plain lines (tests read them).
-void trace(const char* line)
+void trace(const QString& line)
 {
     if (qEnvironmentVariableIsSet("BRINDLET_TRACE_LIFECYCLE")) {
-        std::printf("%s\n", line);
+        std::printf("%s\n", line.toUtf8().constData());
         std::fflush(stdout);
     }
 }
 
+// The desktop's side of the shell: the taskbar hints of the activation policy, the quit rule
+// following the tray item, and the focus changes.
+void connectDesktop(QApplication& application)
+{
+    // Widgets take the colours of the appearance in force (the preference's, or the desktop's).
+    const auto applyPalette
+        = [] { QApplication::setPalette(plimsworth::Appearance::palette(plimsworth::Appearance::shared().scheme())); };
+    applyPalette();
+    QObject::connect(&plimsworth::Appearance::shared(), &plimsworth::Appearance::changed, &application, applyPalette);
+
+    ActivationPolicy::shared().apply = [](ActivationPolicy::Policy policy) {
+        TaskbarHints::setSkipTaskbar(MainManager::shared().window(), policy == ActivationPolicy::Policy::accessory);
+    };
+
+    // Closing the last window quits exactly while there is no tray item.
+    QApplication::setQuitOnLastWindowClosed(AppDelegate::shouldTerminateAfterLastWindowClosed());
+    QObject::connect(&MenuBarService::shared(), &MenuBarService::statusItemChanged, &application,
+        [] { QApplication::setQuitOnLastWindowClosed(AppDelegate::shouldTerminateAfterLastWindowClosed()); });
+
+    plimsworth::Lifecycle& lifecycle = plimsworth::Lifecycle::shared();
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, &application,
+        [](QSessionManager&) { QCoreApplication::quit(); });
+    QObject::connect(&application, &QGuiApplication::applicationStateChanged, &lifecycle,
+        [&lifecycle, wasActive = false](Qt::ApplicationState state) mutable {
+            const bool active = state == Qt::ApplicationActive;
+            if (active && !wasActive) {
+                lifecycle.becomeActive();
+            } else if (!active && wasActive) {
+                lifecycle.resignActive();
+            }
+            wasActive = active;
+        });
+}
+
 } // namespace
 
-int runApplication(int argc, char** argv)
+int runApplication(int argc, char** argv, const LaunchHooks& hooks)
 {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {
@@ -54,43 +95,47 @@ int runApplication(int argc, char** argv)
 
     plimsworth::Lifecycle& lifecycle = plimsworth::Lifecycle::shared();
     lifecycle.install();
+    QObject::connect(&lifecycle, &plimsworth::Lifecycle::willTerminate, [] { trace(QStringLiteral("willTerminate")); });
+
+    // The first use of the store loads the stored preference, before any window exists.
+    Store::shared();
+
+    AppDelegate delegate;
+    delegate.toggleQuickInsertPanel = [] { QuickInsertPanel::toggle(QuickInsertService::shared()); };
+    delegate.connectLifecycle();
+    if (qEnvironmentVariableIsSet("BRINDLET_TRACE_LIFECYCLE")) {
+        QObject::connect(&delegate, &AppDelegate::launchStepRan,
+            [](AppDelegate::LaunchStep step) { trace(QStringLiteral("launchStep ") + AppDelegate::name(step)); });
+    }
+    connectDesktop(application);
+
     // A later launch with --toggle-quick-insert toggles the quick-insert panel; any other reopens.
     QObject::connect(&guard, &plimsworth::SingleInstanceGuard::messageReceived, &lifecycle,
-                     [&lifecycle](const QStringList& received) {
-                         if (received.contains(QuickInsertPanel::toggleArgument)) {
-                             QuickInsertPanel::toggle(QuickInsertService::shared());
-                         } else {
-                             lifecycle.requestReopen(received);
-                         }
-                     });
-    if (!Database::shared().container()) { // the snippet store the quick-insert panel searches
-        Database::shared().setContainer(Database::shared().makeContainer(Store::shared().preference().enablesSync));
-    }
-    QuickInsertPanel::installShortcut();
-    QObject::connect(&application, &QGuiApplication::commitDataRequest, &application,
-                     [](QSessionManager&) { QCoreApplication::quit(); });
-    QObject::connect(&application, &QGuiApplication::applicationStateChanged, &lifecycle,
-                     [&lifecycle, wasActive = false](Qt::ApplicationState state) mutable {
-                         const bool active = state == Qt::ApplicationActive;
-                         if (active && !wasActive) {
-                             lifecycle.becomeActive();
-                         } else if (!active && wasActive) {
-                             lifecycle.resignActive();
-                         }
-                         wasActive = active;
-                     });
-    QObject::connect(&lifecycle, &plimsworth::Lifecycle::willTerminate, [] { trace("willTerminate"); });
+        [&lifecycle](const QStringList& received) {
+            if (received.contains(QuickInsertPanel::toggleArgument)) {
+                QuickInsertPanel::toggle(QuickInsertService::shared());
+            } else {
+                trace(QStringLiteral("reopen"));
+                lifecycle.requestReopen(received);
+            }
+        });
 
+    // The main window; it hands itself to the holder once it sits in its window.
     MainWindow window;
-    QObject::connect(&lifecycle, &plimsworth::Lifecycle::reopenRequested, &window, [&window] {
-        trace("reopen");
-        window.bringToFront();
+    new plimsworth::WindowAccessor([](QWidget* shown) { MainManager::shared().setWindow(shown); }, &window);
+
+    // Once the event loop runs: the start-up steps, then the window comes up.
+    plimsworth::runOnMainQueue([&] {
+        delegate.didFinishLaunching();
+        window.show();
+        if (arguments.contains(QuickInsertPanel::toggleArgument)) {
+            QuickInsertPanel::toggle(QuickInsertService::shared());
+        }
+        trace(QStringLiteral("didFinishLaunching"));
+        if (hooks.didLaunch) {
+            hooks.didLaunch();
+        }
     });
-    window.show();
-    if (arguments.contains(QuickInsertPanel::toggleArgument)) {
-        QuickInsertPanel::toggle(QuickInsertService::shared());
-    }
-    trace("didFinishLaunching");
 
     return application.exec();
 }

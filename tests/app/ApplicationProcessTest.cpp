@@ -3,8 +3,10 @@
 
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 
 #include <csignal>
 
@@ -26,10 +28,13 @@ void start(QProcess& process)
     process.start(BRINDLET_BINARY, {});
     ASSERT_TRUE(process.waitForStarted(10000));
     QByteArray output;
-    ASSERT_TRUE(testsupport::waitUntil([&] {
-        output += process.readAllStandardOutput();
-        return output.contains("didFinishLaunching");
-    }, 20000)) << output.constData();
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            output += process.readAllStandardOutput();
+            return output.contains("didFinishLaunching");
+        },
+        20000))
+        << output.constData();
 }
 
 } // namespace
@@ -37,7 +42,7 @@ void start(QProcess& process)
 TEST(ApplicationProcess, PrintsItsVersion)
 {
     QProcess process;
-    process.start(BRINDLET_BINARY, {"--version"});
+    process.start(BRINDLET_BINARY, { "--version" });
     ASSERT_TRUE(process.waitForFinished(10000));
     EXPECT_EQ(process.exitCode(), 0);
     EXPECT_TRUE(process.readAllStandardOutput().startsWith("Brindlet "));
@@ -45,7 +50,7 @@ TEST(ApplicationProcess, PrintsItsVersion)
 
 TEST(ApplicationProcess, TerminationWorkRunsOnEachSignal)
 {
-    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+    for (const int signalNumber : { SIGTERM, SIGINT, SIGHUP }) {
         QProcess process;
         start(process);
         ::kill(static_cast<pid_t>(process.processId()), signalNumber);
@@ -77,4 +82,76 @@ TEST(ApplicationProcess, SecondLaunchHandsOverAndEnds)
     first.terminate();
     ASSERT_TRUE(first.waitForFinished(20000));
     EXPECT_EQ(first.exitCode(), 0);
+}
+
+namespace {
+
+// A home of its own: the store, the preference and the instance socket of these runs live here.
+QProcessEnvironment isolatedEnvironment(const QTemporaryDir& home)
+{
+    QProcessEnvironment environment = appEnvironment();
+    const QString root = home.path();
+    for (const char* sub : { "config", "data", "cache", "runtime", "Documents" }) {
+        QDir(root).mkpath(QString::fromLatin1(sub));
+    }
+    QFile::setPermissions(root + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    environment.insert("HOME", root);
+    environment.insert("XDG_CONFIG_HOME", root + "/config");
+    environment.insert("XDG_DATA_HOME", root + "/data");
+    environment.insert("XDG_CACHE_HOME", root + "/cache");
+    environment.insert("XDG_RUNTIME_DIR", root + "/runtime");
+    environment.insert("XDG_DOCUMENTS_DIR", root + "/Documents");
+    return environment;
+}
+
+// Runs the in-process driver with `arguments` until its output holds `until` and the warm-up
+// line, then ends it with SIGTERM; returns everything it printed.
+QByteArray runHelperUntil(const QTemporaryDir& home, const QStringList& arguments, const QByteArray& until)
+{
+    QProcess process;
+    process.setProcessEnvironment(isolatedEnvironment(home));
+    process.start(APP_PROCESS_HELPER, arguments);
+    EXPECT_TRUE(process.waitForStarted(10000));
+    QByteArray output;
+    const bool reached = testsupport::waitUntil(
+        [&] {
+            output += process.readAllStandardOutput();
+            return output.contains(until) && output.contains("tbl");
+        },
+        30000);
+    EXPECT_TRUE(reached) << output.constData();
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    EXPECT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    output += process.readAllStandardOutput();
+    return output;
+}
+
+} // namespace
+
+TEST(ApplicationProcess, SnippetMadeInOneRunIsInTheStoreOnTheNextStart)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+
+    const QByteArray first = runHelperUntil(home, { "--create", "Kept over a restart" }, "created");
+    EXPECT_EQ(first.count("willTerminate"), 1);
+    const QByteArray second = runHelperUntil(home, { "--list" }, "listed");
+    EXPECT_TRUE(second.contains("snippet: Kept over a restart")) << second.constData();
+
+    // The start-up steps ran in their order, and the warm-up printed the formatted query once,
+    // after them.
+    for (const QByteArray& output : { first, second }) {
+        EXPECT_EQ(output.count("FROM"), 1) << output.constData();
+        const qsizetype store = output.indexOf("launchStep setUpStore");
+        const qsizetype shortcut = output.indexOf("launchStep registerQuickInsertShortcut");
+        const qsizetype review = output.indexOf("launchStep trackReviewAction");
+        const qsizetype warmUp = output.indexOf("launchStep warmUpSqlFormatter");
+        EXPECT_GE(store, 0);
+        EXPECT_LT(store, shortcut);
+        EXPECT_LT(shortcut, review);
+        EXPECT_LT(review, warmUp);
+        EXPECT_LT(output.indexOf("tbl"), warmUp) << "the step is reported once it has printed";
+    }
 }

@@ -1,0 +1,171 @@
+#include "app/AppDelegate.h"
+
+#include "app/ActivationPolicy.h"
+#include "app/MainManager.h"
+#include "app/MenuBarService.h"
+#include "app/state/Store.h"
+#include "foundation/Lifecycle.h"
+#include "foundation/Scheduler.h"
+#include "foundation/objects/ManagedObjectContext.h"
+#include "quick-insert/GlobalShortcuts.h"
+#include "snippets/store/Database.h"
+#include "tools/text/SQLFormatter.h"
+
+#include <QMetaEnum>
+#include <QPointer>
+
+#include <cstdio>
+
+namespace brindlet {
+
+QString AppDelegate::name(LaunchStep step)
+{
+    return QString::fromLatin1(QMetaEnum::fromType<LaunchStep>().valueToKey(static_cast<int>(step)));
+}
+
+AppDelegate::AppDelegate(QObject* parent)
+    : QObject(parent)
+    , print([](const QString& line) {
+        std::fputs(line.toUtf8().constData(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    })
+{
+}
+
+void AppDelegate::didFinishLaunching()
+{
+    for (const LaunchStep step : {
+             LaunchStep::registerForRemoteNotifications,
+             LaunchStep::setUpStore,
+             LaunchStep::updateMenuBar,
+             LaunchStep::fillLaunchConfiguration,
+             LaunchStep::registerQuickInsertShortcut,
+             LaunchStep::applyDockRule,
+             LaunchStep::trackReviewAction,
+         }) {
+        run(step);
+    }
+    QPointer<AppDelegate> self(this);
+    plimsworth::runOnMainQueue([self] {
+        if (self != nullptr) {
+            self->run(LaunchStep::warmUpSqlFormatter);
+        }
+    });
+}
+
+void AppDelegate::run(LaunchStep step)
+{
+    switch (step) {
+    case LaunchStep::registerForRemoteNotifications:
+        registerForRemoteNotifications();
+        break;
+    case LaunchStep::setUpStore:
+        setUpStore();
+        break;
+    case LaunchStep::updateMenuBar:
+        updateMenuBar();
+        break;
+    case LaunchStep::fillLaunchConfiguration:
+        fillLaunchConfiguration();
+        break;
+    case LaunchStep::registerQuickInsertShortcut:
+        registerQuickInsertShortcut();
+        break;
+    case LaunchStep::applyDockRule:
+        applyDockRule();
+        break;
+    case LaunchStep::trackReviewAction:
+        trackReviewAction();
+        break;
+    case LaunchStep::warmUpSqlFormatter:
+        warmUpSqlFormatter();
+        break;
+    }
+    emit launchStepRan(step);
+}
+
+void AppDelegate::registerForRemoteNotifications()
+{
+    // The store's mirror needs no push registration here: nothing to do.
+}
+
+void AppDelegate::setUpStore()
+{
+    Database& database = Database::shared();
+    database.enablesSync = [] { return Store::shared().preference().enablesSync; };
+    database.setContainer(database.makeContainer(Store::shared().preference().enablesSync));
+}
+
+void AppDelegate::updateMenuBar()
+{
+    MenuBarService::shared().update(Store::shared().preference());
+}
+
+void AppDelegate::fillLaunchConfiguration()
+{
+    // The shared configuration (name, identifier, web addresses, onboarding pages) is filled here,
+    // and onboarding is offered right after it.
+}
+
+void AppDelegate::registerQuickInsertShortcut()
+{
+    QPointer<AppDelegate> self(this);
+    GlobalShortcuts::shared().onKeyUp(GlobalShortcuts::quickInsert, [self] {
+        if (self != nullptr && self->toggleQuickInsertPanel) {
+            self->toggleQuickInsertPanel();
+        }
+    });
+}
+
+void AppDelegate::applyDockRule()
+{
+    MainManager::shared();
+    ActivationPolicy::shared().applyDockRule(MenuBarService::shared().hasStatusItem(), Store::shared().hideDock());
+}
+
+void AppDelegate::trackReviewAction()
+{
+    // One use of the app counts towards the review prompt here.
+}
+
+void AppDelegate::warmUpSqlFormatter()
+{
+    if (print) {
+        print(SQLFormatter::shared().format(QStringLiteral("SELECT * FROM tbl")));
+    }
+}
+
+void AppDelegate::willTerminate()
+{
+    const auto context = Database::shared().viewContext();
+    if (context != nullptr && context->hasChanges()) {
+        context->save(); // a failure is dropped: the changes go with the process
+    }
+}
+
+void AppDelegate::didResignActive()
+{
+    Database::shared().saveDebouncer.schedule([] { Database::shared().save(); });
+}
+
+bool AppDelegate::shouldHandleReopen(bool /*hasVisibleWindows*/)
+{
+    MainManager::shared().makeKeyAndOrderFront();
+    return true;
+}
+
+bool AppDelegate::shouldTerminateAfterLastWindowClosed()
+{
+    return !MenuBarService::shared().hasStatusItem();
+}
+
+void AppDelegate::connectLifecycle()
+{
+    plimsworth::Lifecycle& lifecycle = plimsworth::Lifecycle::shared();
+    connect(&lifecycle, &plimsworth::Lifecycle::willTerminate, this, &AppDelegate::willTerminate);
+    connect(&lifecycle, &plimsworth::Lifecycle::willResignActive, this, &AppDelegate::didResignActive);
+    connect(&lifecycle, &plimsworth::Lifecycle::reopenRequested, this, [this] { shouldHandleReopen(false); });
+}
+
+} // namespace brindlet

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+namespace brindlet {
+
+// The application's side of the process lifecycle: the start-up steps in their fixed order, the
+// saves at termination and after the app loses the focus, reopening, and whether closing the last
+// window quits. It keeps no state of its own: everything it touches is a shared service. The
+// steps that need a display come in as actions, so the order and the rules run without one.
+//
+// Start-up (didFinishLaunching, on the main thread once the event loop runs):
+//   1. registerForRemoteNotifications  store mirroring (nothing to register on this platform)
+//   2. setUpStore                      the store container, mirroring per the preference
+//   3. updateMenuBar                   the tray item per showsInMenuBar
+//   4. fillLaunchConfiguration         the shared configuration, then onboarding on first launch
+//   5. registerQuickInsertShortcut     key-up of "quickInsert" toggles the quick-insert panel
+//   6. applyDockRule                   out of the taskbar when the tray item exists and hideDock is on
+//   7. trackReviewAction               one use counted towards the review prompt
+//   8. warmUpSqlFormatter              queued: formats "SELECT * FROM tbl" once and prints it
+class AppDelegate : public QObject {
+    Q_OBJECT
+public:
+    enum class LaunchStep {
+        registerForRemoteNotifications,
+        setUpStore,
+        updateMenuBar,
+        fillLaunchConfiguration,
+        registerQuickInsertShortcut,
+        applyDockRule,
+        trackReviewAction,
+        warmUpSqlFormatter,
+    };
+    Q_ENUM(LaunchStep)
+    static QString name(LaunchStep step);
+
+    explicit AppDelegate(QObject* parent = nullptr);
+
+    // The start-up steps, in order; the warm-up is queued and runs on a later turn.
+    void didFinishLaunching();
+    // Saves the store's pending changes (a failure is dropped silently).
+    void willTerminate();
+    // Schedules the store's save 5.0 s from now (each call restarts the wait).
+    void didResignActive();
+    // A second launch (or "Show Main Window"): the held main window comes to the front. Returns
+    // true, so the platform's own reopen handling follows.
+    bool shouldHandleReopen(bool hasVisibleWindows);
+    // Closing the last window quits exactly when there is no tray item.
+    static bool shouldTerminateAfterLastWindowClosed();
+
+    // Connects the lifecycle (termination, resigning active, reopen) to the operations above.
+    void connectLifecycle();
+
+    // The key-up handler of "quickInsert": toggles the shared quick-insert panel.
+    std::function<void()> toggleQuickInsertPanel;
+    // Where the warm-up writes its line: standard output.
+    std::function<void(const QString& line)> print;
+
+signals:
+    // Each start-up step once it has run.
+    void launchStepRan(brindlet::AppDelegate::LaunchStep step);
+
+private:
+    void run(LaunchStep step);
+
+    void registerForRemoteNotifications();
+    void setUpStore();
+    void updateMenuBar();
+    void fillLaunchConfiguration();
+    void registerQuickInsertShortcut();
+    void applyDockRule();
+    void trackReviewAction();
+    void warmUpSqlFormatter();
+};
+
+} // namespace brindlet

@@ -18,6 +18,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace brindlet {
 
 using namespace plimsworth::symbol_literals;
@@ -186,13 +188,18 @@ void ManageTagsView::updateAddButton()
     m_addButton->setEnabled(canAddTag());
 }
 
+QMenu* ManageTagsView::makeChipMenu(const ObjectRef<Tag>& tag)
+{
+    auto* menu = new QMenu(this);
+    QAction* remove = menu->addAction(plimsworth::SymbolIcons::icon("trash"_sym), QStringLiteral("Remove"));
+    connect(remove, &QAction::triggered, this, [this, tag] { removeTag(tag); });
+    return menu;
+}
+
 void ManageTagsView::showChipMenu(TagCell* chip, const QPoint& position)
 {
-    QMenu menu(this);
-    const ObjectRef<Tag> tag = chip->tag();
-    QAction* remove = menu.addAction(plimsworth::SymbolIcons::icon("trash"_sym), QStringLiteral("Remove"));
-    connect(remove, &QAction::triggered, this, [this, tag] { removeTag(tag); });
-    menu.exec(chip->mapToGlobal(position));
+    std::unique_ptr<QMenu> menu(makeChipMenu(chip->tag()));
+    menu->exec(chip->mapToGlobal(position));
 }
 
 void ManageTagsView::showEditor(const ObjectRef<Tag>& tag)

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QMenu;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
@@ -59,6 +60,9 @@ public:
     void showList();
     // The editor on screen, or nullptr on the list.
     EditTagView* editor() const { return m_editor; }
+
+    // The context menu of a chip: "Remove" (with the "trash" symbol) for `tag`. The caller owns it.
+    QMenu* makeChipMenu(const ObjectRef<Tag>& tag);
 
     // The chips shown now, in order.
     QList<TagCell*> chips() const { return m_chips; }

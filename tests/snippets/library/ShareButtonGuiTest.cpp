@@ -1,5 +1,7 @@
 // The share menu: its fixed services and the text taken when one is chosen.
+#include "snippets/library/SaveAsService.h"
 #include "snippets/library/ShareButton.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QUrlQuery>
 
 using namespace brindlet;
@@ -69,6 +72,24 @@ TEST(ShareButtonGui, TheTextIsTakenWhenAServiceIsChosen)
     ASSERT_EQ(opened.urls.size(), 1);
     EXPECT_EQ(opened.urls[0].scheme(), u"mailto"_s);
     EXPECT_EQ(QUrlQuery(opened.urls[0]).queryItemValue(u"body"_s, QUrl::FullyDecoded), text);
+
+    // "Save to File…" writes the text of the moment to the file chosen in the save panel.
+    QTemporaryDir folder;
+    QString suggested;
+    SaveAsService& saver = SaveAsService::shared();
+    const auto savedChoosePath = saver.choosePath;
+    saver.choosePath = [&](const QString& name) {
+        suggested = name;
+        return folder.filePath(u"shared.txt"_s);
+    };
+    text = u"saved text"_s;
+    actions[1]->trigger();
+    testsupport::drainMainQueue();
+    saver.choosePath = savedChoosePath;
+    EXPECT_EQ(suggested, u"Untitled.txt"_s);
+    QFile saved(folder.filePath(u"shared.txt"_s));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(saved.readAll()), text);
 
     text = u"ünïcode text"_s;
     actions[3]->trigger();

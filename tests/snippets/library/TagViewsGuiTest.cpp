@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -373,7 +374,11 @@ TEST(ManageTagsViewGui, RemovingDropsTheChipAtOnceWithoutSaving)
     ASSERT_EQ(chipNames(sheet.chips()), (QStringList { u"drop"_s, u"keep"_s }));
     sheet.setSearchText(u"drop"_s);
     EXPECT_FALSE(sheet.addButton()->isEnabled());
-    sheet.removeTag(drop);
+    std::unique_ptr<QMenu> menu(sheet.makeChipMenu(drop));
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions()[0]->text(), u"Remove"_s);
+    EXPECT_FALSE(menu->actions()[0]->icon().isNull());
+    menu->actions()[0]->trigger();
     // The removed tag's name may be added again at once.
     EXPECT_TRUE(sheet.chips().isEmpty());
     EXPECT_TRUE(sheet.addButton()->isEnabled());

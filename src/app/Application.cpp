@@ -6,6 +6,7 @@
 #include "app/MainWindow.h"
 #include "app/MenuBarService.h"
 #include "app/TaskbarHints.h"
+#include "app/TrayStatusItem.h"
 #include "app/state/Store.h"
 #include "foundation/AppPaths.h"
 #include "foundation/Lifecycle.h"
@@ -49,6 +50,9 @@ void connectDesktop(QApplication& application)
     ActivationPolicy::shared().apply = [](ActivationPolicy::Policy policy) {
         TaskbarHints::setSkipTaskbar(MainManager::shared().window(), policy == ActivationPolicy::Policy::accessory);
     };
+
+    // The tray item, when the desktop has a system tray.
+    MenuBarService::shared().makeItem = &TrayStatusItem::make;
 
     // Closing the last window quits exactly while there is no tray item.
     QApplication::setQuitOnLastWindowClosed(AppDelegate::shouldTerminateAfterLastWindowClosed());

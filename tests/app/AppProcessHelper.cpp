@@ -2,10 +2,12 @@
 //   --create TITLE   adds a snippet titled TITLE through the quick note's model (not saved here)
 //                    and prints "created"
 //   --list           prints "snippet: TITLE" for every stored snippet, then "listed"
+//   --close          closes the main window (with no tray item the application then ends)
 //   --seed           fills an empty store with a small library (folders, tags, snippets) for
 //                    screenshots, saves it and prints "seeded"
 // Everything else (start-up, termination, output) is the real application's.
 #include "app/Application.h"
+#include "app/MainManager.h"
 #include "quick-insert/MenuBarViewModel.h"
 #include "snippets/store/Database.h"
 #include "snippets/store/Folder.h"
@@ -26,18 +28,21 @@ int main(int argc, char** argv)
     QString create;
     bool list = false;
     bool seed = false;
+    bool close = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--create") == 0 && i + 1 < argc) {
             create = QString::fromUtf8(argv[i + 1]);
         } else if (std::strcmp(argv[i], "--list") == 0) {
             list = true;
+        } else if (std::strcmp(argv[i], "--close") == 0) {
+            close = true;
         } else if (std::strcmp(argv[i], "--seed") == 0) {
             seed = true;
         }
     }
 
     brindlet::LaunchHooks hooks;
-    hooks.didLaunch = [create, list, seed] {
+    hooks.didLaunch = [create, list, seed, close] {
         const auto context = brindlet::Database::shared().viewContext();
         if (seed && context && context->count(brindlet::Snippet::fetchRequest()).value_or(0) == 0) {
             const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -117,6 +122,9 @@ int main(int argc, char** argv)
             std::printf("listed\n");
         }
         std::fflush(stdout);
+        if (close && brindlet::MainManager::shared().window() != nullptr) {
+            brindlet::MainManager::shared().window()->close();
+        }
     };
     return brindlet::runApplication(argc, argv, hooks);
 }

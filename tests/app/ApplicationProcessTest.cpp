@@ -155,3 +155,18 @@ TEST(ApplicationProcess, SnippetMadeInOneRunIsInTheStoreOnTheNextStart)
         EXPECT_LT(output.indexOf("tbl"), warmUp) << "the step is reported once it has printed";
     }
 }
+
+TEST(ApplicationProcess, WithoutATrayClosingTheMainWindowQuits)
+{
+    // The offscreen platform has no system tray, so the app has no tray item.
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QProcess process;
+    process.setProcessEnvironment(isolatedEnvironment(home));
+    process.start(APP_PROCESS_HELPER, { "--close" });
+    ASSERT_TRUE(process.waitForStarted(10000));
+    ASSERT_TRUE(process.waitForFinished(30000)) << "closing the last window ends the app";
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(process.readAllStandardOutput().count("willTerminate"), 1);
+}

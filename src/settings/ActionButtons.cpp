@@ -6,9 +6,8 @@
 #include "ui-kit/SymbolIcons.h"
 #include "ui-kit/TextStyle.h"
 #include "ui-kit/Toaster.h"
+#include "ui-kit/desktop/CopyService.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -46,9 +45,9 @@ void ActionButtons::pasteFromClipboard()
     if (!m_pasteTarget) {
         return;
     }
-    const QString text = QGuiApplication::clipboard()->text();
-    if (!text.isEmpty()) {
-        m_pasteTarget->set(text);
+    const std::optional<QString> text = plimsworth::CopyService::shared().paste();
+    if (text && !text->isEmpty()) {
+        m_pasteTarget->set(*text);
     }
 }
 
@@ -57,9 +56,7 @@ void ActionButtons::copyToClipboard()
     if (!m_copySource) {
         return;
     }
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    clipboard->clear();
-    clipboard->setText((*m_copySource)());
+    plimsworth::CopyService::shared().copy((*m_copySource)());
     plimsworth::Toaster::Banner banner;
     banner.title = QStringLiteral("Copied");
     banner.image = plimsworth::Image::system("doc.on.doc"_sym);

@@ -3,13 +3,12 @@
 #include "quick-insert/GlobalShortcuts.h"
 #include "quick-insert/QuickInsertService.h"
 #include "quick-insert/QuickInsertView.h"
+#include "ui-kit/desktop/VisualEffectView.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -28,7 +27,10 @@ QuickInsertPanel::QuickInsertPanel(QuickInsertService& service)
     resize(contentSize);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
+    // The content on a rounded popover background, which grows its content with itself from
+    // nothing (square and opaque without a compositor).
+    m_view->resize(0, 0);
+    layout->addWidget(plimsworth::VisualEffectView::rounded(m_view, plimsworth::VisualEffectView::Material::popover, 12));
 
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
@@ -76,21 +78,6 @@ void QuickInsertPanel::showAt(const QPoint& pointer)
     raise();
     activateWindow();
     m_view->searchField()->setFocus(Qt::PopupFocusReason);
-}
-
-void QuickInsertPanel::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    QColor fill = palette().color(QPalette::Window);
-    fill.setAlpha(242);
-    painter.fillPath(path, fill);
-    QColor edge = palette().color(QPalette::Mid);
-    edge.setAlpha(160);
-    painter.setPen(QPen(edge, 1));
-    painter.drawPath(path);
 }
 
 void QuickInsertPanel::mousePressEvent(QMouseEvent* event)

@@ -36,7 +36,6 @@ public:
     static QPoint placement(const QPoint& pointer, const QSize& size, const QRect& available);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 

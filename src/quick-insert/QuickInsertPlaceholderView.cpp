@@ -34,6 +34,8 @@ void QuickInsertPlaceholderView::rebuild(const QDateTime& appearedAt)
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The rows take the form's width; only a long form scrolls, vertically.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* rows = new QWidget(scroll);
     auto* stack = new QVBoxLayout(rows);
     stack->setSpacing(8);

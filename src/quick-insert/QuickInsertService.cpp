@@ -4,13 +4,16 @@
 #include "foundation/objects/ManagedObjectContext.h"
 #include "snippets/store/Database.h"
 #include "snippets/store/SnippetDetail.h"
+#include "ui-kit/Image.h"
+#include "ui-kit/SymbolIcons.h"
+#include "ui-kit/desktop/CopyService.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QRunnable>
 #include <QThreadPool>
 
 namespace brindlet {
+
+using namespace plimsworth::symbol_literals;
 
 namespace {
 constexpr int searchLimit = 50;
@@ -33,12 +36,7 @@ const QList<QuickInsertService::DetailTab>& QuickInsertService::allDetailTabs()
 QuickInsertService::QuickInsertService(QObject* parent)
     : QObject(parent)
 {
-    writePasteboard = [](const QString& text) {
-        if (QClipboard* clipboard = QGuiApplication::clipboard()) {
-            clipboard->clear();
-            clipboard->setText(text);
-        }
-    };
+    writePasteboard = [](const QString& text) { plimsworth::CopyService::shared().copy(text); };
     runInBackground = [](std::function<void()> work) {
         QThreadPool::globalInstance()->start(QRunnable::create(std::move(work)));
     };
@@ -139,19 +137,17 @@ void QuickInsertService::copy(const plimsworth::ObjectRef<Snippet>& snippet)
 
 void QuickInsertService::showCopiedToast()
 {
-    setToast(QStringLiteral("Copied"));
-    m_toastClear.schedule([this] { setToast(std::nullopt); });
+    plimsworth::Toaster::Banner banner;
+    banner.title = QStringLiteral("Copied");
+    banner.image = plimsworth::Image::system("doc.on.doc"_sym);
+    banner.color = plimsworth::Color::accentColor();
+    banner.alignment = Qt::AlignTop | Qt::AlignHCenter;
+    toaster.show(banner);
     QPointer<QuickInsertService> self(this);
     plimsworth::Scheduler::main().schedule(std::chrono::milliseconds(500), [self] {
         if (self && self->panel)
             self->panel->hide();
     });
-}
-
-void QuickInsertService::setToast(std::optional<QString> toast)
-{
-    m_toast = std::move(toast);
-    emit toastChanged();
 }
 
 } // namespace brindlet

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "foundation/Debouncer.h"
 #include "foundation/objects/ManagedObject.h"
 #include "quick-insert/Placeholder.h"
 #include "snippets/store/Snippet.h"
+#include "ui-kit/Toaster.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -67,6 +67,8 @@ public:
     void setDetailTab(DetailTab tab);
 
     Filler filler;
+    // The sheet's own toaster (not the application's): "Copied" appears there.
+    plimsworth::Toaster toaster;
     // The panel that copying hides; set by whoever creates it.
     QPointer<QWidget> panel;
 
@@ -87,13 +89,10 @@ public:
     static QString fill(const CopySnapshot& snapshot);
     // The text of the snippet with the current matches and texts filled in.
     QString fill(const plimsworth::ObjectRef<Snippet>& snippet) const { return fill(snapshot(snippet)); }
-    // Shows the toast and hides the panel 0.5 s later.
+    // Shows the "Copied" banner on `toaster` and hides the panel 0.5 s later.
     void showCopiedToast();
 
-    // The toast on screen ("Copied"), absent when none; it clears 3.0 s after the last show.
-    const std::optional<QString>& toast() const { return m_toast; }
-
-    // Where the filled text goes (main thread): the clipboard as plain text by default.
+    // Where the filled text goes (main thread): CopyService, the clipboard as plain text, by default.
     std::function<void(const QString&)> writePasteboard;
     // Where the fill runs: the global thread pool by default.
     std::function<void(std::function<void()>)> runInBackground;
@@ -104,18 +103,14 @@ signals:
     void selectedChanged();
     void placeholderInfoChanged();
     void detailTabChanged();
-    void toastChanged();
 
 private:
-    void setToast(std::optional<QString> toast);
 
     QString m_searchText;
     QList<plimsworth::ObjectRef<Snippet>> m_snippets;
     plimsworth::ObjectRef<Snippet> m_selected;
     PlaceholderInfo m_placeholderInfo;
     DetailTab m_detailTab = DetailTab::snippet;
-    std::optional<QString> m_toast;
-    plimsworth::Debouncer m_toastClear { 3.0 };
 };
 
 } // namespace brindlet

@@ -2,12 +2,16 @@
 
 #include "quick-insert/QuickInsertPlaceholderView.h"
 #include "quick-insert/QuickInsertService.h"
+#include "ui-kit/Color.h"
 #include "ui-kit/SymbolIcons.h"
+#include "ui-kit/ToasterView.h"
+#include "ui-kit/ViewModifiers.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStackedWidget>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -24,6 +28,11 @@ QPushButton* tabButton(const QString& title, QWidget* parent)
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 2px 0; }"));
+    // Wide enough for the title in the heavier weight of the chosen tab, so choosing a tab
+    // neither clips its title nor moves the other.
+    QFont chosen = button->font();
+    chosen.setWeight(QFont::DemiBold);
+    button->setMinimumWidth(QFontMetrics(chosen).horizontalAdvance(title) + 6);
     return button;
 }
 } // namespace
@@ -38,7 +47,6 @@ QuickInsertSnippetFragmentView::QuickInsertSnippetFragmentView(QuickInsertServic
     , m_snippetTab(tabButton(QStringLiteral("Snippet"), this))
     , m_placeholderTab(tabButton(QStringLiteral("Placeholder"), this))
     , m_copy(new QPushButton(QStringLiteral("Copy"), this))
-    , m_toast(new QLabel(this))
 {
     setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(this);
@@ -50,10 +58,7 @@ QuickInsertSnippetFragmentView::QuickInsertSnippetFragmentView(QuickInsertServic
     back->setIcon(plimsworth::SymbolIcons::icon(QStringLiteral("arrow.left")));
     back->setAutoRaise(true);
     back->setToolTip(QStringLiteral("Back"));
-    connect(back, &QToolButton::clicked, this, [this] { m_service.setSelected(nullptr); });
-    auto* backShortcut = new QShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_Escape), this);
-    backShortcut->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(backShortcut, &QShortcut::activated, back, &QToolButton::click);
+    connect(back, &QToolButton::clicked, this, &QuickInsertSnippetFragmentView::goBack);
     QFont headline = m_title->font();
     headline.setBold(true);
     m_title->setFont(headline);
@@ -85,12 +90,9 @@ QuickInsertSnippetFragmentView::QuickInsertSnippetFragmentView(QuickInsertServic
     m_copy->setToolTip(QStringLiteral("Copy (Ctrl+Return)"));
     barLayout->addWidget(m_copy);
     layout->addWidget(bar);
-    auto* copyShortcut = new QShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_Return), this);
-    copyShortcut->setContext(Qt::WidgetWithChildrenShortcut);
-    auto* copyEnter = new QShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_Enter), this);
-    copyEnter->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(copyShortcut, &QShortcut::activated, m_copy, &QPushButton::click);
-    connect(copyEnter, &QShortcut::activated, m_copy, &QPushButton::click);
+    // Ctrl+Return (copy) and Ctrl+Esc (back) are taken in eventFilter(), whichever field of
+    // the sheet has the focus.
+    qApp->installEventFilter(this);
     connect(m_copy, &QPushButton::clicked, this, [this] { m_service.copy(m_snippet); });
 
     connect(m_snippetTab, &QPushButton::clicked, this,
@@ -99,12 +101,56 @@ QuickInsertSnippetFragmentView::QuickInsertSnippetFragmentView(QuickInsertServic
             [this] { m_service.setDetailTab(QuickInsertService::DetailTab::placeholder); });
     connect(&m_service, &QuickInsertService::detailTabChanged, this, &QuickInsertSnippetFragmentView::showTab);
 
-    m_toast->setAlignment(Qt::AlignCenter);
-    m_toast->setStyleSheet(QStringLiteral("QLabel { background: palette(highlight); color: palette(highlighted-text);"
-                                          " border-radius: 12px; padding: 4px 14px; font-weight: 600; }"));
-    m_toast->hide();
-    connect(&m_service, &QuickInsertService::toastChanged, this, &QuickInsertSnippetFragmentView::showToast);
     showTab();
+    // A sheet over the result list: rounded, outlined, with the service's toasts on top.
+    plimsworth::roundedBorder(this, plimsworth::Color::separator(), 8);
+    plimsworth::toaster(this, m_service.toaster);
+}
+
+QuickInsertSnippetFragmentView::~QuickInsertSnippetFragmentView()
+{
+    qApp->removeEventFilter(this);
+}
+
+void QuickInsertSnippetFragmentView::goBack()
+{
+    m_service.setSelected(nullptr);
+}
+
+std::optional<QuickInsertSnippetFragmentView::KeyAction> QuickInsertSnippetFragmentView::keyAction(const QKeyEvent& event)
+{
+    if (event.modifiers() != Qt::ControlModifier && event.modifiers() != (Qt::ControlModifier | Qt::KeypadModifier))
+        return std::nullopt;
+    switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return KeyAction::copy;
+    case Qt::Key_Escape:
+        return KeyAction::back;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool QuickInsertSnippetFragmentView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || !isVisible() || (widget != this && !isAncestorOf(widget)))
+        return false;
+    const std::optional<KeyAction> action = keyAction(*static_cast<QKeyEvent*>(event));
+    if (!action)
+        return false;
+    // Claimed at the shortcut stage, so the key press reaches the focused field and comes here.
+    event->accept();
+    if (event->type() == QEvent::KeyPress) {
+        if (*action == KeyAction::copy)
+            m_copy->click();
+        else
+            goBack();
+    }
+    return true;
 }
 
 void QuickInsertSnippetFragmentView::present(const plimsworth::ObjectRef<Snippet>& snippet)
@@ -145,23 +191,10 @@ void QuickInsertSnippetFragmentView::showTab()
         font.setWeight(current ? QFont::DemiBold : QFont::Normal);
         button->setFont(font);
         QPalette palette = button->palette();
-        palette.setColor(QPalette::ButtonText, this->palette().color(current ? QPalette::WindowText : QPalette::PlaceholderText));
+        palette.setColor(QPalette::ButtonText,
+                         (current ? plimsworth::Color::label() : plimsworth::Color::secondaryLabel()).toQColor());
         button->setPalette(palette);
     }
-}
-
-void QuickInsertSnippetFragmentView::showToast()
-{
-    const auto& toast = m_service.toast();
-    if (!toast) {
-        m_toast->hide();
-        return;
-    }
-    m_toast->setText(QStringLiteral("✓ ") + *toast);
-    m_toast->adjustSize();
-    m_toast->move((width() - m_toast->width()) / 2, 8);
-    m_toast->raise();
-    m_toast->show();
 }
 
 } // namespace brindlet

@@ -6,6 +6,9 @@
 #include <QDateTime>
 #include <QWidget>
 
+#include <optional>
+
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -22,6 +25,11 @@ class QuickInsertSnippetFragmentView : public QWidget {
     Q_OBJECT
 public:
     explicit QuickInsertSnippetFragmentView(QuickInsertService& service, QWidget* parent = nullptr);
+    ~QuickInsertSnippetFragmentView() override;
+
+    enum class KeyAction { copy, back };
+    // Ctrl+Return (or Enter) copies, Ctrl+Esc goes back to the list.
+    static std::optional<KeyAction> keyAction(const QKeyEvent& event);
 
     // Shows `snippet` afresh: its marks are found again and every row starts empty.
     void present(const plimsworth::ObjectRef<Snippet>& snippet);
@@ -29,9 +37,13 @@ public:
 
     QPushButton* copyButton() const { return m_copy; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void showTab();
-    void showToast();
+    // Dismisses the sheet: clears the picked snippet, which shows the list again.
+    void goBack();
 
     QuickInsertService& m_service;
     plimsworth::ObjectRef<Snippet> m_snippet;
@@ -43,7 +55,6 @@ private:
     QPushButton* m_snippetTab;
     QPushButton* m_placeholderTab;
     QPushButton* m_copy;
-    QLabel* m_toast;
 };
 
 } // namespace brindlet

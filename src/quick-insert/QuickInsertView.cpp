@@ -110,6 +110,7 @@ void QuickInsertView::showSnippets()
     stack->addStretch(1);
     delete m_list->takeWidget();
     m_list->setWidget(rows);
+    rows->setAutoFillBackground(false); // the rows lie on the panel's background
     m_rows = rows;
     m_empty->setGeometry(m_list->rect());
     m_empty->setVisible(m_service.snippets().isEmpty());

@@ -4,6 +4,7 @@
 #include "snippets/store/Database.h"
 #include "snippets/store/SnippetDetail.h"
 #include "support/TestSupport.h"
+#include "ui-kit/Image.h"
 
 #include "foundation/AppPaths.h"
 
@@ -28,8 +29,14 @@ struct LibraryFixture : ::testing::Test {
         testsupport::drainMainQueue();
         service.writePasteboard = [this](const QString& text) { events << QStringLiteral("pasteboard:") + text; };
         service.runInBackground = [this](std::function<void()> work) { pending.push_back(std::move(work)); };
-        QObject::connect(&service, &QuickInsertService::toastChanged, [this] {
-            events << QStringLiteral("toast:") + service.toast().value_or(QStringLiteral("none"));
+        QObject::connect(&service.toaster, &plimsworth::Toaster::toastChanged, [this] {
+            const auto& toast = service.toaster.toast();
+            const auto* banner = toast ? std::get_if<plimsworth::Toaster::Banner>(&*toast) : nullptr;
+            events << QStringLiteral("toast:") + (banner ? banner->title : QStringLiteral("none"));
+            if (banner) {
+                EXPECT_EQ(banner->image, plimsworth::Image::system(QStringLiteral("doc.on.doc")));
+                EXPECT_EQ(banner->alignment, Qt::AlignTop | Qt::AlignHCenter);
+            }
         });
     }
     void TearDown() override
@@ -198,8 +205,9 @@ TEST_F(LibraryFixture, TwoQuickCopiesAreIndependent)
     service.filler.setText(QStringLiteral(""), match);
     service.copy(picked);
     runPending();
-    EXPECT_EQ(events, (QStringList { QStringLiteral("pasteboard:first!"), QStringLiteral("toast:Copied"),
-                                     QStringLiteral("pasteboard:{{a:text}}!"), QStringLiteral("toast:Copied") }));
+    // The toaster shows on a later turn of the main queue, after both writes.
+    EXPECT_EQ(events, (QStringList { QStringLiteral("pasteboard:first!"), QStringLiteral("pasteboard:{{a:text}}!"),
+                                     QStringLiteral("toast:Copied"), QStringLiteral("toast:Copied") }));
     // Without a panel nothing is hidden and nothing fails.
     clock->advance(std::chrono::seconds(1));
 }

@@ -167,7 +167,9 @@ TEST_F(PanelFixture, SearchPickFillCopyAndGoBack)
     QTest::keyClick(fields[0], Qt::Key_Return, Qt::ControlModifier);
     testsupport::drainMainQueue();
     EXPECT_EQ(copied, (QStringList { QStringLiteral("Hello Ada, see you 2027-01-02 — {{when:date}}") }));
-    EXPECT_EQ(service.toast(), QStringLiteral("Copied"));
+    const auto& toast = service.toaster.toast();
+    ASSERT_TRUE(toast && std::holds_alternative<plimsworth::Toaster::Banner>(*toast));
+    EXPECT_EQ(std::get<plimsworth::Toaster::Banner>(*toast).title, QStringLiteral("Copied"));
     EXPECT_TRUE(panel.isVisible());
     clock->advance(std::chrono::milliseconds(500));
     EXPECT_FALSE(panel.isVisible());
@@ -184,10 +186,26 @@ TEST_F(PanelFixture, SearchPickFillCopyAndGoBack)
     for (QLineEdit* field : visible<QLineEdit>(sheet))
         EXPECT_TRUE(field->text().isEmpty());
 
+    // Ctrl+Esc goes back from a focused field of the form as well, and Ctrl+Return copies from it.
+    QTest::keyClicks(visible<QLineEdit>(sheet)[0], QStringLiteral("Bo"));
+    QTest::keyClick(visible<QLineEdit>(sheet)[0], Qt::Key_Return, Qt::ControlModifier);
+    testsupport::drainMainQueue();
+    ASSERT_EQ(copied.size(), 2);
+    EXPECT_TRUE(copied.last().startsWith(QStringLiteral("Hello Bo, see you "))) << copied.last().toStdString();
+    panel.show();
+    panel.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+    QLineEdit* focused = visible<QLineEdit>(sheet)[1];
+    focused->setFocus();
+    QTest::keyClick(focused, Qt::Key_Escape, Qt::ControlModifier);
+    EXPECT_FALSE(service.selected());
+    EXPECT_TRUE(panel.isVisible()) << "Ctrl+Esc only goes back";
+    QTest::mouseClick(rowsOf(view).first(), Qt::LeftButton);
+
     // Esc hides the whole panel without copying.
     QTest::keyClick(visible<QLineEdit>(sheet)[0], Qt::Key_Escape);
     EXPECT_FALSE(panel.isVisible());
-    EXPECT_EQ(copied.size(), 1);
+    EXPECT_EQ(copied.size(), 2);
 }
 
 TEST_F(PanelFixture, SnippetWithoutMarksShowsNoPlaceholdersAndCopiesUnchanged)

@@ -197,19 +197,35 @@ void X11KeyGrabber::readEvents()
             if (repeat) {
                 std::free(next); // the press of the repeat
                 next = nullptr;
-            } else {
-                for (const Grab& grab : m_grabs) {
-                    if (grab.keycode == release->detail && (release->state & significantMask) == grab.mask) {
-                        if (released)
-                            released(grab.id);
-                        break;
-                    }
-                }
+            } else if (const std::optional<int> id = m_matcher.release(release->detail); id && released) {
+                released(*id);
             }
+        } else if ((event->response_type & ~0x80) == XCB_KEY_PRESS) {
+            const auto* press = reinterpret_cast<xcb_key_press_event_t*>(event);
+            m_matcher.press(m_grabs, press->detail, press->state);
         }
         std::free(event);
         event = next ? next : xcb_poll_for_event(m_connection);
     }
+}
+
+void X11KeyGrabber::Matcher::press(const QList<Grab>& grabs, std::uint8_t keycode, std::uint16_t state)
+{
+    for (const Grab& grab : grabs) {
+        if (grab.keycode == keycode && (state & significantMask) == grab.mask) {
+            m_pressed = grab;
+            return;
+        }
+    }
+}
+
+std::optional<int> X11KeyGrabber::Matcher::release(std::uint8_t keycode)
+{
+    if (!m_pressed || m_pressed->keycode != keycode)
+        return std::nullopt;
+    const int id = m_pressed->id;
+    m_pressed.reset();
+    return id;
 }
 
 } // namespace brindlet

@@ -14,8 +14,9 @@ struct xcb_connection_t;
 namespace brindlet {
 
 // Passive key grabs on the X11 root window over a connection of its own. A grabbed combination
-// fires on release; auto-repeat (a release followed by a press of the same key at the same
-// time) does not fire. Caps Lock and Num Lock do not matter.
+// fires when its key is released, whether or not the modifiers were let go first; auto-repeat (a
+// release followed by a press of the same key at the same time) does not fire. Caps Lock and
+// Num Lock do not matter.
 class X11KeyGrabber : public QObject {
     Q_OBJECT
 public:
@@ -39,12 +40,25 @@ public:
     // The masks grabbed for one combination: with and without Caps Lock and Num Lock.
     static QList<std::uint16_t> lockVariants(std::uint16_t mask);
 
-private:
     struct Grab {
         int id;
         std::uint8_t keycode;
         std::uint16_t mask;
     };
+
+    // Which grab a stream of key events fires: the press picks the grab by key and modifiers,
+    // the release of that key fires it (the modifiers may be up by then).
+    class Matcher {
+    public:
+        void press(const QList<Grab>& grabs, std::uint8_t keycode, std::uint16_t state);
+        // The id to fire, if this release ends a grabbed press.
+        std::optional<int> release(std::uint8_t keycode);
+
+    private:
+        std::optional<Grab> m_pressed;
+    };
+
+private:
     void readEvents();
     void ungrabKeys(const Grab& grab);
 
@@ -53,6 +67,7 @@ private:
     void* m_symbols = nullptr;
     QSocketNotifier* m_notifier = nullptr;
     QList<Grab> m_grabs;
+    Matcher m_matcher;
 };
 
 } // namespace brindlet

@@ -29,7 +29,9 @@ void ensureLibrary()
         auto snippet = context->insert<Snippet>();
         snippet->setId(QUuid::createUuid());
         snippet->setCreatedAt(QDateTime::fromSecsSinceEpoch(1700000000 + i, Qt::UTC));
-        snippet->setTitle(QStringLiteral("Snippet number %1 about %2").arg(i).arg(i % 7 ? QStringLiteral("docker") : QStringLiteral("Git")));
+        snippet->setTitle(QStringLiteral("Snippet number %1 about %2")
+                              .arg(i)
+                              .arg(i % 7 ? QStringLiteral("docker") : QStringLiteral("Git")));
         auto detail = context->insert<SnippetDetail>();
         detail->setText(QStringLiteral("echo {{name:text}} on {{day:date}} #%1").arg(i));
         snippet->setDetail(detail);

@@ -49,7 +49,10 @@ GlobalShortcuts& GlobalShortcuts::shared()
     return *shortcuts;
 }
 
-bool GlobalShortcuts::isAvailable() const { return m_grabber && m_grabber->isConnected(); }
+bool GlobalShortcuts::isAvailable() const
+{
+    return m_grabber && m_grabber->isConnected();
+}
 
 std::optional<QKeyCombination> GlobalShortcuts::shortcut(const QString& name) const
 {

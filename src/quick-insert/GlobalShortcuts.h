@@ -24,7 +24,8 @@ class X11KeyGrabber;
 // set, pressing it anywhere on the desktop runs the name's handlers when the key is released.
 //
 //   GlobalShortcuts::shared().onKeyUp(GlobalShortcuts::quickInsert, [] { ... });
-//   GlobalShortcuts::shared().setShortcut(GlobalShortcuts::quickInsert, QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_Space));
+//   const QKeyCombination combination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_Space);
+//   GlobalShortcuts::shared().setShortcut(GlobalShortcuts::quickInsert, combination);
 //
 // On X11 the combination is grabbed on the root window; without an X11 display (Wayland) there
 // is no grab, and `brindlet --toggle-quick-insert` bound in the desktop's own settings does the

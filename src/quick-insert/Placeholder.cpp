@@ -181,7 +181,7 @@ QString Placeholder::formatDate(const QDateTime& date, const QString& pattern)
 {
     UErrorCode status = U_ZERO_ERROR;
     UDateFormat* format = udat_open(UDAT_PATTERN, UDAT_PATTERN, "en_US_POSIX", nullptr, 0,
-                                    reinterpret_cast<const UChar*>(pattern.utf16()), int32_t(pattern.size()), &status);
+        reinterpret_cast<const UChar*>(pattern.utf16()), int32_t(pattern.size()), &status);
     if (U_FAILURE(status) || !format) {
         if (format)
             udat_close(format);
@@ -190,13 +190,13 @@ QString Placeholder::formatDate(const QDateTime& date, const QString& pattern)
     const UDate when = UDate(date.toMSecsSinceEpoch());
     QString result(64, Qt::Uninitialized);
     status = U_ZERO_ERROR;
-    int32_t length = udat_format(format, when, reinterpret_cast<UChar*>(result.data()), int32_t(result.size()),
-                                 nullptr, &status);
+    int32_t length
+        = udat_format(format, when, reinterpret_cast<UChar*>(result.data()), int32_t(result.size()), nullptr, &status);
     if (status == U_BUFFER_OVERFLOW_ERROR) {
         result.resize(length);
         status = U_ZERO_ERROR;
-        length = udat_format(format, when, reinterpret_cast<UChar*>(result.data()), int32_t(result.size()), nullptr,
-                             &status);
+        length = udat_format(
+            format, when, reinterpret_cast<UChar*>(result.data()), int32_t(result.size()), nullptr, &status);
     }
     udat_close(format);
     if (U_FAILURE(status))
@@ -213,7 +213,7 @@ size_t qHash(const Placeholder::Match::Detail& detail, size_t seed)
 size_t qHash(const Placeholder::Match& match, size_t seed)
 {
     return qHashMulti(seed, match.string, match.range.lowerBound, match.range.upperBound, match.nsRange.location,
-                      match.nsRange.length, match.detail);
+        match.nsRange.length, match.detail);
 }
 
 } // namespace brindlet

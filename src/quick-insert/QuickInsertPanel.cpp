@@ -30,7 +30,8 @@ QuickInsertPanel::QuickInsertPanel(QuickInsertService& service)
     // The content on a rounded popover background, which grows its content with itself from
     // nothing (square and opaque without a compositor).
     m_view->resize(0, 0);
-    layout->addWidget(plimsworth::VisualEffectView::rounded(m_view, plimsworth::VisualEffectView::Material::popover, 12));
+    layout->addWidget(
+        plimsworth::VisualEffectView::rounded(m_view, plimsworth::VisualEffectView::Material::popover, 12));
 
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);

@@ -37,9 +37,8 @@ QuickInsertService::QuickInsertService(QObject* parent)
     : QObject(parent)
 {
     writePasteboard = [](const QString& text) { plimsworth::CopyService::shared().copy(text); };
-    runInBackground = [](std::function<void()> work) {
-        QThreadPool::globalInstance()->start(QRunnable::create(std::move(work)));
-    };
+    runInBackground
+        = [](std::function<void()> work) { QThreadPool::globalInstance()->start(QRunnable::create(std::move(work))); };
 }
 
 QuickInsertService& QuickInsertService::shared()
@@ -88,8 +87,8 @@ void QuickInsertService::search()
     request.fetchLimit = searchLimit;
     if (!m_searchText.isEmpty()) {
         // The text typed is an argument of the predicate, never part of its format.
-        request.predicate = plimsworth::CompoundPredicate::and_(
-            { plimsworth::Predicate::format(QStringLiteral("title CONTAINS[c] %@"), { plimsworth::ObjectValue(m_searchText) }) });
+        request.predicate = plimsworth::CompoundPredicate::and_({ plimsworth::Predicate::format(
+            QStringLiteral("title CONTAINS[c] %@"), { plimsworth::ObjectValue(m_searchText) }) });
     }
     request.sortDescriptors = { plimsworth::SortDescriptor { QStringLiteral("createdAt"), false } };
     m_snippets = context->fetch(request).value_or(QList<plimsworth::ObjectRef<Snippet>> {});

@@ -79,7 +79,8 @@ public:
 
     // Set up when the detail sheet appears: empties the typed texts, finds the marks of the
     // snippet's text and highlights them. Date marks start with `now` written in their pattern.
-    void loadPlaceholders(const plimsworth::ObjectRef<Snippet>& snippet, const QDateTime& now = QDateTime::currentDateTime());
+    void loadPlaceholders(
+        const plimsworth::ObjectRef<Snippet>& snippet, const QDateTime& now = QDateTime::currentDateTime());
 
     // Takes a snapshot of the state now, fills it on a worker thread, then on the main thread
     // writes the clipboard, shows the "Copied" toast and hides the panel 0.5 s later.
@@ -105,7 +106,6 @@ signals:
     void detailTabChanged();
 
 private:
-
     QString m_searchText;
     QList<plimsworth::ObjectRef<Snippet>> m_snippets;
     plimsworth::ObjectRef<Snippet> m_selected;

@@ -96,9 +96,9 @@ QuickInsertSnippetFragmentView::QuickInsertSnippetFragmentView(QuickInsertServic
     connect(m_copy, &QPushButton::clicked, this, [this] { m_service.copy(m_snippet); });
 
     connect(m_snippetTab, &QPushButton::clicked, this,
-            [this] { m_service.setDetailTab(QuickInsertService::DetailTab::snippet); });
+        [this] { m_service.setDetailTab(QuickInsertService::DetailTab::snippet); });
     connect(m_placeholderTab, &QPushButton::clicked, this,
-            [this] { m_service.setDetailTab(QuickInsertService::DetailTab::placeholder); });
+        [this] { m_service.setDetailTab(QuickInsertService::DetailTab::placeholder); });
     connect(&m_service, &QuickInsertService::detailTabChanged, this, &QuickInsertSnippetFragmentView::showTab);
 
     showTab();
@@ -117,7 +117,8 @@ void QuickInsertSnippetFragmentView::goBack()
     m_service.setSelected(nullptr);
 }
 
-std::optional<QuickInsertSnippetFragmentView::KeyAction> QuickInsertSnippetFragmentView::keyAction(const QKeyEvent& event)
+std::optional<QuickInsertSnippetFragmentView::KeyAction> QuickInsertSnippetFragmentView::keyAction(
+    const QKeyEvent& event)
 {
     if (event.modifiers() != Qt::ControlModifier && event.modifiers() != (Qt::ControlModifier | Qt::KeypadModifier))
         return std::nullopt;
@@ -186,13 +187,14 @@ void QuickInsertSnippetFragmentView::showTab()
 {
     const bool snippetTab = m_service.detailTab() == QuickInsertService::DetailTab::snippet;
     m_body->setCurrentIndex(snippetTab ? 0 : 1);
-    for (auto [button, current] : { std::pair { m_snippetTab, snippetTab }, std::pair { m_placeholderTab, !snippetTab } }) {
+    for (auto [button, current] :
+        { std::pair { m_snippetTab, snippetTab }, std::pair { m_placeholderTab, !snippetTab } }) {
         QFont font = button->font();
         font.setWeight(current ? QFont::DemiBold : QFont::Normal);
         button->setFont(font);
         QPalette palette = button->palette();
         palette.setColor(QPalette::ButtonText,
-                         (current ? plimsworth::Color::label() : plimsworth::Color::secondaryLabel()).toQColor());
+            (current ? plimsworth::Color::label() : plimsworth::Color::secondaryLabel()).toQColor());
         button->setPalette(palette);
     }
 }

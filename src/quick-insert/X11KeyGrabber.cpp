@@ -20,7 +20,10 @@ constexpr std::uint16_t numLockMask = XCB_MOD_MASK_2;
 constexpr std::uint16_t superMask = XCB_MOD_MASK_4;
 constexpr std::uint16_t significantMask = shiftMask | controlMask | altMask | superMask;
 
-xcb_key_symbols_t* symbols(void* handle) { return static_cast<xcb_key_symbols_t*>(handle); }
+xcb_key_symbols_t* symbols(void* handle)
+{
+    return static_cast<xcb_key_symbols_t*>(handle);
+}
 } // namespace
 
 X11KeyGrabber::X11KeyGrabber()
@@ -125,7 +128,7 @@ std::uint16_t X11KeyGrabber::modifierMask(Qt::KeyboardModifiers modifiers)
 QList<std::uint16_t> X11KeyGrabber::lockVariants(std::uint16_t mask)
 {
     return { mask, std::uint16_t(mask | lockMask), std::uint16_t(mask | numLockMask),
-             std::uint16_t(mask | lockMask | numLockMask) };
+        std::uint16_t(mask | lockMask | numLockMask) };
 }
 
 bool X11KeyGrabber::grab(int id, QKeyCombination combination)
@@ -145,8 +148,8 @@ bool X11KeyGrabber::grab(int id, QKeyCombination combination)
     const Grab grabbed { id, keycode, modifierMask(combination.keyboardModifiers()) };
     bool refused = false;
     for (std::uint16_t mask : lockVariants(grabbed.mask)) {
-        xcb_void_cookie_t cookie = xcb_grab_key_checked(m_connection, 1, m_root, mask, keycode, XCB_GRAB_MODE_ASYNC,
-                                                        XCB_GRAB_MODE_ASYNC);
+        xcb_void_cookie_t cookie
+            = xcb_grab_key_checked(m_connection, 1, m_root, mask, keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
         if (xcb_generic_error_t* error = xcb_request_check(m_connection, cookie)) {
             refused = true;
             std::free(error);

@@ -58,9 +58,17 @@ TEST(X11KeyGrabberTest, KeysAndModifiersMapToX11)
         std::optional<std::uint32_t> keysym;
     };
     const QList<KeyCase> cases {
-        { Qt::Key_A, 0x61 }, { Qt::Key_Z, 0x7a }, { Qt::Key_0, 0x30 }, { Qt::Key_Space, 0x20 },
-        { Qt::Key_Slash, 0x2f }, { Qt::Key_F1, 0xffbe }, { Qt::Key_F12, 0xffc9 }, { Qt::Key_Return, 0xff0d },
-        { Qt::Key_Escape, 0xff1b }, { Qt::Key_Left, 0xff51 }, { Qt::Key_Delete, 0xffff },
+        { Qt::Key_A, 0x61 },
+        { Qt::Key_Z, 0x7a },
+        { Qt::Key_0, 0x30 },
+        { Qt::Key_Space, 0x20 },
+        { Qt::Key_Slash, 0x2f },
+        { Qt::Key_F1, 0xffbe },
+        { Qt::Key_F12, 0xffc9 },
+        { Qt::Key_Return, 0xff0d },
+        { Qt::Key_Escape, 0xff1b },
+        { Qt::Key_Left, 0xff51 },
+        { Qt::Key_Delete, 0xffff },
         { Qt::Key_VolumeUp, std::nullopt },
     };
     for (const KeyCase& c : cases)
@@ -89,7 +97,8 @@ TEST(X11KeyGrabberTest, ReleaseOfTheGrabbedKeyFiresWhateverTheModifiersDoFirst)
         { "key released last", { { press, 45, 4 | 8 }, { release, 45, 4 | 8 } }, { 7 } },
         // Many users (and xdotool) let go of Ctrl and Alt before the key: the key's release
         // then carries no modifiers.
-        { "modifiers released first", { { press, 45, 4 | 8 }, { release, 37, 4 | 8 }, { release, 64, 8 }, { release, 45, 0 } }, { 7 } },
+        { "modifiers released first",
+            { { press, 45, 4 | 8 }, { release, 37, 4 | 8 }, { release, 64, 8 }, { release, 45, 0 } }, { 7 } },
         { "Num Lock on", { { press, 45, 4 | 8 | 16 }, { release, 45, 16 } }, { 7 } },
         { "other modifiers", { { press, 45, 4 }, { release, 45, 4 } }, {} },
         { "release without a grabbed press", { { release, 45, 4 | 8 } }, {} },

@@ -27,10 +27,10 @@ TEST(PlaceholderTest, FindsMarksAsTheSyntaxDefines)
 {
     const QList<MatchCase> cases {
         { "Hello {{name:text}}, today is {{day:date}}.",
-          { { "name", Tag::text, "{{name:text}}" }, { "day", Tag::date, "{{day:date}}" } } },
+            { { "name", Tag::text, "{{name:text}}" }, { "day", Tag::date, "{{day:date}}" } } },
         { "{{x:Text}} or {{x:number}} or {{x:unknown}}",
-          { { "x", Tag::unknown, "{{x:Text}}" }, { "x", Tag::unknown, "{{x:number}}" },
-            { "x", Tag::unknown, "{{x:unknown}}" } } },
+            { { "x", Tag::unknown, "{{x:Text}}" }, { "x", Tag::unknown, "{{x:number}}" },
+                { "x", Tag::unknown, "{{x:unknown}}" } } },
         { "{{d:date(dateFormat:yyyy)}}", { { "d", Tag::date, "{{d:date(dateFormat:yyyy)}}" } } },
         { "{{d:date(dateFormat:HH:mm, x y)}}", { { "d", Tag::date, "{{d:date(dateFormat:HH:mm, x y)}}" } } },
         { "{{a:b({{c:d}})}}", { { "a", Tag::unknown, "{{a:b({{c:d}})}}" } } },
@@ -86,7 +86,8 @@ TEST(PlaceholderTest, AstralCharactersShiftPositionsButNotUtf16Ranges)
     EXPECT_FALSE(highlighted.runs[0].highlighted);
     EXPECT_EQ(highlighted.runs[0].range, (plimsworth::TextRange { 0, 5 }));
     EXPECT_TRUE(highlighted.runs[1].highlighted);
-    EXPECT_EQ(text.mid(highlighted.runs[1].range.location, highlighted.runs[1].range.length), QStringLiteral("{{n:text}}"));
+    EXPECT_EQ(
+        text.mid(highlighted.runs[1].range.location, highlighted.runs[1].range.length), QStringLiteral("{{n:text}}"));
     EXPECT_FALSE(highlighted.runs[2].highlighted);
     EXPECT_EQ(highlighted.runs[2].range, (plimsworth::TextRange { 15, 1 }));
     EXPECT_EQ(Placeholder::HighlightedText::highlightColor(), QColor(255, 255, 0));
@@ -154,7 +155,8 @@ TEST(PlaceholderTest, FillIgnoresMatchesThatDoNotFitTheText)
     ASSERT_EQ(found.size(), 1);
     Placeholder::Match stale = found[0];
     stale.nsRange = { 100, 10 };
-    const QHash<Placeholder::Match, QString> values { { found[0], QStringLiteral("A") }, { stale, QStringLiteral("B") } };
+    const QHash<Placeholder::Match, QString> values { { found[0], QStringLiteral("A") },
+        { stale, QStringLiteral("B") } };
     EXPECT_EQ(Placeholder::fill(text, { found[0], stale, found[0] }, values), QStringLiteral("A tail"));
     EXPECT_EQ(Placeholder::fill(QStringLiteral("short"), found, values), QStringLiteral("short"));
 }
@@ -179,6 +181,6 @@ TEST(PlaceholderTest, DatesUseTheMarksPatternOrTheDefault)
         EXPECT_EQ(Placeholder::formatDate(when, found[0]), QString::fromUtf8(c.expected)) << c.mark;
     }
     EXPECT_EQ(Placeholder::dateFormat(Placeholder::matches(QStringLiteral("{{d:date(dateFormat:HH)}}"))[0]),
-              QStringLiteral("HH"));
+        QStringLiteral("HH"));
     EXPECT_FALSE(Placeholder::dateFormat(Placeholder::matches(QStringLiteral("{{d:date}}"))[0]));
 }

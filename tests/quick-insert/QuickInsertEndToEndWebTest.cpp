@@ -46,7 +46,7 @@ Result run(const QString& program, const QStringList& arguments, int timeoutMs =
         return {};
     }
     return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-             QString::fromUtf8(process.readAllStandardOutput()).trimmed() };
+        QString::fromUtf8(process.readAllStandardOutput()).trimmed() };
 }
 
 Result xdotool(const QStringList& arguments, int timeoutMs = overallTimeoutMs)
@@ -58,19 +58,23 @@ Result xdotool(const QStringList& arguments, int timeoutMs = overallTimeoutMs)
 QString waitForVisiblePanel()
 {
     const Result found = xdotool({ QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                                   QStringLiteral("--name"), panelName });
+        QStringLiteral("--name"), panelName });
     return found.exitCode == 0 ? found.output.split(QLatin1Char('\n')).first() : QString();
 }
 
 bool panelVisible()
 {
-    return xdotool({ QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), panelName }, 10000)
+    return xdotool({ QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), panelName },
+               10000)
                .exitCode
         == 0;
 }
 
 // Polls `done` with the event loop turning, for up to the overall timeout.
-bool poll(const std::function<bool()>& done) { return testsupport::waitUntil(done, overallTimeoutMs); }
+bool poll(const std::function<bool()>& done)
+{
+    return testsupport::waitUntil(done, overallTimeoutMs);
+}
 
 QRect windowGeometry(const QString& window)
 {
@@ -81,8 +85,8 @@ QRect windowGeometry(const QString& window)
         if (pair.size() == 2)
             values.insert(pair[0], pair[1].toInt());
     }
-    return QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")), values.value(QStringLiteral("WIDTH")),
-                 values.value(QStringLiteral("HEIGHT")));
+    return QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
+        values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
 }
 
 // What the screen shows in `area` (screen coordinates).
@@ -106,13 +110,14 @@ void saveShot(const QRect& area, const char* name)
 
 void click(const QPoint& point)
 {
-    xdotool({ QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()), QStringLiteral("click"),
-              QStringLiteral("1") });
+    xdotool({ QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
+        QStringLiteral("click"), QStringLiteral("1") });
 }
 
 std::optional<QString> clipboardText()
 {
-    const Result read = run(QStringLiteral("xclip"), { QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o") }, 10000);
+    const Result read = run(QStringLiteral("xclip"),
+        { QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o") }, 10000);
     if (read.exitCode != 0)
         return std::nullopt;
     return read.output;
@@ -160,7 +165,8 @@ TEST(QuickInsertEndToEnd, ShortcutSearchPickFillCopyAndToggle)
     ASSERT_NO_FATAL_FAILURE(storeLibrary());
     // The user's combination, as the settings' recorder stores it.
     ASSERT_TRUE(plimsworth::UserDefaults::standard().set(
-        QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_K)).toString(QKeySequence::PortableText),
+        QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_K))
+            .toString(QKeySequence::PortableText),
         GlobalShortcuts::defaultsKey(GlobalShortcuts::quickInsert)));
     const QStringList shortcut { QStringLiteral("key"), QStringLiteral("ctrl+alt+k") };
 
@@ -223,7 +229,8 @@ TEST(QuickInsertEndToEnd, ShortcutSearchPickFillCopyAndToggle)
     // Ctrl+Return copies the filled text, then the panel hides.
     ASSERT_EQ(clipboardText(), std::nullopt) << "nothing copied yet";
     xdotool({ QStringLiteral("key"), QStringLiteral("ctrl+Return") });
-    const QRegularExpression filled(QStringLiteral("^Hello Ada, see you \\d{4}-\\d{2}-\\d{2} — \\{\\{name:text\\}\\}$"));
+    const QRegularExpression filled(
+        QStringLiteral("^Hello Ada, see you \\d{4}-\\d{2}-\\d{2} — \\{\\{name:text\\}\\}$"));
     std::optional<QString> copied;
     EXPECT_TRUE(poll([&] {
         copied = clipboardText();

@@ -144,7 +144,8 @@ TEST_F(LibraryFixture, SearchWithoutStoreKeepsTheResults)
 
 TEST_F(LibraryFixture, LoadingPlaceholdersStartsAfreshAndDatesHaveAValue)
 {
-    auto picked = snippet(QStringLiteral("t"), QStringLiteral("{{a:text}} on {{d:date(dateFormat:yyyy/MM/dd)}} {{e:date}}"));
+    auto picked
+        = snippet(QStringLiteral("t"), QStringLiteral("{{a:text}} on {{d:date(dateFormat:yyyy/MM/dd)}} {{e:date}}"));
     const QDateTime now(QDate(2026, 12, 16), QTime(8, 30), QTimeZone::systemTimeZone());
     service.filler.setText(QStringLiteral("stale"), Placeholder::matches(QStringLiteral("{{a:text}}")).first());
     service.loadPlaceholders(picked, now);
@@ -206,8 +207,9 @@ TEST_F(LibraryFixture, TwoQuickCopiesAreIndependent)
     service.copy(picked);
     runPending();
     // The toaster shows on a later turn of the main queue, after both writes.
-    EXPECT_EQ(events, (QStringList { QStringLiteral("pasteboard:first!"), QStringLiteral("pasteboard:{{a:text}}!"),
-                                     QStringLiteral("toast:Copied"), QStringLiteral("toast:Copied") }));
+    EXPECT_EQ(events,
+        (QStringList { QStringLiteral("pasteboard:first!"), QStringLiteral("pasteboard:{{a:text}}!"),
+            QStringLiteral("toast:Copied"), QStringLiteral("toast:Copied") }));
     // Without a panel nothing is hidden and nothing fails.
     clock->advance(std::chrono::seconds(1));
 }

@@ -53,7 +53,7 @@ struct PanelFixture : ::testing::Test {
             QFile::remove(path + QLatin1String(suffix));
     }
     ObjectRef<Snippet> snippet(const std::optional<QString>& title, const QString& text, int age,
-                               const std::optional<QString>& language = std::nullopt)
+        const std::optional<QString>& language = std::nullopt)
     {
         auto context = Database::shared().viewContext();
         auto made = context->insert<Snippet>();
@@ -103,7 +103,7 @@ struct PanelFixture : ::testing::Test {
 TEST_F(PanelFixture, SearchPickFillCopyAndGoBack)
 {
     snippet(QStringLiteral("Greeting"), QStringLiteral("Hello {{name:text}}, see you {{when:date}} — {{name:text}}"), 1,
-            QStringLiteral("Swift"));
+        QStringLiteral("Swift"));
     snippet(std::nullopt, QStringLiteral("no marks"), 2, QStringLiteral("not-a-language"));
     snippet(QStringLiteral("curl request"), QStringLiteral("curl {{url:text}}"), 3, QStringLiteral("sh"));
 
@@ -147,7 +147,7 @@ TEST_F(PanelFixture, SearchPickFillCopyAndGoBack)
     ASSERT_TRUE(sheet.isVisibleTo(&panel));
     EXPECT_EQ(service.placeholderInfo().matches.size(), 3);
     EXPECT_EQ(sheet.findChild<QTextEdit*>()->toPlainText(),
-              QStringLiteral("Hello {{name:text}}, see you {{when:date}} — {{name:text}}"));
+        QStringLiteral("Hello {{name:text}}, see you {{when:date}} — {{name:text}}"));
     EXPECT_TRUE(sheet.findChild<QTextEdit*>()->isReadOnly());
     saveShot(panel, "quick-insert-detail.png");
 
@@ -234,13 +234,13 @@ TEST(QuickInsertPanelTest, LowerLeftCornerAtThePointerInsideTheScreen)
         QPoint topLeft;
     };
     const QList<Case> cases {
-        { { 700, 800 }, { 700, 300 } },
-        { { 1500, 800 }, { 1200, 300 } }, // right edge
-        { { 100, 200 }, { 100, 30 } },    // too close to the top
-        { { -50, 2000 }, { 0, 500 } },    // outside the screen
+        { { 700, 800 }, { 700, 300 } }, { { 1500, 800 }, { 1200, 300 } }, // right edge
+        { { 100, 200 }, { 100, 30 } }, // too close to the top
+        { { -50, 2000 }, { 0, 500 } }, // outside the screen
     };
     for (const Case& c : cases)
-        EXPECT_EQ(QuickInsertPanel::placement(c.pointer, size, available), c.topLeft) << c.pointer.x() << "," << c.pointer.y();
+        EXPECT_EQ(QuickInsertPanel::placement(c.pointer, size, available), c.topLeft)
+            << c.pointer.x() << "," << c.pointer.y();
 }
 
 TEST_F(PanelFixture, QuickNoteAddsASnippetInThePreferredLanguageAndClears)

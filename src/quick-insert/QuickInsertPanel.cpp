@@ -78,7 +78,7 @@ void QuickInsertPanel::showAt(const QPoint& pointer)
     show();
     raise();
     activateWindow();
-    m_view->searchField()->setFocus(Qt::PopupFocusReason);
+    m_view->focusContent();
 }
 
 void QuickInsertPanel::mousePressEvent(QMouseEvent* event)

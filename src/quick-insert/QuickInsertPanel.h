@@ -21,7 +21,8 @@ public:
     QuickInsertView* view() const { return m_view; }
 
     // The shortcut's action: creates the service's panel on first use, then hides a visible
-    // panel or shows a hidden one with its lower-left corner at the pointer, focused on search.
+    // panel or shows a hidden one with its lower-left corner at the pointer, focused on search
+    // (or on the detail sheet left open).
     static void toggle(QuickInsertService& service);
     // The command-line argument that toggles the running instance's panel, for desktops where
     // the shortcut cannot be grabbed: bind `brindlet --toggle-quick-insert` there.

@@ -124,11 +124,18 @@ void QuickInsertView::showSelected()
         placeSheet();
         m_sheet->show();
         m_sheet->raise();
-        m_sheet->setFocus();
     } else {
         m_sheet->hide();
-        m_search->setFocus();
     }
+    focusContent();
+}
+
+void QuickInsertView::focusContent()
+{
+    if (m_service.selected())
+        m_sheet->setFocus(Qt::OtherFocusReason);
+    else
+        m_search->setFocus(Qt::OtherFocusReason);
 }
 
 void QuickInsertView::placeSheet()

@@ -35,6 +35,9 @@ public:
 
     QLineEdit* searchField() const { return m_search; }
     QuickInsertSnippetFragmentView* sheet() const { return m_sheet; }
+    // Gives the keyboard to what is in front: the detail sheet while one is shown, otherwise the
+    // search field.
+    void focusContent();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -238,11 +238,25 @@ TEST(QuickInsertEndToEnd, ShortcutSearchPickFillCopyAndToggle)
     })) << copied.value_or(QStringLiteral("<no text>")).toStdString();
     EXPECT_TRUE(poll([] { return !panelVisible(); })) << "the panel stays after copying";
 
-    // Each further press toggles it, at the pointer's new place.
+    // The next press shows it as it was left, at the pointer's new place. Ctrl+Esc in a field
+    // goes back to the list; Esc hides the panel.
     xdotool({ QStringLiteral("mousemove"), QStringLiteral("900"), QStringLiteral("800") });
     xdotool(shortcut);
     ASSERT_FALSE(waitForVisiblePanel().isEmpty());
-    EXPECT_EQ(windowGeometry(panel).topLeft(), QPoint(900, 300));
+    const QRect moved = windowGeometry(panel);
+    EXPECT_EQ(moved.topLeft(), QPoint(900, 300));
+    const QRect movedSheet = sheet.translated(moved.topLeft() - frame.topLeft());
+    click(firstField.translated(moved.topLeft() - frame.topLeft()).center());
+    sheetBefore = screen(movedSheet);
+    xdotool({ QStringLiteral("key"), QStringLiteral("ctrl+Escape") });
+    EXPECT_TRUE(waitForChange(movedSheet, sheetBefore)) << "Ctrl+Esc did not go back";
+    EXPECT_TRUE(panelVisible());
+    xdotool({ QStringLiteral("key"), QStringLiteral("Escape") });
+    EXPECT_TRUE(poll([] { return !panelVisible(); })) << "Esc did not hide the panel";
+
+    // Each press toggles it.
+    xdotool(shortcut);
+    ASSERT_FALSE(waitForVisiblePanel().isEmpty());
     xdotool(shortcut);
     EXPECT_TRUE(poll([] { return !panelVisible(); })) << "a second press did not hide the panel";
 

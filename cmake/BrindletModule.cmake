@@ -17,6 +17,17 @@ function(brindlet_module)
     message(FATAL_ERROR "module ${M_NAME} has no sources under src/${M_DIR}")
   endif()
   add_library(${M_NAME} STATIC ${sources})
+  # The moc step of a Ninja build only reruns for headers it has seen before; when the module's
+  # file list changes (a rebase or pull adding a header), drop its stamp so it rescans everything.
+  set(source_list "${CMAKE_CURRENT_BINARY_DIR}/${M_NAME}_sources.txt")
+  set(previous_sources "")
+  if(EXISTS "${source_list}")
+    file(READ "${source_list}" previous_sources)
+  endif()
+  if(NOT previous_sources STREQUAL "${sources}")
+    file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${M_NAME}_autogen/timestamp")
+    file(WRITE "${source_list}" "${sources}")
+  endif()
   target_include_directories(${M_NAME} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   # A dependency that is a module not yet built (no code in its folder) is skipped.
   set(deps "")

@@ -1,0 +1,34 @@
+#include "app/state/Router.h"
+
+namespace brindlet {
+
+Router::Router(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void Router::setRoutes(const QList<Route>& routes)
+{
+    if (routes == m_routes) {
+        return;
+    }
+    m_routes = routes;
+    emit routesChanged();
+}
+
+void Router::push(const Route& route)
+{
+    m_routes.append(route);
+    emit routesChanged();
+}
+
+void Router::pop()
+{
+    if (m_routes.isEmpty()) {
+        return;
+    }
+    m_routes.removeLast();
+    emit routesChanged();
+}
+
+} // namespace brindlet

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "app/state/Route.h"
+#include "snippets/store/Folder.h"
+#include "snippets/store/Tag.h"
+
+#include <QListWidget>
+#include <QWidget>
+
+#include <optional>
+
+class QMenu;
+
+namespace brindlet {
+
+class Database;
+class FolderLoader;
+class RegularViewModel;
+class SidebarFoldersSection;
+class SidebarTagsSection;
+class TagLoader;
+
+// One line of the sidebar: a section header or a row that carries a route.
+struct SidebarItem {
+    enum class Kind { header, all, folder, tag, toolGroup };
+    enum class Section { snippets, folders, tags, tools };
+
+    Kind kind = Kind::header;
+    Section section = Section::snippets;
+    QString title; // headers and the "All" row
+    std::optional<Route> route; // rows only
+    ObjectRef<Folder> folder;
+    ObjectRef<Tag> tag;
+    ToolGroup toolGroup;
+    int depth = 0; // folders: steps up to the root folder
+
+    // The sidebar's lines, in order: "Snippets" with "All"; "Folders" with every folder of
+    // `flattenedFolders` (tree order); "Tags" with every tag in the given order; "Tools" with
+    // one row per tool group.
+    static QList<SidebarItem> items(const QList<ObjectRef<Folder>>& flattenedFolders, const QList<ObjectRef<Tag>>& tags,
+        const QList<ToolGroup>& toolGroups);
+};
+
+// The first column of the main window: one list whose selection is the model's `tag`. Sections:
+// "Snippets" (the "All" row), "Folders" (the folder tree, with a plus button and context menus
+// to create, edit, move and delete folders), "Tags" (with a button and menu that open the tag
+// management sheet, and a Delete menu per tag) and "Tools" (the tool groups).
+//
+//     auto* sidebar = new Sidebar(vm, FolderLoader::shared(), TagLoader::shared());
+//     connect(sidebar, &Sidebar::manageTagsSheetRequested, ...);   // show the tag sheet; on
+//                                                                   // close: vm.setShowsManageTags(false)
+//     connect(sidebar, &Sidebar::folderSheetRequested, ...);       // show the folder sheet; on
+//                                                                   // close:
+//                                                                   sidebar->foldersSection().folderSheetClosed()
+//
+// The loaders are loaded by whoever owns the window (at start, on "didSetupContainer" and
+// "didBackup"); the sidebar follows what they publish.
+class Sidebar : public QWidget {
+    Q_OBJECT
+public:
+    Sidebar(RegularViewModel& vm, FolderLoader& folderLoader, TagLoader& tagLoader, Database& database,
+        QWidget* parent = nullptr);
+    // On the shared Database.
+    Sidebar(RegularViewModel& vm, FolderLoader& folderLoader, TagLoader& tagLoader, QWidget* parent = nullptr);
+
+    RegularViewModel& viewModel() const { return m_vm; }
+    SidebarFoldersSection& foldersSection() const { return *m_folders; }
+    SidebarTagsSection& tagsSection() const { return *m_tags; }
+    QListWidget* list() const { return m_list; }
+
+    // The lines shown now, in order (parallel to the list's rows).
+    const QList<SidebarItem>& items() const { return m_items; }
+    // The list row of a route; -1 when no row carries it.
+    int rowOf(const Route& route) const;
+    // The widget drawn for a row.
+    QWidget* rowWidget(int row) const;
+    // The context menu of a row (headers of "Folders" and "Tags" have one too); nullptr for
+    // lines without one. The caller owns it.
+    QMenu* contextMenu(int row, QWidget* parent = nullptr);
+
+    // Rebuilds every line from the loaders.
+    void reload();
+
+signals:
+    // The tag management sheet should be shown (the model's showsManageTags became true).
+    void manageTagsSheetRequested();
+    // The folder editing sheet should be shown, for `folder` or for a new folder when null.
+    void folderSheetRequested(const brindlet::ObjectRef<brindlet::Folder>& folder);
+
+private:
+    QWidget* makeHeader(const SidebarItem& item);
+    QWidget* makeRow(const SidebarItem& item);
+    void showSelection();
+    void refreshRows();
+    void watchContext();
+
+    RegularViewModel& m_vm;
+    FolderLoader& m_folderLoader;
+    TagLoader& m_tagLoader;
+    Database& m_database;
+    SidebarFoldersSection* m_folders = nullptr;
+    SidebarTagsSection* m_tags = nullptr;
+    QListWidget* m_list = nullptr;
+    QList<SidebarItem> m_items;
+    QMetaObject::Connection m_contextConnection;
+    bool m_syncing = false;
+};
+
+} // namespace brindlet

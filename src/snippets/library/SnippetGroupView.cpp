@@ -1,0 +1,462 @@
+#include "snippets/library/SnippetGroupView.h"
+
+#include "app/state/RegularViewModel.h"
+#include "editors/web/Language.h"
+#include "foundation/Debouncer.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/objects/ManagedObjectContext.h"
+#include "snippets/library/MoveToFoldersMenu.h"
+#include "snippets/library/SnippetGroupViewModel.h"
+#include "snippets/library/SnippetListModel.h"
+#include "snippets/store/Database.h"
+#include "snippets/store/Folder.h"
+#include "snippets/store/FolderLoader.h"
+#include "snippets/store/StoreNotifications.h"
+#include "ui-kit/Appearance.h"
+#include "ui-kit/Color.h"
+#include "ui-kit/NothingView.h"
+#include "ui-kit/SymbolIcons.h"
+#include "ui-kit/TextStyle.h"
+
+#include <QAction>
+#include <QDragEnterEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegularExpression>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace brindlet {
+
+using namespace plimsworth::symbol_literals;
+using plimsworth::Color;
+
+namespace {
+
+constexpr int kRowPadding = 8;
+constexpr int kRowInset = 12;
+constexpr int kIconSize = 18;
+
+QColor withAlpha(QColor color, double alpha)
+{
+    color.setAlphaF(static_cast<float>(color.alphaF() * alpha));
+    return color;
+}
+
+Snippet* snippetAt(const QModelIndex& index)
+{
+    return static_cast<Snippet*>(index.data(SnippetListModel::SnippetRole).value<void*>());
+}
+
+// The platform's abbreviated date: the locale's long date without the weekday and with the
+// month's short name ("Dec 16, 2026", "16. Dez. 2026").
+QString abbreviatedDateFormat(const QLocale& locale)
+{
+    QString format = locale.dateFormat(QLocale::LongFormat);
+    format.remove(QRegularExpression(QStringLiteral("d{4}[,.]?\\s*")));
+    format.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
+    return format.trimmed();
+}
+
+// A list that keeps its selection on a right-click: the context menu acts on the clicked row
+// without selecting it.
+class SnippetListView : public QListView {
+public:
+    using QListView::QListView;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::RightButton) {
+            event->accept();
+            return;
+        }
+        QListView::mousePressEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::RightButton) {
+            event->accept();
+            return;
+        }
+        QListView::mouseReleaseEvent(event);
+    }
+};
+
+} // namespace
+
+// MARK: - SearchField
+
+SearchField::SearchField(const QString& placeholder, QWidget* parent)
+    : QLineEdit(parent)
+{
+    setPlaceholderText(placeholder);
+    setFont(plimsworth::font(plimsworth::TextStyle::body));
+    setFrame(false);
+    applyStyle();
+    connect(&plimsworth::Appearance::shared(), &plimsworth::Appearance::changed, this, &SearchField::applyStyle);
+}
+
+void SearchField::applyStyle()
+{
+    const QColor fill = withAlpha(Color::separator().toQColor(), 0.5);
+    setStyleSheet(QStringLiteral("QLineEdit { border: none; border-radius: 8px; padding: 5px 6px 5px 28px;"
+                                 " background: rgba(%1, %2, %3, %4); }")
+                      .arg(fill.red())
+                      .arg(fill.green())
+                      .arg(fill.blue())
+                      .arg(fill.alphaF()));
+    update();
+}
+
+void SearchField::paintEvent(QPaintEvent* event)
+{
+    QLineEdit::paintEvent(event);
+    QPainter painter(this);
+    constexpr int size = 16;
+    const QImage glass = plimsworth::SymbolIcons::image(
+        "magnifyingglass"_sym, QSize(size, size), Color::secondaryLabel().toQColor(), devicePixelRatioF());
+    painter.drawImage(QRect(QPoint(6, (height() - size) / 2), QSize(size, size)), glass);
+}
+
+// MARK: - SnippetRowDelegate
+
+QString SnippetRowDelegate::dateText(const std::optional<QDateTime>& createdAt, const QDateTime& now)
+{
+    const QDateTime local = createdAt.value_or(now).toLocalTime();
+    const QLocale locale;
+    if (local.date() == now.toLocalTime().date()) {
+        return locale.toString(local.time(), QLocale::ShortFormat);
+    }
+    return locale.toString(local.date(), abbreviatedDateFormat(locale));
+}
+
+std::optional<Language> SnippetRowDelegate::iconLanguage(const std::optional<QString>& language)
+{
+    return language ? Language::fromRawValue(language->toLower()) : std::nullopt;
+}
+
+QSize SnippetRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
+{
+    const QFontMetrics title(plimsworth::font(plimsworth::TextStyle::body));
+    const QFontMetrics caption(plimsworth::font(plimsworth::TextStyle::caption));
+    const int detail = std::max(caption.height(), kIconSize);
+    return { option.rect.width(), kRowPadding + title.height() + 8 + detail + kRowPadding };
+}
+
+void SnippetRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRect rect = option.rect;
+
+    if (option.state & QStyle::State_Selected) {
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect).adjusted(4, 1, -4, -1), 6, 6);
+        painter->fillPath(path, withAlpha(Color::accentColor().toQColor(), 0.22));
+    }
+    // Separators on every edge of the row, half-strength.
+    const QColor separator = withAlpha(Color::separator().toQColor(), 0.5);
+    painter->setPen(QPen(separator, 1));
+    painter->drawLine(rect.left() + kRowInset, rect.bottom(), rect.right() - kRowInset, rect.bottom());
+    if (index.row() == 0) {
+        painter->drawLine(rect.left() + kRowInset, rect.top(), rect.right() - kRowInset, rect.top());
+    }
+
+    const Snippet* snippet = snippetAt(index);
+    if (snippet == nullptr || snippet->isDeleted()) {
+        painter->restore();
+        return;
+    }
+
+    const QRect content = rect.adjusted(kRowInset, kRowPadding, -kRowInset, -kRowPadding);
+    const QFont titleFont = plimsworth::font(plimsworth::TextStyle::body);
+    const QFontMetrics titleMetrics(titleFont);
+    painter->setFont(titleFont);
+    painter->setPen(snippet->titleColor().toQColor());
+    const QRect titleRect(content.left(), content.top(), content.width(), titleMetrics.height());
+    painter->drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
+        titleMetrics.elidedText(snippet->displayTitle(), Qt::ElideRight, titleRect.width()));
+
+    const QFont captionFont = plimsworth::font(plimsworth::TextStyle::caption);
+    const QFontMetrics captionMetrics(captionFont);
+    const int lineHeight = std::max(captionMetrics.height(), kIconSize);
+    const QRect line(content.left(), titleRect.bottom() + 1 + 8, content.width(), lineHeight);
+    const int spacing = 8;
+    int x = line.left();
+
+    if (const std::optional<Language> language = iconLanguage(snippet->language())) {
+        const QPixmap icon
+            = language->iconImage().pixmap(QSize(kIconSize, kIconSize), painter->device()->devicePixelRatioF());
+        painter->drawPixmap(QRect(x, line.top() + (lineHeight - kIconSize) / 2, kIconSize, kIconSize), icon);
+        x += kIconSize + spacing;
+    }
+
+    const QColor secondary = Color::secondaryLabel().toQColor();
+    painter->setFont(captionFont);
+    painter->setPen(secondary);
+
+    // The folder at the trailing edge, then the date in what is left.
+    int right = line.right();
+    if (const ObjectRef<Folder> folder = snippet->folder()) {
+        const QString name = folder->name().value_or(QString());
+        const int nameWidth = std::min(captionMetrics.horizontalAdvance(name), line.width() / 2);
+        const QRect nameRect(right - nameWidth + 1, line.top(), nameWidth, lineHeight);
+        painter->drawText(
+            nameRect, Qt::AlignRight | Qt::AlignVCenter, captionMetrics.elidedText(name, Qt::ElideRight, nameWidth));
+        const int symbol = captionMetrics.height() - 2;
+        const QImage folderImage = plimsworth::SymbolIcons::image(
+            "folder"_sym, QSize(symbol, symbol), secondary, painter->device()->devicePixelRatioF());
+        const QRect symbolRect(nameRect.left() - 4 - symbol, line.top() + (lineHeight - symbol) / 2, symbol, symbol);
+        painter->drawImage(symbolRect, folderImage);
+        right = symbolRect.left() - spacing;
+    }
+    const QRect dateRect(x, line.top(), std::max(0, right - x), lineHeight);
+    painter->drawText(dateRect, Qt::AlignLeft | Qt::AlignVCenter,
+        captionMetrics.elidedText(
+            dateText(snippet->createdAt(), QDateTime::currentDateTime()), Qt::ElideRight, dateRect.width()));
+    painter->restore();
+}
+
+// MARK: - SnippetGroupView
+
+SnippetGroupView::SnippetGroupView(const SnippetGroup& group, plimsworth::Binding<SnippetSet> selected, Store& store,
+    FolderLoader& folderLoader, QWidget* parent)
+    : SnippetGroupView(group, std::move(selected), store, folderLoader, Database::shared(), parent)
+{
+}
+
+SnippetGroupView::SnippetGroupView(const SnippetGroup& group, plimsworth::Binding<SnippetSet> selected, Store&,
+    FolderLoader& folderLoader, Database& database, QWidget* parent)
+    : QWidget(parent)
+    , m_group(group)
+    , m_selected(std::move(selected))
+    , m_folderLoader(folderLoader)
+    , m_database(database)
+    , m_searchDebouncer(std::make_unique<plimsworth::Debouncer>(1.0))
+{
+    m_vm = new SnippetGroupViewModel(database, this);
+    m_model = new SnippetListModel(*m_vm, this);
+    setAcceptDrops(true);
+
+    auto* stack = new QGridLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    auto* column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    stack->addLayout(column, 0, 0);
+
+    // Search row.
+    auto* searchRow = new QHBoxLayout;
+    searchRow->setContentsMargins(8, 8, 8, 8);
+    m_search = new SearchField(QStringLiteral("Search"), this);
+    searchRow->addWidget(m_search, 1);
+    m_add = new QToolButton(this);
+    m_add->setAutoRaise(true);
+    m_add->setIcon(plimsworth::SymbolIcons::icon("plus"_sym));
+    m_add->setToolTip(QStringLiteral("New Snippet"));
+    searchRow->addWidget(m_add);
+    column->addLayout(searchRow);
+
+    // List.
+    m_list = new SnippetListView(this);
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(new SnippetRowDelegate(m_list));
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setUniformItemSizes(true);
+    m_list->setAlternatingRowColors(false);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; outline: none; }"));
+    column->addWidget(m_list, 1);
+
+    // Over the whole pane: the empty state and the drop frame.
+    m_empty = new plimsworth::NothingView(QStringLiteral("No snippets found"), std::nullopt, "archivebox"_sym, this);
+    m_empty->setAttribute(Qt::WA_TransparentForMouseEvents);
+    stack->addWidget(m_empty, 0, 0, Qt::AlignCenter);
+    m_dropFrame = new QWidget(this);
+    m_dropFrame->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_dropFrame->setObjectName(QStringLiteral("dropFrame"));
+    const auto styleFrame = [frame = m_dropFrame] {
+        frame->setStyleSheet(QStringLiteral("#dropFrame { border: 2px solid %1; background: transparent; }")
+                                 .arg(Color::accentColor().toQColor().name()));
+    };
+    styleFrame();
+    connect(&plimsworth::Appearance::shared(), &plimsworth::Appearance::changed, m_dropFrame, styleFrame);
+    stack->addWidget(m_dropFrame, 0, 0);
+    m_dropFrame->hide();
+
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_vm->setSearchText(text);
+        // Erasing the search brings the whole group back a second after the last keystroke;
+        // other text waits for Return.
+        m_searchDebouncer->schedule([this] {
+            if (m_vm->searchText().isEmpty()) {
+                m_vm->refetch();
+            }
+        });
+    });
+    connect(m_search, &QLineEdit::returnPressed, m_vm, &SnippetGroupViewModel::refetch);
+    connect(m_add, &QToolButton::clicked, m_vm, &SnippetGroupViewModel::addSnippet);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &SnippetGroupView::rowsReset);
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+        &SnippetGroupView::listSelectionChanged);
+    connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+        const QModelIndex index = m_list->indexAt(position);
+        const ObjectRef<Snippet> snippet = m_model->snippet(index.row());
+        if (!index.isValid() || !snippet) {
+            return;
+        }
+        QMenu* menu = contextMenu(snippet, this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(m_list->viewport()->mapToGlobal(position));
+    });
+    connect(
+        m_vm, &SnippetGroupViewModel::isDroppingChanged, this, [this] { m_dropFrame->setVisible(m_vm->isDropping()); });
+
+    auto& center = plimsworth::NotificationCenter::shared();
+    center.observe(StoreNotifications::didSetupContainer, this, [this] { startFetching(); });
+    // A restored backup replaces the store under the query: start it again too.
+    center.observe(StoreNotifications::didBackup, this, [this] { startFetching(); });
+
+    rowsReset();
+}
+
+SnippetGroupView::~SnippetGroupView() = default;
+
+plimsworth::Binding<SnippetSet> SnippetGroupView::selection(RegularViewModel& vm)
+{
+    RegularViewModel* target = &vm;
+    return plimsworth::Binding<SnippetSet>(
+        [target] { return target->snippets(); }, [target](const SnippetSet& set) { target->setSnippets(set); });
+}
+
+plimsworth::Binding<SnippetSet> SnippetGroupView::fixedEmptySelection()
+{
+    return plimsworth::Binding<SnippetSet>([] { return SnippetSet(); }, [](const SnippetSet&) {});
+}
+
+QMenu* SnippetGroupView::contextMenu(const ObjectRef<Snippet>& snippet, QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    QAction* duplicate = menu->addAction(plimsworth::SymbolIcons::icon("doc.on.doc"_sym), QStringLiteral("Duplicate"));
+    connect(duplicate, &QAction::triggered, this, [this, snippet] { m_vm->duplicate(snippet); });
+
+    const MoveSnippetToFoldersMenu move { snippet, m_folderLoader.folders(),
+        [snippet](const ObjectRef<Folder>& folder) { snippet->setFolder(folder); } };
+    menu->addMenu(move.makeMenu(menu));
+    menu->addSeparator();
+
+    QAction* remove
+        = menu->addAction(plimsworth::SymbolIcons::icon("trash"_sym, Color::systemRed()), QStringLiteral("Delete"));
+    connect(remove, &QAction::triggered, this, [this, snippet] {
+        // The whole selection when the row is part of it, else the row alone.
+        const SnippetSet selection = m_selected.get();
+        QSet<Snippet*> pointers = selection.pointers();
+        m_vm->deleteSnippet(snippet, pointers);
+        if (pointers.isEmpty() && !selection.isEmpty() && selection.contains(snippet.get())) {
+            m_selected.set(SnippetSet());
+        }
+    });
+    return menu;
+}
+
+void SnippetGroupView::startFetching()
+{
+    m_vm->group = m_group;
+    m_vm->startFetching();
+    watchContext();
+}
+
+void SnippetGroupView::watchContext()
+{
+    // A row redraws when its snippet changes (title, language, folder).
+    disconnect(m_contextConnection);
+    if (const auto context = m_database.viewContext()) {
+        m_contextConnection = connect(context.get(), &plimsworth::ManagedObjectContext::objectsDidChange, m_list,
+            [list = m_list] { list->viewport()->update(); });
+    }
+}
+
+void SnippetGroupView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous()) {
+        return;
+    }
+    m_selected.set(SnippetSet());
+    startFetching();
+}
+
+void SnippetGroupView::rowsReset()
+{
+    m_empty->setVisible(m_model->rowCount() == 0);
+    showSelection(m_selected.get());
+}
+
+void SnippetGroupView::showSelection(const SnippetSet& selection)
+{
+    m_syncingSelection = true;
+    QItemSelection items;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const ObjectRef<Snippet> snippet = m_model->snippet(row);
+        if (snippet && selection.contains(snippet.get())) {
+            const QModelIndex index = m_model->index(row);
+            items.select(index, index);
+        }
+    }
+    m_list->selectionModel()->select(items, QItemSelectionModel::ClearAndSelect);
+    m_syncingSelection = false;
+}
+
+void SnippetGroupView::listSelectionChanged()
+{
+    if (m_syncingSelection) {
+        return;
+    }
+    SnippetSet selection;
+    for (const QModelIndex& index : m_list->selectionModel()->selectedIndexes()) {
+        selection.insert(m_model->snippet(index.row()));
+    }
+    m_selected.set(selection);
+}
+
+void SnippetGroupView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!event->mimeData()->hasUrls()) {
+        return;
+    }
+    event->acceptProposedAction();
+    m_vm->dropEntered();
+}
+
+void SnippetGroupView::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (event->mimeData()->hasUrls()) {
+        event->acceptProposedAction();
+    }
+}
+
+void SnippetGroupView::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    QWidget::dragLeaveEvent(event);
+    m_vm->dropExited();
+}
+
+void SnippetGroupView::dropEvent(QDropEvent* event)
+{
+    m_vm->dropExited();
+    if (m_vm->performDrop(*event->mimeData())) {
+        event->acceptProposedAction();
+    }
+}
+
+} // namespace brindlet

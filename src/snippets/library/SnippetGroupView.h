@@ -1,0 +1,139 @@
+#pragma once
+
+#include "app/state/Route.h"
+#include "editors/web/Language.h"
+#include "snippets/library/SnippetGroup.h"
+#include "ui-kit/Binding.h"
+
+#include <QLineEdit>
+#include <QListView>
+#include <QStyledItemDelegate>
+#include <QWidget>
+
+#include <functional>
+
+class QMenu;
+class QToolButton;
+
+namespace plimsworth {
+class Debouncer;
+class NothingView;
+} // namespace plimsworth
+
+namespace brindlet {
+
+class Database;
+class FolderLoader;
+class RegularViewModel;
+class SnippetGroupViewModel;
+class SnippetListModel;
+class Store;
+
+// The rounded search field of list panes: a magnifier at the leading edge, no bezel, a light
+// separator-coloured fill. It only edits text; its owner decides what Return means.
+class SearchField : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit SearchField(const QString& placeholder, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void applyStyle();
+};
+
+// Draws one snippet row: the display title (secondary colour for "Untitled"), then a caption line
+// with the language icon (only for a known language), the creation date (the time alone for
+// today), and at the trailing edge the snippet's folder.
+class SnippetRowDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // The date text of a row: the short time when `createdAt` (now when absent) falls on today
+    // of the local calendar, else the abbreviated date.
+    static QString dateText(const std::optional<QDateTime>& createdAt, const QDateTime& now);
+    // The language whose icon a row shows: the stored text, lower-cased, when it is the raw value
+    // of an editor language ("JSON" gives json); nothing otherwise.
+    static std::optional<Language> iconLanguage(const std::optional<QString>& language);
+};
+
+// The snippet list of one group (all snippets, a folder or a tag): a search row (search field
+// and a plus button), the group's top-level snippets newest first with multiple selection, a
+// context menu per row (Duplicate, Move To Folder, Delete), "No snippets found" over an empty
+// list and an accent frame while files are dragged over it.
+//
+// The search runs when Return is pressed; erasing the text brings the whole group back 1.0 s
+// after the last keystroke. Each time the view is shown it clears `selected` and starts the
+// query; every new container ("didSetupContainer") and every restored backup ("didBackup")
+// starts it again.
+//
+// In the main window's content column (made anew for every group):
+//
+//     auto* list = new SnippetGroupView(group, SnippetGroupView::selection(vm), Store::shared(),
+//                                       FolderLoader::shared());
+//
+// As a pushed page, give it a selection that ignores writes: SnippetGroupView::fixedEmptySelection().
+class SnippetGroupView : public QWidget {
+    Q_OBJECT
+public:
+    SnippetGroupView(const SnippetGroup& group, plimsworth::Binding<SnippetSet> selected, Store& store,
+        FolderLoader& folderLoader, Database& database, QWidget* parent = nullptr);
+    // On the shared Database.
+    SnippetGroupView(const SnippetGroup& group, plimsworth::Binding<SnippetSet> selected, Store& store,
+        FolderLoader& folderLoader, QWidget* parent = nullptr);
+    ~SnippetGroupView() override;
+
+    // The snippet selection of the main window's model.
+    static plimsworth::Binding<SnippetSet> selection(RegularViewModel& vm);
+    // Always empty; writes are ignored.
+    static plimsworth::Binding<SnippetSet> fixedEmptySelection();
+
+    const SnippetGroup& group() const { return m_group; }
+    SnippetGroupViewModel& viewModel() const { return *m_vm; }
+    SearchField* searchField() const { return m_search; }
+    QToolButton* addButton() const { return m_add; }
+    QListView* list() const { return m_list; }
+    SnippetListModel* listModel() const { return m_model; }
+    plimsworth::NothingView* emptyView() const { return m_empty; }
+    // The accent frame shown while files are dragged over the view.
+    QWidget* dropFrame() const { return m_dropFrame; }
+
+    // The context menu of a row's snippet (the caller owns it).
+    QMenu* contextMenu(const ObjectRef<Snippet>& snippet, QWidget* parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void startFetching();
+    void rowsReset();
+    void listSelectionChanged();
+    void showSelection(const SnippetSet& selection);
+    void watchContext();
+
+    SnippetGroup m_group;
+    plimsworth::Binding<SnippetSet> m_selected;
+    FolderLoader& m_folderLoader;
+    Database& m_database;
+    SnippetGroupViewModel* m_vm = nullptr;
+    SnippetListModel* m_model = nullptr;
+    SearchField* m_search = nullptr;
+    QToolButton* m_add = nullptr;
+    QListView* m_list = nullptr;
+    plimsworth::NothingView* m_empty = nullptr;
+    QWidget* m_dropFrame = nullptr;
+    std::unique_ptr<plimsworth::Debouncer> m_searchDebouncer;
+    QMetaObject::Connection m_contextConnection;
+    bool m_syncingSelection = false;
+};
+
+} // namespace brindlet

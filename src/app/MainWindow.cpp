@@ -1,17 +1,36 @@
 #include "app/MainWindow.h"
 
-#include <QLabel>
+#include "app/MainView.h"
+#include "app/RegularView.h"
+#include "app/state/Store.h"
+#include <QCoreApplication>
+
+#include <QMenuBar>
 
 namespace brindlet {
 
 MainWindow::MainWindow(QWidget* parent)
+    : MainWindow(Store::shared(), parent)
+{
+}
+
+MainWindow::MainWindow(Store& store, QWidget* parent)
     : QMainWindow(parent)
+    , m_view(new MainView(store, this))
 {
     setWindowTitle(QStringLiteral("Brindlet"));
-    resize(1100, 700);
-    auto* placeholder = new QLabel(QStringLiteral("Brindlet"), this);
-    placeholder->setAlignment(Qt::AlignCenter);
-    setCentralWidget(placeholder);
+    setMinimumSize(900, 560);
+    resize(1300, 800);
+    setCentralWidget(m_view);
+
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QAction* quit = file->addAction(QStringLiteral("Quit"), this, [] { QCoreApplication::quit(); });
+    quit->setShortcut(QKeySequence::Quit);
+    quit->setMenuRole(QAction::QuitRole);
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    QAction* sidebar
+        = view->addAction(QStringLiteral("Toggle Sidebar"), m_view->regularView(), &RegularView::toggleSidebar);
+    sidebar->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
 }
 
 void MainWindow::bringToFront()

@@ -4,14 +4,23 @@
 
 namespace brindlet {
 
-// The main window. For now an empty frame titled "Brindlet".
+class MainView;
+class Store;
+
+// The main window, titled "Brindlet": the three columns of MainView.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget* parent = nullptr);
+    MainWindow(Store& store, QWidget* parent = nullptr);
+
+    MainView* mainView() const { return m_view; }
 
     // Brings the window to the front (a reopen request).
     void bringToFront();
+
+private:
+    MainView* m_view;
 };
 
 } // namespace brindlet

@@ -84,8 +84,10 @@ QIcon TrayStatusItem::menuBarIcon()
     if (path.isEmpty() || !renderer.isValid()) {
         return {};
     }
+    // The tray sits in the desktop's panel, which follows the desktop's scheme, not the one the
+    // user forced for the app's own windows.
     const QColor tint
-        = plimsworth::Appearance::palette(plimsworth::Appearance::shared().scheme()).color(QPalette::WindowText);
+        = plimsworth::Appearance::palette(plimsworth::Appearance::shared().systemScheme()).color(QPalette::WindowText);
     QIcon icon;
     for (const int scale : { 1, 2 }) {
         QImage image(QSize(17, 17) * scale, QImage::Format_ARGB32_Premultiplied);

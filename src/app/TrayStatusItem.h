@@ -35,7 +35,7 @@ public:
     void closePopover() override;
     void setPinned(bool pinned) override;
 
-    // The image "menuBarIcon" at 17 x 17, drawn in the text colour of the current appearance;
+    // The image "menuBarIcon" at 17 x 17, drawn in the text colour of the desktop's scheme;
     // a null icon when the image is missing.
     static QIcon menuBarIcon();
 

@@ -1,0 +1,71 @@
+#include "app/RegularContentView.h"
+
+#include "app/state/RegularViewModel.h"
+#include "app/state/Store.h"
+#include "snippets/library/SnippetGroupView.h"
+#include "snippets/store/FolderLoader.h"
+#include "tools/catalogue/ToolGroupView.h"
+#include "tools/framework/ToolGroupViewModel.h"
+
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace brindlet {
+
+RegularContentView::RegularContentView(RegularViewModel& vm, Store& store, QWidget* parent)
+    : QWidget(parent)
+    , m_vm(vm)
+    , m_store(store)
+    , m_route(Route::snippetGroup(SnippetGroup::all()))
+{
+    setObjectName(QStringLiteral("RegularContentView"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    connect(&vm, &RegularViewModel::tagChanged, this, &RegularContentView::follow);
+    m_route = vm.contentRoute();
+    follow();
+}
+
+void RegularContentView::follow()
+{
+    const Route route = m_vm.contentRoute();
+    if (m_page != nullptr && route == m_route) {
+        return;
+    }
+    if (route.kind() == Route::Kind::toolGroup) {
+        // One page for the tool groups: its search text stays while the group changes.
+        QString searchText;
+        if (auto* shown = qobject_cast<ToolGroupView*>(m_page.data())) {
+            searchText = shown->viewModel()->searchText();
+        }
+        RegularViewModel* vm = &m_vm;
+        auto* page = new ToolGroupView(route.toolGroupValue(),
+            plimsworth::Binding<std::optional<AnyTool>>(
+                [vm] { return vm->tool(); }, [vm](const std::optional<AnyTool>& tool) { vm->setTool(tool); }),
+            m_store);
+        if (!searchText.isEmpty()) {
+            page->viewModel()->setSearchText(searchText);
+            page->searchField()->setText(searchText);
+        }
+        m_route = route;
+        showPage(page);
+        return;
+    }
+    const SnippetGroup group = route.kind() == Route::Kind::snippetGroup ? route.group() : SnippetGroup::all();
+    m_route = Route::snippetGroup(group);
+    showPage(new SnippetGroupView(group, SnippetGroupView::selection(m_vm), m_store, FolderLoader::shared()));
+}
+
+void RegularContentView::showPage(QWidget* page)
+{
+    if (m_page != nullptr) {
+        layout()->removeWidget(m_page);
+        m_page->hide();
+        m_page->deleteLater();
+    }
+    m_page = page;
+    layout()->addWidget(page);
+    page->show();
+}
+
+} // namespace brindlet

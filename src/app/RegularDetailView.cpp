@@ -1,0 +1,210 @@
+#include "app/RegularDetailView.h"
+
+#include "app/state/RegularViewModel.h"
+#include "app/state/Store.h"
+#include "snippets/editing/MarkdownView.h"
+#include "snippets/editing/SnippetInfoView.h"
+#include "snippets/library/SnippetGroupView.h"
+#include "snippets/store/FolderLoader.h"
+#include "tools/catalogue/ToolGroupView.h"
+#include "tools/catalogue/ToolView.h"
+#include "ui-kit/SymbolIcons.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace brindlet {
+
+using plimsworth::operator""_sym;
+
+namespace {
+
+// Fills a page with one widget.
+QWidget* pageWith(QWidget* content, const QString& title)
+{
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    page->setWindowTitle(title);
+    return page;
+}
+
+QLabel* centredLabel(const QString& text)
+{
+    auto* label = new QLabel(text);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setForegroundRole(QPalette::PlaceholderText);
+    return label;
+}
+
+QString snippetTitle(const ObjectRef<Snippet>& snippet)
+{
+    return snippet != nullptr ? snippet->title().value_or(QString()) : QString();
+}
+
+} // namespace
+
+RegularDetailView::RegularDetailView(RegularViewModel& vm, Store& store, QWidget* parent)
+    : QWidget(parent)
+    , m_vm(vm)
+    , m_store(store)
+    , m_bar(new QWidget(this))
+    , m_back(new QToolButton(m_bar))
+    , m_title(new QLabel(m_bar))
+    , m_stack(new QStackedWidget(this))
+{
+    setObjectName(QStringLiteral("RegularDetailView"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* bar = new QHBoxLayout(m_bar);
+    bar->setContentsMargins(8, 4, 8, 4);
+    m_back->setIcon(plimsworth::SymbolIcons::icon("arrow.left"_sym));
+    m_back->setToolTip(QStringLiteral("Back"));
+    m_back->setAutoRaise(true);
+    QFont titleFont = m_title->font();
+    titleFont.setBold(true);
+    m_title->setFont(titleFont);
+    bar->addWidget(m_back);
+    bar->addWidget(m_title, 1);
+    layout->addWidget(m_bar);
+    layout->addWidget(m_stack, 1);
+
+    connect(m_back, &QToolButton::clicked, this, [this] { m_vm.detailRouter().pop(); });
+    connect(&vm, &RegularViewModel::detailTagChanged, this, &RegularDetailView::showRoot);
+    connect(&vm.detailRouter(), &Router::routesChanged, this, &RegularDetailView::syncRoutes);
+    // A snippet's editor is made with the editor settings: new settings make the page anew.
+    connect(&store, &Store::preferenceChanged, this, [this](const Preference& preference) {
+        if (preference.editor != m_editorOption && m_vm.detailTag().kind() == DetailTag::Kind::snippet
+            && m_vm.detailTag().snippets().size() == 1) {
+            showRoot();
+        }
+        m_editorOption = preference.editor;
+    });
+    m_editorOption = store.preference().editor;
+    showRoot();
+    syncRoutes();
+}
+
+QList<QWidget*> RegularDetailView::pushedPages() const
+{
+    QList<QWidget*> pages;
+    for (int i = 1; i < m_stack->count(); ++i) {
+        pages.append(m_stack->widget(i));
+    }
+    return pages;
+}
+
+QWidget* RegularDetailView::currentPage() const
+{
+    return m_stack->currentWidget();
+}
+
+void RegularDetailView::showRoot()
+{
+    const DetailTag& tag = m_vm.detailTag();
+    QWidget* root = tag.kind() == DetailTag::Kind::tool ? static_cast<QWidget*>(new ToolView(tag.toolValue()))
+                                                        : new SnippetsView(tag.snippets(), m_store);
+    if (m_root != nullptr) {
+        m_stack->removeWidget(m_root);
+        m_root->deleteLater();
+    }
+    m_root = root;
+    m_stack->insertWidget(0, root);
+    if (m_stack->count() == 1) {
+        m_stack->setCurrentIndex(0);
+    }
+    updateBar();
+}
+
+void RegularDetailView::syncRoutes()
+{
+    const QList<Route>& routes = m_vm.detailRouter().routes();
+    // Keep the pages of the routes that stay at the bottom of the stack; rebuild the rest.
+    qsizetype kept = 0;
+    while (kept < routes.size() && kept < m_shownRoutes.size() && routes[kept] == m_shownRoutes[kept]) {
+        ++kept;
+    }
+    while (m_stack->count() > kept + 1) {
+        QWidget* page = m_stack->widget(m_stack->count() - 1);
+        m_stack->removeWidget(page);
+        page->deleteLater();
+    }
+    for (qsizetype i = kept; i < routes.size(); ++i) {
+        m_stack->addWidget(RouteView::make(routes[i], m_store));
+    }
+    m_shownRoutes = routes;
+    m_stack->setCurrentIndex(m_stack->count() - 1);
+    updateBar();
+}
+
+void RegularDetailView::updateBar()
+{
+    const bool pushed = m_stack->currentIndex() > 0;
+    m_bar->setVisible(pushed);
+    m_title->setText(pushed ? m_stack->currentWidget()->windowTitle() : QString());
+}
+
+SnippetsView::SnippetsView(const SnippetSet& snippets, Store& store, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (snippets.size() == 1) {
+        m_content = RouteView::snippetPage(snippets.values().first(), store);
+    } else if (snippets.size() > 1) {
+        m_content = centredLabel(countText(snippets.size()));
+    }
+    if (m_content != nullptr) {
+        layout->addWidget(m_content);
+    } else {
+        layout->addStretch(1);
+    }
+}
+
+QString SnippetsView::countText(qsizetype count)
+{
+    return QStringLiteral("%1 snippets selected").arg(count);
+}
+
+QWidget* RouteView::snippetPage(const ObjectRef<Snippet>& snippet, Store& /*store*/)
+{
+    // The snippet editor joins here.
+    return pageWith(centredLabel(snippetTitle(snippet)), snippetTitle(snippet));
+}
+
+QWidget* RouteView::make(const Route& route, Store& store)
+{
+    switch (route.kind()) {
+    case Route::Kind::snippetGroup:
+        return pageWith(
+            new SnippetGroupView(route.group(), SnippetGroupView::fixedEmptySelection(), store, FolderLoader::shared()),
+            QString());
+    case Route::Kind::snippet:
+        return snippetPage(route.snippetValue(), store);
+    case Route::Kind::snippetInfo:
+        return pageWith(new SnippetInfoView(route.snippetValue()), QStringLiteral("Info"));
+    case Route::Kind::snippetMarkdown: {
+        const ObjectRef<Snippet>& snippet = route.snippetValue();
+        return pageWith(
+            new MarkdownView(snippet != nullptr ? snippet->detail() : nullptr, store), snippetTitle(snippet));
+    }
+    case Route::Kind::toolGroup:
+        return pageWith(new ToolGroupView(route.toolGroupValue(),
+                            plimsworth::Binding<std::optional<AnyTool>>(
+                                [] { return std::optional<AnyTool>(); }, [](const std::optional<AnyTool>&) {}),
+                            store),
+            route.toolGroupValue().name());
+    case Route::Kind::tool:
+        return pageWith(new ToolView(route.toolValue()), route.toolValue().tool().name());
+    }
+    return new QWidget;
+}
+
+} // namespace brindlet

@@ -1,0 +1,204 @@
+// The main window's three columns and how they follow the navigation model and the store.
+#include "app/MainView.h"
+#include "app/MainWindow.h"
+#include "app/RegularContentView.h"
+#include "app/RegularDetailView.h"
+#include "app/RegularView.h"
+#include "app/Sidebar.h"
+#include "app/state/Store.h"
+#include "foundation/NotificationCenter.h"
+#include "snippets/library/SnippetGroupView.h"
+#include "snippets/store/Database.h"
+#include "snippets/store/StoreNotifications.h"
+#include "tools/catalogue/SidebarToolsSection.h"
+#include "tools/catalogue/ToolGroupView.h"
+#include "tools/catalogue/ToolView.h"
+#include "tools/framework/ToolGroupViewModel.h"
+#include "ui-kit/Appearance.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+using namespace brindlet;
+
+namespace {
+
+class MainViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Database::shared().setContainer(Database::shared().makeContainer(false));
+        context = Database::shared().viewContext();
+        a = context->insert<Snippet>();
+        a->setTitle(QStringLiteral("Alpha"));
+        b = context->insert<Snippet>();
+        b->setTitle(QStringLiteral("Beta"));
+        view = std::make_unique<MainView>(Store::shared());
+        view->menuBarUpdate
+            = [this](const Preference& preference) { menuBarUpdates.append(preference.showsInMenuBar); };
+        view->loadTags = [this] { loads.append("tags"); };
+        view->loadFolders = [this] { loads.append("folders"); };
+        view->resize(1300, 800);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        testsupport::drainMainQueue();
+    }
+    void TearDown() override { view.reset(); }
+
+    RegularViewModel& vm() { return view->regularView()->viewModel(); }
+    RegularDetailView* detail() { return view->regularView()->detailView(); }
+    QWidget* content() { return view->regularView()->contentView()->page(); }
+
+    std::shared_ptr<plimsworth::ManagedObjectContext> context;
+    ObjectRef<Snippet> a;
+    ObjectRef<Snippet> b;
+    std::unique_ptr<MainView> view;
+    QList<bool> menuBarUpdates;
+    QStringList loads;
+};
+
+TEST_F(MainViewTest, StartsOnAllSnippetsWithAnEmptyDetail)
+{
+    auto* list = qobject_cast<SnippetGroupView*>(content());
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->group() == SnippetGroup::all());
+    auto* root = qobject_cast<SnippetsView*>(detail()->rootPage());
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->content(), nullptr);
+    EXPECT_GE(view->regularView()->sidebar()->width(), 250);
+}
+
+TEST_F(MainViewTest, DetailRootFollowsTheSnippetSelection)
+{
+    vm().setSnippets(SnippetSet { a });
+    auto* one = qobject_cast<SnippetsView*>(detail()->rootPage());
+    ASSERT_NE(one, nullptr);
+    EXPECT_NE(one->content(), nullptr) << "one snippet shows its editor";
+
+    vm().setSnippets(SnippetSet { a, b });
+    auto* two = qobject_cast<SnippetsView*>(detail()->rootPage());
+    ASSERT_NE(two, nullptr);
+    auto* label = qobject_cast<QLabel*>(two->content());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "2 snippets selected");
+
+    vm().setSnippets(SnippetSet {});
+    auto* none = qobject_cast<SnippetsView*>(detail()->rootPage());
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->content(), nullptr);
+}
+
+TEST_F(MainViewTest, ToolGroupsShowTheirPageAndAToolFillsTheDetail)
+{
+    const QList<ToolGroup> groups = SidebarToolsSection::groups();
+    ASSERT_GE(groups.size(), 3);
+    vm().setTag(Route::toolGroup(groups[0]));
+    auto* page = qobject_cast<ToolGroupView*>(content());
+    ASSERT_NE(page, nullptr);
+    page->searchField()->setText("json");
+    page->viewModel()->setSearchText("json");
+
+    // Another tool group keeps the search text.
+    vm().setTag(Route::toolGroup(groups[2]));
+    auto* next = qobject_cast<ToolGroupView*>(content());
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->group().name(), groups[2].name());
+    EXPECT_EQ(next->viewModel()->searchText(), "json");
+
+    const QList<AnyTool> tools = ToolGroupView::tools(groups[0]);
+    ASSERT_FALSE(tools.isEmpty());
+    vm().setTool(tools.first());
+    auto* toolPage = qobject_cast<ToolView*>(detail()->rootPage());
+    ASSERT_NE(toolPage, nullptr);
+    EXPECT_EQ(toolPage->tool().tool().name(), tools.first().tool().name());
+
+    // Leaving the tool groups for a snippet group gives a snippet list; a route that is neither
+    // shows all snippets.
+    vm().setTag(Route::snippet(a));
+    auto* list = qobject_cast<SnippetGroupView*>(content());
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->group() == SnippetGroup::all());
+}
+
+TEST_F(MainViewTest, PushedPagesStackAboveTheRootWithABackButton)
+{
+    vm().setSnippets(SnippetSet { a });
+    EXPECT_FALSE(detail()->backButton()->isVisible());
+    vm().detailRouter().push(Route::snippetInfo(a));
+    ASSERT_EQ(detail()->pushedPages().size(), 1);
+    EXPECT_EQ(detail()->currentPage(), detail()->pushedPages().first());
+    EXPECT_TRUE(detail()->backButton()->isVisible());
+
+    detail()->backButton()->click();
+    EXPECT_TRUE(vm().detailRouter().routes().isEmpty());
+    EXPECT_EQ(detail()->currentPage(), detail()->rootPage());
+    EXPECT_FALSE(detail()->backButton()->isVisible());
+
+    // Every route has a page.
+    const QList<Route> routes { Route::snippetGroup(SnippetGroup::all()), Route::snippet(a), Route::snippetInfo(a),
+        Route::snippetMarkdown(b), Route::toolGroup(SidebarToolsSection::groups().first()),
+        Route::tool(AnyTool::all().first()) };
+    vm().detailRouter().setRoutes(routes);
+    EXPECT_EQ(detail()->pushedPages().size(), routes.size());
+    vm().detailRouter().clear();
+}
+
+TEST_F(MainViewTest, OnlyTheMenuBarSwitchUpdatesTheTrayItem)
+{
+    Preference preference = Store::shared().preference();
+    preference.editor.fontSize += 1;
+    Store::shared().setPreference(preference);
+    EXPECT_TRUE(menuBarUpdates.isEmpty());
+
+    preference.showsInMenuBar = !preference.showsInMenuBar;
+    Store::shared().setPreference(preference);
+    preference.showsInMenuBar = !preference.showsInMenuBar;
+    Store::shared().setPreference(preference);
+    EXPECT_EQ(menuBarUpdates.size(), 2);
+}
+
+TEST_F(MainViewTest, RestoredBackupAndNewStoreReloadTagsThenFolders)
+{
+    loads.clear();
+    plimsworth::NotificationCenter::shared().post(StoreNotifications::didBackup);
+    EXPECT_EQ(loads, (QStringList { "tags", "folders" }));
+    loads.clear();
+    plimsworth::NotificationCenter::shared().post(StoreNotifications::didSetupContainer);
+    EXPECT_EQ(loads, (QStringList { "tags", "folders" }));
+}
+
+TEST_F(MainViewTest, AppearanceOfThePreferenceForcesTheScheme)
+{
+    using Scheme = plimsworth::Appearance::Scheme;
+    const Preference original = Store::shared().preference();
+    Preference preference = original;
+    for (const auto& [appearance, forced] :
+        std::initializer_list<std::pair<std::optional<Preference::Appearance>, std::optional<Scheme>>> {
+            { Preference::Appearance::dark, Scheme::dark },
+            { Preference::Appearance::light, Scheme::light },
+            { Preference::Appearance::system, std::nullopt },
+            { std::nullopt, std::nullopt },
+        }) {
+        preference._appearance = appearance;
+        Store::shared().setPreference(preference);
+        EXPECT_EQ(plimsworth::Appearance::shared().forced(), forced);
+    }
+    Store::shared().setPreference(original);
+}
+
+TEST(MainWindow, ShowsWithTheProductTitle)
+{
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.windowTitle(), "Brindlet");
+    EXPECT_NE(window.mainView(), nullptr);
+}
+
+} // namespace

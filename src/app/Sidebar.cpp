@@ -5,6 +5,8 @@
 #include "app/state/RegularViewModel.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/objects/ManagedObjectContext.h"
+#include "snippets/library/EditFolderView.h"
+#include "snippets/library/ManageTagsView.h"
 #include "snippets/library/MoveToFoldersMenu.h"
 #include "snippets/store/Database.h"
 #include "snippets/store/FolderLoader.h"
@@ -195,10 +197,14 @@ Sidebar::Sidebar(
     connect(&m_vm, &RegularViewModel::tagChanged, this, &Sidebar::showSelection);
     connect(&m_vm, &RegularViewModel::showsManageTagsChanged, this, [this] {
         if (m_vm.showsManageTags()) {
+            presentManageTags();
             emit manageTagsSheetRequested();
         }
     });
-    connect(m_folders, &SidebarFoldersSection::folderSheetRequested, this, &Sidebar::folderSheetRequested);
+    connect(m_folders, &SidebarFoldersSection::folderSheetRequested, this, [this](const ObjectRef<Folder>& folder) {
+        presentFolderSheet(folder);
+        emit folderSheetRequested(folder);
+    });
     connect(&m_folderLoader, &FolderLoader::foldersChanged, this, &Sidebar::reload);
     connect(&m_tagLoader, &TagLoader::tagsChanged, this, &Sidebar::reload);
     plimsworth::NotificationCenter::shared().observe(
@@ -215,6 +221,28 @@ void Sidebar::watchContext()
         m_contextConnection
             = connect(context.get(), &plimsworth::ManagedObjectContext::objectsDidChange, this, &Sidebar::refreshRows);
     }
+}
+
+void Sidebar::presentManageTags()
+{
+    auto* sheet = new ManageTagsView(m_tagLoader, m_database, window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    connect(sheet, &QDialog::finished, this, [this] {
+        m_vm.setShowsManageTags(false);
+        // The sheet may have removed the tag the sidebar shows.
+        m_vm.selectAllIfSelectedGroupDeleted();
+    });
+    sheet->open();
+}
+
+void Sidebar::presentFolderSheet(const ObjectRef<Folder>& folder)
+{
+    auto* sheet = new EditFolderView(folder, m_folderLoader, QString(), Language::text, false, window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    connect(sheet, &QDialog::finished, m_folders, &SidebarFoldersSection::folderSheetClosed);
+    sheet->open();
 }
 
 void Sidebar::reload()
@@ -337,6 +365,8 @@ void Sidebar::showSelection()
 
 void Sidebar::refreshRows()
 {
+    // A folder or tag deleted elsewhere (the tag sheet, a restore) may be the selection.
+    m_vm.selectAllIfSelectedGroupDeleted();
     for (int row = 0; row < m_items.size(); ++row) {
         if (auto* folder = qobject_cast<SidebarFolderCell*>(rowWidget(row))) {
             folder->refresh();

@@ -47,11 +47,10 @@ struct SidebarItem {
 // management sheet, and a Delete menu per tag) and "Tools" (the tool groups).
 //
 //     auto* sidebar = new Sidebar(vm, FolderLoader::shared(), TagLoader::shared());
-//     connect(sidebar, &Sidebar::manageTagsSheetRequested, ...);   // show the tag sheet; on
-//                                                                   // close: vm.setShowsManageTags(false)
-//     connect(sidebar, &Sidebar::folderSheetRequested, ...);       // show the folder sheet; on
-//                                                                   // close:
-//                                                                   sidebar->foldersSection().folderSheetClosed()
+//
+// The sidebar presents the tag management sheet (while the model's showsManageTags is true;
+// closing it sets the flag back) and the folder editing sheet itself, window-modal over its
+// window; the two signals only announce them. `vm` must outlive the sidebar.
 //
 // The loaders are loaded by whoever owns the window (at start, on "didSetupContainer" and
 // "didBackup"); the sidebar follows what they publish.
@@ -82,14 +81,16 @@ public:
     void reload();
 
 signals:
-    // The tag management sheet should be shown (the model's showsManageTags became true).
+    // The tag management sheet was opened (the model's showsManageTags became true).
     void manageTagsSheetRequested();
-    // The folder editing sheet should be shown, for `folder` or for a new folder when null.
+    // The folder editing sheet was opened, for `folder` or for a new folder when null.
     void folderSheetRequested(const brindlet::ObjectRef<brindlet::Folder>& folder);
 
 private:
     QWidget* makeHeader(const SidebarItem& item);
     QWidget* makeRow(const SidebarItem& item);
+    void presentManageTags();
+    void presentFolderSheet(const ObjectRef<Folder>& folder);
     void showSelection();
     void refreshRows();
     void watchContext();

@@ -4,6 +4,8 @@
 #include "app/SidebarFoldersSection.h"
 #include "app/SidebarTagsSection.h"
 #include "app/state/RegularViewModel.h"
+#include "snippets/library/EditFolderView.h"
+#include "snippets/library/ManageTagsView.h"
 #include "snippets/store/FolderLoader.h"
 #include "snippets/store/TagLoader.h"
 #include "tools/catalogue/SidebarToolsSection.h"
@@ -11,6 +13,7 @@
 
 #include <QAction>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -193,7 +196,14 @@ TEST(SidebarGui, NewAndEditFolderAskForTheFolderSheet)
         EXPECT_EQ(request[0].value<ObjectRef<Folder>>(), nullptr);
     }
     EXPECT_TRUE(folders.showsEditFolder());
-    folders.folderSheetClosed();
+    QList<EditFolderView*> sheets = sidebar.findChildren<EditFolderView*>();
+    ASSERT_EQ(sheets.size(), 2);
+    EXPECT_TRUE(sheets[0]->isVisible());
+    EXPECT_EQ(sheets[0]->nameField()->text(), QString());
+    for (EditFolderView* sheet : sheets) {
+        sheet->reject();
+    }
+    testsupport::drainMainQueue();
     EXPECT_FALSE(folders.showsEditFolder());
 
     // "Edit" opens it for the folder; closing leaves no edited folder.
@@ -203,7 +213,11 @@ TEST(SidebarGui, NewAndEditFolderAskForTheFolderSheet)
     ASSERT_EQ(requests.size(), 3);
     EXPECT_EQ(requests[2][0].value<ObjectRef<Folder>>(), work);
     EXPECT_EQ(folders.editedFolder(), work);
-    folders.folderSheetClosed();
+    sheets = sidebar.findChildren<EditFolderView*>();
+    ASSERT_EQ(sheets.size(), 1);
+    testsupport::drainMainQueue(); // the sheet reads the folder on the next turn
+    EXPECT_EQ(sheets[0]->nameField()->text(), u"Work"_s);
+    sheets[0]->reject();
     EXPECT_EQ(folders.editedFolder(), nullptr);
 }
 
@@ -323,11 +337,35 @@ TEST(SidebarGui, ManageTagsButtonAndMenuOpenTheSameSheet)
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_TRUE(fixture.vm.showsManageTags());
     EXPECT_EQ(requests.size(), 1);
-    fixture.vm.setShowsManageTags(false); // the sheet closed
+    auto* sheet = sidebar.findChild<ManageTagsView*>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    sheet->reject();
+    EXPECT_FALSE(fixture.vm.showsManageTags());
+    testsupport::drainMainQueue();
 
     std::unique_ptr<QMenu> menu(sidebar.contextMenu(fixture.headerRow(SidebarItem::Section::tags)));
     ASSERT_NE(menu, nullptr);
     SidebarFixture::action(*menu, u"Manage Tags"_s)->trigger();
     EXPECT_TRUE(fixture.vm.showsManageTags());
     EXPECT_EQ(requests.size(), 2);
+    EXPECT_EQ(sidebar.findChildren<ManageTagsView*>().size(), 1);
+}
+
+TEST(SidebarGui, ATagRemovedInTheSheetWhileSelectedSelectsAll)
+{
+    SidebarFixture fixture;
+    auto sql = fixture.tag(u"sql"_s);
+    Sidebar& sidebar = fixture.make();
+    const Route sqlRoute = Route::snippetGroup(SnippetGroup::tag(sql));
+    sidebar.list()->setCurrentRow(sidebar.rowOf(sqlRoute));
+    ASSERT_EQ(*fixture.vm.tag(), sqlRoute);
+
+    sidebar.tagsSection().showManageTags();
+    auto* sheet = sidebar.findChild<ManageTagsView*>();
+    ASSERT_NE(sheet, nullptr);
+    sheet->removeTag(sql);
+    testsupport::drainMainQueue();
+    EXPECT_EQ(*fixture.vm.tag(), Route::snippetGroup(SnippetGroup::all()));
+    EXPECT_FALSE(fixture.lines().contains(u"tag sql"_s));
 }

@@ -206,7 +206,8 @@ void SnippetRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     int right = line.right();
     if (const ObjectRef<Folder> folder = snippet->folder()) {
         const QString name = folder->name().value_or(QString());
-        const int nameWidth = std::min(captionMetrics.horizontalAdvance(name), line.width() / 2);
+        // A little slack: eliding at the exact advance can cut the last letters.
+        const int nameWidth = std::min(captionMetrics.horizontalAdvance(name) + 4, line.width() / 2);
         const QRect nameRect(right - nameWidth + 1, line.top(), nameWidth, lineHeight);
         painter->drawText(
             nameRect, Qt::AlignRight | Qt::AlignVCenter, captionMetrics.elidedText(name, Qt::ElideRight, nameWidth));

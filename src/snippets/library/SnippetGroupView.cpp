@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QDragEnterEvent>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLocale>
@@ -283,7 +284,7 @@ SnippetGroupView::SnippetGroupView(const SnippetGroup& group, plimsworth::Bindin
     m_empty = new plimsworth::NothingView(QStringLiteral("No snippets found"), std::nullopt, "archivebox"_sym, this);
     m_empty->setAttribute(Qt::WA_TransparentForMouseEvents);
     stack->addWidget(m_empty, 0, 0, Qt::AlignCenter);
-    m_dropFrame = new QWidget(this);
+    m_dropFrame = new QFrame(this);
     m_dropFrame->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_dropFrame->setObjectName(QStringLiteral("dropFrame"));
     const auto styleFrame = [frame = m_dropFrame] {

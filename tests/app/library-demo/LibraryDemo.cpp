@@ -1,11 +1,12 @@
 // Shows the sidebar and the snippet list of a small sample library, for looking at them under
 // Xvfb; not a test. Works in a fresh temporary HOME, so the user's store is never touched.
-//   library_demo OUT.png [--dark] [--group FOLDER] [--select N]
+//   library_demo OUT.png [--dark] [--group FOLDER] [--select N] [--dropping]
 #include "app/Sidebar.h"
 #include "app/state/RegularViewModel.h"
 #include "app/state/Store.h"
 #include "foundation/objects/ManagedObjectContext.h"
 #include "snippets/library/SnippetGroupView.h"
+#include "snippets/library/SnippetGroupViewModel.h"
 #include "snippets/store/Database.h"
 #include "snippets/store/Folder.h"
 #include "snippets/store/FolderLoader.h"
@@ -134,6 +135,9 @@ int main(int argc, char** argv)
     const int selectRow = selectAt > 0 && selectAt + 1 < args.size() ? args[selectAt + 1].toInt() : -1;
     const QString out = args.size() > 1 && !args[1].startsWith(QStringLiteral("--")) ? args[1] : QString();
     QTimer::singleShot(800, &app, [&] {
+        if (args.contains(QStringLiteral("--dropping"))) {
+            list->viewModel().dropEntered();
+        }
         if (selectRow >= 0) {
             list->list()->setCurrentIndex(list->list()->model()->index(selectRow, 0));
         }

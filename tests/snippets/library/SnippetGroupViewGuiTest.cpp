@@ -103,6 +103,12 @@ TEST(SnippetGroupViewGui, EmptyGroupShowsThePlaceholderUntilASnippetIsAdded)
     EXPECT_EQ(fixture.rows(), QStringList { u"Untitled"_s });
     EXPECT_FALSE(fixture.placeholderShown());
 
+    // Files dragged over the pane: the accent frame, gone when the drag leaves.
+    view.viewModel().dropEntered();
+    EXPECT_TRUE(view.dropFrame()->isVisibleTo(&view));
+    view.viewModel().dropExited();
+    EXPECT_FALSE(view.dropFrame()->isVisibleTo(&view));
+
     // A submitted search without matches shows the placeholder again.
     QTest::keyClicks(view.searchField(), u"zzz"_s);
     QTest::keyClick(view.searchField(), Qt::Key_Return);

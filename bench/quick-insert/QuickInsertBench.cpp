@@ -1,7 +1,7 @@
 // Quick insert: the title search over a 10,000-snippet library, and showing the (already
 // created) panel from the shortcut.
 #include "foundation/objects/ManagedObjectContext.h"
-#include "quick-insert/Placeholder.h"
+#include "snippets/editing/Placeholder.h"
 #include "quick-insert/QuickInsertPanel.h"
 #include "quick-insert/QuickInsertService.h"
 #include "snippets/store/Database.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/objects/ManagedObject.h"
-#include "quick-insert/Placeholder.h"
+#include "snippets/editing/Placeholder.h"
 #include "snippets/store/Snippet.h"
 #include "ui-kit/Toaster.h"
 

@@ -1,4 +1,4 @@
-#include "quick-insert/Placeholder.h"
+#include "snippets/editing/Placeholder.h"
 
 #include <gtest/gtest.h>
 

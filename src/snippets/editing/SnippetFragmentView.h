@@ -1,0 +1,69 @@
+#pragma once
+
+#include "editors/web/Option.h"
+#include "snippets/store/Snippet.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+namespace brindlet {
+
+class EditorView;
+class SnippetFragmentBottomView;
+class SnippetFragmentViewModel;
+class SnippetTopBarModifier;
+
+// The editor of one snippet or fragment: the code editor (with the Markdown preview beside it
+// while it is on), the status bar under it, and its toolbar, which the page places above the
+// tabs (topBar()). The same view is handed another snippet when the user switches tabs: it
+// keeps its model and its code editor, shows the new text and closes the preview.
+class SnippetFragmentView : public QWidget {
+    Q_OBJECT
+public:
+    struct Option {
+        brindlet::Option editorOption;
+    };
+    // Builds the Markdown preview of a snippet's body (shown beside the editor).
+    using PreviewFactory = std::function<QWidget*(const ObjectRef<Snippet>& snippet, QWidget* parent)>;
+    // Builds the tag management sheet; `dismiss` closes it.
+    using ManageTagsFactory = std::function<QWidget*(std::function<void()> dismiss, QWidget* parent)>;
+
+    SnippetFragmentView(const ObjectRef<Snippet>& snippet, const Option& option, QWidget* parent = nullptr);
+    ~SnippetFragmentView() override;
+
+    const ObjectRef<Snippet>& snippet() const { return m_snippet; }
+    // Shows another snippet in the same editor.
+    void setSnippet(const ObjectRef<Snippet>& snippet);
+    void setEditorOption(const brindlet::Option& option);
+
+    SnippetFragmentViewModel& vm() const { return *m_vm; }
+    SnippetTopBarModifier* topBar() const { return m_topBar; }
+    EditorView* editor() const { return m_editor; }
+    SnippetFragmentBottomView* bottomView() const { return m_bottom; }
+    QWidget* preview() const { return m_preview; }
+
+    static void setPreviewFactory(PreviewFactory factory);
+    static void setManageTagsFactory(ManageTagsFactory factory);
+
+signals:
+    // The title or language of the shown snippet changed here.
+    void snippetEdited();
+
+private:
+    void showPreview(bool shows);
+    void showManageTags(bool shows);
+
+    ObjectRef<Snippet> m_snippet;
+    Option m_option;
+    SnippetFragmentViewModel* m_vm = nullptr;
+    SnippetTopBarModifier* m_topBar = nullptr;
+    EditorView* m_editor = nullptr;
+    QWidget* m_editorRow = nullptr;
+    QWidget* m_preview = nullptr;
+    QPointer<QWidget> m_manageTags;
+    SnippetFragmentBottomView* m_bottom = nullptr;
+};
+
+} // namespace brindlet

@@ -1,0 +1,96 @@
+#include "snippets/editing/SnippetView.h"
+
+#include "app/state/Store.h"
+#include "snippets/editing/SnippetFragmentChipsView.h"
+#include "snippets/editing/SnippetFragmentView.h"
+#include "snippets/editing/SnippetFragmentViewModel.h"
+#include "snippets/editing/SnippetTopBarModifier.h"
+#include "snippets/library/SnippetViewModel.h"
+#include "ui-kit/Color.h"
+
+#include <QFrame>
+#include <QVBoxLayout>
+
+namespace brindlet {
+
+SnippetView::Option SnippetView::Option::fromPreferences()
+{
+    Option option;
+    option.editorOption = Store::shared().preference().editor;
+    return option;
+}
+
+SnippetView::SnippetView(const ObjectRef<Snippet>& snippet, const Option& option, QWidget* parent)
+    : QWidget(parent)
+    , m_option(option)
+    , m_vm(new SnippetViewModel(this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_fragment = new SnippetFragmentView(snippet, SnippetFragmentView::Option { option.editorOption }, this);
+    layout->addWidget(m_fragment->topBar());
+    m_fragment->topBar()->show();
+    auto* rule = new QFrame(this);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Plain);
+    rule->setFixedHeight(1);
+    rule->setStyleSheet(
+        QStringLiteral("color: %1;").arg(plimsworth::Color::separator().toQColor().name(QColor::HexArgb)));
+    layout->addWidget(rule);
+    m_chips = new SnippetFragmentChipsView(*m_vm, this);
+    layout->addWidget(m_chips);
+    layout->addWidget(m_fragment, 1);
+
+    m_fragment->vm().pushInfo = [this](const ObjectRef<Snippet>& shown) {
+        if (m_option.showInfo) {
+            m_option.showInfo(shown);
+        }
+    };
+    connect(m_vm, &SnippetViewModel::selectedChanged, this, &SnippetView::showSelected);
+    connect(m_chips, &SnippetFragmentChipsView::removed, this, &SnippetView::snippetRemoved);
+    connect(m_fragment, &SnippetFragmentView::snippetEdited, m_chips, &SnippetFragmentChipsView::reload);
+    connect(&Store::shared(), &Store::preferenceChanged, this,
+        [this](const Preference& preference) { m_fragment->setEditorOption(preference.editor); });
+    setSnippet(snippet);
+}
+
+SnippetView::~SnippetView() = default;
+
+void SnippetView::setSnippet(const ObjectRef<Snippet>& snippet)
+{
+    m_snippet = snippet;
+    m_vm->snippet = snippet;
+    m_vm->setSelected(snippet);
+    m_vm->reload();
+    showSelected();
+}
+
+void SnippetView::showSelected()
+{
+    const ObjectRef<Snippet>& selected = m_vm->selected();
+    const bool shows = selected && !selected->isDeleted();
+    m_fragment->setSnippet(shows ? selected : ObjectRef<Snippet>());
+    m_fragment->setVisible(shows);
+    m_fragment->topBar()->setVisible(shows);
+}
+
+void SnippetView::snippetRemoved(const ObjectRef<Snippet>& removed)
+{
+    if (removed.get() != m_snippet.get()) {
+        return; // a fragment: the model has selected the snippet's own tab if it was shown
+    }
+    // The page's own snippet is gone: nothing here may read it again.
+    m_snippet.reset();
+    m_vm->snippet.reset();
+    m_vm->setSelected({});
+    m_chips->reload();
+    showSelected();
+    emit snippetDeleted();
+    if (m_option.leave) {
+        m_option.leave();
+    }
+}
+
+} // namespace brindlet

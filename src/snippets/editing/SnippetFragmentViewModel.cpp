@@ -1,5 +1,6 @@
 #include "snippets/editing/SnippetFragmentViewModel.h"
 
+#include "editors/web/AceEditorView.h"
 #include "editors/web/AceWebView.h"
 #include "foundation/Scheduler.h"
 #include "foundation/objects/ManagedObjectContext.h"
@@ -210,12 +211,26 @@ void SnippetFragmentViewModel::format(const ObjectRef<Snippet>& snippet)
             }
         }
         // The editor may show another tab by now; its text must not be replaced.
-        AceEditorHost* host = self->editorHost();
-        if (host != nullptr && (!self->m_shown || self->m_shown.get() == snippet.get())) {
-            host->setText(result);
+        if (!self->m_shown || self->m_shown.get() == snippet.get()) {
+            self->setEditorText(result);
         }
         emit self->formatted(snippet);
     });
+}
+
+void SnippetFragmentViewModel::setEditorText(const QString& text)
+{
+    // Through the editor view when there is one, so the text it keeps matches the page's (the
+    // page does not echo text the host sets).
+    if (m_aceWebView) {
+        if (auto* view = qobject_cast<AceEditorView*>(m_aceWebView->parentWidget())) {
+            view->setContent(text);
+            return;
+        }
+    }
+    if (AceEditorHost* host = editorHost()) {
+        host->setText(text);
+    }
 }
 
 void SnippetFragmentViewModel::insert(const QString& text)

@@ -92,6 +92,8 @@ public:
     // body only if the body still holds the text that was formatted (edits typed meanwhile win),
     // and into the editor only while it still shows this snippet. Nothing is reported.
     void format(const ObjectRef<Snippet>& snippet);
+    // Replaces the editor's whole text (nothing before the editor is captured).
+    void setEditorText(const QString& text);
     // Inserts `text` literally at the editor's caret; nothing before the editor is captured.
     void insert(const QString& text);
     // Puts the body on the clipboard as plain text and shows the "Copied" banner.

@@ -89,16 +89,19 @@ TEST(SnippetView, TabsTypingCaretAndLanguage)
 {
     Page page;
     ASSERT_TRUE(page.waitFor([&] { return page.host().pageLoaded(); }));
+    testsupport::drainMainQueue(); // the page captures its editor one turn after making it
     EXPECT_EQ(page.chips(), (QStringList { u"Main*"_s, u"beta"_s, u"Alpha"_s }));
     EXPECT_TRUE(page.waitFor([&] { return page.editorText() == u"function f(){\nreturn 1;\n}"_s; }));
-    EXPECT_EQ(page.editorMode(), u"ace/mode/javascript"_s);
+    EXPECT_TRUE(page.waitFor([&] { return page.editorMode() == u"ace/mode/javascript"_s; }))
+        << page.editorMode().toStdString();
     EXPECT_EQ(page.view->fragmentView()->topBar()->titleField()->text(), u"Main"_s);
 
     // Another tab: the same editor shows the fragment's text and mode.
     page.select(1);
     EXPECT_EQ(page.chips(), (QStringList { u"Main"_s, u"beta*"_s, u"Alpha"_s }));
     EXPECT_TRUE(page.waitFor([&] { return page.editorText() == u"print(1)"_s; }));
-    EXPECT_EQ(page.editorMode(), u"ace/mode/python"_s);
+    EXPECT_TRUE(page.waitFor([&] { return page.editorMode() == u"ace/mode/python"_s; }))
+        << page.editorMode().toStdString();
     EXPECT_EQ(page.view->fragmentView()->topBar()->titleField()->text(), u"beta"_s);
 
     // Typing goes into the shown fragment only.
@@ -131,13 +134,15 @@ TEST(SnippetView, TabsTypingCaretAndLanguage)
     // Back to the snippet's own tab: its text and mode again.
     page.select(0);
     EXPECT_TRUE(page.waitFor([&] { return page.editorText() == u"function f(){\nreturn 1;\n}"_s; }));
-    EXPECT_EQ(page.editorMode(), u"ace/mode/javascript"_s);
+    EXPECT_TRUE(page.waitFor([&] { return page.editorMode() == u"ace/mode/javascript"_s; }))
+        << page.editorMode().toStdString();
 }
 
 TEST(SnippetView, FormatInsertInfoAndRemove)
 {
     Page page;
     ASSERT_TRUE(page.waitFor([&] { return page.host().pageLoaded(); }));
+    testsupport::drainMainQueue(); // the page captures its editor one turn after making it
     SnippetTopBarModifier* bar = page.view->fragmentView()->topBar();
 
     // Format: the body and the editor get the indented text.

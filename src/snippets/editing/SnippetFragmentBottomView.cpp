@@ -5,6 +5,7 @@
 #include "snippets/editing/Popover.h"
 #include "snippets/editing/SnippetFragmentTagFooter.h"
 #include "snippets/editing/SnippetFragmentViewModel.h"
+#include "snippets/library/SelectLanguageView.h"
 #include "snippets/store/TagLoader.h"
 #include "ui-kit/Appearance.h"
 #include "ui-kit/Color.h"
@@ -12,7 +13,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QPainter>
 #include <QToolButton>
 
@@ -37,31 +37,6 @@ QString capitalized(const QString& text)
         wordStart = character.isSpace();
     }
     return result;
-}
-
-// Until the library's language list is wired in: every language by title; a click chooses.
-QWidget* plainLanguageList(plimsworth::Binding<std::optional<Language>> selection, std::function<void()> dismiss)
-{
-    auto* list = new QListWidget;
-    list->setIconSize(QSize(18, 18));
-    const std::optional<Language> chosen = selection.get();
-    for (Language language : Language::sortedCases()) {
-        auto* item = new QListWidgetItem(language.iconImage(), language.title(), list);
-        item->setData(Qt::UserRole, language.rawValue());
-        if (chosen && *chosen == language) {
-            list->setCurrentItem(item);
-        }
-    }
-    if (list->currentItem() != nullptr) {
-        list->scrollToItem(list->currentItem(), QAbstractItemView::PositionAtCenter);
-    }
-    QObject::connect(list, &QListWidget::itemClicked, list, [selection, dismiss](QListWidgetItem* item) {
-        if (const auto language = Language::fromRawValue(item->data(Qt::UserRole).toString())) {
-            selection.set(*language);
-        }
-        dismiss();
-    });
-    return list;
 }
 
 } // namespace
@@ -233,7 +208,7 @@ void SnippetFragmentBottomView::setShowsSelectLanguage(bool shows)
         }
     };
     const plimsworth::Binding<std::optional<Language>> selection = selectedLanguage().toOptional();
-    QWidget* list = pickerFactory() ? pickerFactory()(selection, dismiss) : plainLanguageList(selection, dismiss);
+    QWidget* list = pickerFactory() ? pickerFactory()(selection, dismiss) : new SelectLanguageView(selection, dismiss);
     m_popover = new Popover(QStringLiteral("Languages"), list, QSize(300, 400), this);
     connect(m_popover, &Popover::closed, this, dismiss);
     m_popover->showBelow(m_languageButton);

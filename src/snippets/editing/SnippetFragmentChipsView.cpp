@@ -8,9 +8,9 @@
 #include "ui-kit/ViewModifiers.h"
 
 #include <QContextMenuEvent>
-#include <QMouseEvent>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
@@ -72,7 +72,9 @@ void SnippetFragmentChipsView::ChipView::paintEvent(QPaintEvent*)
         = Language::fromRawValue(m_snippet->language().value_or(QString())).value_or(Language::text);
     const QRect iconRect(8, (height() - iconSize) / 2, iconSize, iconSize);
     language.iconImage().paint(&painter, iconRect);
-    painter.setPen(m_isSelected ? QColor(Qt::white) : plimsworth::Color::label().toQColor());
+    // White on the tinted chip reads well only on a dark window; on a light one the label colour.
+    const bool whiteTitle = m_isSelected && plimsworth::Appearance::isDarkMode();
+    painter.setPen(whiteTitle ? QColor(Qt::white) : plimsworth::Color::label().toQColor());
     const QRect textRect(
         iconRect.right() + 1 + iconSpacing, 0, width() - iconRect.right() - 1 - iconSpacing - 8, height());
     painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, title());
@@ -108,7 +110,10 @@ SnippetFragmentChipsView::SnippetFragmentChipsView(SnippetViewModel& vm, QWidget
     m_scroll->setWidgetResizable(true);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    m_scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_scroll->setFixedHeight(std::max(iconSize, QFontMetrics(font()).height()) + 8 + 12);
     m_row = new QWidget;
     m_row->setAutoFillBackground(false);
     m_rowLayout = new QHBoxLayout(m_row);

@@ -4,6 +4,7 @@
 #include "foundation/objects/ObjectValue.h"
 #include "snippets/editing/Popover.h"
 #include "snippets/editing/SnippetFragmentViewModel.h"
+#include "snippets/library/ManageSnippetTagsView.h"
 #include "snippets/store/TagLoader.h"
 #include "ui-kit/Appearance.h"
 #include "ui-kit/Color.h"
@@ -12,7 +13,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -31,34 +31,6 @@ SnippetFragmentTagFooter::SheetFactory& sheetStorage()
 {
     static SnippetFragmentTagFooter::SheetFactory factory;
     return factory;
-}
-
-// Until the library's tag sheet is wired in: the tags of the library, each checked while the
-// snippet carries it; checking adds the tag, unchecking removes it.
-QWidget* plainTagList(const ObjectRef<Snippet>& snippet, TagLoader& loader)
-{
-    auto* list = new QListWidget;
-    const QList<ObjectRef<Tag>> tags = loader.tags();
-    const QList<ObjectRef<Tag>> carried = snippet->tags();
-    for (const ObjectRef<Tag>& tag : tags) {
-        auto* item = new QListWidgetItem(tag->name().value_or(QString()), list);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        const bool on
-            = std::any_of(carried.begin(), carried.end(), [&](const auto& t) { return t.get() == tag.get(); });
-        item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
-    }
-    QObject::connect(list, &QListWidget::itemChanged, list, [snippet, tags, list](QListWidgetItem* item) {
-        const int row = list->row(item);
-        if (row < 0 || row >= tags.size()) {
-            return;
-        }
-        if (item->checkState() == Qt::Checked) {
-            snippet->addTagsObject(tags[row]);
-        } else {
-            snippet->removeTagsObject(tags[row]);
-        }
-    });
-    return list;
 }
 
 } // namespace
@@ -179,7 +151,8 @@ SnippetFragmentTagFooter::SnippetFragmentTagFooter(
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     m_row = new QWidget;
     m_row->setAutoFillBackground(false);
     m_rowLayout = new QHBoxLayout(m_row);
@@ -257,8 +230,10 @@ void SnippetFragmentTagFooter::setShowsEdit(bool shows)
             self->setShowsEdit(false);
         }
     };
-    QWidget* sheet
-        = sheetFactory() ? sheetFactory()(m_snippet, m_tagLoader, m_vm, dismiss) : plainTagList(m_snippet, m_tagLoader);
+    SnippetFragmentViewModel* vm = &m_vm;
+    QWidget* sheet = sheetFactory()
+        ? sheetFactory()(m_snippet, m_tagLoader, m_vm, dismiss)
+        : new ManageSnippetTagsView(m_snippet, m_tagLoader, [vm] { vm->setShowsManageTags(true); });
     m_popover = new Popover(QStringLiteral("Tags"), sheet, QSize(300, 400), this);
     connect(m_popover, &Popover::closed, this, dismiss);
     m_popover->showBelow(m_tagsText);

@@ -1,9 +1,12 @@
 #include "snippets/editing/SnippetFragmentView.h"
 
+#include "app/state/Store.h"
 #include "editors/web/EditorView.h"
+#include "snippets/editing/MarkdownView.h"
 #include "snippets/editing/SnippetFragmentBottomView.h"
 #include "snippets/editing/SnippetFragmentViewModel.h"
 #include "snippets/editing/SnippetTopBarModifier.h"
+#include "snippets/library/ManageTagsView.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -112,10 +115,11 @@ void SnippetFragmentView::showPreview(bool shows)
         m_preview = nullptr;
         return;
     }
-    if (m_preview != nullptr || !previewStorage() || !m_snippet) {
+    if (m_preview != nullptr || !m_snippet) {
         return;
     }
-    m_preview = previewStorage()(m_snippet, m_editorRow);
+    m_preview = previewStorage() ? previewStorage()(m_snippet, m_editorRow)
+                                 : new MarkdownView(m_snippet->detail(), Store::shared(), m_editorRow);
     if (m_preview != nullptr) {
         static_cast<QHBoxLayout*>(m_editorRow->layout())->addWidget(m_preview, 1);
     }
@@ -130,7 +134,7 @@ void SnippetFragmentView::showManageTags(bool shows)
         }
         return;
     }
-    if (m_manageTags || !manageTagsStorage()) {
+    if (m_manageTags) {
         return;
     }
     QPointer<SnippetFragmentView> self(this);
@@ -139,6 +143,10 @@ void SnippetFragmentView::showManageTags(bool shows)
             self->m_vm->setShowsManageTags(false);
         }
     };
+    if (!manageTagsStorage()) {
+        m_manageTags = ManageTagsView::present(window(), dismiss);
+        return;
+    }
     auto* dialog = new QDialog(window());
     dialog->setWindowModality(Qt::WindowModal);
     auto* layout = new QVBoxLayout(dialog);

@@ -3,6 +3,7 @@
 #include "snippets/editing/InsertPlaceholderView.h"
 #include "snippets/editing/Popover.h"
 #include "snippets/editing/SnippetFragmentViewModel.h"
+#include "snippets/library/ShareButton.h"
 #include "ui-kit/Appearance.h"
 #include "ui-kit/Color.h"
 #include "ui-kit/Styles.h"
@@ -88,11 +89,11 @@ SnippetTopBarModifier::SnippetTopBarModifier(
 
     layout->addWidget(m_markdown);
     layout->addWidget(m_placeholder);
-    if (shareFactory()) {
+    {
         QPointer<SnippetTopBarModifier> self(this);
-        m_share = shareFactory()(
-            [self] { return self && self->m_snippet ? SnippetFragmentViewModel::body(*self->m_snippet) : QString(); },
-            this);
+        auto content
+            = [self] { return self && self->m_snippet ? SnippetFragmentViewModel::body(*self->m_snippet) : QString(); };
+        m_share = shareFactory() ? shareFactory()(content, this) : new ShareButton(content, this);
         if (m_share != nullptr) {
             layout->addWidget(m_share);
         }

@@ -10,6 +10,7 @@
 #include "snippets/editing/SnippetFragmentTagFooter.h"
 #include "snippets/editing/SnippetFragmentViewModel.h"
 #include "snippets/editing/SnippetTopBarModifier.h"
+#include "snippets/library/ManageSnippetTagsView.h"
 #include "snippets/library/SnippetViewModel.h"
 #include "ui-kit/Color.h"
 
@@ -301,16 +302,13 @@ TEST(SnippetFragmentTagFooter, TheTagsButtonOpensTheSheetWhereTagsAreToggled)
     ASSERT_TRUE(footer->showsEdit());
     ASSERT_NE(footer->popover(), nullptr);
     EXPECT_EQ(footer->popover()->size(), QSize(300, 400));
-    auto* list = footer->popover()->findChild<QListWidget*>();
-    ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->count(), 2);
-    QListWidgetItem* workItem = list->findItems(u"work"_s, Qt::MatchExactly).value(0);
-    ASSERT_NE(workItem, nullptr);
-    workItem->setCheckState(Qt::Checked);
+    auto* sheet = footer->popover()->findChild<ManageSnippetTagsView*>();
+    ASSERT_NE(sheet, nullptr);
+    sheet->toggleTag(work);
     testsupport::drainMainQueue(); // shows while the popover is still open
     EXPECT_EQ(cellTexts(*footer), QStringList { u"work"_s });
     EXPECT_EQ(snippet->tags().size(), 1);
-    workItem->setCheckState(Qt::Unchecked);
+    sheet->toggleTag(work);
     testsupport::drainMainQueue();
     EXPECT_TRUE(cellTexts(*footer).isEmpty());
     EXPECT_TRUE(work->snippets().isEmpty());

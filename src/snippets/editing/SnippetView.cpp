@@ -1,6 +1,8 @@
 #include "snippets/editing/SnippetView.h"
 
+#include "app/state/RegularViewModel.h"
 #include "app/state/Store.h"
+#include "foundation/Scheduler.h"
 #include "snippets/editing/SnippetFragmentChipsView.h"
 #include "snippets/editing/SnippetFragmentView.h"
 #include "snippets/editing/SnippetFragmentViewModel.h"
@@ -9,6 +11,7 @@
 #include "ui-kit/Color.h"
 
 #include <QFrame>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace brindlet {
@@ -17,6 +20,27 @@ SnippetView::Option SnippetView::Option::fromPreferences()
 {
     Option option;
     option.editorOption = Store::shared().preference().editor;
+    return option;
+}
+
+SnippetView::Option SnippetView::Option::inNavigation(RegularViewModel& navigation, const Store& store)
+{
+    Option option;
+    option.editorOption = store.preference().editor;
+    QPointer<RegularViewModel> model(&navigation);
+    option.showInfo = [model](const ObjectRef<Snippet>& snippet) {
+        if (model) {
+            model->detailRouter().push(Route::snippetInfo(snippet));
+        }
+    };
+    option.leave = [model](const ObjectRef<Snippet>& deleted) {
+        if (!model) {
+            return;
+        }
+        SnippetSet selection = model->snippets();
+        selection.remove(deleted.get());
+        model->setSnippets(selection);
+    };
     return option;
 }
 
@@ -89,7 +113,7 @@ void SnippetView::snippetRemoved(const ObjectRef<Snippet>& removed)
     showSelected();
     emit snippetDeleted();
     if (m_option.leave) {
-        m_option.leave();
+        plimsworth::runOnMainQueue([leave = m_option.leave, removed] { leave(removed); });
     }
 }
 

@@ -9,14 +9,16 @@
 
 namespace brindlet {
 
+class RegularViewModel;
 class SnippetFragmentChipsView;
+class Store;
 class SnippetFragmentView;
 class SnippetViewModel;
 
 // The detail page of one snippet: its toolbar (title and actions), the tab strip of the snippet
 // and its fragments, and the editor of the selected tab with its status bar.
 //
-//     auto* page = new SnippetView(snippet, SnippetView::Option::fromPreferences(), parent);
+//     auto* page = new SnippetView(snippet, SnippetView::Option::inNavigation(navigation, store), parent);
 //     page->setSnippet(other);      // the same page, re-targeted: the snippet's own tab is selected
 class SnippetView : public QWidget {
     Q_OBJECT
@@ -28,11 +30,16 @@ public:
         std::function<void(bool)> onPin = [](bool) {};
         // Opens the info page of a snippet in the enclosing navigation.
         std::function<void(const ObjectRef<Snippet>& snippet)> showInfo;
-        // Takes the page out of the navigation (its snippet was deleted).
-        std::function<void()> leave;
+        // Takes the page out of the navigation: its snippet was deleted (called on a later turn
+        // of the main queue, so the navigation may delete the page).
+        std::function<void(const ObjectRef<Snippet>& deleted)> leave;
 
         // The editor settings of the user's preference, nothing else set.
         static Option fromPreferences();
+        // The page as the main window's detail column shows it: the editor settings of `store`,
+        // info pushed on the navigation's detail router, a deleted snippet dropped from the
+        // navigation's selection.
+        static Option inNavigation(RegularViewModel& navigation, const Store& store);
     };
 
     SnippetView(const ObjectRef<Snippet>& snippet, const Option& option, QWidget* parent = nullptr);

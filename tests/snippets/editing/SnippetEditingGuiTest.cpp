@@ -2,6 +2,9 @@
 // the tab strip, the status bar with its tag footer and language list, and the toolbar.
 #include "snippets/editing/EditingFixture.h"
 
+#include "app/state/RegularViewModel.h"
+#include "app/state/Store.h"
+
 #include "editors/web/FakeAceTransport.h"
 #include "snippets/editing/InsertPlaceholderView.h"
 #include "snippets/editing/Popover.h"
@@ -10,6 +13,7 @@
 #include "snippets/editing/SnippetFragmentTagFooter.h"
 #include "snippets/editing/SnippetFragmentViewModel.h"
 #include "snippets/editing/SnippetTopBarModifier.h"
+#include "snippets/editing/SnippetView.h"
 #include "snippets/library/ManageSnippetTagsView.h"
 #include "snippets/library/SnippetViewModel.h"
 #include "ui-kit/Color.h"
@@ -383,4 +387,24 @@ TEST(SnippetTopBarModifier, TitleFieldMarkdownSwitchAndPlaceholderSheet)
     QTest::mouseClick(bar->placeholderButton(), Qt::LeftButton);
     ASSERT_NE(bar->insertPlaceholderView(), nullptr);
     EXPECT_EQ(bar->insertPlaceholderView()->nameField()->text(), u""_s);
+}
+
+// MARK: - Page in the navigation
+
+TEST(SnippetView, InNavigationPushesInfoAndDropsADeletedSnippetFromTheSelection)
+{
+    SharedStoreFixture store;
+    auto a = store.snippet(u"a"_s);
+    auto b = store.snippet(u"b"_s);
+    RegularViewModel navigation;
+    navigation.setSnippets(SnippetSet { a, b });
+    const SnippetView::Option option = SnippetView::Option::inNavigation(navigation, Store::shared());
+    EXPECT_EQ(option.editorOption, Store::shared().preference().editor);
+
+    option.showInfo(a);
+    ASSERT_EQ(navigation.detailRouter().routes().size(), 1);
+    EXPECT_EQ(navigation.detailRouter().routes()[0], Route::snippetInfo(a));
+
+    option.leave(a);
+    EXPECT_EQ(navigation.snippets(), SnippetSet { b });
 }

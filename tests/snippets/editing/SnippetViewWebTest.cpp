@@ -39,6 +39,7 @@ struct Page {
     ObjectRef<Snippet> alpha = store.fragment(main, u"Alpha"_s, u"markdown"_s, u"# A"_s);
     QList<ObjectRef<Snippet>> infos;
     int left = 0;
+    ObjectRef<Snippet> leftFrom;
     QWidget window;
     SnippetView* view = nullptr;
 
@@ -46,7 +47,10 @@ struct Page {
     {
         SnippetView::Option option;
         option.showInfo = [this](const ObjectRef<Snippet>& s) { infos << s; };
-        option.leave = [this] { ++left; };
+        option.leave = [this](const ObjectRef<Snippet>& deleted) {
+            ++left;
+            leftFrom = deleted;
+        };
         view = new SnippetView(main, option, &window);
         window.resize(1000, 700);
         view->resize(1000, 700);
@@ -184,6 +188,7 @@ TEST(SnippetView, FormatInsertInfoAndRemove)
     EXPECT_TRUE(page.main->isDeleted());
     EXPECT_TRUE(page.beta->isDeleted());
     EXPECT_EQ(page.left, 1);
+    EXPECT_EQ(page.leftFrom.get(), page.main.get());
     EXPECT_EQ(page.view->snippet(), nullptr);
     EXPECT_TRUE(page.chips().isEmpty());
     EXPECT_FALSE(page.view->fragmentView()->isVisible());

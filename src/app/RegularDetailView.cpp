@@ -4,6 +4,7 @@
 #include "app/state/Store.h"
 #include "snippets/editing/MarkdownView.h"
 #include "snippets/editing/SnippetInfoView.h"
+#include "snippets/editing/SnippetView.h"
 #include "snippets/library/SnippetGroupView.h"
 #include "snippets/store/FolderLoader.h"
 #include "tools/catalogue/ToolGroupView.h"
@@ -12,6 +13,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -109,8 +111,9 @@ QWidget* RegularDetailView::currentPage() const
 void RegularDetailView::showRoot()
 {
     const DetailTag& tag = m_vm.detailTag();
-    QWidget* root = tag.kind() == DetailTag::Kind::tool ? static_cast<QWidget*>(new ToolView(tag.toolValue()))
-                                                        : new SnippetsView(tag.snippets(), m_store);
+    QWidget* root = tag.kind() == DetailTag::Kind::tool
+        ? static_cast<QWidget*>(new ToolView(tag.toolValue()))
+        : new SnippetsView(tag.snippets(), m_store, &m_vm.detailRouter());
     if (m_root != nullptr) {
         m_stack->removeWidget(m_root);
         m_root->deleteLater();
@@ -137,7 +140,7 @@ void RegularDetailView::syncRoutes()
         page->deleteLater();
     }
     for (qsizetype i = kept; i < routes.size(); ++i) {
-        m_stack->addWidget(RouteView::make(routes[i], m_store));
+        m_stack->addWidget(RouteView::make(routes[i], m_store, &m_vm.detailRouter()));
     }
     m_shownRoutes = routes;
     m_stack->setCurrentIndex(m_stack->count() - 1);
@@ -151,13 +154,13 @@ void RegularDetailView::updateBar()
     m_title->setText(pushed ? m_stack->currentWidget()->windowTitle() : QString());
 }
 
-SnippetsView::SnippetsView(const SnippetSet& snippets, Store& store, QWidget* parent)
+SnippetsView::SnippetsView(const SnippetSet& snippets, Store& store, Router* router, QWidget* parent)
     : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (snippets.size() == 1) {
-        m_content = RouteView::snippetPage(snippets.values().first(), store);
+        m_content = RouteView::snippetPage(snippets.values().first(), store, router);
     } else if (snippets.size() > 1) {
         m_content = centredLabel(countText(snippets.size()));
     }
@@ -173,13 +176,24 @@ QString SnippetsView::countText(qsizetype count)
     return QStringLiteral("%1 snippets selected").arg(count);
 }
 
-QWidget* RouteView::snippetPage(const ObjectRef<Snippet>& snippet, Store& /*store*/)
+QWidget* RouteView::snippetPage(const ObjectRef<Snippet>& snippet, Store& store, Router* router)
 {
-    // The snippet editor joins here.
-    return pageWith(centredLabel(snippetTitle(snippet)), snippetTitle(snippet));
+    SnippetView::Option option;
+    option.editorOption = store.preference().editor;
+    option.isStandalone = false;
+    option.onPin = [](bool) {};
+    QPointer<Router> stack(router);
+    option.showInfo = [stack](const ObjectRef<Snippet>& shown) {
+        if (stack != nullptr) {
+            stack->push(Route::snippetInfo(shown));
+        }
+    };
+    auto* page = new SnippetView(snippet, option);
+    page->setWindowTitle(snippetTitle(snippet));
+    return page;
 }
 
-QWidget* RouteView::make(const Route& route, Store& store)
+QWidget* RouteView::make(const Route& route, Store& store, Router* router)
 {
     switch (route.kind()) {
     case Route::Kind::snippetGroup:
@@ -187,7 +201,7 @@ QWidget* RouteView::make(const Route& route, Store& store)
             new SnippetGroupView(route.group(), SnippetGroupView::fixedEmptySelection(), store, FolderLoader::shared()),
             QString());
     case Route::Kind::snippet:
-        return snippetPage(route.snippetValue(), store);
+        return snippetPage(route.snippetValue(), store, router);
     case Route::Kind::snippetInfo:
         return pageWith(new SnippetInfoView(route.snippetValue()), QStringLiteral("Info"));
     case Route::Kind::snippetMarkdown: {

@@ -14,6 +14,7 @@ class QToolButton;
 namespace brindlet {
 
 class RegularViewModel;
+class Router;
 class Store;
 
 // The detail column: a stack whose root shows what was chosen in the content column last (the
@@ -55,7 +56,7 @@ private:
 class SnippetsView : public QWidget {
     Q_OBJECT
 public:
-    SnippetsView(const SnippetSet& snippets, Store& store, QWidget* parent = nullptr);
+    SnippetsView(const SnippetSet& snippets, Store& store, Router* router, QWidget* parent = nullptr);
     // "3 snippets selected".
     static QString countText(qsizetype count);
     QWidget* content() const { return m_content; }
@@ -68,10 +69,11 @@ private:
 class RouteView {
 public:
     // A new page for `route` (the caller owns it); its window title names it for the back bar.
-    static QWidget* make(const Route& route, Store& store);
+    static QWidget* make(const Route& route, Store& store, Router* router);
     // A snippet's editor as the main window shows it: the editor settings of the preference, not
     // standalone, pinning does nothing.
-    static QWidget* snippetPage(const ObjectRef<Snippet>& snippet, Store& store);
+    // Its information button pushes the info page on `router`.
+    static QWidget* snippetPage(const ObjectRef<Snippet>& snippet, Store& store, Router* router);
 };
 
 } // namespace brindlet

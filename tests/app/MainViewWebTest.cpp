@@ -1,4 +1,5 @@
-// The main window's three columns and how they follow the navigation model and the store.
+// The main window's three columns and how they follow the navigation model and the store (the
+// snippet page holds a web editor, so this runs with a display).
 #include "app/MainView.h"
 #include "app/MainWindow.h"
 #include "app/RegularContentView.h"

@@ -111,9 +111,8 @@ QWidget* RegularDetailView::currentPage() const
 void RegularDetailView::showRoot()
 {
     const DetailTag& tag = m_vm.detailTag();
-    QWidget* root = tag.kind() == DetailTag::Kind::tool
-        ? static_cast<QWidget*>(new ToolView(tag.toolValue()))
-        : new SnippetsView(tag.snippets(), m_store, &m_vm.detailRouter());
+    QWidget* root = tag.kind() == DetailTag::Kind::tool ? static_cast<QWidget*>(new ToolView(tag.toolValue()))
+                                                        : new SnippetsView(tag.snippets(), m_store, &m_vm);
     if (m_root != nullptr) {
         m_stack->removeWidget(m_root);
         m_root->deleteLater();
@@ -140,7 +139,7 @@ void RegularDetailView::syncRoutes()
         page->deleteLater();
     }
     for (qsizetype i = kept; i < routes.size(); ++i) {
-        m_stack->addWidget(RouteView::make(routes[i], m_store, &m_vm.detailRouter()));
+        m_stack->addWidget(RouteView::make(routes[i], m_store, &m_vm));
     }
     m_shownRoutes = routes;
     m_stack->setCurrentIndex(m_stack->count() - 1);
@@ -154,13 +153,13 @@ void RegularDetailView::updateBar()
     m_title->setText(pushed ? m_stack->currentWidget()->windowTitle() : QString());
 }
 
-SnippetsView::SnippetsView(const SnippetSet& snippets, Store& store, Router* router, QWidget* parent)
+SnippetsView::SnippetsView(const SnippetSet& snippets, Store& store, RegularViewModel* navigation, QWidget* parent)
     : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (snippets.size() == 1) {
-        m_content = RouteView::snippetPage(snippets.values().first(), store, router);
+        m_content = RouteView::snippetPage(snippets.values().first(), store, navigation);
     } else if (snippets.size() > 1) {
         m_content = centredLabel(countText(snippets.size()));
     }
@@ -176,24 +175,18 @@ QString SnippetsView::countText(qsizetype count)
     return QStringLiteral("%1 snippets selected").arg(count);
 }
 
-QWidget* RouteView::snippetPage(const ObjectRef<Snippet>& snippet, Store& store, Router* router)
+QWidget* RouteView::snippetPage(const ObjectRef<Snippet>& snippet, Store& store, RegularViewModel* navigation)
 {
-    SnippetView::Option option;
-    option.editorOption = store.preference().editor;
+    SnippetView::Option option = navigation != nullptr ? SnippetView::Option::inNavigation(*navigation, store)
+                                                       : SnippetView::Option::fromPreferences();
     option.isStandalone = false;
     option.onPin = [](bool) {};
-    QPointer<Router> stack(router);
-    option.showInfo = [stack](const ObjectRef<Snippet>& shown) {
-        if (stack != nullptr) {
-            stack->push(Route::snippetInfo(shown));
-        }
-    };
     auto* page = new SnippetView(snippet, option);
     page->setWindowTitle(snippetTitle(snippet));
     return page;
 }
 
-QWidget* RouteView::make(const Route& route, Store& store, Router* router)
+QWidget* RouteView::make(const Route& route, Store& store, RegularViewModel* navigation)
 {
     switch (route.kind()) {
     case Route::Kind::snippetGroup:
@@ -201,7 +194,7 @@ QWidget* RouteView::make(const Route& route, Store& store, Router* router)
             new SnippetGroupView(route.group(), SnippetGroupView::fixedEmptySelection(), store, FolderLoader::shared()),
             QString());
     case Route::Kind::snippet:
-        return snippetPage(route.snippetValue(), store, router);
+        return snippetPage(route.snippetValue(), store, navigation);
     case Route::Kind::snippetInfo:
         return pageWith(new SnippetInfoView(route.snippetValue()), QStringLiteral("Info"));
     case Route::Kind::snippetMarkdown: {

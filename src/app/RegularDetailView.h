@@ -14,7 +14,6 @@ class QToolButton;
 namespace brindlet {
 
 class RegularViewModel;
-class Router;
 class Store;
 
 // The detail column: a stack whose root shows what was chosen in the content column last (the
@@ -56,7 +55,7 @@ private:
 class SnippetsView : public QWidget {
     Q_OBJECT
 public:
-    SnippetsView(const SnippetSet& snippets, Store& store, Router* router, QWidget* parent = nullptr);
+    SnippetsView(const SnippetSet& snippets, Store& store, RegularViewModel* navigation, QWidget* parent = nullptr);
     // "3 snippets selected".
     static QString countText(qsizetype count);
     QWidget* content() const { return m_content; }
@@ -69,11 +68,12 @@ private:
 class RouteView {
 public:
     // A new page for `route` (the caller owns it); its window title names it for the back bar.
-    static QWidget* make(const Route& route, Store& store, Router* router);
+    static QWidget* make(const Route& route, Store& store, RegularViewModel* navigation);
     // A snippet's editor as the main window shows it: the editor settings of the preference, not
     // standalone, pinning does nothing.
-    // Its information button pushes the info page on `router`.
-    static QWidget* snippetPage(const ObjectRef<Snippet>& snippet, Store& store, Router* router);
+    // Its information button pushes the info page on the navigation's router, and a deleted
+    // snippet leaves the navigation's selection.
+    static QWidget* snippetPage(const ObjectRef<Snippet>& snippet, Store& store, RegularViewModel* navigation);
 };
 
 } // namespace brindlet

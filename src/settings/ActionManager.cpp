@@ -1,5 +1,8 @@
 #include "settings/ActionManager.h"
 
+#include "foundation/Config.h"
+#include "settings/BuildSettings.h"
+
 #include <QDesktopServices>
 
 namespace brindlet {
@@ -13,6 +16,22 @@ ActionManager& ActionManager::shared()
 void ActionManager::open(const QUrl& url)
 {
     QDesktopServices::openUrl(url);
+}
+
+void ActionManager::writeReview()
+{
+    const QString address = writeReviewAddress();
+    const QUrl url(address, QUrl::StrictMode);
+    if (address.isEmpty() || !url.isValid()) {
+        return;
+    }
+    open(url);
+}
+
+QString ActionManager::writeReviewAddress()
+{
+    return QStringLiteral("https://") + BuildSettings::appStoreHost() + QStringLiteral("/app/")
+        + plimsworth::Config::app.id + QStringLiteral("?action=write-review");
 }
 
 } // namespace brindlet

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QUrl>
 
 namespace brindlet {
@@ -12,6 +13,13 @@ public:
     // Opens `url` with the desktop's default handler (a web address in the default browser).
     // Failure is silent.
     void open(const QUrl& url);
+
+    // Opens the app store's write-review page of the application (writeReviewAddress()), or
+    // does nothing when that is not a valid address.
+    void writeReview();
+    // "https://", the store host of the build, "/app/", Config::app.id as it is, and
+    // "?action=write-review".
+    static QString writeReviewAddress();
 
 private:
     ActionManager() = default;

@@ -1,0 +1,34 @@
+#include "onboarding/LaunchConfiguration.h"
+
+#include "foundation/Config.h"
+#include "settings/BuildSettings.h"
+
+namespace brindlet {
+
+void LaunchConfiguration::fill(std::function<void()> showOnboard)
+{
+    using namespace plimsworth;
+
+    Config::app.name = BuildSettings::productName();
+    Config::app.id = BuildSettings::storeId();
+    Config::app.websiteUrl = BuildSettings::websiteUrl();
+    Config::app.twitterUrl = BuildSettings::twitterUrl();
+    Config::app.termsUrl = BuildSettings::termsUrl();
+    Config::app.privacyPolicyUrl = BuildSettings::privacyPolicyUrl();
+
+    Config::onboard.intro.tagline = QStringLiteral("Your code snippets and developer tools, together in one window.");
+    Config::onboard.pages = {
+        { QStringLiteral("onboard1"), QStringLiteral("Snippet library"),
+            QStringLiteral("Keep the code you reuse in folders and coloured tags, with fragments, placeholders "
+                           "and a Markdown preview.") },
+        { QStringLiteral("onboard2"), QStringLiteral("Quick insert"),
+            QStringLiteral("Press the shortcut anywhere, find a snippet by its title, fill in its placeholders "
+                           "and copy the result.") },
+        { QStringLiteral("onboard3"), QStringLiteral("Developer tools"),
+            QStringLiteral("Convert, inspect, format, generate and compare text with twenty-one tools next to "
+                           "your snippets.") },
+    };
+    Config::onboard.showOnboard = std::move(showOnboard);
+}
+
+} // namespace brindlet

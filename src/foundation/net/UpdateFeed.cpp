@@ -48,6 +48,7 @@ void UpdateFeed::RSSParser::didStartElement(const QString& name)
         currentTitle.clear();
         currentVersion.clear();
         currentDate.clear();
+        currentLink.clear();
     }
 }
 
@@ -63,6 +64,8 @@ void UpdateFeed::RSSParser::foundCharacters(const QString& text)
         currentVersion += piece;
     } else if (currentElement == QLatin1String("pubDate")) {
         currentDate += piece;
+    } else if (currentElement == QLatin1String("link")) {
+        currentLink += piece;
     }
 }
 
@@ -72,7 +75,7 @@ void UpdateFeed::RSSParser::didEndElement(const QString& name)
         return;
     }
     if (const std::optional<QDateTime> date = parseDate(currentDate)) {
-        items.append(Cast::Item { currentTitle, *date, currentVersion });
+        items.append(Cast::Item { currentTitle, *date, currentVersion, currentLink });
     }
 }
 
@@ -122,9 +125,14 @@ QFuture<void> UpdateFeed::Manager::fetch()
     if (!feedUrl) {
         return QtFuture::makeReadyFuture();
     }
+    return fetch(*feedUrl);
+}
+
+QFuture<void> UpdateFeed::Manager::fetch(const QUrl& feedUrl)
+{
     UrlRequest request;
     try {
-        request = HttpClient::Request(*feedUrl).makeURLRequest();
+        request = HttpClient::Request(feedUrl).makeURLRequest();
     } catch (...) {
         return QtFuture::makeReadyFuture();
     }

@@ -5,6 +5,7 @@
 #include <QFuture>
 #include <QList>
 #include <QString>
+#include <QUrl>
 
 #include <optional>
 
@@ -30,6 +31,8 @@ struct UpdateFeed {
             // The publication date, in UTC.
             QDateTime date;
             QString version;
+            // The item's link (its release page), as written in the feed.
+            QString link;
 
             bool operator==(const Item&) const = default;
         };
@@ -62,6 +65,7 @@ struct UpdateFeed {
         QString currentTitle;
         QString currentVersion;
         QString currentDate;
+        QString currentLink;
     };
 
     class Manager {
@@ -78,6 +82,8 @@ struct UpdateFeed {
         // Call on the main thread; `cast` is written there before the future finishes. Keep
         // the manager alive until then (the shared one always is).
         QFuture<void> fetch();
+        // The same, from the feed at `feedUrl` (an updater configured apart from Config).
+        QFuture<void> fetch(const QUrl& feedUrl);
 
         Cast cast;
     };

@@ -69,6 +69,19 @@ TEST(UpdateFeedParser, ReadsCompleteItemsInDocumentOrder)
     EXPECT_EQ(parser.items, expected);
 }
 
+TEST(UpdateFeedParser, AnItemKeepsItsOwnLinkButNotTheChannels)
+{
+    UpdateFeed::RSSParser parser;
+    EXPECT_TRUE(parser.parse(R"(<rss><channel><link>https://example.com/</link>
+        <item><title>A</title><link> https://example.com/releases/2.0 </link>
+          <pubDate>Mon, 01 Jan 2024 00:00:00 +0000</pubDate></item>
+        <item><title>B</title><pubDate>Mon, 01 Jan 2024 00:00:00 +0000</pubDate></item>
+        </channel></rss>)"));
+    ASSERT_EQ(parser.items.size(), 2);
+    EXPECT_EQ(parser.items[0].link, QStringLiteral("https://example.com/releases/2.0"));
+    EXPECT_EQ(parser.items[1].link, QString());
+}
+
 TEST(UpdateFeedParser, DateTable)
 {
     struct Case {

@@ -18,7 +18,7 @@ UpdateCheckResult UpdateCheckResult::evaluate(const QList<UpdateFeed::Cast::Item
         if (item.version.trimmed().isEmpty()) {
             continue;
         }
-        if (latest == nullptr || AppVersion(item.version) > AppVersion(latest->version)) {
+        if (latest == nullptr || AppVersion(item.version.trimmed()) > AppVersion(latest->version.trimmed())) {
             latest = &item;
         }
     }
@@ -29,7 +29,7 @@ UpdateCheckResult UpdateCheckResult::evaluate(const QList<UpdateFeed::Cast::Item
         return result;
     }
     result.latestVersion = latest->version.trimmed();
-    if (AppVersion(latest->version) <= AppVersion(currentVersion)) {
+    if (AppVersion(result.latestVersion) <= AppVersion(currentVersion.trimmed())) {
         result.kind = Kind::upToDate;
         return result;
     }

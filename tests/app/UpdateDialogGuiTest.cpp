@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPushButton>
 #include <QDesktopServices>
 #include <QMessageBox>
 #include <QPointer>
@@ -77,7 +80,7 @@ TEST(UpdateDialog, TheReleasePageButtonOpensThePageInTheBrowser)
         }
     }
     ASSERT_NE(open, nullptr);
-    EXPECT_EQ(box->defaultButton(), open);
+    EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()), open);
     open->click();
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     ASSERT_EQ(opener.opened.size(), 1);

@@ -59,12 +59,12 @@ TEST(UpdateFeedParser, ReadsCompleteItemsInDocumentOrder)
     const QList<UpdateFeed::Cast::Item> expected = {
         // The channel's own title does not leak into the first item; the enclosure's
         // attribute is not the version.
-        { "Version 1.0", utc(2024, 1, 1, 12), "1.0" },
+        { "Version 1.0", utc(2024, 1, 1, 12), "1.0", "" },
         // An item without title or version enters with empty texts.
-        { "", utc(2024, 3, 1, 8), "" },
+        { "", utc(2024, 3, 1, 8), "", "" },
         // Pieces of one element are joined without the white space at their seams; an entity
         // does not split the text.
-        { "Fixes & morefor you", utc(2024, 3, 2), "1.2" },
+        { "Fixes & morefor you", utc(2024, 3, 2), "1.2", "" },
     };
     EXPECT_EQ(parser.items, expected);
 }
@@ -174,7 +174,7 @@ protected:
 
 TEST_F(UpdateFeedManagerTest, WithoutAnAddressNothingIsFetchedAndTheCastStays)
 {
-    manager.cast.items = { { "Kept", utc(2024, 1, 1), "1.0" } };
+    manager.cast.items = { { "Kept", utc(2024, 1, 1), "1.0", "" } };
     fetch();
     EXPECT_EQ(titles(manager.cast), QStringList { "Kept" });
     EXPECT_TRUE(server.requests().isEmpty());

@@ -7,6 +7,9 @@
 #include "foundation/Lifecycle.h"
 #include "foundation/Scheduler.h"
 #include "foundation/objects/ManagedObjectContext.h"
+#include "onboarding/LaunchConfiguration.h"
+#include "onboarding/OnboardManager.h"
+#include "onboarding/ReviewManager.h"
 #include "quick-insert/GlobalShortcuts.h"
 #include "snippets/store/Database.h"
 #include "tools/text/SQLFormatter.h"
@@ -104,8 +107,8 @@ void AppDelegate::updateMenuBar()
 
 void AppDelegate::fillLaunchConfiguration()
 {
-    // The shared configuration (name, identifier, web addresses, onboarding pages) is filled here,
-    // and onboarding is offered right after it.
+    LaunchConfiguration::fill(&LaunchConfiguration::presentOnboarding);
+    OnboardManager::shared().showIfNeeded();
 }
 
 void AppDelegate::registerQuickInsertShortcut()
@@ -126,7 +129,7 @@ void AppDelegate::applyDockRule()
 
 void AppDelegate::trackReviewAction()
 {
-    // One use of the app counts towards the review prompt here.
+    ReviewManager::shared().trackAction();
 }
 
 void AppDelegate::warmUpSqlFormatter()

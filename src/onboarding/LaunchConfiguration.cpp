@@ -1,7 +1,12 @@
 #include "onboarding/LaunchConfiguration.h"
 
 #include "foundation/Config.h"
+#include "onboarding/OnboardView.h"
 #include "settings/BuildSettings.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QScreen>
 
 namespace brindlet {
 
@@ -29,6 +34,30 @@ void LaunchConfiguration::fill(std::function<void()> showOnboard)
                            "your snippets.") },
     };
     Config::onboard.showOnboard = std::move(showOnboard);
+}
+
+void LaunchConfiguration::presentOnboarding()
+{
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+        return;
+    }
+    static QPointer<QWidget> shown;
+    if (shown) {
+        shown->close();
+    }
+    auto* view = new OnboardView;
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    view->setWindowFlag(Qt::WindowStaysOnTopHint);
+    // It comes to the front without taking the keyboard from what the user is typing into.
+    view->setAttribute(Qt::WA_ShowWithoutActivating);
+    view->setWindowTitle(plimsworth::Config::app.name);
+    view->resize(view->minimumSize());
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        view->move(screen->availableGeometry().center() - view->rect().center());
+    }
+    view->show();
+    view->raise();
+    shown = view;
 }
 
 } // namespace brindlet

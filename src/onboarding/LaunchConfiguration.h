@@ -8,13 +8,18 @@ namespace brindlet {
 // settings), the onboarding tagline and pages, and the hook that presents the onboarding.
 // Run once, on the main thread, before anything reads the configuration:
 //
-//     LaunchConfiguration::fill([] { WindowManager::shared().show(new OnboardView); });
+//     LaunchConfiguration::fill(&LaunchConfiguration::presentOnboarding);
 //     OnboardManager::shared().showIfNeeded();
 struct LaunchConfiguration {
     // Writes Config::app (name, id, website, social, terms and privacy links; the documentation
     // and Mac links stay empty and the icon keeps its default), then Config::onboard (tagline,
     // three pages, `showOnboard`; `didOnboard` keeps its default).
     static void fill(std::function<void()> showOnboard);
+
+    // Shows a new onboarding window (closing the one shown before): floating above the other
+    // windows, titled with the application's name, centred on the screen. Does nothing in a
+    // process without widgets.
+    static void presentOnboarding();
 };
 
 } // namespace brindlet

@@ -3,7 +3,7 @@
 #include "app/MainView.h"
 #include "app/RegularView.h"
 #include "app/state/Store.h"
-#include <QCoreApplication>
+#include "settings/ActionManager.h"
 
 #include <QMenuBar>
 
@@ -24,7 +24,7 @@ MainWindow::MainWindow(Store& store, QWidget* parent)
     setCentralWidget(m_view);
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    QAction* quit = file->addAction(QStringLiteral("Quit"), this, [] { QCoreApplication::quit(); });
+    QAction* quit = file->addAction(QStringLiteral("Quit"), this, [] { ActionManager::shared().quit(); });
     quit->setShortcut(QKeySequence::Quit);
     quit->setMenuRole(QAction::QuitRole);
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));

@@ -2,6 +2,7 @@
 
 #include "app/MenuBarService.h"
 #include "quick-insert/QuickNoteView.h"
+#include "settings/ActionManager.h"
 #include "ui-kit/SymbolIcons.h"
 
 #include <QCoreApplication>
@@ -57,10 +58,10 @@ MenuBarView::MenuBarView(MenuBarService& service, MenuBarViewModel& model, QWidg
     m_menu->addAction(plimsworth::SymbolIcons::icon("macwindow"_sym), QStringLiteral("Show Main Window"), this,
         [this] { m_service.showMainWindow(); });
     m_menu->addAction(plimsworth::SymbolIcons::icon("hand.wave"_sym), QStringLiteral("About"), this,
-        [] { /* the product web page joins with the shared configuration */ });
+        [] { ActionManager::shared().openWebsite(); });
     m_menu->addSeparator();
-    m_menu->addAction(
-        plimsworth::SymbolIcons::icon("poweroff"_sym), QStringLiteral("Quit"), this, [] { QCoreApplication::quit(); });
+    m_menu->addAction(plimsworth::SymbolIcons::icon("poweroff"_sym), QStringLiteral("Quit"), this,
+        [] { ActionManager::shared().quit(); });
 
     connect(m_pin, &QToolButton::clicked, this, [this] { m_service.setPins(!m_service.pins()); });
     connect(&m_service, &MenuBarService::pinsChanged, this, &MenuBarView::showPins);

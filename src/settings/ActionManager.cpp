@@ -3,6 +3,7 @@
 #include "foundation/Config.h"
 #include "settings/BuildSettings.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 
 namespace brindlet {
@@ -16,6 +17,40 @@ ActionManager& ActionManager::shared()
 void ActionManager::open(const QUrl& url)
 {
     QDesktopServices::openUrl(url);
+}
+
+void ActionManager::quit()
+{
+    QCoreApplication::quit();
+}
+
+void ActionManager::openWebsite()
+{
+    openLink(plimsworth::Config::app.websiteUrl);
+}
+
+void ActionManager::openTwitter()
+{
+    openLink(plimsworth::Config::app.twitterUrl);
+}
+
+void ActionManager::openDocumentation()
+{
+    openLink(plimsworth::Config::app.documentationUrl);
+}
+
+void ActionManager::openMac()
+{
+    openLink(plimsworth::Config::app.macUrl);
+}
+
+void ActionManager::openLink(const QString& address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    if (address.isEmpty() || !url.isValid() || url.scheme().isEmpty()) {
+        return;
+    }
+    open(url);
 }
 
 void ActionManager::writeReview()

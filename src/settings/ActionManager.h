@@ -14,6 +14,17 @@ public:
     // Failure is silent.
     void open(const QUrl& url);
 
+    // Asks the application to end; the termination work (saves) runs as for any quit.
+    void quit();
+    // The links of the configuration (Config::app), read when called; an empty or invalid
+    // address does nothing.
+    void openWebsite();
+    void openTwitter();
+    void openDocumentation();
+    void openMac();
+    // Opens `address` as open() does when it parses as a URL; otherwise nothing.
+    void openLink(const QString& address);
+
     // Opens the app store's write-review page of the application (writeReviewAddress()), or
     // does nothing when that is not a valid address.
     void writeReview();

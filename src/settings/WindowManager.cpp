@@ -1,0 +1,50 @@
+#include "settings/WindowManager.h"
+
+#include "foundation/Config.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace brindlet {
+
+WindowManager& WindowManager::shared()
+{
+    static WindowManager instance;
+    return instance;
+}
+
+void WindowManager::show(QWidget* view)
+{
+    close();
+    auto* window = new QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->setMinimumSize(500, 700);
+    window->setWindowTitle(plimsworth::Config::app.name);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (view != nullptr) {
+        layout->addWidget(view);
+    }
+    window->resize(window->minimumSize().expandedTo(window->sizeHint()));
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = window->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+    m_window = window;
+}
+
+void WindowManager::close()
+{
+    if (m_window != nullptr) {
+        m_window->close();
+        m_window->deleteLater();
+    }
+    m_window = nullptr;
+}
+
+} // namespace brindlet

@@ -11,6 +11,8 @@
 #include "onboarding/OnboardManager.h"
 #include "onboarding/ReviewManager.h"
 #include "quick-insert/GlobalShortcuts.h"
+#include "quick-insert/ShortcutRecorder.h"
+#include "snippets/editing/InsertPlaceholderView.h"
 #include "snippets/store/Database.h"
 #include "tools/text/SQLFormatter.h"
 
@@ -113,6 +115,9 @@ void AppDelegate::fillLaunchConfiguration()
 
 void AppDelegate::registerQuickInsertShortcut()
 {
+    // The snippet editor's placeholder sheet records the same shortcut in its "Expander" row.
+    InsertPlaceholderView::setRecorderFactory(
+        [](QWidget* parent) { return new ShortcutRecorder(GlobalShortcuts::quickInsert, nullptr, parent); });
     QPointer<AppDelegate> self(this);
     GlobalShortcuts::shared().onKeyUp(GlobalShortcuts::quickInsert, [self] {
         if (self != nullptr && self->toggleQuickInsertPanel) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -93,6 +94,33 @@ QRect windowGeometry(const QString& window)
 QImage screen(const QRect& area)
 {
     return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+}
+
+// Waits until `area` shows something (not one flat colour) that stays the same for a moment, so
+// a list still loading or redrawing is not mistaken for its result.
+bool waitForSettled(const QRect& area)
+{
+    QImage last;
+    QElapsedTimer sinceLast;
+    return poll([&] {
+        if (last.isNull() || sinceLast.elapsed() >= 250) {
+            const QImage now = screen(area);
+            const bool flat = [&] {
+                const QImage image = now.convertToFormat(QImage::Format_RGB32);
+                const QRgb first = image.pixel(0, 0);
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = 0; x < image.width(); ++x)
+                        if (image.pixel(x, y) != first)
+                            return false;
+                return true;
+            }();
+            const bool stable = !last.isNull() && now == last && !flat;
+            last = now;
+            sinceLast.restart();
+            return stable;
+        }
+        return false;
+    });
 }
 
 // Waits until the screen in `area` differs from `before`.
@@ -203,9 +231,11 @@ TEST(QuickInsertEndToEnd, ShortcutSearchPickFillCopyAndToggle)
 
     // Type a search; the first row changes once the search has run.
     const QRect firstRow(frame.x() + 12, frame.y() + 44, 300, 28);
+    ASSERT_TRUE(waitForSettled(firstRow)) << "the newest snippets were not listed";
     const QImage before = screen(firstRow);
     xdotool({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("gree") });
     ASSERT_TRUE(waitForChange(firstRow, before)) << "no search result appeared";
+    ASSERT_TRUE(waitForSettled(firstRow)) << "the search result did not settle";
     saveShot(frame, "quick-insert-list.png");
 
     // Pick the result: the detail sheet shows the text with its marks.

@@ -197,6 +197,9 @@ TEST(QuickInsertEndToEnd, ShortcutSearchPickFillCopyAndToggle)
             .toString(QKeySequence::PortableText),
         GlobalShortcuts::defaultsKey(GlobalShortcuts::quickInsert)));
     const QStringList shortcut { QStringLiteral("key"), QStringLiteral("ctrl+alt+k") };
+    // A returning user: the first-launch onboarding window would otherwise come up 2 s after
+    // start-up, in the middle of the typing below.
+    ASSERT_TRUE(plimsworth::UserDefaults::standard().set(true, QStringLiteral("hasOnboarded")));
 
     QProcess app;
     // However the test ends, the program ends with it.

@@ -44,6 +44,17 @@ void Popover::showBelow(QWidget* anchor)
     activateWindow();
 }
 
+void Popover::dismiss(QPointer<Popover>& held)
+{
+    if (!held) {
+        return;
+    }
+    Popover* popover = held;
+    held = nullptr;
+    popover->hide();
+    popover->deleteLater();
+}
+
 void Popover::hideEvent(QHideEvent* event)
 {
     QFrame::hideEvent(event);

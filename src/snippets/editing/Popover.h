@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QPointer>
 #include <QString>
 
 class QLabel;
@@ -22,6 +23,9 @@ public:
     QWidget* content() const { return m_content; }
     // Shows it under `anchor`, horizontally centred on it, kept on the anchor's screen.
     void showBelow(QWidget* anchor);
+    // Hides the held popover and deletes it later; `held` is cleared first, so the `closed`
+    // signal its hiding sends finds nothing held any more.
+    static void dismiss(QPointer<Popover>& held);
 
 signals:
     void closed();

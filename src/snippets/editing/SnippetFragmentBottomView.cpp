@@ -189,12 +189,7 @@ void SnippetFragmentBottomView::setShowsSelectLanguage(bool shows)
     }
     m_showsSelectLanguage = shows;
     if (!shows) {
-        if (m_popover) {
-            Popover* popover = m_popover;
-            m_popover = nullptr;
-            popover->hide();
-            popover->deleteLater();
-        }
+        Popover::dismiss(m_popover);
         return;
     }
     if (!m_snippet) {

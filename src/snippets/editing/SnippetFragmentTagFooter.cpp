@@ -212,12 +212,7 @@ void SnippetFragmentTagFooter::setShowsEdit(bool shows)
     }
     m_showsEdit = shows;
     if (!shows) {
-        if (m_popover) {
-            Popover* popover = m_popover;
-            m_popover = nullptr;
-            popover->hide();
-            popover->deleteLater();
-        }
+        Popover::dismiss(m_popover);
         return;
     }
     if (!m_snippet) {

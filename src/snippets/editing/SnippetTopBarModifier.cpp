@@ -180,12 +180,7 @@ InsertPlaceholderView* SnippetTopBarModifier::insertPlaceholderView() const
 void SnippetTopBarModifier::showPlaceholderSheet(bool shows)
 {
     if (!shows) {
-        if (m_popover) {
-            Popover* popover = m_popover;
-            m_popover = nullptr;
-            popover->hide();
-            popover->deleteLater();
-        }
+        Popover::dismiss(m_popover);
         return;
     }
     if (m_popover) {

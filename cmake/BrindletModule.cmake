@@ -40,9 +40,14 @@ function(brindlet_module)
   target_compile_definitions(${M_NAME} PUBLIC
     BRINDLET_VERSION="${PROJECT_VERSION}"
     BRINDLET_BUNDLE_IDENTIFIER="${BRINDLET_BUNDLE_IDENTIFIER}"
-    BRINDLET_TEAM_IDENTIFIER="${BRINDLET_TEAM_IDENTIFIER}"
-    BRINDLET_BUILD_RESOURCES_DIR="${BRINDLET_BUILD_RESOURCES_DIR}"
-    BRINDLET_INSTALLED_RESOURCES_DIR="${BRINDLET_INSTALLED_RESOURCES_DIR}")
+    BRINDLET_TEAM_IDENTIFIER="${BRINDLET_TEAM_IDENTIFIER}")
+  # The build tree's own paths reach the one file that looks resources up, so that every other
+  # object is the same in any checkout and the compiler cache can share it.
+  set(resources_lookup "${root}/Resources.cpp")
+  if(EXISTS "${resources_lookup}")
+    set_source_files_properties("${resources_lookup}" PROPERTIES COMPILE_DEFINITIONS
+      "BRINDLET_BUILD_RESOURCES_DIR=\"${BRINDLET_BUILD_RESOURCES_DIR}\";BRINDLET_INSTALLED_RESOURCES_DIR=\"${BRINDLET_INSTALLED_RESOURCES_DIR}\"")
+  endif()
   set_property(GLOBAL APPEND PROPERTY BRINDLET_MODULE_DIRS "${M_DIR}")
   set_property(GLOBAL PROPERTY "BRINDLET_MODULE_FOR_${M_DIR}" ${M_NAME})
 endfunction()

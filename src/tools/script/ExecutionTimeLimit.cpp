@@ -23,21 +23,36 @@ bool engineHasExecutionTimeLimit()
 #endif
 }
 
-bool setEngineExecutionTimeLimit(JSContextGroupRef group, double seconds)
+#if BRINDLET_JSC_HAS_TIME_LIMIT
+namespace {
+
+// Called on the thread running the script once it has used up its time: stop it, and say so.
+bool terminateOnTimeLimit(JSContextRef, void* context)
+{
+    static_cast<JSContextCore*>(context)->timedOut = true;
+    return true;
+}
+
+} // namespace
+#endif
+
+bool setEngineExecutionTimeLimit(JSContextCore& core, double seconds)
 {
 #if BRINDLET_JSC_HAS_TIME_LIMIT
-    if (group == nullptr) {
+    if (core.group == nullptr) {
         return false;
     }
     if (seconds > 0) {
-        // No callback: the engine terminates the script once the limit is reached.
-        JSContextGroupSetExecutionTimeLimit(group, seconds, nullptr, nullptr);
+        // The group belongs to the core, so the core outlives every call of the callback.
+        JSContextGroupSetExecutionTimeLimit(core.group, seconds, &terminateOnTimeLimit, &core);
+        core.timeLimit = seconds;
     } else {
-        JSContextGroupClearExecutionTimeLimit(group);
+        JSContextGroupClearExecutionTimeLimit(core.group);
+        core.timeLimit = 0;
     }
     return true;
 #else
-    (void)group;
+    (void)core;
     (void)seconds;
     return false;
 #endif

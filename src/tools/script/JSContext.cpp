@@ -146,6 +146,7 @@ JSClassRef nativeFunctionClass()
 JSContext::JSContext()
     : m_core(std::make_shared<detail::JSContextCore>())
 {
+    setExecutionTimeLimit(defaultExecutionTimeLimit);
 }
 
 JSContext::~JSContext() = default;
@@ -159,6 +160,7 @@ JSValue JSContext::evaluateScript(const QString& script, const QString& sourceUr
 {
     const detail::ScopedJSString source(script);
     const detail::ScopedJSString url(sourceUrl);
+    m_core->timedOut = false;
     JSValueRef exception = nullptr;
     JSValueRef result = JSEvaluateScript(
         m_core->context, source.get(), nullptr, sourceUrl.isEmpty() ? nullptr : url.get(), 1, &exception);
@@ -225,7 +227,17 @@ void JSContext::clearException()
 
 bool JSContext::setExecutionTimeLimit(double seconds)
 {
-    return detail::setEngineExecutionTimeLimit(m_core->group, seconds);
+    return detail::setEngineExecutionTimeLimit(*m_core, seconds);
+}
+
+double JSContext::executionTimeLimit() const
+{
+    return m_core->timeLimit;
+}
+
+bool JSContext::didTimeOut() const
+{
+    return m_core->timedOut;
 }
 
 bool JSContext::supportsExecutionTimeLimit()

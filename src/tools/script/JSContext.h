@@ -11,7 +11,8 @@
 namespace brindlet {
 
 // A JavaScript global context of its own (JavaScriptCore), with an exception handler and an
-// optional execution time limit. Every script service owns one; contexts share nothing.
+// execution time limit (defaultExecutionTimeLimit unless changed). Every script service owns
+// one; contexts share nothing.
 //
 //     JSContext context;
 //     context.setExceptionHandler([](const JSValue& e) { qWarning() << *e.toString(); });
@@ -21,7 +22,7 @@ namespace brindlet {
 //     JSValue result = context.global("indent").invokeMethod("js", {context.value(text), options});
 //     if (!result.isUndefined()) use(result.toString().value_or(text));
 //
-// Use a context from one thread at a time (the script services keep theirs on the main thread).
+// Use a context from one thread at a time; which thread does not matter.
 // Values (JSValue) stay valid after the context object is gone; they keep the engine's context
 // alive until the last of them is destroyed.
 class JSContext {
@@ -56,11 +57,19 @@ public:
     JSValue exception() const;
     void clearException();
 
+    // Every context starts with this limit, so no script can hold its thread for longer.
+    static constexpr double defaultExecutionTimeLimit = 5.0;
+
     // Stops any script that runs longer than `seconds` (a thrown termination, reported like an
     // exception); the context stays usable. A limit of zero or less removes it. False when the
     // engine offers no time limit (see supportsExecutionTimeLimit()).
     bool setExecutionTimeLimit(double seconds);
     static bool supportsExecutionTimeLimit();
+    // The limit in force, in seconds (0 when there is none).
+    double executionTimeLimit() const;
+    // Whether the last evaluation or call was stopped by the time limit (its result is then
+    // undefined, as for any exception).
+    bool didTimeOut() const;
 
     // New values in this context.
     JSValue undefinedValue() const;

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -43,6 +44,10 @@ struct JSContextCore : std::enable_shared_from_this<JSContextCore> {
     std::function<void(const JSValue&)> handler;
     bool inHandler = false; // an exception raised while handling one is kept, not handled again
     JSValueRef lastException = nullptr; // protected while kept
+    double timeLimit = 0; // seconds; 0 = none
+    // Set by the engine's watchdog when it stops a script for running past timeLimit; cleared
+    // when the next evaluation or call starts.
+    std::atomic_bool timedOut { false };
 };
 
 // An engine string made from a QString, released when it goes out of scope.
@@ -66,7 +71,8 @@ private:
 
 // The engine's execution time limit, where the installed engine exports one.
 bool engineHasExecutionTimeLimit();
-// Sets (seconds > 0) or clears the limit of `group`; false when the engine has none.
-bool setEngineExecutionTimeLimit(JSContextGroupRef group, double seconds);
+// Sets (seconds > 0) or clears the limit of the core's group; a script stopped by it sets
+// core.timedOut. False when the engine has none.
+bool setEngineExecutionTimeLimit(JSContextCore& core, double seconds);
 
 } // namespace brindlet::detail

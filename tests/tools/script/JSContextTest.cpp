@@ -219,15 +219,26 @@ TEST(JSContextTest, ExecutionTimeLimitStopsRunawayScripts)
         GTEST_SKIP() << "this JavaScriptCore exports no execution time limit";
     }
     RecordingContext r;
+    // Every context starts limited, so no script can hold its thread for ever.
+    EXPECT_EQ(r.context.executionTimeLimit(), JSContext::defaultExecutionTimeLimit);
+    EXPECT_GT(JSContext::defaultExecutionTimeLimit, 0);
     ASSERT_TRUE(r.context.setExecutionTimeLimit(0.05));
     EXPECT_TRUE(r.context.evaluateScript(QStringLiteral("for (;;) {}")).isUndefined());
+    EXPECT_TRUE(r.context.didTimeOut());
     EXPECT_EQ(r.reported.size(), 1);
     // The context stays usable, for quick scripts and for the next runaway one.
     EXPECT_EQ(r.context.evaluateScript(QStringLiteral("1 + 1")).toNumber(), 2.0);
+    EXPECT_FALSE(r.context.didTimeOut());
     r.context.evaluateScript(QStringLiteral("function spin() { while (true) {} }"));
     EXPECT_TRUE(r.context.global(QStringLiteral("spin")).call().isUndefined());
+    EXPECT_TRUE(r.context.didTimeOut());
     EXPECT_EQ(r.reported.size(), 2);
+    // A script that throws is not one that ran out of time.
+    r.context.evaluateScript(QStringLiteral("function fail() { throw new Error('no'); }"));
+    EXPECT_TRUE(r.context.global(QStringLiteral("fail")).call().isUndefined());
+    EXPECT_FALSE(r.context.didTimeOut());
     EXPECT_TRUE(r.context.setExecutionTimeLimit(0));
+    EXPECT_EQ(r.context.executionTimeLimit(), 0);
     EXPECT_EQ(
         r.context.evaluateScript(QStringLiteral("var n = 0; for (var i = 0; i < 1000; ++i) n += i; n")).toNumber(),
         499500.0);

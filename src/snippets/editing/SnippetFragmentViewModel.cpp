@@ -6,7 +6,6 @@
 #include "foundation/objects/ManagedObjectContext.h"
 #include "snippets/library/SaveAsService.h"
 #include "snippets/store/SnippetDetail.h"
-#include "tools/text/FormatService.h"
 #include "ui-kit/SymbolIcons.h"
 #include "ui-kit/Toaster.h"
 #include "ui-kit/desktop/Pasteboard.h"
@@ -197,25 +196,31 @@ void SnippetFragmentViewModel::format(const ObjectRef<Snippet>& snippet)
     }
     const QString original = body(*snippet);
     QPointer<SnippetFragmentViewModel> self(this);
-    formatter(original, resolvedLanguage(*snippet)).then(this, [self, snippet, original](const QString& result) {
-        if (!self) {
-            return;
-        }
-        // Typed while formatting ran: the user's text wins, the result is dropped.
-        if (body(*snippet) != original || snippet->isDeleted()) {
-            return;
-        }
-        if (ObjectRef<SnippetDetail> detail = snippet->detail()) {
-            if (detail->text() != std::optional<QString>(result)) {
-                detail->setText(result);
+    formatter(original, resolvedLanguage(*snippet))
+        .then(this, [self, snippet, original](const FormatResult& formatted) {
+            if (!self) {
+                return;
             }
-        }
-        // The editor may show another tab by now; its text must not be replaced.
-        if (!self->m_shown || self->m_shown.get() == snippet.get()) {
-            self->setEditorText(result);
-        }
-        emit self->formatted(snippet);
-    });
+            if (formatted.timedOut) {
+                self->showFormatStopped();
+                return;
+            }
+            const QString& result = formatted.text;
+            // Typed while formatting ran: the user's text wins, the result is dropped.
+            if (body(*snippet) != original || snippet->isDeleted()) {
+                return;
+            }
+            if (ObjectRef<SnippetDetail> detail = snippet->detail()) {
+                if (detail->text() != std::optional<QString>(result)) {
+                    detail->setText(result);
+                }
+            }
+            // The editor may show another tab by now; its text must not be replaced.
+            if (!self->m_shown || self->m_shown.get() == snippet.get()) {
+                self->setEditorText(result);
+            }
+            emit self->formatted(snippet);
+        });
 }
 
 void SnippetFragmentViewModel::setEditorText(const QString& text)
@@ -238,6 +243,17 @@ void SnippetFragmentViewModel::insert(const QString& text)
     if (AceEditorHost* host = editorHost()) {
         host->insert(text);
     }
+}
+
+void SnippetFragmentViewModel::showFormatStopped()
+{
+    plimsworth::Toaster::Banner banner;
+    banner.title = formatStoppedTitle();
+    banner.subtitle = QStringLiteral("Formatting took too long. The text is unchanged.");
+    banner.image = plimsworth::Image::system("exclamationmark.triangle.fill"_sym);
+    banner.color = plimsworth::Color::systemOrange();
+    banner.alignment = Qt::AlignTop | Qt::AlignHCenter;
+    (toaster != nullptr ? *toaster : plimsworth::Toaster::shared()).show(banner);
 }
 
 void SnippetFragmentViewModel::copy(const Snippet& snippet)

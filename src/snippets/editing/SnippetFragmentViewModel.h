@@ -4,6 +4,7 @@
 #include "editors/web/Language.h"
 #include "editors/web/Option.h"
 #include "snippets/store/Snippet.h"
+#include "tools/text/FormatService.h"
 #include "ui-kit/Binding.h"
 
 #include <QFuture>
@@ -39,8 +40,8 @@ class AceWebView;
 class SnippetFragmentViewModel : public QObject {
     Q_OBJECT
 public:
-    // Formats a body in a language; the result may come later. FormatService by default.
-    using Formatter = std::function<QFuture<QString>(const QString& text, Language language)>;
+    // Formats a body in a language; the result comes later. FormatService by default.
+    using Formatter = std::function<QFuture<FormatResult>(const QString& text, Language language)>;
 
     explicit SnippetFragmentViewModel(QObject* parent = nullptr);
     ~SnippetFragmentViewModel() override;
@@ -90,12 +91,15 @@ public:
 
     // Formats the body in the snippet's language and returns at once. The result goes into the
     // body only if the body still holds the text that was formatted (edits typed meanwhile win),
-    // and into the editor only while it still shows this snippet. Nothing is reported.
+    // and into the editor only while it still shows this snippet. A format stopped by its time
+    // limit changes nothing and says so in a toast ("Format Stopped").
     void format(const ObjectRef<Snippet>& snippet);
     // Replaces the editor's whole text (nothing before the editor is captured).
     void setEditorText(const QString& text);
     // Inserts `text` literally at the editor's caret; nothing before the editor is captured.
     void insert(const QString& text);
+    // The toast's title when a format ran out of time.
+    static QString formatStoppedTitle() { return QStringLiteral("Format Stopped"); }
     // Puts the body on the clipboard as plain text and shows the "Copied" banner.
     void copy(const Snippet& snippet);
     // Writes the snippet to a file the user picks ("Save Snippet").
@@ -121,6 +125,8 @@ signals:
     void formatted(const brindlet::ObjectRef<brindlet::Snippet>& snippet);
 
 private:
+    void showFormatStopped();
+
     QPointer<AceWebView> m_aceWebView;
     AceEditorHost* m_host = nullptr;
     QPointer<QObject> m_hostOwner;

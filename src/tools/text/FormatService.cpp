@@ -1,12 +1,10 @@
 #include "tools/text/FormatService.h"
 
-#include "foundation/Scheduler.h"
+#include "foundation/Resources.h"
 #include "tools/text/IndentService.h"
 #include "tools/text/SwiftFormatter.h"
 
-#include <QCoreApplication>
 #include <QPromise>
-#include <QThread>
 
 #include <memory>
 
@@ -66,35 +64,36 @@ bool FormatService::keepsIndentation(Language language)
     }
 }
 
-QString FormatService::indentOnMainThread(const QString& text, Language language)
+FormatResult FormatService::indentOnWorker(const QString& text)
 {
-    if (keepsIndentation(language)) {
-        return text;
+    if (m_indenter == nullptr && m_ownIndenter == nullptr) {
+        m_ownIndenter = std::make_unique<IndentService>(
+            plimsworth::Resources::path(QString::fromLatin1(IndentService::resourceName)));
     }
-    const IndentService& indenter = m_indenter != nullptr ? *m_indenter : IndentService::shared();
-    return indenter.indent(text);
+    const IndentService& indenter = m_indenter != nullptr ? *m_indenter : *m_ownIndenter;
+    bool timedOut = false;
+    QString indented = indenter.indent(text, &timedOut);
+    return { std::move(indented), timedOut };
 }
 
-QFuture<QString> FormatService::format(const QString& text, Language language)
+QFuture<FormatResult> FormatService::format(const QString& text, Language language)
 {
-    auto promise = std::make_shared<QPromise<QString>>();
-    QFuture<QString> future = promise->future();
+    auto promise = std::make_shared<QPromise<FormatResult>>();
+    QFuture<FormatResult> future = promise->future();
     promise->start();
-    const auto deliver = [promise](const QString& result) {
-        promise->addResult(result);
+    const auto deliver = [promise](FormatResult result) {
+        promise->addResult(std::move(result));
         promise->finish();
     };
 
     if (language == Language::swift) {
-        m_worker.start([text, deliver] { deliver(SwiftFormatter::format(text).value_or(text)); });
-        return future;
+        m_worker.start([text, deliver] { deliver({ SwiftFormatter::format(text).value_or(text), false }); });
+    } else if (keepsIndentation(language)) {
+        deliver({ text, false });
+    } else {
+        // A script can take long on a large text: never on the caller's (the main) thread.
+        m_worker.start([this, text, deliver] { deliver(indentOnWorker(text)); });
     }
-    QCoreApplication* application = QCoreApplication::instance();
-    if (application == nullptr || QThread::currentThread() == application->thread()) {
-        deliver(indentOnMainThread(text, language));
-        return future;
-    }
-    plimsworth::runOnMainQueue([this, text, language, deliver] { deliver(indentOnMainThread(text, language)); });
     return future;
 }
 

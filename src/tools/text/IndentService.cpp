@@ -16,8 +16,11 @@ IndentService::IndentService(const QString& scriptPath)
     m_context->evaluateScriptFile(scriptPath);
 }
 
-QString IndentService::indent(const QString& text) const
+QString IndentService::indent(const QString& text, bool* timedOut) const
 {
+    if (timedOut != nullptr) {
+        *timedOut = false;
+    }
     if (m_context == nullptr) {
         return text;
     }
@@ -25,6 +28,9 @@ QString IndentService::indent(const QString& text) const
     JSValue options = m_context->newObject();
     options.setProperty(QStringLiteral("tabString"), m_context->value(QString::fromLatin1(tabString)));
     const JSValue result = function.call({ m_context->value(text), options });
+    if (timedOut != nullptr) {
+        *timedOut = m_context->didTimeOut();
+    }
     if (!result.isValid() || result.isUndefined()) {
         return text;
     }

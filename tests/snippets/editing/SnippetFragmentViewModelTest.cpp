@@ -36,22 +36,22 @@ struct ControlledFormatter {
     struct Request {
         QString text;
         Language language;
-        std::shared_ptr<QPromise<QString>> promise;
+        std::shared_ptr<QPromise<FormatResult>> promise;
     };
     QList<Request> requests;
 
     SnippetFragmentViewModel::Formatter function()
     {
         return [this](const QString& text, Language language) {
-            auto promise = std::make_shared<QPromise<QString>>();
+            auto promise = std::make_shared<QPromise<FormatResult>>();
             promise->start();
             requests.append({ text, language, promise });
             return promise->future();
         };
     }
-    void finish(int index, const QString& result)
+    void finish(int index, const QString& result, bool timedOut = false)
     {
-        requests[index].promise->addResult(result);
+        requests[index].promise->addResult(FormatResult { result, timedOut });
         requests[index].promise->finish();
         testsupport::drainMainQueue();
     }
@@ -215,6 +215,28 @@ TEST(SnippetFragmentViewModel, AStaleFormatResultNeverOverwritesWhatWasTypedOrAn
     model.reset();
     fixture.formatter.finish(2, u"B"_s);
     EXPECT_EQ(second->detail()->text(), u"b"_s);
+}
+
+TEST(SnippetFragmentViewModel, AFormatThatRanOutOfTimeChangesNothingAndSaysSo)
+{
+    ModelFixture fixture;
+    plimsworth::Toaster toaster;
+    fixture.model.toaster = &toaster;
+    fixture.model.setEditorHost(&fixture.editor.host, &fixture.editor.owner);
+    auto json = fixture.make(u"json"_s, u"{\"a\":1}"_s);
+    fixture.model.show(json);
+    fixture.editor.host.setText(u"{\"a\":1}"_s);
+    fixture.editor.transport.scripts.clear();
+
+    fixture.model.format(json);
+    fixture.formatter.finish(0, u"{\"a\":1}"_s, true);
+    EXPECT_EQ(json->detail()->text(), u"{\"a\":1}"_s);
+    EXPECT_TRUE(fixture.editor.transport.scripts.isEmpty());
+    ASSERT_TRUE(toaster.toast().has_value());
+    const auto* banner = std::get_if<plimsworth::Toaster::Banner>(&*toaster.toast());
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->title, SnippetFragmentViewModel::formatStoppedTitle());
+    EXPECT_TRUE(banner->subtitle.value_or(QString()).contains(u"unchanged"_s));
 }
 
 TEST(SnippetFragmentViewModel, FormatGoesThroughTheFormatServiceByDefault)

@@ -1,5 +1,6 @@
 #include "tools/text/FormatService.h"
 #include "foundation/Resources.h"
+#include "foundation/Scheduler.h"
 #include "support/TestSupport.h"
 #include "tools/text/IndentService.h"
 #include "tools/text/SwiftFormatter.h"
@@ -15,20 +16,29 @@ using namespace brindlet;
 
 namespace {
 
-QString await(QFuture<QString> future)
+FormatResult awaitResult(QFuture<FormatResult> future)
 {
     EXPECT_TRUE(testsupport::waitUntil([&] { return future.isFinished(); }));
-    return future.isFinished() && future.resultCount() > 0 ? future.result() : QStringLiteral("<no result>");
+    return future.isFinished() && future.resultCount() > 0 ? future.result()
+                                                           : FormatResult { QStringLiteral("<no result>"), false };
+}
+
+QString await(QFuture<FormatResult> future)
+{
+    const FormatResult result = awaitResult(std::move(future));
+    EXPECT_FALSE(result.timedOut);
+    return result.text;
 }
 
 // An indenter whose script marks what it was given, to tell it ran.
 class MarkingIndenter {
 public:
-    MarkingIndenter()
+    explicit MarkingIndenter(const QByteArray& script
+        = "var indent = { js: function (text, options) { return '[' + options.tabString + text + ']'; } };")
     {
         QFile file(m_folder.filePath(QStringLiteral("indent.js")));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("var indent = { js: function (text, options) { return '[' + options.tabString + text + ']'; } };");
+        file.write(script);
         file.close();
         service = std::make_unique<IndentService>(file.fileName());
     }
@@ -56,7 +66,7 @@ TEST(FormatServiceTest, SwiftGoesThroughTheSwiftFormatter)
 TEST(FormatServiceTest, EachSwiftRequestGetsItsOwnResult)
 {
     FormatService service;
-    QList<QFuture<QString>> futures;
+    QList<QFuture<FormatResult>> futures;
     QStringList expected;
     for (int i = 0; i < 20; ++i) {
         const QString source = QStringLiteral("func f%1() {\nlet x = %1\n}\n").arg(i);
@@ -68,23 +78,39 @@ TEST(FormatServiceTest, EachSwiftRequestGetsItsOwnResult)
     }
 }
 
-TEST(FormatServiceTest, OtherLanguagesGoThroughTheIndenterOnTheMainThread)
+TEST(FormatServiceTest, OtherLanguagesGoThroughTheIndenterOffTheCallersThread)
 {
     MarkingIndenter indenter;
     FormatService service(indenter.service.get());
     for (const Language language :
         { Language::json, Language::javascript, Language::c_cpp, Language::css, Language::sql, Language::xml }) {
-        QFuture<QString> future = service.format(QStringLiteral("x"), language);
-        ASSERT_TRUE(future.isFinished()) << "ready at once on the main thread: " << language.rawValue().toStdString();
-        EXPECT_EQ(future.result(), QStringLiteral("[    x]")) << language.rawValue().toStdString();
+        EXPECT_EQ(await(service.format(QStringLiteral("x"), language)), QStringLiteral("[    x]"))
+            << language.rawValue().toStdString();
     }
-
-    // From another thread the indenter still runs on the main thread, on a later turn of its loop.
-    QFuture<QString> fromWorker;
-    std::thread worker([&] { fromWorker = service.format(QStringLiteral("y"), Language::json); });
+    std::thread worker([&] { EXPECT_EQ(await(service.format(QStringLiteral("y"), Language::json)), "[    y]"); });
     worker.join();
-    EXPECT_FALSE(fromWorker.isFinished());
-    EXPECT_EQ(await(fromWorker), QStringLiteral("[    y]"));
+}
+
+TEST(FormatServiceTest, AnIndenterThatRunsOutOfTimeGivesTheTextBackAndSaysSo)
+{
+    // A script that never ends: the main thread keeps turning while it runs, and once its time
+    // limit stops it, the text comes back unchanged.
+    MarkingIndenter spinning("var indent = { js: function (text) { for (;;) {} } };");
+    ASSERT_EQ(spinning.service->context()->executionTimeLimit(), JSContext::defaultExecutionTimeLimit);
+    spinning.service->context()->setExecutionTimeLimit(0.2);
+    FormatService service(spinning.service.get());
+    const QString text = QStringLiteral("{\n\"a\": 1\n}");
+    QFuture<FormatResult> future = service.format(text, Language::json);
+    EXPECT_FALSE(future.isFinished()) << "the indenter ran on the calling thread";
+    bool turned = false;
+    plimsworth::runOnMainQueue([&] { turned = true; });
+    EXPECT_TRUE(testsupport::waitUntil([&] { return turned; }));
+    EXPECT_EQ(awaitResult(future), (FormatResult { text, true }));
+
+    // The service goes on with the next request.
+    MarkingIndenter marking;
+    FormatService other(marking.service.get());
+    EXPECT_EQ(awaitResult(other.format(QStringLiteral("z"), Language::json)), (FormatResult { "[    z]", false }));
 }
 
 TEST(FormatServiceTest, IndentationThatCarriesMeaningIsKept)

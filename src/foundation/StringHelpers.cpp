@@ -314,25 +314,27 @@ bool hasUnpairedSurrogate(const QString& text)
     return unpaired;
 }
 
-bool isStrictBase64(const QByteArray& data)
+// Standard alphabet only, a multiple of four characters long, "=" only as the last one or two.
+bool isStrictBase64(QStringView text)
 {
-    if (data.size() % 4 != 0) {
+    const qsizetype size = text.size();
+    if (size % 4 != 0) {
         return false;
     }
     qsizetype padding = 0;
-    for (qsizetype i = 0; i < data.size(); ++i) {
-        const char c = data[i];
-        if (c == '=') {
-            ++padding;
-            continue;
-        }
-        const bool alphabet
-            = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
-        if (!alphabet || padding > 0) {
-            return false; // a foreign character, or data after the padding
+    if (size > 0 && text[size - 1] == u'=') {
+        padding = (size > 1 && text[size - 2] == u'=') ? 2 : 1;
+    }
+    const char16_t* data = text.utf16();
+    for (qsizetype i = 0; i < size - padding; ++i) {
+        const char16_t c = data[i];
+        const bool alphabet = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')
+            || c == u'+' || c == u'/';
+        if (!alphabet) {
+            return false; // a foreign character, white space, or "=" before the end
         }
     }
-    return padding <= 2;
+    return true;
 }
 
 } // namespace
@@ -342,16 +344,25 @@ bool isStrictBase64(const QByteArray& data)
 QStringList characters(const QString& text)
 {
     QStringList result;
+    forEachCharacter(text, [&](qsizetype start, qsizetype end) { result.append(text.mid(start, end - start)); });
+    return result;
+}
+
+void forEachCharacter(const QString& text, const std::function<void(qsizetype start, qsizetype end)>& body)
+{
+    if (text.isEmpty()) {
+        return;
+    }
     const auto iterator = breakIterator(UBRK_CHARACTER, text);
     if (!iterator) {
-        return text.isEmpty() ? result : QStringList { text };
+        body(0, text.size());
+        return;
     }
     int32_t start = ubrk_first(iterator.get());
     for (int32_t end = ubrk_next(iterator.get()); end != UBRK_DONE; end = ubrk_next(iterator.get())) {
-        result.append(text.mid(start, end - start));
+        body(start, end);
         start = end;
     }
-    return result;
 }
 
 qsizetype characterCount(const QString& text)
@@ -622,15 +633,19 @@ QString base64Encoded(const QString& text)
 
 QString base64Decoded(const QString& text)
 {
-    const QByteArray encoded = text.toLatin1();
-    if (QString::fromLatin1(encoded) != text || !isStrictBase64(encoded)) {
-        return text;
+    return strictBase64Decoded(text).value_or(text);
+}
+
+std::optional<QString> strictBase64Decoded(const QString& text)
+{
+    if (!isStrictBase64(text)) {
+        return std::nullopt;
     }
-    const QByteArray bytes = QByteArray::fromBase64(encoded);
+    const QByteArray bytes = QByteArray::fromBase64(text.toLatin1());
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString decoded = decoder.decode(bytes);
+    QString decoded = decoder.decode(bytes);
     if (decoder.hasError()) {
-        return text;
+        return std::nullopt;
     }
     return decoded;
 }

@@ -22,6 +22,7 @@
 #include <QUrl>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace plimsworth {
@@ -57,6 +58,8 @@ namespace StringHelpers {
 QStringList characters(const QString& text);
 // How many extended grapheme clusters the text has.
 qsizetype characterCount(const QString& text);
+// Calls `body(start, end)` with the UTF-16 range of each extended grapheme cluster, in order.
+void forEachCharacter(const QString& text, const std::function<void(qsizetype start, qsizetype end)>& body);
 
 QString uppercased(const QString& text);
 QString lowercased(const QString& text);
@@ -123,6 +126,8 @@ QString base64Encoded(const QString& text);
 // The text decoded from strict Base64 (padding required, no white space) as UTF-8; the text
 // itself when either step fails.
 QString base64Decoded(const QString& text);
+// The same decoding; std::nullopt when the text is not strict Base64 or its bytes are not UTF-8.
+std::optional<QString> strictBase64Decoded(const QString& text);
 // The SHA-256 of the UTF-8 bytes in lower-case hexadecimal (64 characters).
 QString sha256(const QString& text);
 

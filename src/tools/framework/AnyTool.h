@@ -18,7 +18,7 @@ class AnyTool {
 public:
     AnyTool() = default;
     template <class T>
-        requires std::is_base_of_v<Tool, T>
+    requires std::is_base_of_v<Tool, T>
     explicit AnyTool(T tool)
         : m_tool(std::make_shared<const T>(std::move(tool)))
     {
@@ -48,8 +48,7 @@ size_t qHash(const AnyTool& tool, size_t seed = 0) noexcept;
 
 } // namespace brindlet
 
-template <>
-struct std::hash<brindlet::AnyTool> {
+template <> struct std::hash<brindlet::AnyTool> {
     size_t operator()(const brindlet::AnyTool& tool) const noexcept { return brindlet::qHash(tool); }
 };
 

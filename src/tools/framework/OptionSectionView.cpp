@@ -17,15 +17,21 @@ OptionSectionView::OptionSectionView(const QString& header, QWidget* content, QW
     column->setSpacing(4);
     auto* title = new QHBoxLayout;
     m_header = Text::sectionHeader(header, this);
+    m_header->setVisible(!header.isEmpty());
     title->addWidget(m_header);
     title->addStretch(1);
     column->addLayout(title);
 
     m_box = new QGroupBox(this);
     auto* inside = new QVBoxLayout(m_box);
-    inside->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Content that expands horizontally (a flow of buttons) takes the box's width; other content
+    // keeps its size at the leading edge.
+    const bool fills = content != nullptr && (content->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag);
+    if (!fills) {
+        inside->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
     if (content != nullptr) {
-        inside->addWidget(content, 0, Qt::AlignLeft);
+        inside->addWidget(content, 0, fills ? Qt::Alignment() : Qt::Alignment(Qt::AlignLeft));
     }
     column->addWidget(m_box);
 }

@@ -10,8 +10,9 @@ class TextLabel;
 
 namespace brindlet {
 
-// A titled option box: the title in the section title style at the leading edge, and below it a
-// group box holding the content, as wide as the view and aligned to its leading edge.
+// A titled option box: the title in the section title style at the leading edge (none for an
+// empty title), and below it a group box holding the content, as wide as the view and aligned
+// to its leading edge.
 class OptionSectionView : public QWidget {
     Q_OBJECT
 public:

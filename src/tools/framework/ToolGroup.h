@@ -59,7 +59,6 @@ size_t qHash(const ToolGroup& group, size_t seed = 0) noexcept;
 
 } // namespace brindlet
 
-template <>
-struct std::hash<brindlet::ToolGroup> {
+template <> struct std::hash<brindlet::ToolGroup> {
     size_t operator()(const brindlet::ToolGroup& group) const noexcept { return brindlet::qHash(group); }
 };

@@ -35,8 +35,8 @@ QList<AnyTool> ToolGroupViewModel::filter(const QList<AnyTool>& tools) const
     return matches;
 }
 
-QList<AnyTool> ToolGroupViewModel::members(const QList<AnyTool>& catalogue, const ToolGroup& group,
-                                           const QSet<QString>& favoriteTools)
+QList<AnyTool> ToolGroupViewModel::members(
+    const QList<AnyTool>& catalogue, const ToolGroup& group, const QSet<QString>& favoriteTools)
 {
     QList<AnyTool> tools;
     for (const AnyTool& tool : catalogue) {
@@ -56,7 +56,7 @@ QList<AnyTool> ToolGroupViewModel::members(const QList<AnyTool>& catalogue, cons
     QList<std::pair<QByteArray, AnyTool>> keyed;
     keyed.reserve(tools.size());
     for (const AnyTool& tool : tools) {
-        keyed.append({tool.tool().name().normalized(QString::NormalizationForm_C).toUtf8(), tool});
+        keyed.append({ tool.tool().name().normalized(QString::NormalizationForm_C).toUtf8(), tool });
     }
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     QList<AnyTool> sorted;

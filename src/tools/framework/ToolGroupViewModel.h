@@ -28,8 +28,8 @@ public:
     // `favoriteTools` for "Favorites", else those that list the group (same name and symbol).
     // Sorted by name as plain strings: canonically normalised, by code point, case-sensitive;
     // equal names keep catalogue order.
-    static QList<AnyTool> members(const QList<AnyTool>& catalogue, const ToolGroup& group,
-                                  const QSet<QString>& favoriteTools);
+    static QList<AnyTool> members(
+        const QList<AnyTool>& catalogue, const ToolGroup& group, const QSet<QString>& favoriteTools);
 
 signals:
     void searchTextChanged(const QString& text);

@@ -77,7 +77,9 @@ ToolIOView::ToolIOView(
     column->addWidget(m_paneRow, 1);
 
     if (optionView != nullptr) {
-        column->addWidget(optionView, 0, Qt::AlignHCenter);
+        // An option form that expands spans the page; any other option view sits centred.
+        const bool fills = optionView->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag;
+        column->addWidget(optionView, 0, fills ? Qt::Alignment() : Qt::Alignment(Qt::AlignHCenter));
     }
     setWidget(page);
 }

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "ui-kit/Binding.h"
+
+#include <QFuture>
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+namespace brindlet {
+
+// The model of a tool whose page turns an input text into an output text (the plain two-pane
+// tools): the two texts, and update(), which writes the output from the input through the
+// conversion that the tool's current options pick. A tool's manager derives from this and adds
+// its options; it has one shared instance, kept while the process runs, and stores nothing.
+//
+// A short input is converted at once, on the calling (main) thread. A long one is converted on
+// a worker thread and its output written back on the main queue, so the page stays responsive;
+// such a result is dropped when a newer update started in the meantime.
+class ToolIOManager : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString input READ input WRITE setInput NOTIFY inputChanged)
+    Q_PROPERTY(QString output READ output WRITE setOutput NOTIFY outputChanged)
+public:
+    // A conversion with the options bound in; it must be safe to run on any thread.
+    using Conversion = std::function<QString(const QString&)>;
+
+    // Inputs of at least this many UTF-16 units are converted on a worker thread.
+    static constexpr qsizetype backgroundThreshold = 256 * 1024;
+
+    const QString& input() const { return m_input; }
+    void setInput(const QString& input);
+    const QString& output() const { return m_output; }
+    void setOutput(const QString& output);
+
+    // The input read and written; the output read (writes through it are ignored: the output
+    // always shows what the tool last computed).
+    plimsworth::Binding<QString> inputBinding();
+    plimsworth::Binding<QString> outputBinding();
+
+    // output = conversion of input. The future finishes, on the main thread, once the output
+    // has been written or the result dropped as stale.
+    QFuture<void> update();
+
+signals:
+    void inputChanged(const QString& input);
+    void outputChanged(const QString& output);
+
+protected:
+    explicit ToolIOManager(QObject* parent = nullptr);
+
+    // The conversion the current options pick.
+    virtual Conversion conversion() const = 0;
+
+private:
+    QString m_input;
+    QString m_output;
+    std::uint64_t m_latestUpdate = 0;
+};
+
+} // namespace brindlet

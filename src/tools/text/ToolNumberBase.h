@@ -1,6 +1,8 @@
 #pragma once
 
 #include "tools/framework/Tool.h"
+#include "tools/text/ToolNumberBaseManager.h"
+#include "tools/text/ToolNumberBaseView.h"
 #include "ui-kit/SymbolIcons.h"
 
 #include <QWidget>
@@ -9,18 +11,24 @@ namespace brindlet {
 
 using namespace plimsworth::symbol_literals;
 
-// The Number tool as the catalogue knows it: its name, description, symbol and groups. Its page
-// stays empty until the tool itself is built.
+// Shows one whole number in binary, octal, decimal and hexadecimal; typing or pasting into any
+// row updates the other three. State lives in the shared manager.
 class ToolNumberBase final : public StoredTool {
 public:
+    using Manager = ToolNumberBaseManager;
+    using Base = ToolNumberBaseManager::Base;
+
     ToolNumberBase()
         : StoredTool(QStringLiteral("Number"), QStringLiteral("Convert number bases"), "10.square"_sym,
             { ToolGroup::converter() })
     {
+        Manager::shared(); // building the catalogue makes the tool's model
     }
 
+    Manager& manager() const { return Manager::shared(); }
+
     // The tool's page; the caller owns it.
-    QWidget* createPage() const { return new QWidget; }
+    QWidget* createPage() const { return new ToolNumberBaseView(manager()); }
 };
 
 } // namespace brindlet

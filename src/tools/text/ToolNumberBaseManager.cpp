@@ -1,0 +1,166 @@
+#include "tools/text/ToolNumberBaseManager.h"
+
+#include "foundation/Scheduler.h"
+
+#include <QPointer>
+
+#include <limits>
+
+namespace brindlet {
+
+namespace {
+
+int digitValue(char16_t c)
+{
+    if (c >= u'0' && c <= u'9') {
+        return c - u'0';
+    }
+    if (c >= u'a' && c <= u'z') {
+        return c - u'a' + 10;
+    }
+    if (c >= u'A' && c <= u'Z') {
+        return c - u'A' + 10;
+    }
+    return -1;
+}
+
+} // namespace
+
+ToolNumberBaseManager& ToolNumberBaseManager::shared()
+{
+    // Lives until the process ends, like every tool's manager.
+    static ToolNumberBaseManager* const instance = new ToolNumberBaseManager;
+    return *instance;
+}
+
+ToolNumberBaseManager::ToolNumberBaseManager(QObject* parent)
+    : QObject(parent)
+    , m_bases(allCases().size())
+{
+}
+
+const QList<ToolNumberBaseManager::Base>& ToolNumberBaseManager::allCases()
+{
+    static const QList<Base> cases = { Base::base2, Base::base8, Base::base10, Base::base16 };
+    return cases;
+}
+
+std::optional<ToolNumberBaseManager::Base> ToolNumberBaseManager::base(int rawValue)
+{
+    if (rawValue < 0 || rawValue >= allCases().size()) {
+        return std::nullopt;
+    }
+    return static_cast<Base>(rawValue);
+}
+
+int ToolNumberBaseManager::radix(Base base)
+{
+    switch (base) {
+    case Base::base2:
+        return 2;
+    case Base::base8:
+        return 8;
+    case Base::base10:
+        return 10;
+    case Base::base16:
+        return 16;
+    }
+    return 10;
+}
+
+QString ToolNumberBaseManager::name(Base base)
+{
+    switch (base) {
+    case Base::base2:
+        return QStringLiteral("Binary");
+    case Base::base8:
+        return QStringLiteral("Octal");
+    case Base::base10:
+        return QStringLiteral("Decimal");
+    case Base::base16:
+        return QStringLiteral("Hexadecimal");
+    }
+    return QString();
+}
+
+QString ToolNumberBaseManager::title(Base base)
+{
+    return name(base) + QStringLiteral(" (Base ") + QString::number(radix(base)) + QLatin1Char(')');
+}
+
+void ToolNumberBaseManager::setText(Base base, const QString& text)
+{
+    QString& row = m_bases[static_cast<int>(base)];
+    if (row == text) {
+        return;
+    }
+    row = text;
+    emit basesChanged();
+}
+
+void ToolNumberBaseManager::convert(Base from)
+{
+    m_isUpdating = true;
+    const std::optional<qint64> value = parse(text(from), radix(from));
+    if (value) {
+        for (Base target : allCases()) {
+            if (target != from) {
+                setText(target, format(*value, radix(target)));
+            }
+        }
+    }
+    plimsworth::runOnMainQueue([self = QPointer(this)] {
+        if (self) {
+            self->m_isUpdating = false;
+        }
+    });
+}
+
+void ToolNumberBaseManager::paste(Base base, const QString& text)
+{
+    m_isUpdating = true; // the pasted row is the source, whichever row has the focus
+    setText(base, text);
+    convert(base);
+}
+
+std::optional<qint64> ToolNumberBaseManager::parse(QStringView text, int radix)
+{
+    qsizetype at = 0;
+    bool negative = false;
+    if (!text.isEmpty() && (text[0] == u'+' || text[0] == u'-')) {
+        negative = text[0] == u'-';
+        at = 1;
+    }
+    if (at == text.size()) {
+        return std::nullopt; // empty, or a sign alone
+    }
+    const quint64 limit
+        = negative ? quint64(std::numeric_limits<qint64>::max()) + 1 : quint64(std::numeric_limits<qint64>::max());
+    quint64 magnitude = 0;
+    for (; at < text.size(); ++at) {
+        const int digit = digitValue(text[at].unicode());
+        if (digit < 0 || digit >= radix) {
+            return std::nullopt;
+        }
+        if (magnitude > (limit - quint64(digit)) / quint64(radix)) {
+            return std::nullopt; // beyond the 64-bit range
+        }
+        magnitude = magnitude * quint64(radix) + quint64(digit);
+    }
+    if (!negative) {
+        return qint64(magnitude);
+    }
+    return magnitude == quint64(std::numeric_limits<qint64>::max()) + 1 ? std::numeric_limits<qint64>::min()
+                                                                        : -qint64(magnitude);
+}
+
+QString ToolNumberBaseManager::format(qint64 value, int radix)
+{
+    if (value >= 0) {
+        return QString::number(quint64(value), radix);
+    }
+    const quint64 magnitude = quint64(-(value + 1)) + 1;
+    return QLatin1Char('-') + QString::number(magnitude, radix);
+}
+
+} // namespace brindlet

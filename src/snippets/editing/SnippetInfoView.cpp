@@ -4,11 +4,11 @@
 #include "settings/SectionView.h"
 #include "snippets/store/Snippet.h"
 #include "snippets/store/SnippetDetail.h"
+#include "tools/framework/ScrollingPage.h"
 #include "tools/framework/ToolTextEditorStyle.h"
 #include "tools/text/CountRowsView.h"
 
 #include <QPlainTextEdit>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace brindlet {
@@ -34,14 +34,7 @@ SnippetInfoView::SnippetInfoView(plimsworth::ObjectRef<Snippet> snippet, QWidget
     column->addWidget(summary);
     column->addWidget(note);
     column->addStretch(1);
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(form);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    View::scrollingPage(this, form);
 
     setWindowTitle(navigationTitle());
 

@@ -1,30 +1,13 @@
 #include "tools/text/ToolNumberBaseManager.h"
 
 #include "foundation/Scheduler.h"
+#include "tools/text/Digits.h"
 
 #include <QPointer>
 
 #include <limits>
 
 namespace brindlet {
-
-namespace {
-
-int digitValue(char16_t c)
-{
-    if (c >= u'0' && c <= u'9') {
-        return c - u'0';
-    }
-    if (c >= u'a' && c <= u'z') {
-        return c - u'a' + 10;
-    }
-    if (c >= u'A' && c <= u'Z') {
-        return c - u'A' + 10;
-    }
-    return -1;
-}
-
-} // namespace
 
 ToolNumberBaseManager& ToolNumberBaseManager::shared()
 {

@@ -1,11 +1,11 @@
 #include "tools/text/ToolNumberBaseView.h"
 
 #include "settings/SectionView.h"
+#include "tools/framework/ScrollingPage.h"
 #include "tools/framework/ToolTextEditorStyle.h"
 
 #include <QEvent>
 #include <QPlainTextEdit>
-#include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -41,14 +41,7 @@ ToolNumberBaseView::ToolNumberBaseView(ToolNumberBaseManager& manager, QWidget* 
     }
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(form);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    View::scrollingPage(this, form);
 
     connect(model, &ToolNumberBaseManager::basesChanged, this, &ToolNumberBaseView::basesChanged);
 }

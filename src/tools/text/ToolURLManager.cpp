@@ -1,8 +1,11 @@
 #include "tools/text/ToolURLManager.h"
 
+#include "tools/text/Digits.h"
+
 #include <QStringDecoder>
 
 #include <array>
+#include <string_view>
 
 namespace brindlet {
 
@@ -30,16 +33,8 @@ constexpr std::array<bool, 128> allowed = allowedTable();
 
 int hexValue(char16_t c)
 {
-    if (c >= u'0' && c <= u'9') {
-        return c - u'0';
-    }
-    if (c >= u'A' && c <= u'F') {
-        return c - u'A' + 10;
-    }
-    if (c >= u'a' && c <= u'f') {
-        return c - u'a' + 10;
-    }
-    return -1;
+    const int value = digitValue(c);
+    return value < 16 ? value : -1;
 }
 
 } // namespace

@@ -1,12 +1,12 @@
 #include "tools/text/ToolWordCountView.h"
 
 #include "settings/SectionView.h"
+#include "tools/framework/ScrollingPage.h"
 #include "tools/framework/ToolTextEditorStyle.h"
 #include "tools/text/CountRowsView.h"
 #include "tools/text/ToolWordCountManager.h"
 
 #include <QPlainTextEdit>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace brindlet {
@@ -39,16 +39,7 @@ ToolWordCountView::ToolWordCountView(ToolWordCountManager& manager, QWidget* par
     column->addWidget(count);
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(form);
-    scroll->viewport()->setAutoFillBackground(false);
-    form->setAutoFillBackground(false);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    View::scrollingPage(this, form);
 
     connect(m_editor, &QPlainTextEdit::textChanged, this, [this] { m_manager.setInput(m_editor->toPlainText()); });
     connect(model, &ToolWordCountManager::inputChanged, this, [this](const QString& text) {

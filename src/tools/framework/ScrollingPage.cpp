@@ -1,0 +1,23 @@
+#include "tools/framework/ScrollingPage.h"
+
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace brindlet::View {
+
+QScrollArea* scrollingPage(QWidget* page, QWidget* content)
+{
+    auto* scroll = new QScrollArea(page);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+    return scroll;
+}
+
+} // namespace brindlet::View

@@ -325,6 +325,13 @@ private:
             // A new line, indentation, " : " and ','; the closing bracket's line is counted here too.
             m_prettyExtra += 4 * open.size() + 8;
             if (c == '{' || c == '[') {
+                // Refused before anything grows with the depth (the pretty form's indentation
+                // grows with its square).
+                if (open.size() >= maximumDepth) {
+                    fail(m_text, m_pos,
+                        "The JSON text nests deeper than " + std::to_string(maximumDepth)
+                            + " levels, more than can be shown");
+                }
                 const auto index = static_cast<std::uint32_t>(m_nodes.size());
                 Node node;
                 node.kind = c == '{' ? Kind::Object : Kind::Array;

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -17,9 +18,12 @@ namespace brindlet {
 // escaped (\b \f \n \r \t or \u00XX), everything else is written as UTF-8. When an object holds a
 // key twice, the last value wins, as when the text is read into a dictionary.
 //
-// Both throw JSONText::Error when the text is not valid JSON; its message says what is wrong and
-// where (line and column, both counted from 1).
+// Both throw JSONText::Error when the text is not valid JSON, or when it nests objects and arrays
+// deeper than `maximumDepth`; its message says what is wrong and where (line and column, both
+// counted from 1).
 namespace JSONText {
+
+inline constexpr std::size_t maximumDepth = 512;
 
 class Error : public std::runtime_error {
 public:

@@ -98,15 +98,31 @@ TEST(JSONText, QStringFormsCarryNonAsciiText)
         QStringLiteral(u"{\"b\":\"😀\\/\",\"a\":\"ü\"}"));
 }
 
-TEST(JSONText, DeepNestingNeitherCrashesNorFails)
+TEST(JSONText, NestingUpTo512LevelsIsWrittenDeeperIsRefused)
 {
-    const int depth = 200000;
-    const std::string input = std::string(depth, '[') + std::string(depth, ']');
-    EXPECT_EQ(JSONText::compactUtf8(input), input);
-    const std::string pretty = JSONText::prettyUtf8(std::string(300, '[') + std::string(300, ']'));
+    const auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    EXPECT_EQ(JSONText::compactUtf8(nested(512)), nested(512));
+    const std::string pretty = JSONText::prettyUtf8(nested(512));
     EXPECT_EQ(pretty.substr(0, 4), "[\n  ");
-    EXPECT_EQ(JSONText::compactUtf8(pretty), std::string(300, '[') + std::string(300, ']'));
-    EXPECT_THROW(JSONText::compactUtf8(std::string(depth, '[')), JSONText::Error);
+    EXPECT_EQ(JSONText::compactUtf8(pretty), nested(512));
+    // Objects count as levels too, and an empty container at the 513th level is one.
+    std::string objects;
+    for (int i = 0; i < 512; ++i)
+        objects += "{\"a\":";
+    EXPECT_NO_THROW(JSONText::prettyUtf8(objects + "1" + std::string(512, '}')));
+    for (const std::string& input :
+        { nested(513), objects + "[]" + std::string(512, '}'), nested(200000), std::string(200000, '[') }) {
+        for (bool pretty : { true, false }) {
+            try {
+                pretty ? JSONText::prettyUtf8(input) : JSONText::compactUtf8(input);
+                ADD_FAILURE() << "no error for " << input.size() << " bytes";
+            } catch (const JSONText::Error& error) {
+                EXPECT_EQ(std::string(error.what()),
+                    "The JSON text nests deeper than 512 levels, more than can be shown at line 1, column "
+                        + std::to_string(input[0] == '{' ? 512 * 5 + 1 : 513) + ".");
+            }
+        }
+    }
 }
 
 struct ErrorCase {
@@ -222,6 +238,12 @@ TEST_F(ToolJsonManagerTest, AnErrorShowsItsMessageAndAFixedInputReplacesIt)
     manager.setInput(QStringLiteral("3"));
     manager.minify();
     EXPECT_TRUE(manager.output().startsWith(QStringLiteral("The top level must be an object or an array")));
+
+    // 10,000 levels (20 KB) used to become a beautified text of 200 M characters.
+    manager.setInput(QString(10000, QLatin1Char('[')) + QString(10000, QLatin1Char(']')));
+    manager.beautify();
+    EXPECT_TRUE(manager.output().startsWith(QStringLiteral("The JSON text nests deeper than 512 levels")))
+        << manager.output().left(200).toStdString();
 
     manager.setInput(QStringLiteral("[3]"));
     manager.minify();

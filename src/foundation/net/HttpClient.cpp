@@ -60,6 +60,7 @@ UrlRequest HttpClient::Request::makeURLRequest() const
     request.method = method.rawValue;
     request.headers = headers;
     request.body = body;
+    request.maximumBodySize = maximumBodySize;
     return request;
 }
 

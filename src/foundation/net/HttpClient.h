@@ -84,6 +84,9 @@ public:
         HttpMethod method = HttpMethod::get;
         QMap<QString, QString> headers;
         std::optional<QByteArray> body;
+        // The largest answer body read (JSON answers included); a larger one fails the request
+        // with BodyTooLargeError.
+        qint64 maximumBodySize = UrlRequest::defaultMaximumBodySize;
 
         explicit Request(QUrl address)
             : url(std::move(address))

@@ -132,7 +132,9 @@ QFuture<void> UpdateFeed::Manager::fetch(const QUrl& feedUrl)
 {
     UrlRequest request;
     try {
-        request = HttpClient::Request(feedUrl).makeURLRequest();
+        HttpClient::Request feed(feedUrl);
+        feed.maximumBodySize = maximumFeedSize;
+        request = feed.makeURLRequest();
     } catch (...) {
         return QtFuture::makeReadyFuture();
     }

@@ -76,9 +76,13 @@ struct UpdateFeed {
 
         static Manager& shared();
 
+        // The largest feed document read; a larger one is not read (and not kept in memory).
+        static constexpr qint64 maximumFeedSize = 20 * 1024 * 1024;
+
         // Fetches the feed once and, when the answer is a feed, replaces `cast` with its items,
         // newest first. Never fails: without an address, on a transport error, a non-2xx
-        // answer or a document that is not a feed, `cast` keeps its previous entries.
+        // answer, a document larger than maximumFeedSize or one that is not a feed, `cast`
+        // keeps its previous entries.
         // Call on the main thread; `cast` is written there before the future finishes. Keep
         // the manager alive until then (the shared one always is).
         QFuture<void> fetch();

@@ -22,6 +22,10 @@ struct UrlRequest {
     std::optional<QByteArray> body;
     // Seconds without progress after which the request fails with a time-out.
     double timeoutInterval = 60.0;
+    // The largest body taken from the answer, in bytes (after any content decoding); a larger
+    // one fails the request with BodyTooLargeError instead of filling memory.
+    static constexpr qint64 defaultMaximumBodySize = 20 * 1024 * 1024;
+    qint64 maximumBodySize = defaultMaximumBodySize;
 
     UrlRequest() = default;
     explicit UrlRequest(QUrl address)

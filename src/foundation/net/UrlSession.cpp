@@ -20,13 +20,33 @@ NetworkError::NetworkError(QNetworkReply::NetworkError code, QString message)
 {
 }
 
+BodyTooLargeError::BodyTooLargeError(qint64 limit)
+    : NetworkError(QNetworkReply::UnknownContentError,
+        QStringLiteral("The answer is larger than %1 MB, the most that is read.").arg(double(limit) / (1024 * 1024)))
+    , m_limit(limit)
+{
+}
+
 namespace {
 
-// Errors Qt reports for answers that did arrive (4xx/5xx statuses): those are results.
-bool isStatusError(QNetworkReply::NetworkError error)
+// Whether Qt's error says the exchange itself failed (no connection, refused, cut off, a broken
+// protocol, a proxy that could not be reached) rather than naming the status of an answer that
+// did arrive: Qt turns statuses into errors of its own (400 and 418 into
+// ProtocolInvalidOperationError, 407 into ProxyAuthenticationRequiredError, others into the
+// content and server ranges), and those are answers.
+bool isTransportError(QNetworkReply::NetworkError error)
 {
+    switch (error) {
+    case QNetworkReply::NoError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::ProtocolInvalidOperationError:
+        return false;
+    default:
+        break;
+    }
     const int code = static_cast<int>(error);
-    return (code >= 201 && code <= 299) || (code >= 401 && code <= 499);
+    const bool contentOrServer = (code >= 201 && code <= 299) || (code >= 401 && code <= 499);
+    return !contentOrServer;
 }
 
 QNetworkRequest networkRequest(const UrlRequest& request)
@@ -159,16 +179,51 @@ void UrlSession::start(const UrlRequest& request, std::shared_ptr<QPromise<Resul
     connect(reply, &QNetworkReply::uploadProgress, reply, progress);
     connect(reply, &QNetworkReply::metaDataChanged, reply, progress);
 
-    connect(reply, &QNetworkReply::finished, this, [reply, promise, timeout] {
+    // The body is taken out of the reply as it arrives, so a body over the limit is noticed
+    // (and the transfer stopped) before it is all in memory.
+    struct Body {
+        QByteArray data;
+        bool tooLarge = false;
+    };
+    auto body = std::make_shared<Body>();
+    const qint64 maxBody = request.maximumBodySize > 0 ? request.maximumBodySize : UrlRequest::defaultMaximumBodySize;
+    const auto refuse = [reply, body] {
+        body->tooLarge = true;
+        body->data.clear();
+        reply->abort();
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, body, maxBody, refuse] {
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        // A coded body may grow when decoded; only a plain one is judged by its announced size.
+        const bool coded = !reply->rawHeader("Content-Encoding").isEmpty();
+        if (!body->tooLarge && !coded && announced.isValid() && announced.toLongLong() > maxBody)
+            refuse();
+    });
+    connect(reply, &QNetworkReply::readyRead, reply, [reply, body, maxBody, refuse] {
+        if (body->tooLarge)
+            return;
+        if (body->data.size() + reply->bytesAvailable() > maxBody) {
+            refuse();
+            return;
+        }
+        body->data += reply->readAll();
+    });
+
+    connect(reply, &QNetworkReply::finished, this, [reply, promise, timeout, body, maxBody] {
         timeout->stop();
         reply->deleteLater();
         const QNetworkReply::NetworkError error = reply->error();
         const UrlResponse response = responseOf(reply);
-        if (timeout->fired()) {
+        if (!body->tooLarge && body->data.size() + reply->bytesAvailable() > maxBody)
+            body->tooLarge = true;
+        if (body->tooLarge) {
+            promise->setException(std::make_exception_ptr(BodyTooLargeError(maxBody)));
+        } else if (timeout->fired()) {
             promise->setException(std::make_exception_ptr(
                 NetworkError(QNetworkReply::TimeoutError, QStringLiteral("The request timed out."))));
-        } else if (error == QNetworkReply::NoError || (response.isHttp() && isStatusError(error))) {
-            promise->addResult(Result { reply->readAll(), response });
+        } else if (error == QNetworkReply::NoError || (response.isHttp() && !isTransportError(error))) {
+            body->data += reply->readAll();
+            promise->addResult(Result { std::move(body->data), response });
         } else {
             promise->setException(std::make_exception_ptr(NetworkError(error, reply->errorString())));
         }

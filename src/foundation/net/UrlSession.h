@@ -33,6 +33,17 @@ private:
     QByteArray m_what;
 };
 
+// An answer whose body is larger than the request allows (`UrlRequest::maximumBodySize`): the
+// transfer is stopped as soon as that is known.
+class BodyTooLargeError : public NetworkError {
+public:
+    explicit BodyTooLargeError(qint64 limit);
+    qint64 limit() const { return m_limit; }
+
+private:
+    qint64 m_limit;
+};
+
 // Sends ready-made requests over one network access manager on the main thread.
 //
 //     plimsworth::UrlSession::shared()
@@ -44,7 +55,8 @@ private:
 // Every answer that arrives is a result, whatever its status: callers look at
 // `response.statusCode`. Transport failures fail the future with NetworkError. A request fails
 // with QNetworkReply::TimeoutError after `timeoutInterval` seconds without progress, measured
-// on the main Scheduler (so tests time out in virtual time).
+// on the main Scheduler (so tests time out in virtual time), and with BodyTooLargeError once
+// its answer announces or delivers more than `maximumBodySize` bytes.
 class UrlSession : public QObject {
     Q_OBJECT
 public:

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <thread>
 
+using plimsworth::BodyTooLargeError;
 using plimsworth::HttpClient;
 using plimsworth::NetworkError;
 using plimsworth::UrlRequest;
@@ -160,15 +161,56 @@ TEST_F(HttpClientSendTest, AnyMethodTextIsSentAsItIs)
 
 TEST_F(HttpClientSendTest, ErrorStatusesAreAnswersNotFailures)
 {
-    server.route("/missing", HttpAnswer { 404, {}, "<html>gone</html>" });
-    server.route("/broken", HttpAnswer { 500, {}, "{}" });
-    server.route("/private", HttpAnswer { 401, {}, "who?" });
-    for (const auto& [path, status] : { std::pair { "/missing", 404 }, { "/broken", 500 }, { "/private", 401 } }) {
+    // Qt names some statuses with errors of the transport ranges (400 and 418 "invalid
+    // operation", 407 "proxy authentication"); they are answers all the same.
+    for (const int status : { 400, 401, 402, 403, 404, 405, 407, 409, 410, 418, 429, 451, 500, 501, 503, 599 }) {
+        const QByteArray path = "/status/" + QByteArray::number(status);
+        server.route(path, HttpAnswer { status, { { "Content-Type", "text/plain" } }, "body " + path });
         const auto future = client.send(HttpClient::Request(server.url(QString::fromLatin1(path))));
-        ASSERT_TRUE(finished(future)) << path;
-        EXPECT_EQ(future.result().urlResponse.statusCode, status) << path;
-        EXPECT_FALSE(future.result().data.isEmpty()) << path;
+        ASSERT_TRUE(finished(future)) << status;
+        try {
+            const HttpClient::Response response = future.result();
+            EXPECT_EQ(response.urlResponse.statusCode, status);
+            EXPECT_EQ(response.data, "body " + path) << status;
+        } catch (const NetworkError& error) {
+            ADD_FAILURE() << status << " failed as " << error.code() << ": " << error.what();
+        }
     }
+}
+
+TEST_F(HttpClientSendTest, ABodyOverTheLimitFailsCleanly)
+{
+    const auto tooLarge = [](auto future) {
+        try {
+            future.result();
+            return false;
+        } catch (const BodyTooLargeError&) {
+            return true;
+        }
+    };
+    server.route("/small", HttpAnswer { 200, {}, QByteArray(1000, 'x') });
+    HttpClient::Request request(server.url("/small"));
+    request.maximumBodySize = 1000;
+    auto exact = client.send(request);
+    ASSERT_TRUE(finished(exact));
+    EXPECT_EQ(exact.result().data.size(), 1000);
+    request.maximumBodySize = 999;
+    auto over = client.send(request);
+    ASSERT_TRUE(finished(over));
+    EXPECT_TRUE(tooLarge(over));
+
+    // Every request has a limit (JSON answers included), 20 MB unless it names its own; an
+    // error answer's body counts too.
+    EXPECT_EQ(HttpClient::Request(server.url("/")).maximumBodySize, 20 * 1024 * 1024);
+    const QByteArray huge = "[" + QByteArray(UrlRequest::defaultMaximumBodySize, ' ') + "]";
+    server.route("/huge.json", HttpAnswer { 200, { { "Content-Type", "application/json" } }, huge });
+    server.route("/huge-error", HttpAnswer { 500, {}, huge });
+    auto json = client.decode<std::vector<int>>(HttpClient::Request(server.url("/huge.json")));
+    ASSERT_TRUE(finished(json));
+    EXPECT_TRUE(tooLarge(json));
+    auto error = client.send(HttpClient::Request(server.url("/huge-error")));
+    ASSERT_TRUE(finished(error));
+    EXPECT_TRUE(tooLarge(error));
 }
 
 TEST_F(HttpClientSendTest, AnUnreachableHostFailsWithTheTransportError)

@@ -219,6 +219,10 @@ TEST_F(UpdateFeedManagerTest, FailuresAndAnswersThatAreNoFeedKeepTheKnownEntries
         { "html page", { 200, { { "Content-Type", "text/html" } }, "<html><body>Maintenance</body></html>" } },
         { "empty body", { 200, {}, "" } },
         { "feed cut after a whole item", { 200, {}, newer.left(newer.indexOf("</channel>")) } },
+        { "feed larger than the limit",
+            { 200, {},
+                newer.left(newer.indexOf("</channel>")) + "<!--" + QByteArray(UpdateFeed::Manager::maximumFeedSize, ' ')
+                    + "--></channel></rss>" } },
     };
     for (const Case& c : cases) {
         server.route("/appcast.xml", c.answer);

@@ -33,6 +33,9 @@ ImageCache::ImageCache(UrlSession& session)
     , m_storage(makeStorage())
     , m_worker(std::make_unique<SerialWorker>(QStringLiteral("ImageCache")))
 {
+    if (m_storage) {
+        m_storage->setMemoryLimit(memoryLimit);
+    }
 }
 
 ImageCache::~ImageCache() = default;
@@ -60,7 +63,18 @@ QFuture<QImage> ImageCache::image(const QUrl& url)
 
 QFuture<void> ImageCache::load(const QUrl& url)
 {
-    return m_worker->run([this, url] { loadNow(url); });
+    auto promise = std::make_shared<QPromise<void>>();
+    QFuture<void> future = promise->future();
+    promise->start();
+    m_worker->post([this, url, promise] {
+        try {
+            startLoad(url, promise);
+        } catch (...) {
+            promise->setException(std::current_exception());
+            promise->finish();
+        }
+    });
+    return future;
 }
 
 QFuture<void> ImageCache::remove(const QUrl& url)
@@ -76,15 +90,17 @@ QFuture<void> ImageCache::remove(const QUrl& url)
     });
 }
 
-void ImageCache::loadNow(const QUrl& url)
+void ImageCache::startLoad(const QUrl& url, std::shared_ptr<QPromise<void>> promise)
 {
     if (!m_storage) {
+        promise->finish();
         return;
     }
     const QString entry = key(url);
     if (m_storage->exists(entry)) {
         try {
             m_storage->loadImage(entry);
+            promise->finish();
             return;
         } catch (const durrowcache::StorageError& error) {
             if (error.code() != durrowcache::StorageError::Code::decodeData) {
@@ -94,20 +110,51 @@ void ImageCache::loadNow(const QUrl& url)
             m_storage->remove(entry);
         }
     }
+    // A second load of an address joins the download under way and ends with it.
+    const auto running = m_downloads.find(entry);
+    if (running != m_downloads.end()) {
+        running->append(std::move(promise));
+        return;
+    }
+    m_downloads.insert(entry, Waiters { std::move(promise) });
 
-    // Holds the worker for the whole download, so a second load of the address waits for
-    // this one and then finds its file.
-    QFuture<UrlSession::Result> download = m_session->asyncData(UrlRequest(url));
-    download.waitForFinished();
-    const UrlSession::Result result = download.result();
-    if (result.response.isHttp() && !result.response.isSuccess()) {
-        return;
+    UrlRequest request(url);
+    request.maximumBodySize = maximumImageSize;
+    // The answer arrives on the main thread; the rest continues on the worker, which is free
+    // for other operations meanwhile.
+    m_session->asyncData(request)
+        .then(QtFuture::Launch::Sync,
+            [](UrlSession::Result result) {
+                // An answer that is not 2xx stores nothing and raises nothing.
+                return result.response.isHttp() && !result.response.isSuccess() ? QByteArray() : std::move(result.data);
+            })
+        .then(m_worker->context(), [this, entry](QFuture<QByteArray> download) { finishLoad(entry, download); })
+        .onCanceled(m_worker->context(), [this, entry] {
+            // The session went away with the request.
+            finishLoad(entry,
+                QtFuture::makeExceptionalFuture<QByteArray>(std::make_exception_ptr(NetworkError(
+                    QNetworkReply::OperationCanceledError, QStringLiteral("The download was cancelled.")))));
+        });
+}
+
+void ImageCache::finishLoad(const QString& entry, QFuture<QByteArray> download)
+{
+    const Waiters waiters = m_downloads.take(entry);
+    std::exception_ptr failure;
+    try {
+        const QImage image = QImage::fromData(download.result());
+        if (!image.isNull()) {
+            m_storage->save(image, entry);
+        }
+    } catch (...) {
+        failure = std::current_exception();
     }
-    const QImage image = QImage::fromData(result.data);
-    if (image.isNull()) {
-        return;
+    for (const auto& waiter : waiters) {
+        if (failure) {
+            waiter->setException(failure);
+        }
+        waiter->finish();
     }
-    m_storage->save(image, key(url));
 }
 
 } // namespace plimsworth

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QFuture>
+#include <QHash>
 #include <QImage>
+#include <QList>
+#include <QPromise>
 #include <QString>
 #include <QUrl>
 
@@ -25,12 +28,19 @@ class UrlSession;
 //         cache.image(url).then(this, [this](QImage image) { show(image); });
 //     });
 //
-// Operations run one at a time on the cache's own worker thread; a download holds the worker
-// until it ends (bounded by the request time-out), so a second load of the same address finds
-// the file the first one saved. Keep an instance alive until its operations have finished,
-// and never block the main thread on its futures: downloads are answered there.
+// Operations run one at a time on the cache's own worker thread, which never waits for the
+// network: a download continues on the worker when its answer arrives (on the main thread), and
+// other operations run meanwhile. A load of an address that is being downloaded joins that
+// download. Decoded images are kept in memory up to `memoryLimit`, least recently used dropped
+// first. Keep an instance alive until its operations have finished; the main thread may wait
+// for lookups (image(), remove()), but not for a load, whose download is answered there.
 class ImageCache {
 public:
+    // The largest image file downloaded; a larger answer fails the load with BodyTooLargeError.
+    static constexpr qint64 maximumImageSize = 20 * 1024 * 1024;
+    // The most decoded pixel data kept in memory.
+    static constexpr qint64 memoryLimit = 64 * 1024 * 1024;
+
     // A cache on the shared folder; without a store (the folder cannot be made) every load
     // does nothing and every lookup answers a null image.
     ImageCache();
@@ -47,7 +57,8 @@ public:
     QFuture<QImage> image(const QUrl& url);
     // Downloads and stores the image unless a readable one is stored already; a stored file
     // that no longer decodes is replaced. An answer that is not 2xx or not an image is
-    // skipped without error. Fails with the read's NetworkError or the store's save error.
+    // skipped without error. Fails with the read's NetworkError (BodyTooLargeError for an
+    // answer over maximumImageSize) or the store's save error.
     QFuture<void> load(const QUrl& url);
     // Forgets the address's image (memory and disk); never fails.
     QFuture<void> remove(const QUrl& url);
@@ -58,11 +69,18 @@ public:
     durrowcache::Storage* storage() const { return m_storage.get(); }
 
 private:
-    void loadNow(const QUrl& url);
+    using Waiters = QList<std::shared_ptr<QPromise<void>>>;
+    // On the worker: answers `promise` at once when the image is stored, or joins or starts its
+    // download.
+    void startLoad(const QUrl& url, std::shared_ptr<QPromise<void>> promise);
+    // On the worker, when the download of `entry` has ended.
+    void finishLoad(const QString& entry, QFuture<QByteArray> download);
 
     UrlSession* m_session;
     std::unique_ptr<durrowcache::Storage> m_storage;
     std::unique_ptr<SerialWorker> m_worker;
+    // Downloads under way (worker only): the loads waiting for each entry.
+    QHash<QString, Waiters> m_downloads;
 };
 
 } // namespace plimsworth

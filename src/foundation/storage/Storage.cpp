@@ -1,5 +1,7 @@
 #include "foundation/storage/Storage.h"
 
+#include <algorithm>
+
 #include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
@@ -194,16 +196,38 @@ QByteArray Storage::readFile(const QString& key) const
     return bytes;
 }
 
-void Storage::remember(const QString& key, Entry entry)
+void Storage::remember(const QString& key, Entry entry, qint64 cost)
 {
     QMutexLocker locker(&m_mutex);
+    forgetLocked(key);
+    if (m_memoryLimit > 0 && cost > m_memoryLimit) {
+        return;
+    }
+    m_recency.push_front(key);
+    entry.cost = cost;
+    entry.recency = m_recency.begin();
     m_cache.insert(key, std::move(entry));
+    m_memoryCost += cost;
+    while (m_memoryLimit > 0 && m_memoryCost > m_memoryLimit && !m_recency.empty()) {
+        forgetLocked(m_recency.back());
+    }
 }
 
 void Storage::forget(const QString& key)
 {
     QMutexLocker locker(&m_mutex);
-    m_cache.remove(key);
+    forgetLocked(key);
+}
+
+void Storage::forgetLocked(const QString& key) const
+{
+    const auto it = m_cache.find(key);
+    if (it == m_cache.end()) {
+        return;
+    }
+    m_memoryCost -= it->cost;
+    m_recency.erase(it->recency);
+    m_cache.erase(it);
 }
 
 std::optional<Storage::Entry> Storage::cached(const QString& key, Kind kind, std::type_index type) const
@@ -213,13 +237,36 @@ std::optional<Storage::Entry> Storage::cached(const QString& key, Kind kind, std
     if (it == m_cache.constEnd() || it->kind != kind || it->type != type) {
         return std::nullopt;
     }
+    m_recency.splice(m_recency.begin(), m_recency, it->recency);
     return *it;
+}
+
+void Storage::setMemoryLimit(qint64 bytes)
+{
+    QMutexLocker locker(&m_mutex);
+    m_memoryLimit = std::max<qint64>(bytes, 0);
+    while (m_memoryLimit > 0 && m_memoryCost > m_memoryLimit && !m_recency.empty()) {
+        forgetLocked(m_recency.back());
+    }
+}
+
+qint64 Storage::memoryLimit() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_memoryLimit;
+}
+
+qint64 Storage::memoryCost() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_memoryCost;
 }
 
 void Storage::save(const QByteArray& data, const QString& key)
 {
     writeFile(key, data);
-    remember(key, Entry { Kind::data, std::type_index(typeid(QByteArray)), std::make_shared<const QByteArray>(data) });
+    remember(key, Entry { Kind::data, std::type_index(typeid(QByteArray)), std::make_shared<const QByteArray>(data) },
+        data.size());
 }
 
 QByteArray Storage::load(const QString& key, Expiry expiry)
@@ -229,7 +276,8 @@ QByteArray Storage::load(const QString& key, Expiry expiry)
         return *std::static_pointer_cast<const QByteArray>(entry->value);
     }
     QByteArray bytes = readFile(key);
-    remember(key, Entry { Kind::data, std::type_index(typeid(QByteArray)), std::make_shared<const QByteArray>(bytes) });
+    remember(key, Entry { Kind::data, std::type_index(typeid(QByteArray)), std::make_shared<const QByteArray>(bytes) },
+        bytes.size());
     return bytes;
 }
 
@@ -248,7 +296,8 @@ void Storage::save(const QImage& image, const QString& key)
         throw StorageError(StorageError::Code::encodeData);
     }
     writeFile(key, bytes);
-    remember(key, Entry { Kind::image, std::type_index(typeid(QImage)), std::make_shared<const QImage>(image) });
+    remember(key, Entry { Kind::image, std::type_index(typeid(QImage)), std::make_shared<const QImage>(image) },
+        image.sizeInBytes());
 }
 
 QImage Storage::loadImage(const QString& key, Expiry expiry)
@@ -262,7 +311,8 @@ QImage Storage::loadImage(const QString& key, Expiry expiry)
     if (image.isNull()) {
         throw StorageError(StorageError::Code::decodeData);
     }
-    remember(key, Entry { Kind::image, std::type_index(typeid(QImage)), std::make_shared<const QImage>(image) });
+    remember(key, Entry { Kind::image, std::type_index(typeid(QImage)), std::make_shared<const QImage>(image) },
+        image.sizeInBytes());
     return image;
 }
 
@@ -280,6 +330,8 @@ void Storage::removeAll()
     {
         QMutexLocker locker(&m_mutex);
         m_cache.clear();
+        m_recency.clear();
+        m_memoryCost = 0;
     }
     removeItem(m_folderUrl);
     ensureFolder();

@@ -11,6 +11,7 @@
 
 #include <exception>
 #include <functional>
+#include <list>
 #include <memory>
 #include <optional>
 #include <typeindex>
@@ -154,6 +155,14 @@ public:
     // Removes the entries the predicate selects (a throwing predicate removes nothing).
     void removeAll(const std::function<bool(const File&)>& predicate);
 
+    // Bounds the memory layer to about `bytes` (images by their pixel data, other values by their
+    // stored size), dropping the least recently used values first; 0 (the default) is no bound.
+    // A value larger than the bound is not kept in memory at all.
+    void setMemoryLimit(qint64 bytes);
+    qint64 memoryLimit() const;
+    // What the memory layer holds now, measured as for the bound.
+    qint64 memoryCost() const;
+
     std::vector<File> files() const;
     File file(const QString& key) const;
     QDateTime modificationDate(const QString& key) const;
@@ -170,20 +179,27 @@ private:
         Kind kind;
         std::type_index type;
         std::shared_ptr<const void> value;
+        qint64 cost = 0;
+        std::list<QString>::iterator recency = {};
     };
 
     void ensureFolder() const;
     void checkExpiry(const QString& key, Expiry expiry) const;
     void writeFile(const QString& key, const QByteArray& bytes);
     QByteArray readFile(const QString& key) const;
-    void remember(const QString& key, Entry entry);
+    void remember(const QString& key, Entry entry, qint64 cost);
     void forget(const QString& key);
+    void forgetLocked(const QString& key) const;
     std::optional<Entry> cached(const QString& key, Kind kind, std::type_index type) const;
 
     Options m_options;
     QString m_folderUrl;
     mutable QMutex m_mutex;
-    QHash<QString, Entry> m_cache;
+    // The memory layer; a lookup moves its key to the front of `m_recency` (most recent first).
+    mutable QHash<QString, Entry> m_cache;
+    mutable std::list<QString> m_recency;
+    mutable qint64 m_memoryCost = 0;
+    qint64 m_memoryLimit = 0;
 };
 
 template <class T> void Storage::save(const T& object, const QString& key)
@@ -195,7 +211,7 @@ template <class T> void Storage::save(const T& object, const QString& key)
         bytes = plimsworth::Json::encode(TypeWrapper<T> { object });
     }
     writeFile(key, bytes);
-    remember(key, Entry { Kind::codable, std::type_index(typeid(T)), std::make_shared<const T>(object) });
+    remember(key, Entry { Kind::codable, std::type_index(typeid(T)), std::make_shared<const T>(object) }, bytes.size());
 }
 
 template <class T> T Storage::load(const QString& key, Expiry expiry)
@@ -211,7 +227,7 @@ template <class T> T Storage::load(const QString& key, Expiry expiry)
     } catch (const plimsworth::JsonError&) {
         value = std::make_shared<const T>(plimsworth::Json::decode<TypeWrapper<T>>(bytes).object);
     }
-    remember(key, Entry { Kind::codable, std::type_index(typeid(T)), value });
+    remember(key, Entry { Kind::codable, std::type_index(typeid(T)), value }, bytes.size());
     return *value;
 }
 

@@ -1,4 +1,5 @@
 #include "foundation/net/ImageCache.h"
+#include "foundation/Scheduler.h"
 #include "foundation/net/UrlSession.h"
 #include "foundation/storage/Storage.h"
 
@@ -10,6 +11,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -103,6 +105,64 @@ TEST_F(ImageCacheTest, OverlappingLoadsOfOneAddressDownloadOnce)
     await(first);
     await(second);
     EXPECT_EQ(server.count("/red.png"), 1);
+}
+
+// The worker used to wait for the download, which only the main thread answers: a main
+// thread that waited for any cache operation meanwhile never woke up again.
+TEST_F(ImageCacheTest, TheWorkerNeverWaitsForTheMainThread)
+{
+    plimsworth::ScopedVirtualScheduler clock;
+    server.route("/slow.png", HttpAnswer { .status = 200, .headers = {}, .body = {}, .hang = true });
+    await(cache.load(url("/red.png")));
+    const QFuture<void> slow = cache.load(url("/slow.png"));
+    const QFuture<void> joined = cache.load(url("/slow.png"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return server.requests().size() == 2; }));
+
+    // The main thread blocks here, without turning its event loop, while the download is open.
+    QSemaphore answered;
+    QImage image;
+    cache.image(url("/red.png")).then(QtFuture::Launch::Sync, [&](QFuture<QImage> read) {
+        image = read.result();
+        answered.release();
+    });
+    EXPECT_TRUE(answered.tryAcquire(1, 10000)) << "the lookup waited for the download";
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::red));
+    QSemaphore removed;
+    cache.remove(url("/blue.png")).then(QtFuture::Launch::Sync, [&] { removed.release(); });
+    EXPECT_TRUE(removed.tryAcquire(1, 10000));
+
+    // The download ends (here by its time-out): both loads of the address end with it, once.
+    EXPECT_FALSE(slow.isFinished());
+    clock->advance(std::chrono::seconds(60));
+    for (const QFuture<void>& load : { slow, joined }) {
+        ASSERT_TRUE(finished(load));
+        EXPECT_THROW(QFuture<void>(load).waitForFinished(), plimsworth::NetworkError);
+    }
+    EXPECT_EQ(server.count("/slow.png"), 1);
+}
+
+TEST_F(ImageCacheTest, AnImageOverTheLimitIsNotDownloadedAndMemoryIsBounded)
+{
+    QByteArray huge = png(Qt::red);
+    huge.append(QByteArray(ImageCache::maximumImageSize, '\0')); // still a PNG, far too large
+    server.route("/huge.png", HttpAnswer { 200, { { "Content-Type", "image/png" } }, huge });
+    const QFuture<void> load = cache.load(url("/huge.png"));
+    ASSERT_TRUE(finished(load));
+    EXPECT_THROW(QFuture<void>(load).waitForFinished(), plimsworth::BodyTooLargeError);
+    EXPECT_FALSE(cache.storage()->exists(ImageCache::key(url("/huge.png"))));
+
+    // Decoded images are kept in memory up to the bound, the least recently used dropped first.
+    EXPECT_EQ(cache.storage()->memoryLimit(), ImageCache::memoryLimit);
+    const int side = 1024; // 4 MB of pixels each
+    for (int i = 0; i < 18; ++i) {
+        const QByteArray path = "/big" + QByteArray::number(i) + ".png";
+        server.route(path, HttpAnswer { 200, {}, png(QColor::fromHsv(i * 15, 255, 255).toRgb(), side) });
+        await(cache.load(url(path.constData())));
+        EXPECT_LE(cache.storage()->memoryCost(), ImageCache::memoryLimit);
+    }
+    EXPECT_GT(cache.storage()->memoryCost(), ImageCache::memoryLimit / 2);
+    // Images dropped from memory are read back from disk.
+    EXPECT_EQ(resultOf(cache.image(url("/big0.png"))).pixelColor(0, 0), QColor(Qt::red));
 }
 
 TEST_F(ImageCacheTest, AnAddressNeverLoadedIsAMissingFile)

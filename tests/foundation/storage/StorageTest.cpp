@@ -126,6 +126,39 @@ TEST_F(StorageTest, TypedLoadsIgnoreMemoryEntriesOfAnotherKind)
     EXPECT_EQ(storage.load(QStringLiteral("numbers")), QByteArray("[3]"));
 }
 
+TEST_F(StorageTest, ABoundedMemoryLayerDropsTheLeastRecentlyUsedFirst)
+{
+    Storage storage(options());
+    EXPECT_EQ(storage.memoryLimit(), 0);
+    storage.setMemoryLimit(300);
+    for (const char* key : { "a", "b", "c" })
+        storage.save(QByteArray(100, *key), QString::fromLatin1(key));
+    EXPECT_EQ(storage.memoryCost(), 300);
+    storage.load(QStringLiteral("a")); // "b" is now the least recently used
+    storage.save(QByteArray(100, 'd'), QStringLiteral("d"));
+    EXPECT_EQ(storage.memoryCost(), 300);
+    // What memory still holds is served without the file; what it dropped needs the file.
+    for (const char* key : { "a", "b", "c", "d" })
+        QFile::remove(path(QStringLiteral("Store/") + QLatin1String(key)));
+    EXPECT_EQ(storage.load(QStringLiteral("a")), QByteArray(100, 'a'));
+    EXPECT_EQ(storage.load(QStringLiteral("c")), QByteArray(100, 'c'));
+    EXPECT_EQ(storage.load(QStringLiteral("d")), QByteArray(100, 'd'));
+    thrown<durrowcache::FileSystemError>([&] { storage.load(QStringLiteral("b")); });
+
+    // Images count by their pixels; a value larger than the bound is not kept at all.
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    storage.save(image, QStringLiteral("image"));
+    EXPECT_EQ(storage.memoryCost(), 8 * 8 * 4); // a, c and d made room for it
+    storage.save(QByteArray(301, 'x'), QStringLiteral("large"));
+    EXPECT_EQ(storage.memoryCost(), 8 * 8 * 4);
+    storage.setMemoryLimit(100);
+    EXPECT_LE(storage.memoryCost(), 100);
+    storage.remove(QStringLiteral("image"));
+    storage.removeAll();
+    EXPECT_EQ(storage.memoryCost(), 0);
+}
+
 TEST_F(StorageTest, MaximumAgeIsMeasuredFromTheFileDate)
 {
     ClockedStorage storage(options());

@@ -70,6 +70,12 @@ CharacterSet CharacterSet::decimalDigits()
     return set;
 }
 
+CharacterSet CharacterSet::wordCharacters()
+{
+    static const CharacterSet set = fromPattern(u"[\\p{Alphabetic}\\p{M}\\p{Nd}\\p{Pc}\\u200c\\u200d]");
+    return set;
+}
+
 CharacterSet CharacterSet::inverted() const
 {
     USet* set = uset_cloneAsThawed(m_set.get());

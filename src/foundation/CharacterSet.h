@@ -30,6 +30,9 @@ public:
     static CharacterSet letters();
     // Decimal digits (Nd).
     static CharacterSet decimalDigits();
+    // What \w matches in a regular expression: alphabetic, marks (M*), decimal digits (Nd),
+    // connector punctuation (Pc), U+200C and U+200D.
+    static CharacterSet wordCharacters();
 
     CharacterSet inverted() const;
     bool contains(char32_t scalar) const;

@@ -1,5 +1,7 @@
 #include "snippets/editing/Placeholder.h"
 
+#include "foundation/CharacterSet.h"
+
 #include <unicode/udat.h>
 #include <unicode/ustring.h>
 
@@ -14,12 +16,6 @@ const QString Placeholder::finderPattern = QStringLiteral(R"(\{\{\w+:\w+(\([^)]+
 const QString Placeholder::parserPattern = QStringLiteral(R"(\{\{(\w+):(\w+)(\([^)]+\))?\}\})");
 
 namespace {
-
-const std::optional<RegularExpression>& finder()
-{
-    static const std::optional<RegularExpression> expression = RegularExpression::compile(Placeholder::finderPattern);
-    return expression;
-}
 
 // Counts the code points of text[0, utf16Offset); std::nullopt when the offset is outside the
 // text or splits a surrogate pair.
@@ -98,21 +94,120 @@ std::optional<Placeholder::Match::Detail> Placeholder::parse(const QString& mark
     return Match::Detail { mark.mid(name.location, name.length), tag(mark.mid(kind.location, kind.length)) };
 }
 
+namespace {
+
+// Finds the marks of a text in one pass, as the finder pattern would (left to right, without
+// overlap), with every character looked at a bounded number of times: a name or kind is read by
+// the one "{{" before it, and a parameter list ends at the next ')' after its '(' (a list cannot
+// hold one), which is looked up once for all marks rather than searched for from every "{{".
+class MarkScanner {
+public:
+    explicit MarkScanner(QStringView text)
+        : m_text(text)
+        , m_words(plimsworth::CharacterSet::wordCharacters())
+    {
+    }
+
+    // The next mark at or after `from`: the UTF-16 range of the whole mark, and the ranges of its
+    // name and kind.
+    struct Found {
+        TextRange whole;
+        TextRange name;
+        TextRange kind;
+    };
+    std::optional<Found> next(qsizetype from)
+    {
+        const qsizetype n = m_text.size();
+        for (qsizetype at = m_text.indexOf(u"{{", from); at >= 0; at = m_text.indexOf(u"{{", at + 1)) {
+            const qsizetype nameEnd = wordEnd(at + 2);
+            if (nameEnd == at + 2 || nameEnd >= n || m_text[nameEnd] != u':')
+                continue;
+            const qsizetype kindEnd = wordEnd(nameEnd + 1);
+            if (kindEnd == nameEnd + 1)
+                continue;
+            qsizetype end = -1;
+            if (kindEnd < n && m_text[kindEnd] == u'(') {
+                const qsizetype close = closingParenthesis(kindEnd + 1);
+                if (close > kindEnd + 1 && holdsClosingBraces(close + 1))
+                    end = close + 3;
+            }
+            if (end < 0 && holdsClosingBraces(kindEnd))
+                end = kindEnd + 2;
+            if (end < 0)
+                continue;
+            return Found { TextRange { at, end - at }, TextRange { at + 2, nameEnd - at - 2 },
+                TextRange { nameEnd + 1, kindEnd - nameEnd - 1 } };
+        }
+        return std::nullopt;
+    }
+
+private:
+    // The end of the run of word characters (whole scalars) that starts at `at`.
+    qsizetype wordEnd(qsizetype at) const
+    {
+        const qsizetype n = m_text.size();
+        while (at < n) {
+            const char16_t unit = m_text[at].unicode();
+            if (QChar::isHighSurrogate(unit) && at + 1 < n && QChar::isLowSurrogate(m_text[at + 1].unicode())) {
+                if (!m_words.contains(char32_t(QChar::surrogateToUcs4(unit, m_text[at + 1].unicode()))))
+                    break;
+                at += 2;
+            } else {
+                if (!m_words.contains(char32_t(unit)))
+                    break;
+                ++at;
+            }
+        }
+        return at;
+    }
+
+    bool holdsClosingBraces(qsizetype at) const
+    {
+        return at + 1 < m_text.size() && m_text[at] == u'}' && m_text[at + 1] == u'}';
+    }
+
+    // The first ')' at or after `at` (the text's end when there is none). Asked for at growing
+    // positions, so the text is searched once in all.
+    qsizetype closingParenthesis(qsizetype at)
+    {
+        if (m_close < at) {
+            const qsizetype found = m_text.indexOf(u')', at);
+            m_close = found < 0 ? m_text.size() : found;
+        }
+        return m_close;
+    }
+
+    QStringView m_text;
+    plimsworth::CharacterSet m_words;
+    qsizetype m_close = -1;
+};
+
+} // namespace
+
 QList<Placeholder::Match> Placeholder::matches(const QString& text)
 {
     QList<Match> result;
-    if (!finder())
-        return result;
-    for (const plimsworth::TextMatch& found : finder()->matches(text)) {
-        const TextRange whole = found.range(0);
-        if (!convertible(text, whole))
-            continue;
-        const QString string = text.mid(whole.location, whole.length);
-        std::optional<Match::Detail> detail = parse(string);
-        if (!detail)
-            continue;
-        const PositionRange range { *scalarOffset(text, whole.location), *scalarOffset(text, whole.end()) };
-        result.append(Match { string, range, whole, std::move(*detail) });
+    MarkScanner scanner(text);
+    // Scalar positions are counted on from the previous mark, never from the start again.
+    qsizetype counted = 0;
+    qsizetype scalars = 0;
+    const auto scalarsUpTo = [&](qsizetype utf16Offset) {
+        for (; counted < utf16Offset; ++counted) {
+            if (!(text[counted].isLowSurrogate() && counted > 0 && text[counted - 1].isHighSurrogate()))
+                ++scalars;
+        }
+        return scalars;
+    };
+    for (std::optional<MarkScanner::Found> found = scanner.next(0); found; found = scanner.next(found->whole.end())) {
+        const TextRange whole = found->whole;
+        Match match;
+        match.string = text.mid(whole.location, whole.length);
+        match.nsRange = whole;
+        match.range.lowerBound = scalarsUpTo(whole.location);
+        match.range.upperBound = scalarsUpTo(whole.end());
+        match.detail.name = text.mid(found->name.location, found->name.length);
+        match.detail.tag = tag(text.mid(found->kind.location, found->kind.length));
+        result.append(std::move(match));
     }
     return result;
 }
@@ -148,6 +243,9 @@ QString Placeholder::fill(const QString& text, const QList<Match>& matches, cons
     for (const Match& match : matches) {
         const TextRange range = match.nsRange;
         if (!range.isFound() || range.location < copied || range.end() > text.size())
+            continue;
+        // A text edited since the matches were found may hold something else there now.
+        if (QStringView(text).mid(range.location, range.length) != match.string)
             continue;
         const QString value = values.value(match);
         if (value.isEmpty())

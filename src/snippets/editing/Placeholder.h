@@ -84,7 +84,7 @@ public:
     // Substitutes by position: the text between the matches is copied unchanged, each match is
     // replaced by its own entered value, or kept as written when that value is missing or empty.
     // Values are never scanned for marks. Matches that do not lie, in order and without overlap,
-    // within `text` are left alone.
+    // within `text`, or whose range no longer holds their mark, are left alone.
     static QString fill(const QString& text, const QList<Match>& matches, const QHash<Match, QString>& values);
 
     // The date pattern of a date mark: the text after "dateFormat:" in its parameter list, or

@@ -57,6 +57,72 @@ TEST(PlaceholderTest, FindsMarksAsTheSyntaxDefines)
     }
 }
 
+// The finder reads the text in one pass; it must find exactly what the finder pattern finds.
+TEST(PlaceholderTest, FinderAgreesWithTheFinderPattern)
+{
+    const auto finder = plimsworth::RegularExpression::compile(Placeholder::finderPattern);
+    ASSERT_TRUE(finder);
+    const auto same = [&](const QString& text) {
+        QList<plimsworth::TextRange> expected;
+        for (const plimsworth::TextMatch& match : finder->matches(text))
+            expected.append(match.range(0));
+        QList<plimsworth::TextRange> found;
+        for (const Placeholder::Match& match : Placeholder::matches(text))
+            found.append(match.nsRange);
+        return found == expected;
+    };
+
+    // Word characters are the pattern's \w, in every plane (a sample of the astral ones).
+    const auto wordCheck = [&](char32_t scalar) {
+        const QString character = QString::fromUcs4(&scalar, 1);
+        const QString text
+            = QStringLiteral("{{") + character + QStringLiteral(":t}} {{n:") + character + QStringLiteral("}}");
+        return same(text);
+    };
+    for (char32_t scalar = 1; scalar < 0x10000; ++scalar) {
+        if (!QChar::isSurrogate(scalar))
+            ASSERT_TRUE(wordCheck(scalar)) << std::hex << unsigned(scalar);
+    }
+    for (char32_t scalar = 0x10000; scalar < 0x110000; scalar += 61)
+        ASSERT_TRUE(wordCheck(scalar)) << std::hex << unsigned(scalar);
+
+    // Random texts over the characters that matter to the syntax.
+    const QList<QString> pieces { "{{", "{", "}}", "}", "(", ")", ":", "a", "text", "_", " ", "\n", "é", "😀",
+        QString(QChar(0xD800)), "{{a:text}}", "{{d:date(", "1" };
+    quint32 seed = 12345;
+    const auto next = [&] { return seed = seed * 1664525U + 1013904223U; };
+    for (int round = 0; round < 20000; ++round) {
+        QString text;
+        const int length = int(next() % 24);
+        for (int i = 0; i < length; ++i)
+            text += pieces[int((next() >> 8) % pieces.size())];
+        ASSERT_TRUE(same(text)) << text.toStdString();
+    }
+}
+
+// Marks whose parameter list never closes made the finder read the rest of the text again
+// from every "{{": hours for this text. Now it is one pass.
+TEST(PlaceholderTest, UnclosedParameterListsAreReadInOnePass)
+{
+    QString text;
+    for (int i = 0; i < 300000; ++i)
+        text += QStringLiteral("{{a:b(");
+    text += QStringLiteral("{{z:text}}");
+    const QList<Placeholder::Match> found = Placeholder::matches(text);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].range.lowerBound, 300000 * 6);
+    EXPECT_EQ(found[0].detail.name, QStringLiteral("z"));
+
+    // Many marks after characters outside the basic plane: positions counted on, not again.
+    QString astral;
+    for (int i = 0; i < 100000; ++i)
+        astral += QStringLiteral("😀{{n:text}}");
+    const QList<Placeholder::Match> marks = Placeholder::matches(astral);
+    ASSERT_EQ(marks.size(), 100000);
+    EXPECT_EQ(marks.last().range, (Placeholder::PositionRange { 99999 * 11 + 1, 100000 * 11 }));
+    EXPECT_EQ(marks.last().nsRange, (plimsworth::TextRange { 99999 * 12 + 2, 10 }));
+}
+
 TEST(PlaceholderTest, EqualMarksAtDifferentPlacesAreDifferentMatches)
 {
     const QList<Placeholder::Match> found = Placeholder::matches(QStringLiteral("{{a:text}} and {{a:text}}"));
@@ -159,6 +225,14 @@ TEST(PlaceholderTest, FillIgnoresMatchesThatDoNotFitTheText)
         { stale, QStringLiteral("B") } };
     EXPECT_EQ(Placeholder::fill(text, { found[0], stale, found[0] }, values), QStringLiteral("A tail"));
     EXPECT_EQ(Placeholder::fill(QStringLiteral("short"), found, values), QStringLiteral("short"));
+
+    // Matches of an earlier version of the text: a range that no longer holds its mark is kept.
+    const QString before = QStringLiteral("Hi {{name:text}}!");
+    const QList<Placeholder::Match> old = Placeholder::matches(before);
+    const QHash<Placeholder::Match, QString> bob { { old[0], QStringLiteral("Bob") } };
+    EXPECT_EQ(
+        Placeholder::fill(QStringLiteral("Hello {{name:text}}!"), old, bob), QStringLiteral("Hello {{name:text}}!"));
+    EXPECT_EQ(Placeholder::fill(QStringLiteral("Ho {{name:text}}?"), old, bob), QStringLiteral("Ho Bob?"));
 }
 
 TEST(PlaceholderTest, DatesUseTheMarksPatternOrTheDefault)

@@ -75,6 +75,8 @@ void QuickInsertPanel::showAt(const QPoint& pointer)
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     move(placement(pointer, size(), screen ? screen->availableGeometry() : QRect()));
+    if (m_service)
+        m_service->refreshPlaceholders(); // the snippet may have been edited while hidden
     show();
     raise();
     activateWindow();

@@ -46,13 +46,13 @@ void QuickInsertPlaceholderView::rebuild(const QDateTime& appearedAt)
         row->addWidget(new QLabel(match.detail.name, rows));
         QPointer<QuickInsertService> service(&m_service);
         if (match.detail.tag == Placeholder::Tag::date) {
-            auto* picker = new QDateTimeEdit(appearedAt, rows);
+            auto* picker = new QDateTimeEdit(m_service.filler.date(match).value_or(appearedAt), rows);
             picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
             picker->setCalendarPopup(true);
             picker->setAccessibleName(match.detail.name);
             connect(picker, &QDateTimeEdit::dateTimeChanged, picker, [service, match](const QDateTime& picked) {
                 if (service)
-                    service->filler.setText(Placeholder::formatDate(picked, match), match);
+                    service->filler.setDate(picked, match);
             });
             row->addWidget(picker);
         } else {

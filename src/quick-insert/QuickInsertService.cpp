@@ -60,6 +60,11 @@ void QuickInsertService::setSelected(const plimsworth::ObjectRef<Snippet>& snipp
     if (snippet == m_selected)
         return;
     m_selected = snippet;
+    if (!snippet) {
+        // The sheet is dismissed: the next pick starts afresh.
+        m_placeholderSnippet = nullptr;
+        watchPlaceholderSnippet();
+    }
     emit selectedChanged();
 }
 
@@ -98,6 +103,9 @@ void QuickInsertService::search()
 void QuickInsertService::loadPlaceholders(const plimsworth::ObjectRef<Snippet>& snippet, const QDateTime& now)
 {
     filler.texts.clear();
+    filler.dates.clear();
+    m_placeholderSnippet = snippet;
+    watchPlaceholderSnippet();
     const QString text = detailText(snippet);
     PlaceholderInfo info;
     info.matches = Placeholder::matches(text);
@@ -107,6 +115,79 @@ void QuickInsertService::loadPlaceholders(const plimsworth::ObjectRef<Snippet>& 
             filler.setText(Placeholder::formatDate(now, match), match);
     }
     setPlaceholderInfo(std::move(info));
+}
+
+void QuickInsertService::presentPlaceholders(const plimsworth::ObjectRef<Snippet>& snippet, const QDateTime& now)
+{
+    const bool shownAlready = snippet && m_placeholderSnippet
+        && (snippet == m_placeholderSnippet || (snippet->id() && snippet->id() == m_placeholderSnippet->id()));
+    if (!shownAlready) {
+        loadPlaceholders(snippet, now);
+        return;
+    }
+    if (snippet != m_placeholderSnippet) {
+        m_placeholderSnippet = snippet;
+        watchPlaceholderSnippet();
+    }
+    refreshPlaceholders(now);
+}
+
+bool QuickInsertService::refreshPlaceholders(const QDateTime& now)
+{
+    const QString text = detailText(m_placeholderSnippet);
+    if (text == m_placeholderInfo.attr.text)
+        return false;
+    // A mark is the same mark when its text and its rank among the marks of that text are.
+    using Key = std::pair<QString, int>;
+    const auto keyed = [](const QList<Placeholder::Match>& matches) {
+        QList<Key> keys;
+        QHash<QString, int> seen;
+        for (const Placeholder::Match& match : matches)
+            keys.append(Key { match.string, seen[match.string]++ });
+        return keys;
+    };
+    const QList<Placeholder::Match>& before = m_placeholderInfo.matches;
+    const QList<Key> beforeKeys = keyed(before);
+    QHash<Key, Placeholder::Match> previous;
+    for (qsizetype i = 0; i < before.size(); ++i)
+        previous.insert(beforeKeys[i], before[i]);
+
+    PlaceholderInfo info;
+    info.matches = Placeholder::matches(text);
+    info.attr = Placeholder::highlight(text, info.matches);
+    const QList<Key> keys = keyed(info.matches);
+    Filler kept;
+    for (qsizetype i = 0; i < info.matches.size(); ++i) {
+        const Placeholder::Match& match = info.matches[i];
+        const auto old = previous.constFind(keys[i]);
+        if (old != previous.constEnd() && filler.texts.contains(*old)) {
+            kept.texts.insert(match, filler.texts.value(*old));
+            if (const std::optional<QDateTime> date = filler.date(*old))
+                kept.dates.insert(match, *date);
+        } else if (match.detail.tag == Placeholder::Tag::date) {
+            kept.setText(Placeholder::formatDate(now, match), match);
+        }
+    }
+    filler.texts = std::move(kept.texts);
+    filler.dates = std::move(kept.dates);
+    setPlaceholderInfo(std::move(info));
+    return true;
+}
+
+void QuickInsertService::watchPlaceholderSnippet()
+{
+    disconnect(m_placeholderChanges);
+    m_placeholderChanges = {};
+    plimsworth::ManagedObjectContext* context
+        = m_placeholderSnippet ? m_placeholderSnippet->managedObjectContext() : nullptr;
+    if (!context)
+        return;
+    // Only a shown panel follows edits at once; a hidden one catches up when it is shown again
+    // or copies, so typing in a large snippet elsewhere costs nothing here.
+    m_placeholderChanges = connect(context, &plimsworth::ManagedObjectContext::objectsDidChange, this, [this] {
+        if (panel && panel->isVisible())
+            refreshPlaceholders();
+    });
 }
 
 QuickInsertService::CopySnapshot QuickInsertService::snapshot(const plimsworth::ObjectRef<Snippet>& snippet) const
@@ -121,6 +202,10 @@ QString QuickInsertService::fill(const CopySnapshot& snapshot)
 
 void QuickInsertService::copy(const plimsworth::ObjectRef<Snippet>& snippet)
 {
+    // The snippet may have been edited since its marks were found (a panel hidden and shown
+    // again keeps its sheet): the marks are found again first, keeping what was typed.
+    if (snippet && snippet == m_placeholderSnippet)
+        refreshPlaceholders();
     // Everything the worker reads is copied here, on the main thread; it shares nothing with it.
     QPointer<QuickInsertService> self(this);
     runInBackground([self, taken = snapshot(snippet)] {

@@ -41,8 +41,21 @@ public:
     class Filler {
     public:
         QHash<Placeholder::Match, QString> texts;
+        // The moment picked for a date mark (its text form is in `texts`).
+        QHash<Placeholder::Match, QDateTime> dates;
         QString text(const Placeholder::Match& match) const { return texts.value(match); }
         void setText(const QString& text, const Placeholder::Match& match) { texts.insert(match, text); }
+        std::optional<QDateTime> date(const Placeholder::Match& match) const
+        {
+            const auto it = dates.constFind(match);
+            return it == dates.constEnd() ? std::nullopt : std::optional<QDateTime>(*it);
+        }
+        // Picks `date` for a date mark: keeps it and stores its text in the mark's pattern.
+        void setDate(const QDateTime& date, const Placeholder::Match& match)
+        {
+            dates.insert(match, date);
+            setText(Placeholder::formatDate(date, match), match);
+        }
     };
 
     // What a copy works on: the snippet's text, its matches and the typed texts as they stood
@@ -81,6 +94,20 @@ public:
     // snippet's text and highlights them. Date marks start with `now` written in their pattern.
     void loadPlaceholders(
         const plimsworth::ObjectRef<Snippet>& snippet, const QDateTime& now = QDateTime::currentDateTime());
+    // What the sheet does when it shows `snippet`: loadPlaceholders() for a snippet picked anew;
+    // for the snippet it already shows (the same id, perhaps a new object for it after the store
+    // was set up again) only refreshPlaceholders(), so nothing typed is lost.
+    void presentPlaceholders(
+        const plimsworth::ObjectRef<Snippet>& snippet, const QDateTime& now = QDateTime::currentDateTime());
+    // When the text of the snippet whose placeholders are loaded is no longer the text they were
+    // found in, finds its marks again. A value typed (or a date picked) for a mark that is still
+    // there (the same mark text, the same occurrence of it) is kept; new date marks start with
+    // `now`. Emits placeholderInfoChanged() and answers true only when something changed. While
+    // the panel is shown this also happens whenever the stored snippets change; a copy does it
+    // before it takes its snapshot.
+    bool refreshPlaceholders(const QDateTime& now = QDateTime::currentDateTime());
+    // The snippet whose placeholders are loaded; none once the sheet was dismissed.
+    const plimsworth::ObjectRef<Snippet>& placeholderSnippet() const { return m_placeholderSnippet; }
 
     // Takes a snapshot of the state now, fills it on a worker thread, then on the main thread
     // writes the clipboard, shows the "Copied" toast and hides the panel 0.5 s later.
@@ -106,7 +133,11 @@ signals:
     void detailTabChanged();
 
 private:
+    void watchPlaceholderSnippet();
+
     QString m_searchText;
+    plimsworth::ObjectRef<Snippet> m_placeholderSnippet;
+    QMetaObject::Connection m_placeholderChanges;
     QList<plimsworth::ObjectRef<Snippet>> m_snippets;
     plimsworth::ObjectRef<Snippet> m_selected;
     PlaceholderInfo m_placeholderInfo;

@@ -100,6 +100,9 @@ QuickInsertSnippetFragmentView::QuickInsertSnippetFragmentView(QuickInsertServic
     connect(m_placeholderTab, &QPushButton::clicked, this,
         [this] { m_service.setDetailTab(QuickInsertService::DetailTab::placeholder); });
     connect(&m_service, &QuickInsertService::detailTabChanged, this, &QuickInsertSnippetFragmentView::showTab);
+    // The marks may be found again while the sheet shows (the snippet was edited meanwhile).
+    connect(&m_service, &QuickInsertService::placeholderInfoChanged, this,
+        &QuickInsertSnippetFragmentView::showPlaceholders);
 
     showTab();
     // A sheet over the result list: rounded, outlined, with the service's toasts on top.
@@ -162,14 +165,18 @@ void QuickInsertSnippetFragmentView::present(const plimsworth::ObjectRef<Snippet
     if (snippet)
         palette.setColor(QPalette::WindowText, snippet->titleColor().toQColor());
     m_title->setPalette(palette);
-    loadPlaceholders();
+    m_appearedAt = QDateTime::currentDateTime();
+    m_service.presentPlaceholders(m_snippet, m_appearedAt);
 }
 
 void QuickInsertSnippetFragmentView::loadPlaceholders()
 {
     m_appearedAt = QDateTime::currentDateTime();
     m_service.loadPlaceholders(m_snippet, m_appearedAt);
+}
 
+void QuickInsertSnippetFragmentView::showPlaceholders()
+{
     const Placeholder::HighlightedText& attr = m_service.placeholderInfo().attr;
     m_text->clear();
     QTextCursor cursor(m_text->document());

@@ -31,7 +31,8 @@ public:
     // Ctrl+Return (or Enter) copies, Ctrl+Esc goes back to the list.
     static std::optional<KeyAction> keyAction(const QKeyEvent& event);
 
-    // Shows `snippet` afresh: its marks are found again and every row starts empty.
+    // Shows `snippet`: afresh (its marks found again, every row empty) when it was picked anew;
+    // with the values typed so far when the sheet shows it already.
     void present(const plimsworth::ObjectRef<Snippet>& snippet);
     void loadPlaceholders();
 
@@ -42,6 +43,8 @@ protected:
 
 private:
     void showTab();
+    // Shows the service's highlighted text and one row per mark.
+    void showPlaceholders();
     // Dismisses the sheet: clears the picked snippet, which shows the list again.
     void goBack();
 

@@ -213,3 +213,85 @@ TEST_F(LibraryFixture, TwoQuickCopiesAreIndependent)
     // Without a panel nothing is hidden and nothing fails.
     clock->advance(std::chrono::seconds(1));
 }
+
+// The panel keeps its sheet while hidden; the snippet may be edited meanwhile.
+TEST_F(LibraryFixture, AnEditedSnippetIsFoundAgainKeepingWhatWasTyped)
+{
+    auto picked = snippet(QStringLiteral("t"), QStringLiteral("Hi {{name:text}}!"));
+    service.presentPlaceholders(picked);
+    service.filler.setText(QStringLiteral("Bob"), service.placeholderInfo().matches.first());
+
+    picked->detail()->setText(QStringLiteral("Hello {{name:text}}!"));
+    service.copy(picked);
+    runPending();
+    EXPECT_EQ(events.first(), QStringLiteral("pasteboard:Hello Bob!"));
+    EXPECT_EQ(service.placeholderInfo().attr.text, QStringLiteral("Hello {{name:text}}!"));
+    EXPECT_EQ(service.placeholderInfo().matches.first().nsRange, (plimsworth::TextRange { 6, 13 }));
+
+    // Each occurrence keeps its own value; a mark that went away takes its value with it; a new
+    // mark starts empty, a new date mark with the date of now.
+    picked->detail()->setText(QStringLiteral("{{a:text}} {{a:text}} {{gone:text}} {{d:date}}"));
+    ASSERT_TRUE(service.refreshPlaceholders());
+    auto matches = service.placeholderInfo().matches;
+    service.filler.setText(QStringLiteral("1"), matches[0]);
+    service.filler.setText(QStringLiteral("2"), matches[1]);
+    service.filler.setText(QStringLiteral("x"), matches[2]);
+    service.filler.setDate(QDateTime(QDate(2027, 1, 2), QTime(10, 0)), matches[3]);
+    picked->detail()->setText(QStringLiteral("> {{new:text}} {{a:text}}, {{d:date}} and {{a:text}} {{e:date}}"));
+    const QDateTime now(QDate(2026, 12, 16), QTime(8, 30), QTimeZone::systemTimeZone());
+    ASSERT_TRUE(service.refreshPlaceholders(now));
+    EXPECT_FALSE(service.refreshPlaceholders(now)) << "nothing changed since";
+    matches = service.placeholderInfo().matches;
+    ASSERT_EQ(matches.size(), 5);
+    EXPECT_EQ(service.filler.text(matches[0]), QString());
+    EXPECT_EQ(service.filler.text(matches[1]), QStringLiteral("1"));
+    EXPECT_EQ(service.filler.text(matches[2]), QStringLiteral("2027-01-02"));
+    EXPECT_EQ(service.filler.date(matches[2]), QDateTime(QDate(2027, 1, 2), QTime(10, 0)));
+    EXPECT_EQ(service.filler.text(matches[3]), QStringLiteral("2"));
+    EXPECT_EQ(service.filler.text(matches[4]), QStringLiteral("2026-12-16"));
+    EXPECT_EQ(service.filler.texts.size(), 4);
+    EXPECT_EQ(service.fill(picked), QStringLiteral("> {{new:text}} 1, 2027-01-02 and 2 2026-12-16"));
+}
+
+TEST_F(LibraryFixture, TheSheetsSnippetFoundAgainKeepsItsValuesAPickAnewStartsEmpty)
+{
+    auto picked = snippet(QStringLiteral("t"), QStringLiteral("Hi {{name:text}}!"));
+    service.setSelected(picked);
+    service.presentPlaceholders(picked);
+    service.filler.setText(QStringLiteral("Bob"), service.placeholderInfo().matches.first());
+
+    // The same snippet again, or another object for it (the store was set up again): kept.
+    service.presentPlaceholders(picked);
+    EXPECT_EQ(service.fill(picked), QStringLiteral("Hi Bob!"));
+    auto lookedUp = snippet(QStringLiteral("t"), QStringLiteral("Hi {{name:text}}, hi!"));
+    lookedUp->setId(picked->id());
+    service.presentPlaceholders(lookedUp);
+    EXPECT_EQ(service.placeholderSnippet(), lookedUp);
+    EXPECT_EQ(service.fill(lookedUp), QStringLiteral("Hi Bob, hi!"));
+
+    // Back to the list and the same snippet picked again: every row empty.
+    service.setSelected(nullptr);
+    EXPECT_FALSE(service.placeholderSnippet());
+    service.setSelected(lookedUp);
+    service.presentPlaceholders(lookedUp);
+    EXPECT_EQ(service.fill(lookedUp), QStringLiteral("Hi {{name:text}}, hi!"));
+}
+
+TEST_F(LibraryFixture, OnlyAShownPanelFollowsEditsAtOnce)
+{
+    auto picked = snippet(QStringLiteral("t"), QStringLiteral("{{a:text}}"));
+    service.presentPlaceholders(picked);
+    QWidget panel;
+    service.panel = &panel;
+    int changes = 0;
+    QObject::connect(&service, &QuickInsertService::placeholderInfoChanged, [&] { ++changes; });
+
+    picked->detail()->setText(QStringLiteral("{{a:text}} {{b:text}}"));
+    testsupport::drainMainQueue();
+    EXPECT_EQ(changes, 0) << "a hidden panel catches up when shown or copying";
+    panel.show();
+    picked->detail()->setText(QStringLiteral("{{a:text}} {{b:text}} {{c:text}}"));
+    testsupport::drainMainQueue();
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(service.placeholderInfo().matches.size(), 3);
+}

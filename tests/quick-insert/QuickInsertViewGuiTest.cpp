@@ -225,6 +225,31 @@ TEST_F(PanelFixture, SnippetWithoutMarksShowsNoPlaceholdersAndCopiesUnchanged)
     EXPECT_EQ(copied, QStringList { QStringLiteral("echo plain") });
 }
 
+TEST_F(PanelFixture, ASnippetEditedWhileThePanelWasHiddenShowsAndCopiesItsNewText)
+{
+    auto picked = snippet(QStringLiteral("Greeting"), QStringLiteral("Hi {{name:text}}!"), 1);
+    QuickInsertPanel panel(service);
+    service.panel = &panel;
+    panel.show();
+    service.setDetailTab(QuickInsertService::DetailTab::placeholder);
+    service.setSelected(picked);
+    QuickInsertSnippetFragmentView& sheet = *panel.view()->sheet();
+    QTest::keyClicks(visible<QLineEdit>(sheet).first(), QStringLiteral("Bob"));
+    panel.hide();
+
+    picked->detail()->setText(QStringLiteral("Hello {{name:text}}! Bye {{other:text}}"));
+    testsupport::drainMainQueue();
+    panel.showAt(QPoint(100, 600));
+    EXPECT_EQ(sheet.findChild<QTextEdit*>()->toPlainText(), QStringLiteral("Hello {{name:text}}! Bye {{other:text}}"));
+    const auto fields = visible<QLineEdit>(sheet);
+    ASSERT_EQ(fields.size(), 2);
+    EXPECT_EQ(fields[0]->text(), QStringLiteral("Bob"));
+    EXPECT_EQ(fields[1]->text(), QString());
+    sheet.copyButton()->click();
+    testsupport::drainMainQueue();
+    EXPECT_EQ(copied, QStringList { QStringLiteral("Hello Bob! Bye {{other:text}}") });
+}
+
 TEST(QuickInsertPanelTest, LowerLeftCornerAtThePointerInsideTheScreen)
 {
     const QRect available(0, 30, 1600, 970); // a top bar of 30 pixels

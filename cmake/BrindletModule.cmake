@@ -63,3 +63,21 @@ function(brindlet_optional_module)
     brindlet_module(NAME ${M_NAME} DIR ${M_DIR} EXCLUDE ${M_EXCLUDE} DEPS ${M_DEPS})
   endif()
 endfunction()
+
+# The paths of this checkout (BRINDLET_SOURCE_DIR, BRINDLET_TESTS_DIR, BRINDLET_BINARY,
+# BRINDLET_BUILD_RESOURCES_DIR) are defined only for the source files that name them, so that
+# every other test object is the same in any checkout and the compiler cache shares it. A file
+# that starts to use one of them is seen at the next configure (rerun cmake).
+function(brindlet_checkout_paths)
+  foreach(file IN LISTS ARGN)
+    get_filename_component(file "${file}" ABSOLUTE)
+    file(STRINGS "${file}" uses REGEX "BRINDLET_(SOURCE_DIR|TESTS_DIR|BINARY|BUILD_RESOURCES_DIR)")
+    if(uses)
+      set_property(SOURCE "${file}" APPEND PROPERTY COMPILE_DEFINITIONS
+        "BRINDLET_SOURCE_DIR=\"${PROJECT_SOURCE_DIR}\""
+        "BRINDLET_TESTS_DIR=\"${PROJECT_SOURCE_DIR}/tests\""
+        "BRINDLET_BINARY=\"$<TARGET_FILE:brindlet>\""
+        "BRINDLET_BUILD_RESOURCES_DIR=\"${BRINDLET_BUILD_RESOURCES_DIR}\"")
+    endif()
+  endforeach()
+endfunction()

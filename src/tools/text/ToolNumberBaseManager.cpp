@@ -1,11 +1,9 @@
 #include "tools/text/ToolNumberBaseManager.h"
 
-#include "foundation/Scheduler.h"
 #include "tools/text/Digits.h"
 
-#include <QPointer>
-
 #include <limits>
+#include <utility>
 
 namespace brindlet {
 
@@ -83,7 +81,9 @@ void ToolNumberBaseManager::setText(Base base, const QString& text)
 
 void ToolNumberBaseManager::convert(Base from)
 {
-    m_isUpdating = true;
+    // The page reacts to each write as it happens, so the flag is needed only while writing; it
+    // is cleared at once, so the user's next keystroke converts however soon it comes.
+    const bool wasUpdating = std::exchange(m_isUpdating, true);
     const std::optional<qint64> value = parse(text(from), radix(from));
     if (value) {
         for (Base target : allCases()) {
@@ -92,18 +92,16 @@ void ToolNumberBaseManager::convert(Base from)
             }
         }
     }
-    plimsworth::runOnMainQueue([self = QPointer(this)] {
-        if (self) {
-            self->m_isUpdating = false;
-        }
-    });
+    m_isUpdating = wasUpdating;
 }
 
 void ToolNumberBaseManager::paste(Base base, const QString& text)
 {
-    m_isUpdating = true; // the pasted row is the source, whichever row has the focus
+    // The pasted row is the source, whichever row has the focus.
+    const bool wasUpdating = std::exchange(m_isUpdating, true);
     setText(base, text);
     convert(base);
+    m_isUpdating = wasUpdating;
 }
 
 std::optional<qint64> ToolNumberBaseManager::parse(QStringView text, int radix)

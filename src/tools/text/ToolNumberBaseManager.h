@@ -35,8 +35,8 @@ public:
     // Writes one row; announces basesChanged() when the text differs.
     void setText(Base base, const QString& text);
 
-    // True from the start of a conversion until a queued call on the main queue clears it: the
-    // rows written meanwhile are the conversion's own, not the user's.
+    // True while a conversion (or a paste) writes the rows: the changes announced meanwhile are
+    // the tool's own, not the user's, and start no conversion.
     bool isUpdating() const { return m_isUpdating; }
 
     // Reads the source row and, when it holds a number in its radix, writes that number into

@@ -309,8 +309,17 @@ TEST(NumberBase, ConvertWritesTheOtherRowsAndNeverTheSource)
     using Base = ToolNumberBaseManager::Base;
     ToolNumberBaseManager manager;
     manager.setText(Base::base16, QStringLiteral("FF"));
+    int writes = 0;
+    QObject::connect(&manager, &ToolNumberBaseManager::basesChanged, [&] {
+        EXPECT_TRUE(manager.isUpdating()); // the conversion's own writes
+        ++writes;
+    });
     manager.convert(Base::base16);
-    EXPECT_TRUE(manager.isUpdating());
+    EXPECT_EQ(writes, 3);
+    EXPECT_FALSE(manager.isUpdating());
+    manager.convert(Base::base16);
+    EXPECT_EQ(writes, 3); // the same source writes the same texts: no change
+    QObject::disconnect(&manager, nullptr, nullptr, nullptr);
     EXPECT_EQ(manager.bases(), (QStringList { "11111111", "377", "255", "FF" }));
 
     // Invalid, empty or out-of-range sources leave the other rows alone.

@@ -39,6 +39,7 @@ QWidget* ToolIOPage::optionForm(const QString& header, QWidget* content)
     layout->setContentsMargins(padding, 0, padding, padding);
     auto* section = new OptionSectionView(header, content);
     layout->addWidget(section);
+    layout->addStretch(1); // spare height goes below the box, never between its title and the box
     return form;
 }
 

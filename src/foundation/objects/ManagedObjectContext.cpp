@@ -90,6 +90,21 @@ void ManagedObjectContext::reset()
     registerLoaded(std::move(loaded));
 }
 
+bool ManagedObjectContext::reload(QString* error)
+{
+    std::vector<std::vector<std::unique_ptr<ManagedObject>>> loaded;
+    if (!m_store) {
+        fail(error, QStringLiteral("the context has no persistent store"));
+        return false;
+    }
+    if (!m_store->loadAll(loaded, error)) {
+        return false;
+    }
+    unregisterAll();
+    registerLoaded(std::move(loaded));
+    return true;
+}
+
 void ManagedObjectContext::unregisterAll()
 {
     for (const std::unique_ptr<ManagedObject>& object : m_owned) {

@@ -104,6 +104,9 @@ public:
     // Forgets every object and change and loads the store's objects afresh. Objects from before
     // stay readable for whoever holds them, but are no longer registered.
     void reset();
+    // reset() that changes nothing when the store cannot be read: every object and unsaved
+    // change stays as it was, and `error` says why.
+    bool reload(QString* error = nullptr);
     // Re-reads the stored attribute values of every registered object without unsaved changes.
     void refreshAllObjects();
     // refreshAllObjects() with the staleness interval at 0, then back to -1 (no limit).

@@ -125,6 +125,64 @@ bool stepToEnd(sqlite3_stmt* statement)
 
 } // namespace
 
+bool SqliteStore::hasSchema(sqlite3* db, const ObjectModel& model, QString* error)
+{
+    auto columnsOf = [db](const QString& table, QStringList& names) -> bool {
+        sqlite3_stmt* raw = nullptr;
+        const QByteArray sql = QStringLiteral("SELECT name FROM pragma_table_xinfo(?1) WHERE EXISTS (SELECT 1 FROM "
+                                              "sqlite_master WHERE type = 'table' AND name = ?1)")
+                                   .toUtf8();
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &raw, nullptr) != SQLITE_OK) {
+            return false;
+        }
+        const QByteArray name = table.toUtf8();
+        bool ok = sqlite3_bind_text(raw, 1, name.constData(), -1, SQLITE_TRANSIENT) == SQLITE_OK;
+        int result = SQLITE_DONE;
+        while (ok && (result = sqlite3_step(raw)) == SQLITE_ROW) {
+            names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)));
+        }
+        sqlite3_finalize(raw);
+        return ok && result == SQLITE_DONE;
+    };
+    auto missing = [error](const QString& what) {
+        if (error != nullptr) {
+            *error = what;
+        }
+        return false;
+    };
+    auto check = [&](const QString& table, const QStringList& needed) {
+        QStringList present;
+        if (!columnsOf(table, present)) {
+            return missing(QString::fromUtf8(sqlite3_errmsg(db)));
+        }
+        if (present.isEmpty()) {
+            return missing(QStringLiteral("the table %1 is missing").arg(table));
+        }
+        for (const QString& column : needed) {
+            if (!present.contains(column)) {
+                return missing(QStringLiteral("the column %1.%2 is missing").arg(table, column));
+            }
+        }
+        return true;
+    };
+    for (const EntityDescription& entity : model.entities()) {
+        QStringList needed { QStringLiteral("_pk"), QStringLiteral("_modifiedAt") };
+        for (int property : columnProperties(entity)) {
+            needed << entity.properties[property].name;
+        }
+        if (!check(entity.name, needed)) {
+            return false;
+        }
+        for (const PropertyDescription& property : entity.properties) {
+            if (property.storage == PropertyDescription::Storage::joinTable && property.ownsJoinTable
+                && !check(property.joinTable, { QStringLiteral("source"), QStringLiteral("destination") })) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 SqliteStore::SqliteStore(QString path, std::shared_ptr<const ObjectModel> model, sqlite3* db)
     : m_path(std::move(path))
     , m_model(std::move(model))
@@ -231,6 +289,8 @@ bool SqliteStore::prepareSchema(QString* error)
         return failed(QStringLiteral("the store has schema version %1, this program reads version %2")
                           .arg(stored)
                           .arg(m_model->version()));
+    } else if (QString why; !hasSchema(m_db, *m_model, &why)) {
+        return failed(why);
     }
 
     QString why;

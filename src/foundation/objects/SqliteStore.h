@@ -34,6 +34,11 @@ public:
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
 
+    // Whether the database `db` has every table and column `model` reads and writes: a table per
+    // entity with its hidden columns, attribute and to-one columns, and every join table. Other
+    // tables and columns are allowed. `error` names the first thing missing.
+    static bool hasSchema(sqlite3* db, const ObjectModel& model, QString* error);
+
     const QString& path() const { return m_path; }
     const ObjectModel& model() const { return *m_model; }
     // The open connection, for copying the store (SQLite's backup API). Use on the main thread and

@@ -4,6 +4,7 @@
 #include "foundation/objects/SqliteStore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -121,8 +122,9 @@ bool copyDatabase(sqlite3* live, const QString& target, QString* error)
     return true;
 }
 
-// The backup at `path` must open read-only, pass the quick check and carry the live schema version.
-bool validateBackup(sqlite3* live, const QString& path, QString* error)
+// The backup at `path` must open read-only, pass the quick check, carry the live schema version
+// and hold every table and column of the model.
+bool validateBackup(sqlite3* live, const plimsworth::ObjectModel& model, const QString& path, QString* error)
 {
     Connection backup = openConnection(path, SQLITE_OPEN_READONLY, error);
     if (!backup) {
@@ -146,8 +148,67 @@ bool validateBackup(sqlite3* live, const QString& path, QString* error)
         *error = QStringLiteral("The backup store has version %1, the live store %2").arg(backupVersion, liveVersion);
         return false;
     }
+    QString why;
+    if (!plimsworth::SqliteStore::hasSchema(backup.get(), model, &why)) {
+        *error = QStringLiteral("The backup store is not a snippet library: ") + why;
+        return false;
+    }
     return true;
 }
+
+// Copies every page of `from` into `to` in one write transaction of `to`: afterwards `to` holds
+// exactly what `from` held, or, on failure, what it held before.
+bool copyPages(sqlite3* from, sqlite3* to, QString* error)
+{
+    sqlite3_backup* copy = sqlite3_backup_init(to, "main", from, "main");
+    if (copy == nullptr) {
+        *error = errorOf(to);
+        return false;
+    }
+    const int rc = sqlite3_backup_step(copy, -1);
+    const int finished = sqlite3_backup_finish(copy);
+    if (rc != SQLITE_DONE || finished != SQLITE_OK) {
+        *error = QString::fromUtf8(sqlite3_errstr(rc != SQLITE_DONE ? rc : finished));
+        return false;
+    }
+    return true;
+}
+
+// The live store's content as it was before a restore, in a file beside it, until the restored
+// content has been read back.
+class SafetyCopy {
+public:
+    explicit SafetyCopy(const QString& livePath)
+        : m_path(livePath + QStringLiteral(".before-restore"))
+    {
+    }
+    ~SafetyCopy()
+    {
+        m_db.reset();
+        if (m_discard) {
+            QFile::remove(m_path);
+        }
+    }
+    const QString& path() const { return m_path; }
+
+    bool take(sqlite3* live, QString* error)
+    {
+        QFile::remove(m_path); // a copy left by an earlier restore that was put back already
+        m_db = openConnection(m_path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error);
+        m_discard = true;
+        return m_db != nullptr && copyPages(live, m_db.get(), error);
+    }
+    bool putBack(sqlite3* live, QString* error)
+    {
+        m_discard = copyPages(m_db.get(), live, error);
+        return m_discard;
+    }
+
+private:
+    QString m_path;
+    Connection m_db;
+    bool m_discard = false;
+};
 
 } // namespace
 
@@ -220,27 +281,36 @@ void restorePersistentStore(plimsworth::PersistentContainer& container, const QU
             QStringLiteral("Missing backup store for ") + QUrl::fromLocalFile(backupPath).toString());
     }
     QString error;
-    if (!validateBackup(store->connection(), backupPath, &error)) {
+    if (!validateBackup(store->connection(), store->model(), backupPath, &error)) {
         throw CopyPersistentStoreErrors(Kind::copyStoreError, QStringLiteral("Could not restore: ") + error);
     }
     Connection backup = openConnection(backupPath, SQLITE_OPEN_READONLY, &error);
     if (!backup) {
         throw CopyPersistentStoreErrors(Kind::copyStoreError, QStringLiteral("Could not restore: ") + error);
     }
+    sqlite3* live = store->connection();
+    SafetyCopy before(store->path());
+    if (!before.take(live, &error)) {
+        throw CopyPersistentStoreErrors(
+            Kind::copyStoreError, QStringLiteral("Could not restore: the live store could not be kept: ") + error);
+    }
     // One step copies every page in one write transaction of the live connection: it either
     // replaces the whole content or leaves it as it was.
-    sqlite3* live = store->connection();
-    sqlite3_backup* copy = sqlite3_backup_init(live, "main", backup.get(), "main");
-    if (copy == nullptr) {
-        throw CopyPersistentStoreErrors(Kind::copyStoreError, QStringLiteral("Could not restore: ") + errorOf(live));
+    if (!copyPages(backup.get(), live, &error)) {
+        throw CopyPersistentStoreErrors(Kind::copyStoreError, QStringLiteral("Could not restore: ") + error);
     }
-    const int rc = sqlite3_backup_step(copy, -1);
-    sqlite3_backup_finish(copy);
-    if (rc != SQLITE_DONE) {
-        throw CopyPersistentStoreErrors(
-            Kind::copyStoreError, QStringLiteral("Could not restore: ") + QString::fromUtf8(sqlite3_errstr(rc)));
+    // The view context changes only once the restored content has been read in full; until then
+    // its objects and unsaved changes stay as they were.
+    QString readError;
+    if (!container.viewContext()->reload(&readError)) {
+        QString putBackError;
+        if (!before.putBack(live, &putBackError)) {
+            printLine(QStringLiteral("The live store could not be put back; its content is kept at ") + before.path()
+                + QStringLiteral(": ") + putBackError);
+        }
+        throw CopyPersistentStoreErrors(Kind::copyStoreError,
+            QStringLiteral("Could not restore: the restored store could not be read: ") + readError);
     }
-    container.viewContext()->reset();
     printLine(QStringLiteral("Restored temp store: ") + store->path());
 }
 

@@ -1,6 +1,7 @@
 #include "snippets/store/StoreFixture.h"
 
 #include "foundation/NotificationCenter.h"
+#include "foundation/objects/SqliteStore.h"
 #include "snippets/store/BackupService.h"
 #include "snippets/store/PersistentStoreCopy.h"
 #include "snippets/store/StoreNotifications.h"
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
 
 using namespace storetest;
 using namespace Qt::StringLiterals;
@@ -254,4 +257,114 @@ TEST(BackupService, LoadGivesAnEmptyListForAMissingOrUnreadableEntry)
     stored.write(R"({"object":[{"id":"nope"}]})");
     stored.close();
     EXPECT_TRUE(fixture.makeService()->backups().isEmpty());
+}
+
+namespace {
+
+// Runs SQL on a backup's store file (the copy is in rollback-journal mode, so it can be changed).
+void changeBackupStore(const Backup& backup, const char* sql)
+{
+    sqlite3* db = nullptr;
+    const QByteArray path = QDir(backup.folder.toLocalFile()).filePath(u"Brindlet.sqlite"_s).toUtf8();
+    ASSERT_EQ(sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+    EXPECT_EQ(rc, SQLITE_OK) << (message != nullptr ? message : "");
+    sqlite3_free(message);
+    sqlite3_close(db);
+}
+
+} // namespace
+
+TEST(BackupService, ARestoreChecksTheSchemaBeforeTouchingTheLiveStore)
+{
+    BackupFixture fixture;
+    fixture.snippet(u"in backup"_s);
+    fixture.context().insert<Tag>()->setName(u"t"_s);
+    QString error;
+    ASSERT_TRUE(fixture.service->backup(&error)) << qPrintable(error);
+    const Backup valid = fixture.service->backups().first();
+    fixture.snippet(u"live"_s);
+    fixture.database.save();
+    fixture.snippet(u"pending"_s);
+
+    // Another program's database that merely carries the same schema version, and a library
+    // that lacks one column.
+    Backup foreign = valid;
+    foreign.folder = QUrl::fromLocalFile(fixture.documents.filePath(u"foreign"_s));
+    QDir().mkpath(foreign.folder.toLocalFile());
+    changeBackupStore(foreign, "CREATE TABLE notes(id INTEGER PRIMARY KEY, body TEXT); PRAGMA user_version=1;");
+    Backup lacking = valid;
+    lacking.folder = QUrl::fromLocalFile(fixture.documents.filePath(u"lacking"_s));
+    QDir().mkpath(lacking.folder.toLocalFile());
+    ASSERT_TRUE(QFile::copy(QDir(valid.folder.toLocalFile()).filePath(u"Brindlet.sqlite"_s),
+        QDir(lacking.folder.toLocalFile()).filePath(u"Brindlet.sqlite"_s)));
+    changeBackupStore(lacking, "ALTER TABLE SnippetDetail DROP COLUMN text;");
+
+    const struct {
+        const Backup& backup;
+        const char* message;
+    } refused[] = {
+        { foreign, "Could not restore: The backup store is not a snippet library: the table Folder is missing" },
+        { lacking,
+            "Could not restore: The backup store is not a snippet library: the column SnippetDetail.text is missing" },
+    };
+    for (const auto& test : refused) {
+        error.clear();
+        EXPECT_FALSE(fixture.service->restore(test.backup, &error));
+        EXPECT_EQ(error, QString::fromUtf8(test.message));
+        EXPECT_EQ(fixture.savedTitles(), (QStringList { u"in backup"_s, u"live"_s, u"pending"_s }));
+        EXPECT_TRUE(fixture.context().hasChanges()) << "unsaved changes stay";
+    }
+
+    ASSERT_TRUE(fixture.service->restore(valid, &error)) << qPrintable(error);
+    EXPECT_EQ(fixture.savedTitles(), (QStringList { u"in backup"_s }));
+}
+
+TEST(BackupService, ARestoreThatCannotBeReadBackPutsTheLiveStoreBackExactly)
+{
+    BackupFixture fixture;
+    fixture.snippet(u"in backup"_s);
+    fixture.context().insert<Tag>()->setName(u"t"_s);
+    QString error;
+    ASSERT_TRUE(fixture.service->backup(&error)) << qPrintable(error);
+    const Backup backup = fixture.service->backups().first();
+    fixture.snippet(u"live"_s);
+    fixture.database.save();
+    auto pending = fixture.snippet(u"pending"_s);
+    QFile liveFile(storePath());
+    const auto liveBytes = [&] {
+        sqlite3* live = fixture.database.container()->persistentStore()->connection();
+        sqlite3_wal_checkpoint_v2(live, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        EXPECT_TRUE(liveFile.open(QIODevice::ReadOnly));
+        QByteArray bytes = liveFile.readAll();
+        liveFile.close();
+        // The header counts every write and schema change (change counter, schema cookie,
+        // version-valid-for): those counters move on, the content may not.
+        for (int offset : { 24, 40, 92 }) {
+            bytes.replace(offset, 4, QByteArray(4, '\0'));
+        }
+        return bytes;
+    };
+    const QByteArray before = liveBytes();
+
+    // The backup passes every check, but the live connection may not read tag colours, so the
+    // restored content cannot be read back.
+    sqlite3* live = fixture.database.container()->persistentStore()->connection();
+    const auto denyTagColours = [](void*, int action, const char* table, const char* column, const char*, const char*) {
+        return action == SQLITE_READ && qstrcmp(table, "Tag") == 0 && qstrcmp(column, "color") == 0 ? SQLITE_DENY
+                                                                                                    : SQLITE_OK;
+    };
+    sqlite3_set_authorizer(live, denyTagColours, nullptr);
+    EXPECT_FALSE(fixture.service->restore(backup, &error));
+    sqlite3_set_authorizer(live, nullptr, nullptr);
+    EXPECT_EQ(error, u"Could not restore: the restored store could not be read: access to Tag.color is prohibited"_s);
+    EXPECT_EQ(liveBytes(), before) << "the live store is put back page for page";
+    EXPECT_TRUE(pending->isRegistered() && pending->isInserted()) << "the view context is untouched";
+    EXPECT_EQ(fixture.savedTitles(), (QStringList { u"in backup"_s, u"live"_s, u"pending"_s }));
+    EXPECT_FALSE(QFileInfo::exists(storePath() + u".before-restore"_s));
+    fixture.database.save();
+    fixture.database.setContainer(fixture.database.makeContainer(false));
+    testsupport::drainMainQueue();
+    EXPECT_EQ(fixture.savedTitles(), (QStringList { u"in backup"_s, u"live"_s, u"pending"_s }));
 }

@@ -43,6 +43,20 @@ struct MatcherDeleter {
 };
 using Matcher = std::unique_ptr<URegularExpression, MatcherDeleter>;
 
+using Deadline = std::chrono::steady_clock::time_point;
+
+// ICU calls these now and then while it matches (every few thousand steps) and while a find
+// moves along the text; returning false stops the search.
+UBool U_CALLCONV beforeDeadline(const void* context, int32_t)
+{
+    return std::chrono::steady_clock::now() < *static_cast<const Deadline*>(context);
+}
+
+UBool U_CALLCONV findBeforeDeadline(const void* context, int64_t)
+{
+    return std::chrono::steady_clock::now() < *static_cast<const Deadline*>(context);
+}
+
 } // namespace
 
 // The compiled pattern. ICU matchers hold matching state, so every search works on a clone.
@@ -94,12 +108,17 @@ int RegularExpression::numberOfCaptureGroups() const
     return m_compiled->groupCount;
 }
 
-template <typename Visit> void RegularExpression::scan(const QString& text, Visit&& visit) const
+template <typename Visit>
+bool RegularExpression::scan(const QString& text, Visit&& visit, std::optional<Deadline> deadline) const
 {
     UErrorCode status = U_ZERO_ERROR;
     Matcher matcher(uregex_clone(m_compiled->matcher.get(), &status));
     if (U_FAILURE(status)) {
-        return;
+        return true;
+    }
+    if (deadline) {
+        uregex_setMatchCallback(matcher.get(), beforeDeadline, &*deadline, &status);
+        uregex_setFindProgressCallback(matcher.get(), findBeforeDeadline, &*deadline, &status);
     }
     uregex_setText(matcher.get(), utf16(text), int32_t(text.size()), &status);
     while (U_SUCCESS(status) && uregex_findNext(matcher.get(), &status) && U_SUCCESS(status)) {
@@ -111,9 +130,13 @@ template <typename Visit> void RegularExpression::scan(const QString& text, Visi
             match.ranges.append(start < 0 ? TextRange {} : TextRange { start, end - start });
         }
         if (!visit(std::move(match))) {
-            return;
+            return true;
+        }
+        if (deadline && std::chrono::steady_clock::now() >= *deadline) {
+            return false; // a great many quick matches
         }
     }
+    return status != U_REGEX_STOPPED_BY_CALLER && status != U_REGEX_TIME_OUT;
 }
 
 QList<TextMatch> RegularExpression::matches(const QString& text) const
@@ -123,6 +146,23 @@ QList<TextMatch> RegularExpression::matches(const QString& text) const
         found.append(std::move(match));
         return true;
     });
+    return found;
+}
+
+std::optional<QList<TextMatch>> RegularExpression::matches(
+    const QString& text, std::chrono::milliseconds timeLimit) const
+{
+    QList<TextMatch> found;
+    const bool finished = scan(
+        text,
+        [&](TextMatch&& match) {
+            found.append(std::move(match));
+            return true;
+        },
+        std::chrono::steady_clock::now() + timeLimit);
+    if (!finished) {
+        return std::nullopt;
+    }
     return found;
 }
 

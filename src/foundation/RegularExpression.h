@@ -21,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -81,6 +82,9 @@ public:
     // Every match in the whole text, in text order. Empty matches are reported too, and the
     // search moves on past them.
     QList<TextMatch> matches(const QString& text) const;
+    // The same, unless finding them takes longer than `timeLimit` of wall-clock time (a runaway
+    // pattern such as "(a+)+$"): then the search is stopped and the result is std::nullopt.
+    std::optional<QList<TextMatch>> matches(const QString& text, std::chrono::milliseconds timeLimit) const;
     std::optional<TextMatch> firstMatch(const QString& text) const;
     // Whether the expression matches at the very start of the text (not necessarily to its end).
     bool matchesAtStart(const QString& text) const;
@@ -88,7 +92,10 @@ public:
 private:
     struct Compiled;
     RegularExpression(QString pattern, Options options, std::shared_ptr<Compiled> compiled);
-    template <typename Visit> void scan(const QString& text, Visit&& visit) const;
+    // False when the search was stopped at `deadline`.
+    template <typename Visit>
+    bool scan(const QString& text, Visit&& visit,
+        std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt) const;
 
     QString m_pattern;
     Options m_options = 0;

@@ -138,3 +138,20 @@ TEST(ResourceState, BeginLoadingOnlyFromNotStarted)
     EXPECT_FALSE(failed.isNotStarted());
     EXPECT_EQ(failed, State::failure(QStringLiteral("offline")));
 }
+
+TEST(RegularExpression, ATimeLimitStopsARunawaySearch)
+{
+    const auto expression = RegularExpression::compile(QStringLiteral("(a+)+$"));
+    ASSERT_TRUE(expression);
+    const QString text = QString(40, QLatin1Char('a')) + QLatin1Char('b');
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(expression->matches(text, std::chrono::milliseconds(100)).has_value());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1000));
+
+    // Within the limit the result is the plain search's.
+    const auto quick = RegularExpression::compile(QStringLiteral("a(b)?"));
+    const auto limited = quick->matches(QStringLiteral("ab a"), std::chrono::milliseconds(1000));
+    ASSERT_TRUE(limited.has_value());
+    EXPECT_EQ(limited->size(), 2);
+    EXPECT_EQ(limited->at(1).range(1), TextRange {});
+}

@@ -5,6 +5,7 @@
 
 #include <QFontDatabase>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -53,6 +54,13 @@ void AttributedText::fill(QTextDocument& document) const
     document.clear();
     QTextCursor cursor(&document);
     cursor.insertText(string);
+    applyRanges(document);
+}
+
+void AttributedText::applyRanges(QTextDocument& document) const
+{
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
     for (const QTextLayout::FormatRange& range : ranges) {
         if (range.length <= 0 || range.start < 0 || range.start + range.length > string.size()) {
             continue;
@@ -61,6 +69,17 @@ void AttributedText::fill(QTextDocument& document) const
         cursor.setPosition(range.start + range.length, QTextCursor::KeepAnchor);
         cursor.mergeCharFormat(range.format);
     }
+    cursor.endEditBlock();
+}
+
+void AttributedText::restyle(QTextDocument& document) const
+{
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.setCharFormat(QTextCharFormat());
+    cursor.endEditBlock();
+    applyRanges(document);
 }
 
 AttributedTextView::AttributedTextView(
@@ -93,11 +112,27 @@ void AttributedTextView::reload()
             return;
         }
         const AttributedText wanted = self->m_attributedText.get().normalized();
-        if (AttributedText::from(*self->m_textView->document()) == wanted) {
+        const AttributedText shown = AttributedText::from(*self->m_textView->document());
+        if (shown == wanted) {
             return;
         }
+        // Keep the caret, the selection and the scroll position: new highlights over the same
+        // characters are not an edit.
+        QTextEdit* view = self->m_textView;
+        const QTextCursor before = view->textCursor();
+        const int scrolled = view->verticalScrollBar()->value();
         self->m_applying = true;
-        wanted.fill(*self->m_textView->document());
+        if (shown.string == wanted.string) {
+            wanted.restyle(*view->document());
+        } else {
+            wanted.fill(*view->document());
+        }
+        QTextCursor after(view->document());
+        const int end = int(wanted.string.size());
+        after.setPosition(std::min(before.anchor(), end));
+        after.setPosition(std::min(before.position(), end), QTextCursor::KeepAnchor);
+        view->setTextCursor(after);
+        view->verticalScrollBar()->setValue(scrolled);
         self->m_applying = false;
     });
 }

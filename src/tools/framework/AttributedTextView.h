@@ -18,6 +18,10 @@ struct AttributedText {
     QString string;
     QList<QTextLayout::FormatRange> ranges;
 
+private:
+    void applyRanges(QTextDocument& document) const;
+
+public:
     static AttributedText plain(const QString& string) { return { string, {} }; }
     bool operator==(const AttributedText& other) const { return string == other.string && ranges == other.ranges; }
 
@@ -25,6 +29,8 @@ struct AttributedText {
     AttributedText normalized() const;
     static AttributedText from(const QTextDocument& document);
     void fill(QTextDocument& document) const;
+    // Puts these runs over a document that holds the same characters, dropping its own.
+    void restyle(QTextDocument& document) const;
 };
 
 // A scrollable text view bound to attributed text: monospaced body-size text on no background,

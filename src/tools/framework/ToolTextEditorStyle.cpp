@@ -6,6 +6,7 @@
 
 #include <QFontDatabase>
 #include <QPlainTextEdit>
+#include <QTextEdit>
 
 namespace brindlet::View {
 
@@ -20,13 +21,23 @@ QString rgba(QColor color, double opacity)
         .arg(color.alphaF() * opacity, 0, 'f', 3);
 }
 
-void applyColors(QPlainTextEdit& editor)
+void applyColors(QAbstractScrollArea& pane, int padding)
 {
-    editor.setStyleSheet(
-        QStringLiteral("QPlainTextEdit { background: %1; border: none; border-radius: 6px; padding: 8px; "
-                       "color: %2; }")
+    pane.setStyleSheet(
+        QStringLiteral("%3 { background: %1; border: none; border-radius: 6px; padding: %4px; color: %2; }")
             .arg(rgba(plimsworth::Color::separator().toQColor(), 0.3),
-                plimsworth::Color::label().toQColor().name(QColor::HexArgb)));
+                plimsworth::Color::label().toQColor().name(QColor::HexArgb),
+                QString::fromLatin1(pane.metaObject()->className()))
+            .arg(padding));
+}
+
+void applyColorsFollowingAppearance(QAbstractScrollArea& pane, int padding)
+{
+    pane.setFrameShape(QFrame::NoFrame);
+    pane.viewport()->setAutoFillBackground(false);
+    applyColors(pane, padding);
+    QObject::connect(&plimsworth::Appearance::shared(), &plimsworth::Appearance::changed, &pane,
+        [target = &pane, padding] { applyColors(*target, padding); });
 }
 
 } // namespace
@@ -36,11 +47,12 @@ void toolTextEditorStyle(QPlainTextEdit& editor)
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSizeF(plimsworth::font(plimsworth::TextStyle::body).pointSizeF());
     editor.setFont(font);
-    editor.setFrameShape(QFrame::NoFrame);
-    editor.viewport()->setAutoFillBackground(false);
-    applyColors(editor);
-    QObject::connect(&plimsworth::Appearance::shared(), &plimsworth::Appearance::changed, &editor,
-        [target = &editor] { applyColors(*target); });
+    applyColorsFollowingAppearance(editor, 8);
+}
+
+void toolTextPaneBackground(QTextEdit& view)
+{
+    applyColorsFollowingAppearance(view, 0);
 }
 
 } // namespace brindlet::View

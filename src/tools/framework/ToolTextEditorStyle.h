@@ -1,6 +1,7 @@
 #pragma once
 
 class QPlainTextEdit;
+class QTextEdit;
 class QWidget;
 
 namespace brindlet {
@@ -13,5 +14,8 @@ namespace brindlet::View {
 // separator-tinted background (30 %) with 6-point rounded corners, no frame. The colours follow
 // the appearance.
 void toolTextEditorStyle(QPlainTextEdit& editor);
+// The same background and corners, without padding, for a rich text pane (the text view of an
+// AttributedTextView).
+void toolTextPaneBackground(QTextEdit& view);
 
 } // namespace brindlet::View

@@ -1,0 +1,154 @@
+#include "tools/text/ToolRegexMatchesView.h"
+
+#include "ui-kit/Appearance.h"
+#include "ui-kit/TextStyle.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyledItemDelegate>
+
+namespace brindlet {
+
+namespace {
+
+constexpr int labelWidth = 100;
+constexpr int rowSpacing = 12;
+constexpr int horizontalInset = 8;
+
+class GroupDelegate final : public QStyledItemDelegate {
+public:
+    GroupDelegate(const ToolRegexMatchesModel& model, QObject* parent)
+        : QStyledItemDelegate(parent)
+        , m_model(model)
+    {
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        return QSize(option.rect.width(), option.fontMetrics.height() + rowSpacing);
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const ToolRegexMatchesModel::Row& row = m_model.rows().at(index.row());
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const QRect rect = option.rect.adjusted(horizontalInset, 0, -horizontalInset, 0);
+        if (row.firstOfMatch && index.row() > 0) {
+            painter->setPen(QPen(plimsworth::Color::separator().toQColor(), 1));
+            painter->drawLine(rect.topLeft(), rect.topRight());
+        }
+        if (option.state & QStyle::State_HasFocus) {
+            painter->fillRect(option.rect, plimsworth::Color::separator().toQColor());
+        }
+        const QFontMetrics metrics(option.font);
+        const int baseline = rect.top() + (rect.height() - metrics.height()) / 2 + metrics.ascent();
+
+        // The label, with a bar in the group's colour under it.
+        const QString label = row.label();
+        const int labelTextWidth = std::min(metrics.horizontalAdvance(label), labelWidth);
+        QPainterPath bar;
+        bar.addRoundedRect(QRectF(rect.left(), baseline + metrics.descent() - 3 + 2, labelTextWidth, 3), 1.5, 1.5);
+        painter->fillPath(bar, row.group.color.toQColor());
+        painter->setPen(plimsworth::Color::label().toQColor());
+        painter->drawText(QPoint(rect.left(), baseline), metrics.elidedText(label, Qt::ElideRight, labelWidth));
+
+        // The range, then the matched characters at the trailing end.
+        const QString range = row.rangeText();
+        const int rangeLeft = rect.left() + labelWidth + 8;
+        painter->setPen(plimsworth::Color::secondaryLabel().toQColor());
+        painter->drawText(QPoint(rangeLeft, baseline), range);
+        const int textLeft = rangeLeft + metrics.horizontalAdvance(range) + 16;
+        QString matched = row.group.text;
+        matched.replace(QLatin1Char('\n'), QChar(0x21B5)); // one line per row
+        matched = metrics.elidedText(matched, Qt::ElideMiddle, std::max(0, rect.right() - textLeft));
+        painter->setPen(plimsworth::Color::label().toQColor());
+        painter->drawText(QPoint(rect.right() - metrics.horizontalAdvance(matched), baseline), matched);
+        painter->restore();
+    }
+
+private:
+    const ToolRegexMatchesModel& m_model;
+};
+
+} // namespace
+
+QString ToolRegexMatchesModel::Row::label() const
+{
+    return group.index == 0 ? QStringLiteral("Match %1").arg(match + 1) : QStringLiteral("Group %1").arg(group.index);
+}
+
+QString ToolRegexMatchesModel::Row::rangeText() const
+{
+    return QStringLiteral("%1 → %2").arg(group.range.location).arg(group.range.end());
+}
+
+ToolRegexMatchesModel::ToolRegexMatchesModel(QObject* parent)
+    : QAbstractListModel(parent)
+{
+}
+
+void ToolRegexMatchesModel::setMatches(const QList<ToolRegexMatch>& matches)
+{
+    beginResetModel();
+    m_rows.clear();
+    for (const ToolRegexMatch& match : matches) {
+        bool first = true;
+        for (const ToolRegexMatch::Group& group : match.groups) {
+            m_rows.append(Row { match.index, group, first });
+            first = false;
+        }
+    }
+    endResetModel();
+}
+
+int ToolRegexMatchesModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant ToolRegexMatchesModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size()) {
+        return {};
+    }
+    const Row& row = m_rows.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return QStringLiteral("%1 %2 %3").arg(row.label(), row.rangeText(), row.group.text);
+    case Qt::ToolTipRole:
+        return row.group.text;
+    default:
+        return {};
+    }
+}
+
+ToolRegexMatchesView::ToolRegexMatchesView(QWidget* parent)
+    : QListView(parent)
+    , m_model(new ToolRegexMatchesModel(this))
+{
+    setModel(m_model);
+    setItemDelegate(new GroupDelegate(*m_model, this));
+    setFont(plimsworth::font(plimsworth::TextStyle::body));
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFrameShape(QFrame::NoFrame);
+    viewport()->setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+}
+
+int ToolRegexMatchesView::rowHeight() const
+{
+    return fontMetrics().height() + rowSpacing;
+}
+
+void ToolRegexMatchesView::setMatches(const QList<ToolRegexMatch>& matches)
+{
+    m_model->setMatches(matches);
+    const int rows = std::min<int>(int(m_model->rows().size()), maximumVisibleRows);
+    setFixedHeight(rows * rowHeight() + 2 * frameWidth());
+}
+
+} // namespace brindlet

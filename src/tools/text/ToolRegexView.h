@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QWidget>
+
+class QCheckBox;
+class QPlainTextEdit;
+
+namespace plimsworth {
+class TextLabel;
+}
+
+namespace brindlet {
+
+class AttributedTextView;
+class SectionView;
+class ToolRegexManager;
+class ToolRegexMatchesView;
+
+// The Regex tool's page, top to bottom: "Pattern" (Paste, Copy), "Text" (Paste, Copy; the
+// matches highlighted in their groups' colours), "Matches" (absent while there are none) and
+// "Options", one toggle per option bit. Matching follows half a second after the last change of
+// the pattern, the text or the options, and once when the page is shown.
+class ToolRegexView : public QWidget {
+    Q_OBJECT
+public:
+    explicit ToolRegexView(ToolRegexManager& manager, QWidget* parent = nullptr);
+
+    static constexpr int patternMinimumHeight = 60;
+    static constexpr int textMinimumHeight = 300;
+
+    QPlainTextEdit* patternEditor() const { return m_pattern; }
+    AttributedTextView* textView() const { return m_text; }
+    SectionView* matchesSection() const { return m_matchesSection; }
+    ToolRegexMatchesView* matchesView() const { return m_matches; }
+    plimsworth::TextLabel* timedOutLabel() const { return m_timedOut; }
+    const QList<QCheckBox*>& optionToggles() const { return m_toggles; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* optionsSection();
+    void showMatches();
+
+    ToolRegexManager& m_manager;
+    QPlainTextEdit* m_pattern = nullptr;
+    AttributedTextView* m_text = nullptr;
+    SectionView* m_matchesSection = nullptr;
+    ToolRegexMatchesView* m_matches = nullptr;
+    plimsworth::TextLabel* m_timedOut = nullptr;
+    QList<QCheckBox*> m_toggles;
+};
+
+} // namespace brindlet

@@ -1,0 +1,151 @@
+#include "foundation/Scheduler.h"
+#include "settings/SectionView.h"
+#include "support/TestSupport.h"
+#include "tools/framework/AttributedTextView.h"
+#include "tools/text/ToolRegex.h"
+#include "tools/text/ToolRegexMatchesView.h"
+#include "ui-kit/TextLabel.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+
+#include <chrono>
+
+using namespace brindlet;
+using namespace std::chrono_literals;
+using testsupport::drainMainQueue;
+
+namespace {
+
+QStringList sectionTitles(const QWidget& page)
+{
+    QStringList titles;
+    for (const SectionView* section : page.findChildren<SectionView*>()) {
+        titles << section->headerLabel()->text();
+    }
+    return titles;
+}
+
+QStringList rowTexts(const ToolRegexView& page)
+{
+    QStringList rows;
+    for (const ToolRegexMatchesModel::Row& row : page.matchesView()->matchesModel()->rows()) {
+        rows << row.label() + QLatin1Char(' ') + row.rangeText() + QLatin1Char(' ') + row.group.text;
+    }
+    return rows;
+}
+
+QString backgroundShownAt(const ToolRegexView& page, int position)
+{
+    QTextCursor cursor(page.textView()->textView()->document());
+    cursor.setPosition(position + 1);
+    const QTextCharFormat format = cursor.charFormat(); // the format of the character before
+    return format.hasProperty(QTextFormat::BackgroundBrush) ? format.background().color().name().toUpper() : QString();
+}
+
+} // namespace
+
+TEST(ToolRegexView, SectionsAndOptionsInOrder)
+{
+    ToolRegexManager manager;
+    ToolRegexView page(manager);
+    EXPECT_EQ(sectionTitles(page),
+        (QStringList {
+            QStringLiteral("Pattern"), QStringLiteral("Text"), QStringLiteral("Matches"), QStringLiteral("Options") }));
+    EXPECT_FALSE(page.matchesSection()->isVisibleTo(&page)); // no matches yet
+    QStringList toggles;
+    for (const QCheckBox* toggle : page.optionToggles()) {
+        toggles << toggle->text();
+    }
+    EXPECT_EQ(toggles,
+        (QStringList { "Case insensitive", "Allow comments and whitespace", "Ignore meta characters",
+            "Dot matches line separators", "Anchor match lines", "Unix line separators", "Unicode word boundaries" }));
+    EXPECT_GE(page.patternEditor()->minimumHeight(), ToolRegexView::patternMinimumHeight);
+    EXPECT_GE(page.textView()->minimumHeight(), ToolRegexView::textMinimumHeight);
+}
+
+TEST(ToolRegexView, TypingHighlightsAndListsTheMatchesHalfASecondLater)
+{
+    plimsworth::ScopedVirtualScheduler scheduler;
+    ToolRegexManager manager;
+    ToolRegexView page(manager);
+    page.resize(900, 1200);
+    page.show();
+
+    QTest::keyClicks(page.patternEditor(), QStringLiteral("a(b)"));
+    QTest::keyClicks(page.textView()->textView(), QStringLiteral("xab ab"));
+    EXPECT_EQ(manager.text().string, QStringLiteral("xab ab"));
+    scheduler->advance(400ms);
+    EXPECT_TRUE(manager.matches().isEmpty());
+    scheduler->advance(100ms);
+    drainMainQueue();
+
+    EXPECT_TRUE(page.matchesSection()->isVisibleTo(&page));
+    EXPECT_FALSE(page.timedOutLabel()->isVisibleTo(&page));
+    EXPECT_EQ(rowTexts(page),
+        (QStringList { QStringLiteral("Match 1 1 → 3 ab"), QStringLiteral("Group 1 2 → 3 b"),
+            QStringLiteral("Match 2 4 → 6 ab"), QStringLiteral("Group 1 5 → 6 b") }));
+    EXPECT_EQ(backgroundShownAt(page, 0), QString());
+    EXPECT_EQ(backgroundShownAt(page, 1), QStringLiteral("#1ABC9C"));
+    EXPECT_EQ(backgroundShownAt(page, 2), QStringLiteral("#16A085"));
+    // Highlighting is not an edit: the caret stays where typing left it.
+    EXPECT_EQ(page.textView()->textView()->textCursor().position(), 6);
+
+    // The tool's own highlighting asks for no further run.
+    const AttributedText highlighted = manager.text();
+    scheduler->advance(2s);
+    drainMainQueue();
+    EXPECT_EQ(manager.text(), highlighted);
+
+    // An option that removes every match clears the highlights and the list.
+    page.optionToggles().at(2)->click(); // literal pattern
+    scheduler->advance(500ms);
+    drainMainQueue();
+    EXPECT_TRUE(manager.matches().isEmpty());
+    EXPECT_FALSE(page.matchesSection()->isVisibleTo(&page));
+    EXPECT_EQ(backgroundShownAt(page, 1), QString());
+}
+
+TEST(ToolRegexView, PasteIntoTheTextReplacesItAndMatchingFollows)
+{
+    plimsworth::ScopedVirtualScheduler scheduler;
+    ToolRegexManager manager;
+    manager.setPattern(QStringLiteral("A"));
+    ToolRegexView page(manager);
+    page.show();
+    auto* text = page.findChildren<SectionView*>().at(1);
+    ASSERT_NE(text->actionButtons()->pasteButton(), nullptr);
+    QGuiApplication::clipboard()->setText(QStringLiteral("a"));
+    text->actionButtons()->pasteFromClipboard();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return manager.text().string == QStringLiteral("a"); }));
+    drainMainQueue();
+    EXPECT_EQ(page.textView()->textView()->toPlainText(), QStringLiteral("a"));
+
+    page.optionToggles().at(0)->click(); // case insensitive
+    scheduler->advance(500ms);
+    drainMainQueue();
+    EXPECT_EQ(rowTexts(page), QStringList { QStringLiteral("Match 1 0 → 1 a") });
+}
+
+TEST(ToolRegexView, ARunawayPatternSaysItTookTooLong)
+{
+    plimsworth::ScopedVirtualScheduler scheduler;
+    ToolRegexManager manager;
+    manager.setTimeLimit(100ms);
+    ToolRegexView page(manager);
+    page.show();
+    manager.setPattern(QStringLiteral("(a+)+$"));
+    manager.setCharacters(QString(40, QLatin1Char('a')) + QLatin1Char('b'));
+    scheduler->advance(500ms);
+    drainMainQueue();
+    EXPECT_TRUE(page.matchesSection()->isVisibleTo(&page));
+    EXPECT_TRUE(page.timedOutLabel()->isVisibleTo(&page));
+    EXPECT_FALSE(page.matchesView()->isVisibleTo(&page));
+}

@@ -1,0 +1,244 @@
+#include "tools/text/ToolRegex.h"
+#include "foundation/Scheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include <chrono>
+
+using namespace brindlet;
+using plimsworth::RegularExpression;
+
+namespace {
+
+struct GroupRow {
+    int match;
+    int group;
+    qsizetype location;
+    qsizetype length;
+    QString text;
+    QString color;
+    bool operator==(const GroupRow&) const = default;
+};
+
+void PrintTo(const GroupRow& row, std::ostream* os)
+{
+    *os << row.match << "/" << row.group << " {" << row.location << ", " << row.length << "} '"
+        << row.text.toStdString() << "' " << row.color.toStdString();
+}
+
+QList<GroupRow> rows(const ToolRegexManager& manager)
+{
+    QList<GroupRow> rows;
+    for (const ToolRegexMatch& match : manager.matches()) {
+        for (const ToolRegexMatch::Group& group : match.groups) {
+            rows.append({ match.index, group.index, group.range.location, group.range.length, group.text,
+                QLatin1Char('#') + group.color.hexString(false) });
+        }
+    }
+    return rows;
+}
+
+// The background colour the text shows at `position` ("" when none).
+QString backgroundAt(const AttributedText& text, int position)
+{
+    QString color;
+    for (const QTextLayout::FormatRange& range : text.ranges) {
+        if (position >= range.start && position < range.start + range.length
+            && range.format.hasProperty(QTextFormat::BackgroundBrush)) {
+            color = range.format.background().color().name(QColor::HexRgb).toUpper();
+        }
+    }
+    return color;
+}
+
+ToolRegexManager& evaluated(ToolRegexManager& manager, const QString& pattern, const QString& text)
+{
+    manager.setPattern(pattern);
+    manager.setCharacters(text);
+    manager.evaluate();
+    return manager;
+}
+
+} // namespace
+
+TEST(ToolRegex, CatalogueEntry)
+{
+    const ToolRegex tool;
+    EXPECT_EQ(tool.name(), QStringLiteral("Regex"));
+    EXPECT_EQ(tool.description(), QStringLiteral("Regular expression"));
+    EXPECT_EQ(tool.systemName(), QStringLiteral("character.cursor.ibeam"));
+    EXPECT_EQ(tool.groups(), (QList<ToolGroup> { ToolGroup::text(), ToolGroup::utility() }));
+    EXPECT_EQ(&tool.manager(), &ToolRegex::Manager::shared());
+}
+
+TEST(ToolRegex, GroupsRangesAndColours)
+{
+    struct Case {
+        QString pattern;
+        QString text;
+        QList<GroupRow> expected;
+    };
+    const QString first = QStringLiteral("#1ABC9C");
+    const QString second = QStringLiteral("#16A085");
+    const QList<Case> cases {
+        { QStringLiteral("a(b)"), QStringLiteral("xab ab"),
+            { { 0, 0, 1, 2, "ab", first }, { 0, 1, 2, 1, "b", second }, { 1, 0, 4, 2, "ab", first },
+                { 1, 1, 5, 1, "b", second } } },
+        // A group that takes no part is left out, never sliced.
+        { QStringLiteral("a(b)?"), QStringLiteral("a"), { { 0, 0, 0, 1, "a", first } } },
+        // Nested groups over one range keep a row each.
+        { QStringLiteral("((a))"), QStringLiteral("a"),
+            { { 0, 0, 0, 1, "a", first }, { 0, 1, 0, 1, "a", second },
+                { 0, 2, 0, 1, "a", QStringLiteral("#2ECC71") } } },
+        // Ranges count UTF-16 units.
+        { QStringLiteral("b"), QStringLiteral("😀b"), { { 0, 0, 2, 1, "b", first } } },
+        { QStringLiteral("z"), QStringLiteral("abc"), {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern.toStdString());
+        ToolRegexManager manager;
+        EXPECT_EQ(rows(evaluated(manager, c.pattern, c.text)), c.expected);
+    }
+}
+
+TEST(ToolRegex, HighlightsShowEachGroupsColourOverTheWholeMatch)
+{
+    ToolRegexManager manager;
+    evaluated(manager, QStringLiteral("a(b)"), QStringLiteral("xab ab"));
+    const AttributedText& text = manager.text();
+    EXPECT_EQ(text.string, QStringLiteral("xab ab"));
+    EXPECT_EQ(backgroundAt(text, 0), QString());
+    EXPECT_EQ(backgroundAt(text, 1), QStringLiteral("#1ABC9C"));
+    EXPECT_EQ(backgroundAt(text, 2), QStringLiteral("#16A085"));
+    EXPECT_EQ(backgroundAt(text, 3), QString());
+    EXPECT_EQ(backgroundAt(text, 4), QStringLiteral("#1ABC9C"));
+    EXPECT_EQ(backgroundAt(text, 5), QStringLiteral("#16A085"));
+    EXPECT_EQ(manager.matches().at(1).id(), QStringLiteral("{4, 2}{5, 1}"));
+}
+
+TEST(ToolRegex, FifteenGroupsWrapThePalette)
+{
+    ToolRegexManager manager;
+    evaluated(
+        manager, QStringLiteral("(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)(k)(l)(m)(n)(o)"), QStringLiteral("abcdefghijklmno"));
+    ASSERT_EQ(manager.matches().size(), 1);
+    const QList<ToolRegexMatch::Group>& groups = manager.matches().first().groups;
+    ASSERT_EQ(groups.size(), 16);
+    EXPECT_EQ(groups[14].color.hexString(false), QStringLiteral("1ABC9C"));
+    EXPECT_EQ(groups[15].color.hexString(false), QStringLiteral("16A085"));
+    EXPECT_EQ(groups[13].color, ToolRegexMatch::color(13));
+    EXPECT_NE(groups[13].color.hexString(false), QStringLiteral("1ABC9C"));
+}
+
+TEST(ToolRegex, APatternThatDoesNotCompileKeepsThePreviousState)
+{
+    ToolRegexManager manager;
+    evaluated(manager, QStringLiteral("a(b)"), QStringLiteral("xab ab"));
+    const QList<ToolRegexMatch> matches = manager.matches();
+    const AttributedText text = manager.text();
+    QSignalSpy textChanges(&manager, &ToolRegexManager::textChanged);
+    QSignalSpy matchChanges(&manager, &ToolRegexManager::matchesChanged);
+
+    manager.setPattern(QStringLiteral("a(b"));
+    manager.evaluate();
+    EXPECT_EQ(manager.matches(), matches);
+    EXPECT_EQ(manager.text(), text);
+    EXPECT_EQ(textChanges.count(), 0);
+    EXPECT_EQ(matchChanges.count(), 0);
+    EXPECT_FALSE(manager.timedOut());
+}
+
+TEST(ToolRegex, NoMatchesClearTheHighlightsOnly)
+{
+    ToolRegexManager manager;
+    evaluated(manager, QStringLiteral("b"), QStringLiteral("abc"));
+    ASSERT_EQ(backgroundAt(manager.text(), 1), QStringLiteral("#1ABC9C"));
+    manager.setPattern(QStringLiteral("z"));
+    manager.evaluate();
+    EXPECT_TRUE(manager.matches().isEmpty());
+    EXPECT_EQ(manager.text().string, QStringLiteral("abc"));
+    EXPECT_EQ(backgroundAt(manager.text(), 1), QString());
+}
+
+TEST(ToolRegex, OptionsReachTheExpression)
+{
+    ToolRegexManager manager;
+    evaluated(manager, QStringLiteral("A"), QStringLiteral("a"));
+    EXPECT_TRUE(manager.matches().isEmpty());
+    manager.setOption(RegularExpression::caseInsensitive, true);
+    manager.evaluate();
+    EXPECT_EQ(manager.matches().size(), 1);
+    EXPECT_EQ(manager.options(), ToolRegexManager::Options(1));
+
+    manager.setOption(RegularExpression::caseInsensitive, false);
+    manager.setOption(RegularExpression::ignoreMetacharacters, true);
+    evaluated(manager, QStringLiteral("a.c"), QStringLiteral("abc a.c"));
+    EXPECT_EQ(rows(manager).value(0).location, 4);
+}
+
+TEST(ToolRegex, OnlyARealChangeAsksForANewRun)
+{
+    plimsworth::ScopedVirtualScheduler scheduler;
+    ToolRegexManager manager;
+    QSignalSpy characters(&manager, &ToolRegexManager::charactersChanged);
+    QSignalSpy text(&manager, &ToolRegexManager::textChanged);
+    evaluated(manager, QStringLiteral("b"), QStringLiteral("abc"));
+    EXPECT_EQ(characters.count(), 1); // the text set once
+    EXPECT_EQ(text.count(), 2); // ... and highlighted once
+    manager.evaluate();
+    EXPECT_EQ(characters.count(), 1);
+    EXPECT_EQ(text.count(), 2); // the same highlights are no change
+}
+
+TEST(ToolRegex, ARunawayPatternIsStoppedWithinTheLimit)
+{
+    ToolRegexManager manager;
+    evaluated(manager, QStringLiteral("b"), QStringLiteral("abc"));
+    ASSERT_FALSE(manager.text().ranges.isEmpty());
+
+    const auto started = std::chrono::steady_clock::now();
+    evaluated(manager, QStringLiteral("(a+)+$"), QString(40, QLatin1Char('a')) + QLatin1Char('b'));
+    const auto elapsed = std::chrono::steady_clock::now() - started;
+    EXPECT_LT(elapsed, ToolRegexManager::defaultTimeLimit + std::chrono::milliseconds(500));
+    EXPECT_TRUE(manager.timedOut());
+    EXPECT_TRUE(manager.matches().isEmpty());
+    EXPECT_TRUE(manager.text().ranges.isEmpty());
+
+    // The next pattern that finishes clears the state.
+    manager.setPattern(QStringLiteral("b$"));
+    manager.evaluate();
+    EXPECT_FALSE(manager.timedOut());
+    EXPECT_EQ(manager.matches().size(), 1);
+}
+
+TEST(ToolRegex, OptionTitlesAndHelp)
+{
+    struct Row {
+        RegularExpression::Option option;
+        const char* title;
+        const char* help;
+    };
+    const QList<Row> table {
+        { RegularExpression::caseInsensitive, "Case insensitive", "Match letters in the pattern independent of case." },
+        { RegularExpression::allowCommentsAndWhitespace, "Allow comments and whitespace",
+            "Ignore whitespace and #-prefixed comments in the pattern." },
+        { RegularExpression::ignoreMetacharacters, "Ignore meta characters",
+            "Treat the entire pattern as a literal string." },
+        { RegularExpression::dotMatchesLineSeparators, "Dot matches line separators",
+            "Allow . to match any character, including line separators." },
+        { RegularExpression::anchorsMatchLines, "Anchor match lines",
+            "Allow ^ and $ to match the start and end of lines." },
+        { RegularExpression::useUnixLineSeparators, "Unix line separators", "Treat only \\n as a line separator" },
+        { RegularExpression::useUnicodeWordBoundaries, "Unicode word boundaries",
+            "Use Unicode TR#29 to specify word boundaries" },
+    };
+    ASSERT_EQ(ToolRegexManager::allOptions().size(), table.size());
+    for (qsizetype i = 0; i < table.size(); ++i) {
+        EXPECT_EQ(ToolRegexManager::allOptions()[i], table[i].option);
+        EXPECT_EQ(ToolRegexManager::title(table[i].option), QString::fromUtf8(table[i].title));
+        EXPECT_EQ(ToolRegexManager::help(table[i].option), QString::fromUtf8(table[i].help));
+    }
+    EXPECT_EQ(ToolRegexManager::title(RegularExpression::Option(128)), QString());
+}

@@ -2,6 +2,7 @@
 
 #include "settings/SectionView.h"
 #include "tools/framework/AttributedTextView.h"
+#include "tools/framework/ScrollingPage.h"
 #include "tools/framework/ToolTextEditorStyle.h"
 #include "tools/text/ToolRegexManager.h"
 #include "tools/text/ToolRegexMatchesView.h"
@@ -9,7 +10,6 @@
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
-#include <QScrollArea>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -67,17 +67,7 @@ ToolRegexView::ToolRegexView(ToolRegexManager& manager, QWidget* parent)
     column->addWidget(m_matchesSection);
     column->addWidget(optionsSection());
     column->addStretch(0);
-
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(form);
-    scroll->viewport()->setAutoFillBackground(false);
-    form->setAutoFillBackground(false);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    View::scrollingPage(this, form);
 
     showMatches();
 

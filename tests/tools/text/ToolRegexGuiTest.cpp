@@ -1,6 +1,7 @@
 #include "foundation/Scheduler.h"
 #include "settings/SectionView.h"
 #include "support/TestSupport.h"
+#include "tools/ToolPageSupport.h"
 #include "tools/framework/AttributedTextView.h"
 #include "tools/text/ToolRegex.h"
 #include "tools/text/ToolRegexMatchesView.h"
@@ -19,19 +20,11 @@
 #include <chrono>
 
 using namespace brindlet;
+using testsupport::sectionTitles;
 using namespace std::chrono_literals;
 using testsupport::drainMainQueue;
 
 namespace {
-
-QStringList sectionTitles(const QWidget& page)
-{
-    QStringList titles;
-    for (const SectionView* section : page.findChildren<SectionView*>()) {
-        titles << section->headerLabel()->text();
-    }
-    return titles;
-}
 
 QStringList rowTexts(const ToolRegexView& page)
 {

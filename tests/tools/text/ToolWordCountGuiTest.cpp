@@ -2,6 +2,7 @@
 #include "settings/ActionButtons.h"
 #include "settings/SectionView.h"
 #include "support/TestSupport.h"
+#include "tools/ToolPageSupport.h"
 #include "tools/text/CountRowsView.h"
 #include "tools/text/ToolWordCount.h"
 #include "tools/text/ToolWordCountView.h"
@@ -18,21 +19,8 @@
 #include <memory>
 
 using namespace brindlet;
+using testsupport::sectionTitles;
 using testsupport::waitUntil;
-
-namespace {
-
-QStringList sectionTitles(const QWidget& page)
-{
-    QStringList titles;
-    for (const SectionView* section : page.findChildren<SectionView*>()) {
-        titles << section->headerLabel()->text();
-    }
-    return titles;
-}
-
-} // namespace
-
 TEST(ToolWordCountView, ShowsInputThenCountsInTheToolsOrder)
 {
     ToolWordCountManager manager;

@@ -1,6 +1,8 @@
 #include "foundation/StringHelpers.h"
 
+#include "foundation/Base64.h"
 #include "foundation/RegularExpression.h"
+#include "foundation/Utf8.h"
 #include "foundation/security/Crypto.h"
 
 #include <QCoreApplication>
@@ -314,29 +316,6 @@ bool hasUnpairedSurrogate(const QString& text)
     return unpaired;
 }
 
-// Standard alphabet only, a multiple of four characters long, "=" only as the last one or two.
-bool isStrictBase64(QStringView text)
-{
-    const qsizetype size = text.size();
-    if (size % 4 != 0) {
-        return false;
-    }
-    qsizetype padding = 0;
-    if (size > 0 && text[size - 1] == u'=') {
-        padding = (size > 1 && text[size - 2] == u'=') ? 2 : 1;
-    }
-    const char16_t* data = text.utf16();
-    for (qsizetype i = 0; i < size - padding; ++i) {
-        const char16_t c = data[i];
-        const bool alphabet = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')
-            || c == u'+' || c == u'/';
-        if (!alphabet) {
-            return false; // a foreign character, white space, or "=" before the end
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 // --- Characters and case ---------------------------------------------------------------------
@@ -628,7 +607,7 @@ QString base64Encoded(const QString& text)
     if (hasUnpairedSurrogate(text)) {
         return text;
     }
-    return QString::fromLatin1(text.toUtf8().toBase64());
+    return Base64::encoded(Utf8::encoded(text));
 }
 
 QString base64Decoded(const QString& text)
@@ -638,16 +617,11 @@ QString base64Decoded(const QString& text)
 
 std::optional<QString> strictBase64Decoded(const QString& text)
 {
-    if (!isStrictBase64(text)) {
+    const std::optional<QByteArray> bytes = Base64::strictDecoded(text);
+    if (!bytes) {
         return std::nullopt;
     }
-    const QByteArray bytes = QByteArray::fromBase64(text.toLatin1());
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString decoded = decoder.decode(bytes);
-    if (decoder.hasError()) {
-        return std::nullopt;
-    }
-    return decoded;
+    return Utf8::strictlyDecoded(*bytes);
 }
 
 QString sha256(const QString& text)

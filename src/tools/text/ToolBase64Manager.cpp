@@ -1,6 +1,8 @@
 #include "tools/text/ToolBase64Manager.h"
 
+#include "foundation/Base64.h"
 #include "foundation/StringHelpers.h"
+#include "foundation/Utf8.h"
 
 namespace brindlet {
 
@@ -18,7 +20,7 @@ ToolBase64Manager::ToolBase64Manager(QObject* parent)
 
 QString ToolBase64Manager::encoded(const QString& text)
 {
-    return QString::fromLatin1(text.toUtf8().toBase64());
+    return plimsworth::Base64::encoded(plimsworth::Utf8::encoded(text));
 }
 
 std::optional<QString> ToolBase64Manager::decoded(const QString& text)

@@ -1,5 +1,6 @@
 #include "tools/text/ToolHashManager.h"
 
+#include "foundation/Utf8.h"
 #include "foundation/security/Crypto.h"
 
 namespace brindlet {
@@ -73,15 +74,15 @@ QString ToolHashManager::digest(Hash hash, const QString& text)
     case Hash::none:
         return text;
     case Hash::md5:
-        return Crypto::md5(text.toUtf8());
+        return Crypto::md5(plimsworth::Utf8::encoded(text));
     case Hash::sha1:
-        return Crypto::sha1(text.toUtf8());
+        return Crypto::sha1(plimsworth::Utf8::encoded(text));
     case Hash::sha256:
-        return Crypto::sha256(text.toUtf8());
+        return Crypto::sha256(plimsworth::Utf8::encoded(text));
     case Hash::sha384:
-        return Crypto::sha384(text.toUtf8());
+        return Crypto::sha384(plimsworth::Utf8::encoded(text));
     case Hash::sha512:
-        return Crypto::sha512(text.toUtf8());
+        return Crypto::sha512(plimsworth::Utf8::encoded(text));
     }
     return text;
 }

@@ -1,8 +1,7 @@
 #include "tools/text/ToolURLManager.h"
 
+#include "foundation/Utf8.h"
 #include "tools/text/Digits.h"
-
-#include <QStringDecoder>
 
 #include <array>
 #include <string_view>
@@ -90,12 +89,7 @@ std::optional<QString> ToolURLManager::decoded(const QString& text)
         plain = i + 1;
     }
     bytes.append(view.mid(plain).toUtf8());
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString result = decoder.decode(bytes);
-    if (decoder.hasError()) {
-        return std::nullopt;
-    }
-    return result;
+    return plimsworth::Utf8::strictlyDecoded(bytes);
 }
 
 } // namespace brindlet

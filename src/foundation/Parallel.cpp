@@ -1,0 +1,36 @@
+#include "foundation/Parallel.h"
+
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+namespace plimsworth {
+
+qsizetype partCount(qsizetype bytes)
+{
+    constexpr qsizetype parallelThreshold = 1 << 20;
+    return bytes < parallelThreshold ? 1 : std::clamp<qsizetype>(std::thread::hardware_concurrency(), 1, 16);
+}
+
+void runParts(qsizetype parts, const std::function<void(qsizetype)>& body)
+{
+    std::vector<std::thread> workers;
+    for (qsizetype i = 1; i < parts; ++i) {
+        workers.emplace_back([&body, i] { body(i); });
+    }
+    if (parts > 0) {
+        body(0);
+    }
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+}
+
+void forEachPart(qsizetype count, qsizetype unitSize, const std::function<void(qsizetype, qsizetype)>& body)
+{
+    const qsizetype parts = std::min(partCount(count * unitSize), std::max<qsizetype>(count, 1));
+    const qsizetype part = (count + parts - 1) / parts;
+    runParts(parts, [&](qsizetype i) { body(std::min(count, i * part), std::min(count, (i + 1) * part)); });
+}
+
+} // namespace plimsworth

@@ -1,0 +1,27 @@
+#pragma once
+
+// UTF-8 conversions of large texts, split across the processor's cores.
+//
+//   QByteArray bytes = Utf8::encoded(text);                     // as QString::toUtf8()
+//   std::optional<QString> text = Utf8::strictlyDecoded(bytes);  // std::nullopt unless valid UTF-8
+//
+// Pure functions; any thread may call them.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+namespace plimsworth::Utf8 {
+
+// The text's UTF-8 bytes, as QString::toUtf8() gives them.
+QByteArray encoded(QStringView text);
+
+// The text the bytes spell in UTF-8, every byte kept (a byte order mark too); std::nullopt when
+// they are not valid UTF-8 (a broken or cut-short sequence, an overlong form, an encoded
+// surrogate...).
+std::optional<QString> strictlyDecoded(QByteArrayView bytes);
+
+} // namespace plimsworth::Utf8

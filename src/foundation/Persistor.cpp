@@ -2,6 +2,7 @@
 
 #include "foundation/AppGroup.h"
 #include "foundation/Lifecycle.h"
+#include "foundation/storage/CorruptCopy.h"
 
 namespace plimsworth {
 
@@ -59,10 +60,7 @@ void Persistor::registerItem(Item item)
     }
     if (fromData && !fromData(data)) {
         // Keep what could not be read: the next save replaces the file.
-        try {
-            m_storage->save(data, key + QStringLiteral(".corrupt"));
-        } catch (const std::exception&) {
-        }
+        durrowcache::keepCorruptCopy(m_storage->fileUrl(key));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/AppPaths.h"
 #include "foundation/json/Json.h"
+#include "foundation/storage/CorruptCopy.h"
 
 #include <QDir>
 #include <QFile>
@@ -217,8 +218,7 @@ void UserDefaults::load()
     }
     if (!readable) {
         // Keep the unreadable file for the user before the next change replaces it.
-        QFile::remove(m_filePath + QStringLiteral(".corrupt"));
-        QFile::copy(m_filePath, m_filePath + QStringLiteral(".corrupt"));
+        durrowcache::keepCorruptCopy(m_filePath);
         return;
     }
     for (auto it = object.begin(); it != object.end(); ++it) {

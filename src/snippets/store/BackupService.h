@@ -35,15 +35,20 @@ public:
     durrowcache::Storage* storage() const { return m_storage.get(); }
     const QList<Backup>& backups() const { return m_backups; }
 
-    // Saves the view context, copies the store into a new folder of the Documents folder named by
-    // a new UUID, then records the backup and saves the list. On failure nothing is recorded,
-    // nothing that existed is removed, and `error` says why.
+    // Saves the view context, copies the store into a hidden folder of the Documents folder with
+    // the backup's record beside it, renames it to the new UUID once complete, then records the
+    // backup and saves the list. On failure nothing is recorded, nothing that existed is removed,
+    // and `error` says why.
     bool backup(QString* error = nullptr);
     // Brings the backup's content back into the live store (checked first; the live store stays
     // as it was on any failure), reloads the view context and posts "didBackup".
     bool restore(const Backup& backup, QString* error = nullptr);
 
-    // Reads the list from the storage; empty when absent, missing or unreadable.
+    // Reads the list from the storage, keeping every record that reads. A list that reads only in
+    // part (or not at all) is first kept as "backups.corrupt". Backup folders in the Documents
+    // folder that the list does not name are listed again from their own record (or their
+    // store), and what interrupted backups left there is removed. The list is written back when
+    // any of this changed it.
     void load();
     // Writes the list to the storage; a failure is ignored.
     void save();
@@ -53,6 +58,9 @@ signals:
 
 private:
     void setBackups(QList<Backup> backups);
+    // Adds the backup folders of `documents` that `list` does not name; whether it found any.
+    bool relistFolders(const QString& documents, QList<Backup>& list) const;
+    QString storeFileName() const;
 
     Database& m_database;
     std::function<QString()> m_documents;

@@ -247,16 +247,129 @@ TEST(BackupService, CopyNeverRemovesWhatIsAlreadyAtTheDestination)
         CopyPersistentStoreErrors);
 }
 
-TEST(BackupService, LoadGivesAnEmptyListForAMissingOrUnreadableEntry)
+TEST(BackupService, LoadKeepsTheRecordsThatReadAndTheDamagedListAsCorrupt)
 {
     BackupFixture fixture;
     EXPECT_TRUE(fixture.service->backups().isEmpty());
-    QDir().mkpath(QDir(fixture.storageRoot.path()).filePath(u"Backups"_s));
-    QFile stored(QDir(fixture.storageRoot.path()).filePath(u"Backups/backups"_s));
-    ASSERT_TRUE(stored.open(QIODevice::WriteOnly));
-    stored.write(R"({"object":[{"id":"nope"}]})");
-    stored.close();
-    EXPECT_TRUE(fixture.makeService()->backups().isEmpty());
+    const QString listPath = QDir(fixture.storageRoot.path()).filePath(u"Backups/backups"_s);
+    const auto writeList = [&](const QByteArray& bytes) {
+        QFile stored(listPath);
+        ASSERT_TRUE(stored.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        stored.write(bytes);
+    };
+    const auto read = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray good
+        = R"({"id":"0F3E1C2A-1111-4222-8333-944455566677","date":5,"folder":"file:\/\/\/elsewhere\/0F3E1C2A"})";
+
+    const struct {
+        QByteArray stored;
+        int kept;
+    } cases[] = {
+        { "{\"object\":[" + good + ",{\"id\":\"nope\"}]}", 1 },
+        { "[{\"id\":\"nope\"}," + good + "]", 1 },
+        { "{\"object\":[" + good + ",", 0 }, // cut short
+        { "\"not a list\"", 0 },
+    };
+    for (const auto& test : cases) {
+        writeList(test.stored);
+        QFile::remove(listPath + u".corrupt"_s);
+        auto service = fixture.makeService();
+        EXPECT_EQ(service->backups().size(), test.kept) << test.stored.constData();
+        EXPECT_EQ(read(listPath + u".corrupt"_s), test.stored) << "kept before the list is written again";
+        // What is written now reads in full.
+        EXPECT_EQ(fixture.makeService()->backups(), service->backups());
+    }
+
+    // A list that reads in full is not copied.
+    writeList("{\"object\":[" + good + "]}");
+    QFile::remove(listPath + u".corrupt"_s);
+    EXPECT_EQ(fixture.makeService()->backups().size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(listPath + u".corrupt"_s));
+}
+
+TEST(BackupService, BackupFoldersTheListLostAreListedAgainFromTheirOwnRecord)
+{
+    BackupFixture fixture;
+    fixture.snippet(u"one"_s);
+    fixture.folder(u"F"_s);
+    QString error;
+    ASSERT_TRUE(fixture.service->backup(&error)) << qPrintable(error);
+    fixture.snippet(u"two"_s);
+    ASSERT_TRUE(fixture.service->backup(&error)) << qPrintable(error);
+    const QList<Backup> made = fixture.service->backups();
+    ASSERT_EQ(made.size(), 2);
+
+    // A folder made before backups kept their record: listed from its store.
+    QDir documents(fixture.documents.path());
+    const QString olderName = u"11111111-2222-4333-8444-555555555555"_s;
+    documents.mkdir(olderName);
+    ASSERT_TRUE(QFile::copy(QDir(made[0].folder.toLocalFile()).filePath(u"Brindlet.sqlite"_s),
+        documents.filePath(olderName + u"/Brindlet.sqlite"_s)));
+    QFile olderStore(documents.filePath(olderName + u"/Brindlet.sqlite"_s));
+    ASSERT_TRUE(olderStore.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(
+        olderStore.setFileTime(QDateTime::fromSecsSinceEpoch(1600000000, Qt::UTC), QFileDevice::FileModificationTime));
+    olderStore.close();
+    // Folders that are not backups stay unlisted.
+    documents.mkpath(u"22222222-2222-4333-8444-555555555555"_s); // no store
+    documents.mkpath(u"notes"_s);
+
+    // The list file is lost.
+    QFile::remove(QDir(fixture.storageRoot.path()).filePath(u"Backups/backups"_s));
+    const auto service = fixture.makeService();
+    ASSERT_EQ(service->backups().size(), 3);
+    EXPECT_EQ(service->backups()[0].id, QUuid::fromString(olderName)) << "oldest first";
+    EXPECT_EQ(service->backups()[0].date, QDateTime::fromSecsSinceEpoch(1600000000, Qt::UTC));
+    EXPECT_EQ(service->backups()[0].snippetCount, 1);
+    EXPECT_EQ(service->backups()[0].folderCount, 1);
+    EXPECT_EQ(service->backups()[0].tagCount, 0);
+    EXPECT_EQ(service->backups()[0].folder, QUrl::fromLocalFile(documents.filePath(olderName)));
+    EXPECT_EQ(service->backups().mid(1), made) << "the others exactly as recorded";
+    // And the list is written again.
+    EXPECT_EQ(fixture.makeService()->backups(), service->backups());
+}
+
+TEST(BackupService, ABackupAppearsOnlyWhenCompleteAndLeftoversOfInterruptedOnesGo)
+{
+    BackupFixture fixture;
+    QDir documents(fixture.documents.path());
+    // What an interrupted backup leaves, and things that only look like it.
+    const QString leftover = u".Brindlet-11111111-2222-4333-8444-555555555555.partial"_s;
+    documents.mkpath(leftover + u"/inner"_s);
+    QFile part(documents.filePath(leftover + u"/Brindlet.sqlite"_s));
+    ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+    part.write("half");
+    part.close();
+    const QStringList others { u".Brindlet-mine.partial"_s, u"Brindlet-11111111-2222-4333-8444-555555555555.partial"_s,
+        u".other-11111111-2222-4333-8444-555555555555.partial"_s };
+    for (const QString& other : others) {
+        documents.mkpath(other);
+    }
+    QTemporaryDir outside;
+    QFile precious(QDir(outside.path()).filePath(u"precious"_s));
+    ASSERT_TRUE(precious.open(QIODevice::WriteOnly));
+    precious.close();
+    const QString linked = u".Brindlet-33333333-2222-4333-8444-555555555555.partial"_s;
+    ASSERT_TRUE(QFile::link(outside.path(), documents.filePath(linked)));
+
+    const auto service = fixture.makeService();
+    EXPECT_FALSE(QFileInfo::exists(documents.filePath(leftover)));
+    EXPECT_FALSE(QFileInfo(documents.filePath(linked)).isSymLink());
+    EXPECT_TRUE(precious.exists()) << "a link is removed, never what it points to";
+    for (const QString& other : others) {
+        EXPECT_TRUE(QFileInfo::exists(documents.filePath(other))) << qPrintable(other);
+    }
+
+    fixture.snippet(u"one"_s);
+    QString error;
+    ASSERT_TRUE(service->backup(&error)) << qPrintable(error);
+    const QString folder = service->backups().first().folder.toLocalFile();
+    EXPECT_EQ(
+        QDir(folder).entryList(QDir::Files, QDir::Name), (QStringList { u"Backup.json"_s, u"Brindlet.sqlite"_s }));
+    EXPECT_EQ(documents.entryList({ u".Brindlet-*"_s }, QDir::Dirs | QDir::Hidden), (QStringList { others[0] }));
 }
 
 namespace {

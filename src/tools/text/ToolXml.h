@@ -1,6 +1,8 @@
 #pragma once
 
 #include "tools/framework/Tool.h"
+#include "tools/text/ToolXmlManager.h"
+#include "tools/text/ToolXmlView.h"
 #include "ui-kit/SymbolIcons.h"
 
 #include <QWidget>
@@ -9,18 +11,23 @@ namespace brindlet {
 
 using namespace plimsworth::symbol_literals;
 
-// The XML tool as the catalogue knows it: its name, description, symbol and groups. Its page
-// stays empty until the tool itself is built.
+// Beautifies and minifies the XML text of its input pane; the result, or the parser's message,
+// shows in its output pane. State lives in the shared manager.
 class ToolXml final : public StoredTool {
 public:
+    using Manager = ToolXmlManager;
+
     ToolXml()
         : StoredTool(QStringLiteral("XML"), QStringLiteral("Beautify and minify XML"), "greaterthan"_sym,
             { ToolGroup::formatter() })
     {
+        Manager::shared(); // building the catalogue makes the tool's model
     }
 
+    Manager& manager() const { return Manager::shared(); }
+
     // The tool's page; the caller owns it.
-    QWidget* createPage() const { return new QWidget; }
+    QWidget* createPage() const { return new ToolXmlView(manager()); }
 };
 
 } // namespace brindlet

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "tools/text/ToolCodeFormatView.h"
+
+namespace brindlet {
+
+class ToolXmlManager;
+
+// The XML tool's page: the input and output code editors (both highlighting XML, otherwise with
+// the user's editor settings) and the "Options" box with the "Beautify" and "Minify" actions.
+// The output changes only when a button is pressed.
+class ToolXmlView : public ToolCodeFormatView {
+    Q_OBJECT
+public:
+    explicit ToolXmlView(ToolXmlManager& manager, QWidget* parent = nullptr);
+};
+
+} // namespace brindlet

@@ -1,0 +1,131 @@
+// The XML tool's layout rules: beautify (parsed and written again) and minify (lines joined).
+#include "tools/text/XmlFormatter.h"
+#include "tools/text/ToolXml.h"
+
+#include <gtest/gtest.h>
+
+using namespace brindlet;
+
+namespace {
+
+QString beautified(const QString& text)
+{
+    std::variant<QString, XmlFormatter::ParseError> result = XmlFormatter::beautify(text);
+    if (const auto* error = std::get_if<XmlFormatter::ParseError>(&result)) {
+        return QStringLiteral("error: ") + error->description();
+    }
+    return std::get<QString>(result);
+}
+
+TEST(XmlFormatterTest, BeautifyPutsEachElementOnItsOwnIndentedLine)
+{
+    const struct {
+        const char* what;
+        const char* input;
+        const char* output;
+    } cases[] = {
+        { "nested elements", "<a><b><c/></b><d>x</d></a>", "<a>\n  <b>\n    <c/>\n  </b>\n  <d>x</d>\n</a>" },
+        { "white space between elements is dropped, text kept", "<a>\n   <b>  x y  </b>\n\t</a>",
+            "<a>\n  <b>  x y  </b>\n</a>" },
+        { "mixed content stays on one line", "<p>Hello <b>bold</b> world</p>", "<p>Hello <b>bold</b> world</p>" },
+        { "declaration kept as written, blank lines before it trimmed",
+            "\n\n  <?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?><a/>  \n",
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>\n<a/>" },
+        { "doctype, processing instructions and comments kept",
+            "<!DOCTYPE a><?style href=\"x.css\"?><!-- top --><a><!-- inner --><?pi data?><b/></a><!-- end -->",
+            "<!DOCTYPE a>\n<?style href=\"x.css\"?>\n<!-- top -->\n<a>\n  <!-- inner -->\n  <?pi data?>\n  <b/>\n</a>\n"
+            "<!-- end -->" },
+        { "namespaces and attributes kept with their prefixes",
+            "<r xmlns=\"urn:a\" xmlns:b=\"urn:b\" id=\"1\" b:x=\"y\"><b:c b:z=\"2\"/></r>",
+            "<r xmlns=\"urn:a\" xmlns:b=\"urn:b\" id=\"1\" b:x=\"y\">\n  <b:c b:z=\"2\"/>\n</r>" },
+        { "escapes stay escapes", "<a t=\"&lt;&amp;&quot;\">&lt;tag&gt; &amp; more</a>",
+            "<a t=\"&lt;&amp;&quot;\">&lt;tag&gt; &amp; more</a>" },
+        { "non-ASCII text", "<a>Grüße — 日本 😀</a>", "<a>Grüße — 日本 😀</a>" },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(beautified(QString::fromUtf8(c.input)).toStdString(), c.output) << c.what;
+    }
+}
+
+TEST(XmlFormatterTest, CdataSurvivesAsCdata)
+{
+    const struct {
+        const char* what;
+        const char* input;
+        const char* output;
+    } cases[] = {
+        { "a section holding markup characters", "<a><b><![CDATA[ x < y && z ]]></b></a>",
+            "<a>\n  <b><![CDATA[ x < y && z ]]></b>\n</a>" },
+        { "a section of its own between elements", "<a><![CDATA[<raw>]]><b/></a>", "<a><![CDATA[<raw>]]><b/>\n</a>" },
+        { "\"]]>\" outside a section is not touched", "<a t=\"1]]>2\">q ]]&gt; r</a>",
+            "<a t=\"1]]&gt;2\">q ]]&gt; r</a>" },
+        { "an element named cData stays an element", "<a><cData>x</cData></a>", "<a>\n  <cData>x</cData>\n</a>" },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(beautified(QString::fromUtf8(c.input)).toStdString(), c.output) << c.what;
+    }
+}
+
+TEST(XmlFormatterTest, InvalidDocumentsGiveTheParsersMessageWithItsPlace)
+{
+    const struct {
+        const char* what;
+        const char* input;
+        const char* description;
+    } cases[] = {
+        { "empty", "", "Line 1, column 0: Premature end of document." },
+        { "only white space: the end is after it", " \n\t ", "Line 2, column 2: Premature end of document." },
+        { "mismatched tags, counted in the lines as given", "\n\n<a>\n<b>x</c></a>",
+            "Line 4, column 8: Opening and ending tag mismatch." },
+        { "column on the first line counts the trimmed spaces", "   <a></b>",
+            "Line 1, column 10: Opening and ending tag mismatch." },
+        { "two roots", "<a/><b/>", "Line 1, column 8: Extra content at end of document." },
+        { "undeclared prefix", "<p:a/>", "Line 1, column 6: Namespace prefix 'p' not declared" },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(beautified(QString::fromUtf8(c.input)).toStdString(), std::string("error: ") + c.description)
+            << c.what;
+    }
+}
+
+TEST(XmlFormatterTest, MinifyTrimsAndJoinsEveryLine)
+{
+    const struct {
+        const char* what;
+        const char* input;
+        const char* output;
+    } cases[] = {
+        { "text over two lines is joined with nothing between", "<a>one\n  two</a>", "<a>onetwo</a>" },
+        { "CRLF and lone CR", "<a>\r\n\t<b/>\r\n</a>\r<c/>", "<a><b/></a><c/>" },
+        { "the other newline characters", "<a>\v<b/>\f<c/>\u0085<d/>\u2028<e/>\u2029</a>", "<a><b/><c/><d/><e/></a>" },
+        { "spaces between tags on one line stay", "<a> <b/>  <c/> </a>", "<a> <b/>  <c/> </a>" },
+        { "lines in CDATA and comments are trimmed like any other", "<a><![CDATA[\n  x\n]]><!--\n c \n--></a>",
+            "<a><![CDATA[x]]><!--c--></a>" },
+        { "not parsed: broken XML is joined too", "<a>\n <b>\n", "<a><b>" },
+        { "no-break space trimmed, letters kept", "\u00a0x\u00a0\ny", "xy" },
+        { "empty", "", "" },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(XmlFormatter::minify(QString::fromUtf8(c.input)).toStdString(), c.output) << c.what;
+    }
+}
+
+TEST(XmlFormatterTest, ManagerShowsTheResultOrTheErrorInTheOutput)
+{
+    ToolXmlManager& manager = ToolXml().manager();
+    manager.setInput(QStringLiteral("<a><b/></a>"));
+    manager.beautify();
+    EXPECT_EQ(manager.output(), QStringLiteral("<a>\n  <b/>\n</a>"));
+    manager.beautify();
+    EXPECT_EQ(manager.output(), QStringLiteral("<a>\n  <b/>\n</a>")) << "pressing twice gives the same";
+    manager.setInput(QStringLiteral("<a>"));
+    manager.beautify();
+    EXPECT_EQ(manager.output(), QStringLiteral("Line 1, column 3: Premature end of document."))
+        << "the previous result does not stay on screen";
+    manager.setInput(QStringLiteral("<a>\n <b/>\n</a>"));
+    manager.minify();
+    EXPECT_EQ(manager.output(), QStringLiteral("<a><b/></a>"));
+    EXPECT_EQ(manager.input(), QStringLiteral("<a>\n <b/>\n</a>"));
+}
+
+} // namespace

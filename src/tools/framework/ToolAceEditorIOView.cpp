@@ -73,6 +73,13 @@ ToolAceEditorIOView::ToolAceEditorIOView(plimsworth::Binding<QString> input, pli
     setWidget(page);
 }
 
+Option ToolAceEditorIOView::editorOption(const Option& userOption, Language language)
+{
+    Option option = userOption;
+    option.language = language;
+    return option;
+}
+
 void ToolAceEditorIOView::reload()
 {
     m_inputEditor->reload();

@@ -22,6 +22,9 @@ public:
     ToolAceEditorIOView(plimsworth::Binding<QString> input, plimsworth::Binding<QString> output,
         const Option& inputOption, const Option& outputOption, QWidget* optionView, QWidget* parent = nullptr);
 
+    // The user's editor option with its language replaced by the pane's `language`.
+    static Option editorOption(const Option& userOption, Language language);
+
     void reload();
     void setOptions(const Option& inputOption, const Option& outputOption);
 

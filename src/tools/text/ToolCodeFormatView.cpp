@@ -22,7 +22,7 @@ ToolCodeFormatView::ToolCodeFormatView(const QString& optionHeader, Language lan
     optionsLayout->setContentsMargins(20, 0, 20, 20);
     optionsLayout->addWidget(new OptionSectionView(optionHeader, actions));
 
-    const Option option = editorOption(Store::shared().preference().editor, language);
+    const Option option = ToolAceEditorIOView::editorOption(Store::shared().preference().editor, language);
     m_io = new ToolAceEditorIOView(std::move(input), std::move(output), option, option, options, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -30,16 +30,9 @@ ToolCodeFormatView::ToolCodeFormatView(const QString& optionHeader, Language lan
 
     // The user's editor settings show at once; the language stays the tool's.
     connect(&Store::shared(), &Store::preferenceChanged, m_io, [io = m_io, language](const Preference& preference) {
-        const Option changed = editorOption(preference.editor, language);
+        const Option changed = ToolAceEditorIOView::editorOption(preference.editor, language);
         io->setOptions(changed, changed);
     });
-}
-
-Option ToolCodeFormatView::editorOption(const Option& userOption, Language language)
-{
-    Option option = userOption;
-    option.language = language;
-    return option;
 }
 
 void ToolCodeFormatView::reload()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "editors/web/Language.h"
-#include "editors/web/Option.h"
 #include "ui-kit/Binding.h"
 
 #include <QWidget>
@@ -21,9 +20,6 @@ class ToolCodeFormatView : public QWidget {
 public:
     ToolCodeFormatView(const QString& optionHeader, Language language, plimsworth::Binding<QString> input,
         plimsworth::Binding<QString> output, QWidget* parent = nullptr);
-
-    // The user's editor option with its language replaced by `language`.
-    static Option editorOption(const Option& userOption, Language language);
 
     void reload();
 

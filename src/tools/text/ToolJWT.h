@@ -1,6 +1,8 @@
 #pragma once
 
 #include "tools/framework/Tool.h"
+#include "tools/text/ToolJWTManager.h"
+#include "tools/text/ToolJWTView.h"
 #include "ui-kit/SymbolIcons.h"
 
 #include <QWidget>
@@ -9,18 +11,23 @@ namespace brindlet {
 
 using namespace plimsworth::symbol_literals;
 
-// The JWT tool as the catalogue knows it: its name, description, symbol and groups. Its page
-// stays empty until the tool itself is built.
+// Decodes a JSON Web Token into its header, payload and signature. State lives in the shared
+// manager.
 class ToolJWT final : public StoredTool {
 public:
+    using Manager = ToolJWTManager;
+
     ToolJWT()
         : StoredTool(
             QStringLiteral("JWT"), QStringLiteral("JSON Web Token"), "key.icloud"_sym, { ToolGroup::cryptography() })
     {
+        Manager::shared(); // building the catalogue makes the tool's model
     }
 
+    Manager& manager() const { return Manager::shared(); }
+
     // The tool's page; the caller owns it.
-    QWidget* createPage() const { return new QWidget; }
+    QWidget* createPage() const { return new ToolJWTView(manager()); }
 };
 
 } // namespace brindlet

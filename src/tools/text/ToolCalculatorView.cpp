@@ -1,0 +1,99 @@
+#include "tools/text/ToolCalculatorView.h"
+
+#include "foundation/Metrics.h"
+#include "settings/SectionView.h"
+#include "tools/framework/OptionSectionView.h"
+#include "tools/framework/ToolTextEditorStyle.h"
+#include "tools/text/ToolCalculatorManager.h"
+#include "ui-kit/TextStyle.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace brindlet {
+
+ToolCalculatorView::ToolCalculatorView(ToolCalculatorManager& manager, QWidget* parent)
+    : QWidget(parent)
+    , m_manager(manager)
+{
+    ToolCalculatorManager* model = &manager;
+
+    m_editor = new QPlainTextEdit;
+    View::toolTextEditorStyle(*m_editor);
+    m_editor->setFixedHeight(editorHeight);
+    m_editor->setPlainText(model->input());
+    auto* expression = new SectionView(QStringLiteral("Expression"), std::nullopt,
+        plimsworth::Binding<QString>(
+            [model] { return model->input(); }, [model](const QString& text) { model->setInput(text); }),
+        m_editor);
+
+    m_rows = new QWidget;
+    m_rowsLayout = new QVBoxLayout(m_rows);
+    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
+    auto* result = new OptionSectionView(QStringLiteral("Result"), m_rows);
+    result->setFixedHeight(resultHeight);
+    // The rows take the box's whole width, so each sits at its trailing edge.
+    result->box()->layout()->setAlignment(m_rows, Qt::Alignment());
+    m_rows->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+
+    auto* page = new QWidget;
+    auto* row = new QHBoxLayout(page);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(static_cast<int>(plimsworth::Metrics::Spacing::medium));
+    row->addWidget(expression, 1, Qt::AlignTop);
+    row->addWidget(result, 1, Qt::AlignTop);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(page);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+
+    showResults();
+    connect(m_editor, &QPlainTextEdit::textChanged, this, [this] { m_manager.setInput(m_editor->toPlainText()); });
+    connect(model, &ToolCalculatorManager::inputChanged, this, [this](const QString& text) {
+        if (m_editor->toPlainText() != text) {
+            m_editor->setPlainText(text); // a paste through the header's button
+        }
+        m_manager.scheduleEvaluate();
+    });
+    connect(model, &ToolCalculatorManager::resultsChanged, this, &ToolCalculatorView::showResults);
+}
+
+QList<QLabel*> ToolCalculatorView::rows() const
+{
+    return m_rows->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void ToolCalculatorView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_manager.scheduleEvaluate();
+}
+
+void ToolCalculatorView::showResults()
+{
+    for (QLabel* label : rows()) {
+        delete label;
+    }
+    const QFont font = plimsworth::font(plimsworth::TextStyle::largeTitle);
+    for (const MathService::Result& result : m_manager.results()) {
+        auto* label = new QLabel(m_rows);
+        label->setTextFormat(Qt::PlainText);
+        label->setText(result.string);
+        label->setFont(font);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        m_rowsLayout->addWidget(label);
+    }
+}
+
+} // namespace brindlet

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+
+class QLabel;
+class QPlainTextEdit;
+class QVBoxLayout;
+
+namespace brindlet {
+
+class ToolCalculatorManager;
+
+// The Calculator tool's page: the "Expression" pane (Paste only) beside the "Result" box, which
+// shows one large, selectable row per result at its trailing edge. The results follow 0.2 s
+// after the last edit, and 0.2 s after the page is shown.
+class ToolCalculatorView : public QWidget {
+    Q_OBJECT
+public:
+    explicit ToolCalculatorView(ToolCalculatorManager& manager, QWidget* parent = nullptr);
+
+    QPlainTextEdit* editor() const { return m_editor; }
+    // The rows shown, in order.
+    QList<QLabel*> rows() const;
+
+    static constexpr int editorHeight = 300;
+    static constexpr int resultHeight = 600;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void showResults();
+
+    ToolCalculatorManager& m_manager;
+    QPlainTextEdit* m_editor = nullptr;
+    QWidget* m_rows = nullptr;
+    QVBoxLayout* m_rowsLayout = nullptr;
+};
+
+} // namespace brindlet

@@ -1,0 +1,105 @@
+#include "tools/text/ToolJWTView.h"
+
+#include "app/state/Store.h"
+#include "editors/web/EditorView.h"
+#include "foundation/Metrics.h"
+#include "settings/SectionView.h"
+#include "tools/framework/ActionFormView.h"
+#include "tools/framework/EditorRoundedBox.h"
+#include "tools/framework/ToolAceEditorIOView.h"
+#include "tools/text/ToolJWTManager.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace brindlet {
+
+namespace {
+
+struct Pane {
+    QString title;
+    Language language;
+    std::function<QString(const ToolJWTManager&)> get;
+    std::function<void(ToolJWTManager&, const QString&)> set;
+};
+
+} // namespace
+
+ToolJWTView::ToolJWTView(ToolJWTManager& manager, QWidget* parent)
+    : QWidget(parent)
+{
+    ToolJWTManager* model = &manager;
+    const QList<Pane> panes {
+        { QStringLiteral("JWT String"), Language::text, &ToolJWTManager::jwt, &ToolJWTManager::setJwt },
+        { QStringLiteral("Header"), Language::json, &ToolJWTManager::header, &ToolJWTManager::setHeader },
+        { QStringLiteral("Payload"), Language::json, &ToolJWTManager::payload, &ToolJWTManager::setPayload },
+        { QStringLiteral("Signature"), Language::text, &ToolJWTManager::signature, &ToolJWTManager::setSignature },
+    };
+    const Option userOption = Store::shared().preference().editor;
+    for (const Pane& pane : panes) {
+        const plimsworth::Binding<QString> text([model, get = pane.get] { return get(*model); },
+            [model, set = pane.set](const QString& value) { set(*model, value); });
+        auto* editor = new EditorView(text,
+            plimsworth::Binding<std::optional<QString>>(
+                [] { return std::optional<QString>(); }, [](const std::optional<QString>&) {}),
+            ToolAceEditorIOView::editorOption(userOption, pane.language));
+        auto* section = new SectionView(
+            pane.title, ActionButtons::CopySource([text] { return text.get(); }), text, new EditorRoundedBox(editor));
+        m_editors.append(editor);
+        m_sections.append(section);
+    }
+
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(32);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(static_cast<int>(plimsworth::Metrics::Spacing::medium));
+    m_sections[0]->setFixedHeight(600);
+    row->addWidget(m_sections[0], 1, Qt::AlignTop);
+    auto* decoded = new QVBoxLayout;
+    decoded->setSpacing(static_cast<int>(plimsworth::Metrics::Spacing::medium));
+    for (int i = 1; i < m_sections.size(); ++i) {
+        m_sections[i]->setMinimumHeight(240);
+        decoded->addWidget(m_sections[i]);
+    }
+    row->addLayout(decoded, 1);
+    column->addLayout(row);
+
+    auto* actions = new ActionFormView({ QStringLiteral("Encode"), QStringLiteral("Decode") });
+    m_encode = actions->buttons().at(0);
+    m_decode = actions->buttons().at(1);
+    // Decoding only: there is nothing to sign with, so "Encode" offers no action.
+    m_encode->setEnabled(false);
+    column->addWidget(actions);
+    column->addStretch(1);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(page);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+
+    connect(m_decode, &QPushButton::clicked, model, &ToolJWTManager::decode);
+    connect(model, &ToolJWTManager::changed, this, &ToolJWTView::reload);
+    connect(&Store::shared(), &Store::preferenceChanged, this, [this, panes](const Preference& preference) {
+        for (int i = 0; i < m_editors.size(); ++i) {
+            m_editors[i]->setOption(ToolAceEditorIOView::editorOption(preference.editor, panes[i].language));
+        }
+    });
+}
+
+void ToolJWTView::reload()
+{
+    for (EditorView* editor : m_editors) {
+        editor->reload();
+    }
+}
+
+} // namespace brindlet

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+
+class QPushButton;
+
+namespace brindlet {
+
+class EditorView;
+class SectionView;
+class ToolJWTManager;
+
+// The JWT tool's page: the "JWT String" pane on the left; "Header", "Payload" (JSON) and
+// "Signature" stacked on the right, each a code editor with Paste and Copy; below them the
+// "Encode" and "Decode" actions. The panes follow the user's editor settings with their own
+// language. Decoded panes change only when "Decode" succeeds.
+class ToolJWTView : public QWidget {
+    Q_OBJECT
+public:
+    explicit ToolJWTView(ToolJWTManager& manager, QWidget* parent = nullptr);
+
+    // The panes in the order "JWT String", "Header", "Payload", "Signature".
+    const QList<SectionView*>& sections() const { return m_sections; }
+    const QList<EditorView*>& editors() const { return m_editors; }
+    QPushButton* encodeButton() const { return m_encode; }
+    QPushButton* decodeButton() const { return m_decode; }
+
+private:
+    void reload();
+
+    QList<SectionView*> m_sections;
+    QList<EditorView*> m_editors;
+    QPushButton* m_encode = nullptr;
+    QPushButton* m_decode = nullptr;
+};
+
+} // namespace brindlet

@@ -1,0 +1,164 @@
+// Decoding JSON Web Tokens, and the JWT tool's Decode with its "Error" toast.
+#include "tools/text/JWTService.h"
+#include "tools/text/JSONText.h"
+#include "tools/text/ToolJWT.h"
+#include "ui-kit/Toaster.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace brindlet;
+
+namespace {
+
+// Base64url without padding, as tokens carry it.
+QString part(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+QString token(const QByteArray& header, const QByteArray& payload, const QString& signature)
+{
+    return part(header) + QLatin1Char('.') + part(payload) + QLatin1Char('.') + signature;
+}
+
+enum class Outcome { decodes, invalidJwt, jsonError };
+
+Outcome outcome(const QString& text)
+{
+    try {
+        JWTService::decode(text);
+        return Outcome::decodes;
+    } catch (const JWTService::DecodeError&) {
+        return Outcome::invalidJwt;
+    } catch (const JSONText::Error&) {
+        return Outcome::jsonError;
+    }
+}
+
+TEST(JWTServiceTest, DecodesHeaderAndPayloadAndKeepsTheSignatureVerbatim)
+{
+    const JWTService::Result result = JWTService::decode(token(
+        R"({"typ":"JWT","alg":"HS256"})", R"({"sub":"1234","url":"https://a.b/c","n":1})", QStringLiteral("s1G-_x")));
+    EXPECT_EQ(result.header.toStdString(), "{\n  \"alg\" : \"HS256\",\n  \"typ\" : \"JWT\"\n}");
+    EXPECT_EQ(result.payload.toStdString(), "{\n  \"n\" : 1,\n  \"sub\" : \"1234\",\n  \"url\" : \"https://a.b/c\"\n}");
+    EXPECT_EQ(result.signature, QStringLiteral("s1G-_x"));
+
+    // A token ending in a dot has an empty signature.
+    EXPECT_EQ(JWTService::decode(token("{}", "[1]", QString())).signature, QString());
+}
+
+TEST(JWTServiceTest, SegmentsAreLenientBase64url)
+{
+    const struct {
+        const char* what;
+        QString segment;
+        const char* text; // nullptr: invalidJwt
+    } cases[] = {
+        { "no padding, one byte over a group", QStringLiteral("eyJhIjoxfQ"), "{\"a\":1}" },
+        { "padding already there", QStringLiteral("YQ=="), "a" },
+        { "one = of two", QStringLiteral("YQ="), "a" },
+        { "\"-\" and \"_\" stand for \"+\" and \"/\"", QStringLiteral("Pz4_fn5-"), "?>?~~~" },
+        { "characters outside the alphabet are skipped", QStringLiteral("YWJj\t \r\nYQ=="), "abca" },
+        { "padding is counted before skipping", QStringLiteral("Y W\nJj"), nullptr },
+        { "a lone letter is not a whole byte", QStringLiteral("Y"), nullptr },
+        { "data after padding", QStringLiteral("YQ==YQ=="), nullptr },
+        { "not UTF-8", part("caf\xe9"), nullptr },
+        { "empty", QString(), "" },
+    };
+    for (const auto& c : cases) {
+        if (c.text == nullptr) {
+            EXPECT_THROW(JWTService::decodeSegment(c.segment), JWTService::DecodeError) << c.what;
+            continue;
+        }
+        try {
+            EXPECT_EQ(JWTService::decodeSegment(c.segment).toStdString(), c.text) << c.what;
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << c.what << ": " << error.what();
+        }
+    }
+}
+
+TEST(JWTServiceTest, WhatFailsAndHow)
+{
+    const QString header = part(R"({"alg":"none"})");
+    const QString payload = part(R"({"a":1})");
+    const struct {
+        const char* what;
+        QString token;
+        Outcome outcome;
+    } cases[] = {
+        { "empty", QString(), Outcome::invalidJwt },
+        { "one dot", header + QStringLiteral(".") + payload, Outcome::invalidJwt },
+        { "three dots", header + QStringLiteral(".") + payload + QStringLiteral(".sig.x"), Outcome::invalidJwt },
+        { "header not Base64", QStringLiteral("Y.") + payload + QStringLiteral(".s"), Outcome::invalidJwt },
+        { "payload of plain words", token(R"({})", "hello world", QStringLiteral("s")), Outcome::jsonError },
+        { "payload a bare number", token(R"({})", "42", QStringLiteral("s")), Outcome::jsonError },
+        { "payload a bare string", token(R"({})", "\"x\"", QStringLiteral("s")), Outcome::jsonError },
+        { "white space around stays in the outer parts",
+            QStringLiteral(" ") + header + QStringLiteral(".") + payload + QStringLiteral(".s \n"),
+            Outcome::invalidJwt },
+        { "trailing white space goes to the signature",
+            header + QStringLiteral(".") + payload + QStringLiteral(".s \n"), Outcome::decodes },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(outcome(c.token), c.outcome) << c.what;
+    }
+}
+
+class ToolJWTDecode : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        manager.setJwt(QString());
+        manager.setHeader(QString());
+        manager.setPayload(QString());
+        manager.setSignature(QString());
+    }
+    const plimsworth::Toaster::Banner* shownBanner() const
+    {
+        testsupport::drainMainQueue();
+        const auto& toast = plimsworth::Toaster::shared().toast();
+        return toast ? std::get_if<plimsworth::Toaster::Banner>(&*toast) : nullptr;
+    }
+
+    plimsworth::ScopedVirtualScheduler scheduler;
+    ToolJWTManager& manager = ToolJWT().manager();
+};
+
+TEST_F(ToolJWTDecode, FillsThePanesOrShowsTheErrorAndKeepsThem)
+{
+    manager.setJwt(token(R"({"typ":"JWT","alg":"HS256"})", R"({"p":"a/b"})", QStringLiteral("sig")));
+    manager.decode();
+    EXPECT_EQ(manager.header().toStdString(), "{\n  \"alg\" : \"HS256\",\n  \"typ\" : \"JWT\"\n}");
+    EXPECT_EQ(manager.payload().toStdString(), "{\n  \"p\" : \"a/b\"\n}");
+    EXPECT_EQ(manager.signature(), QStringLiteral("sig"));
+    EXPECT_EQ(shownBanner(), nullptr);
+
+    const struct {
+        const char* what;
+        QString token;
+        const char* subtitle;
+    } failures[] = {
+        { "empty", QString(), "The text is not a valid JSON Web Token." },
+        { "one dot", QStringLiteral("a.b"), "The text is not a valid JSON Web Token." },
+        { "payload not JSON", token("{}", "plain words", QStringLiteral("s")), "The data is not valid JSON." },
+    };
+    for (const auto& failure : failures) {
+        manager.setJwt(failure.token);
+        manager.decode();
+        const plimsworth::Toaster::Banner* banner = shownBanner();
+        ASSERT_NE(banner, nullptr) << failure.what;
+        EXPECT_EQ(banner->title, QStringLiteral("Error"));
+        EXPECT_EQ(banner->subtitle.value_or(QString()).toStdString(), failure.subtitle) << failure.what;
+        ASSERT_TRUE(banner->image.has_value());
+        EXPECT_EQ(*banner->image, plimsworth::Image::system(QStringLiteral("exclamationmark.2")));
+        // The previous token's panes stay.
+        EXPECT_EQ(manager.signature(), QStringLiteral("sig")) << failure.what;
+        EXPECT_TRUE(manager.payload().contains(QStringLiteral("a/b"))) << failure.what;
+        EXPECT_EQ(manager.jwt(), failure.token);
+    }
+}
+
+} // namespace

@@ -247,13 +247,7 @@ void SnippetFragmentViewModel::insert(const QString& text)
 
 void SnippetFragmentViewModel::showFormatStopped()
 {
-    plimsworth::Toaster::Banner banner;
-    banner.title = formatStoppedTitle();
-    banner.subtitle = QStringLiteral("Formatting took too long. The text is unchanged.");
-    banner.image = plimsworth::Image::system("exclamationmark.triangle.fill"_sym);
-    banner.color = plimsworth::Color::systemOrange();
-    banner.alignment = Qt::AlignTop | Qt::AlignHCenter;
-    (toaster != nullptr ? *toaster : plimsworth::Toaster::shared()).show(banner);
+    (toaster != nullptr ? *toaster : plimsworth::Toaster::shared()).show(FormatService::stoppedBanner());
 }
 
 void SnippetFragmentViewModel::copy(const Snippet& snippet)

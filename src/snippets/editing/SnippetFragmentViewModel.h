@@ -99,7 +99,7 @@ public:
     // Inserts `text` literally at the editor's caret; nothing before the editor is captured.
     void insert(const QString& text);
     // The toast's title when a format ran out of time.
-    static QString formatStoppedTitle() { return QStringLiteral("Format Stopped"); }
+    static QString formatStoppedTitle() { return FormatService::stoppedBanner().title; }
     // Puts the body on the clipboard as plain text and shows the "Copied" banner.
     void copy(const Snippet& snippet);
     // Writes the snippet to a file the user picks ("Save Snippet").

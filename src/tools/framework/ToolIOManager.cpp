@@ -44,7 +44,7 @@ QFuture<void> ToolIOManager::update()
 {
     const std::uint64_t request = ++m_latestUpdate;
     const Conversion convert = conversion();
-    if (m_input.size() < backgroundThreshold) {
+    if (!convertsInBackground(m_input)) {
         setOutput(convert(m_input));
         return QtFuture::makeReadyFuture();
     }

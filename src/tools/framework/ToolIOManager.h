@@ -53,6 +53,9 @@ protected:
 
     // The conversion the current options pick.
     virtual Conversion conversion() const = 0;
+    // Whether update() converts `input` on a worker thread (by default: from backgroundThreshold
+    // on). A tool whose conversion is slow for any length converts everything there.
+    virtual bool convertsInBackground(const QString& input) const { return input.size() >= backgroundThreshold; }
 
 private:
     QString m_input;

@@ -3,12 +3,15 @@
 #include "foundation/Resources.h"
 #include "tools/text/IndentService.h"
 #include "tools/text/SwiftFormatter.h"
+#include "ui-kit/SymbolIcons.h"
 
 #include <QPromise>
 
 #include <memory>
 
 namespace brindlet {
+
+using namespace plimsworth::symbol_literals;
 
 FormatService& FormatService::shared()
 {
@@ -26,6 +29,17 @@ FormatService::FormatService(const IndentService* indenter)
 FormatService::~FormatService()
 {
     m_worker.waitForDone();
+}
+
+plimsworth::Toaster::Banner FormatService::stoppedBanner()
+{
+    plimsworth::Toaster::Banner banner;
+    banner.title = QStringLiteral("Format Stopped");
+    banner.subtitle = QStringLiteral("Formatting took too long. The text is unchanged.");
+    banner.image = plimsworth::Image::system("exclamationmark.triangle.fill"_sym);
+    banner.color = plimsworth::Color::systemOrange();
+    banner.alignment = Qt::AlignTop | Qt::AlignHCenter;
+    return banner;
 }
 
 bool FormatService::keepsIndentation(Language language)

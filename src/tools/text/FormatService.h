@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editors/web/Language.h"
+#include "ui-kit/Toaster.h"
 
 #include <QFuture>
 #include <QString>
@@ -45,6 +46,9 @@ public:
 
     // Whether `language` is returned as it is: a brace-based indenter would flatten it.
     static bool keepsIndentation(Language language);
+
+    // The toast that says a format was stopped by the script time limit ("Format Stopped").
+    static plimsworth::Toaster::Banner stoppedBanner();
 
 private:
     FormatResult indentOnWorker(const QString& text);

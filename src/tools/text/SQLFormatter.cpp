@@ -13,11 +13,16 @@ SQLFormatter& SQLFormatter::shared()
 SQLFormatter::SQLFormatter(const QString& scriptPath)
     : m_context(std::make_unique<JSContext>())
 {
+    m_context->setExecutionTimeLimit(formatTimeLimit);
     m_context->evaluateScriptFile(scriptPath);
 }
 
-QString SQLFormatter::format(const QString& sql) const
+QString SQLFormatter::format(const QString& sql, bool* timedOut) const
 {
+    if (timedOut != nullptr) {
+        *timedOut = false;
+    }
+    const QMutexLocker lock(&m_mutex);
     if (m_context == nullptr) {
         return sql;
     }
@@ -26,6 +31,9 @@ QString SQLFormatter::format(const QString& sql) const
         return sql;
     }
     const JSValue result = function.call({ m_context->value(sql) });
+    if (timedOut != nullptr) {
+        *timedOut = m_context->didTimeOut();
+    }
     // Undefined is what a missing script or a thrown exception gives: never shown as a result.
     if (!result.isValid() || result.isUndefined()) {
         return sql;

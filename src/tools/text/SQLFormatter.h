@@ -2,6 +2,7 @@
 
 #include "tools/script/JSContext.h"
 
+#include <QMutex>
 #include <QString>
 
 #include <memory>
@@ -9,7 +10,9 @@
 namespace brindlet {
 
 // Formats SQL text with the "sql-formatter" script (global `sqlFormatter`, member `format`).
-// Main thread only. The shared instance is made on first use and kept for the process.
+// May be used from any thread; calls run one at a time. The Format SQL tool formats on a worker
+// thread, so its script may run for up to formatTimeLimit seconds (a megabyte of SQL takes a few).
+// The shared instance is made on first use and kept for the process.
 class SQLFormatter {
 public:
     static SQLFormatter& shared();
@@ -18,17 +21,21 @@ public:
     // file leaves the context without any script.
     explicit SQLFormatter(const QString& scriptPath);
 
-    // The formatted text; the input itself when the script is missing, throws or gives
-    // undefined (or a value without a string form).
-    QString format(const QString& sql) const;
+    // The formatted text; the input itself when the script is missing, throws, gives undefined
+    // (or a value without a string form) or runs past the time limit (then `timedOut`, when
+    // given, is set).
+    QString format(const QString& sql, bool* timedOut = nullptr) const;
 
     JSContext* context() const { return m_context.get(); }
 
     // Where the shared instance's script is looked up among the resources.
     static constexpr const char* resourceName = "scripts/sql-formatter.js";
+    // How long one format may run (seconds).
+    static constexpr double formatTimeLimit = 60.0;
 
 private:
     std::unique_ptr<JSContext> m_context;
+    mutable QMutex m_mutex;
 };
 
 } // namespace brindlet

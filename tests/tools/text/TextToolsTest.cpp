@@ -1,0 +1,209 @@
+// The Format SQL and Calculator tools' models: formatting off the main thread, the time limit,
+// and results that follow the expressions.
+#include "foundation/Resources.h"
+#include "tools/text/FormatService.h"
+#include "tools/text/JsBundleService.h"
+#include "tools/text/MathService.h"
+#include "tools/text/SQLFormatter.h"
+#include "tools/text/ToolCalculator.h"
+#include "tools/text/ToolFormatSQL.h"
+#include "ui-kit/Toaster.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+using namespace brindlet;
+using namespace std::chrono_literals;
+
+namespace {
+
+QString resource(const char* name)
+{
+    const QString path = plimsworth::Resources::path(QString::fromLatin1(name));
+    EXPECT_FALSE(path.isEmpty()) << "resource " << name << " was not built";
+    return path;
+}
+
+QString fixture(QTemporaryDir& folder, const QByteArray& script)
+{
+    QFile file(folder.filePath(QStringLiteral("fixture.js")));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(script);
+    return file.fileName();
+}
+
+// One statement of each kind, repeated to about `bytes` bytes.
+QString sqlOfSize(qsizetype bytes)
+{
+    QString sql;
+    for (int i = 0; sql.size() < bytes; ++i) {
+        sql += QStringLiteral("select p.id, p.name, sum(o.qty * p.price) as total from products p join orders o on "
+                              "o.pid = p.id where p.price > %1 and o.state in ('open', 'paid') group by p.id, p.name "
+                              "order by total desc;\nupdate products set price = price + 1 where id = %1;\n")
+                   .arg(i);
+    }
+    return sql;
+}
+
+bool finish(const QFuture<void>& future)
+{
+    return testsupport::waitUntil([&] { return future.isFinished(); }, 120000);
+}
+
+const plimsworth::Toaster::Banner* shownBanner()
+{
+    testsupport::drainMainQueue();
+    const auto& toast = plimsworth::Toaster::shared().toast();
+    return toast ? std::get_if<plimsworth::Toaster::Banner>(&*toast) : nullptr;
+}
+
+TEST(ToolFormatSQLTest, FormatsOffTheMainThreadAndPressingTwiceGivesTheSame)
+{
+    const SQLFormatter formatter(resource(SQLFormatter::resourceName));
+    ToolFormatSQLManager manager(&formatter);
+    manager.setInput(QStringLiteral("select a, b from t where x = 1 and y in (1, 2)"));
+    ASSERT_TRUE(finish(manager.format()));
+    const QString once = manager.output();
+    EXPECT_EQ(once.toStdString(), "select\n  a,\n  b\nfrom\n  t\nwhere\n  x = 1\n  and y in (1, 2)");
+    ASSERT_TRUE(finish(manager.format()));
+    EXPECT_EQ(manager.output(), once);
+    EXPECT_EQ(manager.input(), QStringLiteral("select a, b from t where x = 1 and y in (1, 2)"));
+    // Formatting the formatted text changes nothing more.
+    EXPECT_EQ(formatter.format(once), once);
+
+    manager.setInput(QString());
+    ASSERT_TRUE(finish(manager.format()));
+    EXPECT_EQ(manager.output(), formatter.format(QString()));
+
+    // The formatting itself never runs on the main thread.
+    QTemporaryDir folder;
+    const SQLFormatter probe(
+        fixture(folder, "var sqlFormatter = { format: function (t) { return isMainThread() ? 'main' : 'worker'; } };"));
+    QThread* const mainThread = QThread::currentThread();
+    probe.context()->setGlobal(QStringLiteral("isMainThread"),
+        probe.context()->newFunction(QStringLiteral("isMainThread"),
+            [&](const QList<JSValue>&) { return probe.context()->value(QThread::currentThread() == mainThread); }));
+    ToolFormatSQLManager probed(&probe);
+    probed.setInput(QStringLiteral("x"));
+    const QFuture<void> pending = probed.format();
+    ASSERT_TRUE(finish(pending));
+    EXPECT_EQ(probed.output(), QStringLiteral("worker"));
+}
+
+TEST(ToolFormatSQLTest, AMegabyteScriptFormats)
+{
+    const SQLFormatter formatter(resource(SQLFormatter::resourceName));
+    ToolFormatSQLManager manager(&formatter);
+    const QString sql = sqlOfSize(1024 * 1024);
+    manager.setInput(sql);
+    ASSERT_TRUE(finish(manager.format()));
+    EXPECT_GT(manager.output().size(), sql.size());
+    EXPECT_TRUE(manager.output().startsWith(QStringLiteral("select\n  p.id,\n  p.name,")));
+    EXPECT_EQ(manager.output().count(QStringLiteral("update products\nset\n  price = price + 1\n")),
+        sql.count(QStringLiteral("update ")));
+    EXPECT_EQ(shownBanner(), nullptr);
+}
+
+TEST(ToolFormatSQLTest, AFormatStoppedByTheTimeLimitKeepsTheOutputAndSaysSo)
+{
+    if (!JSContext::supportsExecutionTimeLimit()) {
+        GTEST_SKIP() << "the engine has no execution time limit";
+    }
+    QTemporaryDir folder;
+    const SQLFormatter formatter(fixture(folder,
+        "var sqlFormatter = { format: function (t) { if (t === 'loop') { for (;;) {} } return t.toUpperCase(); } };"));
+    formatter.context()->setExecutionTimeLimit(0.2);
+    ToolFormatSQLManager manager(&formatter);
+    manager.setInput(QStringLiteral("select 1"));
+    ASSERT_TRUE(finish(manager.format()));
+    EXPECT_EQ(manager.output(), QStringLiteral("SELECT 1"));
+    EXPECT_EQ(shownBanner(), nullptr);
+
+    manager.setInput(QStringLiteral("loop"));
+    ASSERT_TRUE(finish(manager.format()));
+    EXPECT_EQ(manager.output(), QStringLiteral("SELECT 1"));
+    const plimsworth::Toaster::Banner* banner = shownBanner();
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(*banner, FormatService::stoppedBanner());
+
+    // The formatter works again afterwards.
+    manager.setInput(QStringLiteral("select 2"));
+    ASSERT_TRUE(finish(manager.format()));
+    EXPECT_EQ(manager.output(), QStringLiteral("SELECT 2"));
+}
+
+QStringList rowStrings(const ToolCalculatorManager& manager)
+{
+    QStringList strings;
+    for (const MathService::Result& row : manager.results()) {
+        strings.append(row.string);
+    }
+    return strings;
+}
+
+TEST(ToolCalculatorTest, ResultsFollowTwoTenthsOfASecondAfterTheLastChange)
+{
+    plimsworth::ScopedVirtualScheduler scheduler;
+    const JsBundleService bundle(resource(JsBundleService::resourceName));
+    const MathService math(bundle);
+    ToolCalculatorManager manager(&math);
+    manager.setInput(QStringLiteral("1+1\n2*3"));
+    manager.scheduleEvaluate();
+    scheduler->advance(150ms);
+    manager.setInput(QStringLiteral("1+1\n2*3\n2 inch to cm"));
+    manager.scheduleEvaluate(); // restarts the wait
+    scheduler->advance(150ms);
+    EXPECT_TRUE(manager.results().isEmpty());
+    scheduler->advance(50ms);
+    EXPECT_EQ(
+        rowStrings(manager), (QStringList { QStringLiteral("2"), QStringLiteral("6"), QStringLiteral("5.08 cm") }));
+
+    const QUuid firstId = manager.results().first().id;
+    manager.evaluate();
+    EXPECT_NE(manager.results().first().id, firstId) << "every evaluation makes new rows";
+}
+
+TEST(ToolCalculatorTest, ARunawayOrBrokenScriptGivesNoRowsAndTheToolGoesOn)
+{
+    QTemporaryDir folder;
+    testing::internal::CaptureStdout();
+    const JsBundleService bundle(fixture(folder, R"(var bundle = { mathEvaluate: function (t) {
+        if (t === 'loop') { for (;;) {} }
+        if (t === 'throw') { throw new Error('no'); }
+        return '[' + t + ']'; } };)"));
+    if (JSContext::supportsExecutionTimeLimit()) {
+        bundle.context()->setExecutionTimeLimit(0.2);
+    }
+    const MathService math(bundle);
+    ToolCalculatorManager manager(&math);
+    manager.setInput(QStringLiteral("1, 2"));
+    manager.evaluate();
+    EXPECT_EQ(rowStrings(manager), (QStringList { QStringLiteral("1"), QStringLiteral("2") }));
+    manager.setInput(QStringLiteral("throw"));
+    manager.evaluate();
+    EXPECT_TRUE(manager.results().isEmpty());
+    if (JSContext::supportsExecutionTimeLimit()) {
+        manager.setInput(QStringLiteral("loop"));
+        manager.evaluate();
+        EXPECT_TRUE(manager.results().isEmpty());
+    }
+    manager.setInput(QStringLiteral("3"));
+    manager.evaluate();
+    EXPECT_EQ(rowStrings(manager), QStringList { QStringLiteral("3") });
+
+    // Without any script: no rows, no crash.
+    const JsBundleService missing(folder.filePath(QStringLiteral("missing.js")));
+    const MathService none(missing);
+    ToolCalculatorManager empty(&none);
+    empty.setInput(QStringLiteral("1+1"));
+    empty.evaluate();
+    EXPECT_TRUE(empty.results().isEmpty());
+    testing::internal::GetCapturedStdout();
+}
+
+} // namespace

@@ -1,6 +1,6 @@
 # Tool pages with code panes start the web engine: on the offscreen platform it needs the
 # sandbox off (the tests may run as root).
-foreach(test tools_text_ToolJsonGuiTest tools_catalogue_ToolViewGuiTest)
+foreach(test tools_text_ToolJsonGuiTest tools_text_FormatToolPagesGuiTest tools_catalogue_ToolViewGuiTest)
   if(TARGET ${test})
     set_tests_properties(${test} PROPERTIES ENVIRONMENT
       "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu --no-sandbox")

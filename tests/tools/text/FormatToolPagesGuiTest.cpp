@@ -1,0 +1,147 @@
+// The pages of the XML, JWT, Format SQL and Calculator tools, driven as a user would.
+#include "editors/web/AceEditorView.h"
+#include "editors/web/EditorView.h"
+#include "settings/ActionButtons.h"
+#include "settings/SectionView.h"
+#include "tools/framework/ToolAceEditorIOView.h"
+#include "tools/framework/ToolIOView.h"
+#include "tools/text/ToolCalculator.h"
+#include "tools/text/ToolFormatSQL.h"
+#include "tools/text/ToolJWT.h"
+#include "tools/text/ToolXml.h"
+#include "ui-kit/TextLabel.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <chrono>
+#include <memory>
+
+using namespace brindlet;
+using namespace std::chrono_literals;
+
+namespace {
+
+TEST(ToolXmlPage, ButtonsBeautifyAndMinifyIntoTheXmlOutputPane)
+{
+    ToolXmlManager& manager = ToolXml().manager();
+    std::unique_ptr<QWidget> page(ToolXml().createPage());
+    auto* view = qobject_cast<ToolXmlView*>(page.get());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->ioView()->inputEditor()->editor()->option().language, Language::xml);
+    EXPECT_EQ(view->ioView()->outputEditor()->editor()->option().language, Language::xml);
+    EXPECT_EQ(view->ioView()->outputSection()->actionButtons()->pasteButton(), nullptr);
+    EXPECT_EQ(view->ioView()->inputSection()->headerLabel()->text(), QStringLiteral("Input"));
+
+    manager.setInput(QStringLiteral("<a><b>x</b></a>"));
+    QTest::mouseClick(view->beautifyButton(), Qt::LeftButton);
+    EXPECT_EQ(manager.output(), QStringLiteral("<a>\n  <b>x</b>\n</a>"));
+    EXPECT_EQ(view->ioView()->outputEditor()->editor()->content(), manager.output());
+    QTest::mouseClick(view->minifyButton(), Qt::LeftButton);
+    EXPECT_EQ(manager.output(), QStringLiteral("<a><b>x</b></a>"));
+}
+
+TEST(ToolJWTPage, DecodeFillsTheJsonPanesAndEncodeOffersNothing)
+{
+    ToolJWTManager& manager = ToolJWT().manager();
+    std::unique_ptr<QWidget> page(ToolJWT().createPage());
+    auto* view = qobject_cast<ToolJWTView*>(page.get());
+    ASSERT_NE(view, nullptr);
+    QStringList titles;
+    QList<Language> languages;
+    for (int i = 0; i < view->sections().size(); ++i) {
+        titles.append(view->sections()[i]->headerLabel()->text());
+        languages.append(view->editors()[i]->editor()->option().language);
+        EXPECT_NE(view->sections()[i]->actionButtons()->pasteButton(), nullptr);
+        EXPECT_NE(view->sections()[i]->actionButtons()->copyButton(), nullptr);
+    }
+    EXPECT_EQ(titles,
+        (QStringList { QStringLiteral("JWT String"), QStringLiteral("Header"), QStringLiteral("Payload"),
+            QStringLiteral("Signature") }));
+    EXPECT_EQ(languages, (QList<Language> { Language::text, Language::json, Language::json, Language::text }));
+    EXPECT_EQ(view->encodeButton()->text(), QStringLiteral("Encode"));
+    EXPECT_FALSE(view->encodeButton()->isEnabled());
+
+    // Pasting a token into "JWT String" and pressing "Decode".
+    QApplication::clipboard()->setText(QStringLiteral("eyJhbGciOiJIUzI1NiIsInR5cCI6IkpXVCJ9.eyJzdWIiOiIxIn0.c2ln"));
+    view->sections()[0]->actionButtons()->pasteFromClipboard();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return manager.jwt().endsWith(QStringLiteral(".c2ln")); }));
+    EXPECT_EQ(view->editors()[0]->editor()->content(), manager.jwt());
+    QTest::mouseClick(view->decodeButton(), Qt::LeftButton);
+    EXPECT_EQ(manager.header(), QStringLiteral("{\n  \"alg\" : \"HS256\",\n  \"typ\" : \"JWT\"\n}"));
+    EXPECT_EQ(view->editors()[1]->editor()->content(), manager.header());
+    EXPECT_EQ(view->editors()[2]->editor()->content(), QStringLiteral("{\n  \"sub\" : \"1\"\n}"));
+    EXPECT_EQ(view->editors()[3]->editor()->content(), QStringLiteral("c2ln"));
+}
+
+TEST(ToolFormatSQLPage, FormatFromTheToolbarButtonOrCtrlReturn)
+{
+    ToolFormatSQLManager& manager = ToolFormatSQL().manager();
+    std::unique_ptr<QWidget> page(ToolFormatSQL().createPage());
+    auto* view = qobject_cast<ToolFormatSQLView*>(page.get());
+    ASSERT_NE(view, nullptr);
+    page->show();
+    EXPECT_EQ(view->formatButton()->text(), QStringLiteral("Format"));
+    EXPECT_EQ(view->ioView()->outputSection()->actionButtons()->pasteButton(), nullptr);
+
+    QTest::keyClicks(view->ioView()->inputEditor(), QStringLiteral("select a from t"));
+    EXPECT_EQ(manager.input(), QStringLiteral("select a from t"));
+    QTest::mouseClick(view->formatButton(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return manager.output() == QStringLiteral("select\n  a\nfrom\n  t"); }));
+    EXPECT_EQ(view->ioView()->outputEditor()->toPlainText(), manager.output());
+
+    // Typing into the output changes nothing; Ctrl+Return formats the new input.
+    QTest::keyClicks(view->ioView()->outputEditor(), QStringLiteral("zz"));
+    EXPECT_EQ(manager.output(), QStringLiteral("select\n  a\nfrom\n  t"));
+    manager.setInput(QStringLiteral("select b from u"));
+    view->ioView()->inputEditor()->setFocus();
+    QTest::keyClick(view->ioView()->inputEditor(), Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return manager.output() == QStringLiteral("select\n  b\nfrom\n  u"); }));
+}
+
+TEST(ToolCalculatorPage, RowsFollowTheExpressionsAtTheTrailingEdge)
+{
+    plimsworth::ScopedVirtualScheduler scheduler;
+    ToolCalculatorManager manager;
+    ToolCalculatorView page(manager);
+    page.resize(1000, 800);
+    page.show();
+    auto* expression = page.findChild<SectionView*>();
+    ASSERT_NE(expression, nullptr);
+    EXPECT_EQ(expression->headerLabel()->text(), QStringLiteral("Expression"));
+    EXPECT_NE(expression->actionButtons()->pasteButton(), nullptr);
+    EXPECT_EQ(expression->actionButtons()->copyButton(), nullptr);
+    EXPECT_EQ(page.editor()->height(), ToolCalculatorView::editorHeight);
+
+    QTest::keyClicks(page.editor(), QStringLiteral("1+1"));
+    QTest::keyClick(page.editor(), Qt::Key_Return);
+    QTest::keyClicks(page.editor(), QStringLiteral("2*3"));
+    scheduler->advance(150ms);
+    EXPECT_TRUE(page.rows().isEmpty());
+    scheduler->advance(50ms);
+    const QList<QLabel*> rows = page.rows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0]->text(), QStringLiteral("2"));
+    EXPECT_EQ(rows[1]->text(), QStringLiteral("6"));
+    EXPECT_TRUE(rows[0]->alignment() & Qt::AlignRight);
+    EXPECT_TRUE(rows[0]->textInteractionFlags() & Qt::TextSelectableByMouse);
+    EXPECT_GT(rows[0]->font().pointSizeF(), page.editor()->font().pointSizeF());
+
+    // A pasted expression replaces the text and is evaluated too.
+    QApplication::clipboard()->setText(QStringLiteral("2 inch to cm"));
+    expression->actionButtons()->pasteFromClipboard();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return page.editor()->toPlainText() == QStringLiteral("2 inch to cm"); }));
+    scheduler->advance(200ms);
+    ASSERT_EQ(page.rows().size(), 1);
+    EXPECT_EQ(page.rows()[0]->text(), QStringLiteral("5.08 cm"));
+}
+
+} // namespace

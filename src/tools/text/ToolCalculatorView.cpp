@@ -3,6 +3,7 @@
 #include "foundation/Metrics.h"
 #include "settings/SectionView.h"
 #include "tools/framework/OptionSectionView.h"
+#include "tools/framework/ScrollingPage.h"
 #include "tools/framework/ToolTextEditorStyle.h"
 #include "tools/text/ToolCalculatorManager.h"
 #include "ui-kit/TextStyle.h"
@@ -11,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace brindlet {
@@ -47,13 +47,7 @@ ToolCalculatorView::ToolCalculatorView(ToolCalculatorManager& manager, QWidget* 
     row->addWidget(expression, 1, Qt::AlignTop);
     row->addWidget(result, 1, Qt::AlignTop);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(page);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    View::scrollingPage(this, page);
 
     showResults();
     connect(m_editor, &QPlainTextEdit::textChanged, this, [this] { m_manager.setInput(m_editor->toPlainText()); });

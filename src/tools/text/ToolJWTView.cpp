@@ -6,12 +6,12 @@
 #include "settings/SectionView.h"
 #include "tools/framework/ActionFormView.h"
 #include "tools/framework/EditorRoundedBox.h"
+#include "tools/framework/ScrollingPage.h"
 #include "tools/framework/ToolAceEditorIOView.h"
 #include "tools/text/ToolJWTManager.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -78,13 +78,7 @@ ToolJWTView::ToolJWTView(ToolJWTManager& manager, QWidget* parent)
     column->addWidget(actions);
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(page);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    View::scrollingPage(this, page);
 
     connect(m_decode, &QPushButton::clicked, model, &ToolJWTManager::decode);
     connect(model, &ToolJWTManager::changed, this, &ToolJWTView::reload);

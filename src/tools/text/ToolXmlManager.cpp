@@ -11,37 +11,30 @@ ToolXmlManager& ToolXmlManager::shared()
     return *instance;
 }
 
-void ToolXmlManager::setInput(const QString& input)
+QFuture<void> ToolXmlManager::beautify()
 {
-    if (m_input == input) {
-        return;
-    }
-    m_input = input;
-    emit inputChanged(m_input);
+    m_action = Action::beautify;
+    return update();
 }
 
-void ToolXmlManager::setOutput(const QString& output)
+QFuture<void> ToolXmlManager::minify()
 {
-    if (m_output == output) {
-        return;
-    }
-    m_output = output;
-    emit outputChanged(m_output);
+    m_action = Action::minify;
+    return update();
 }
 
-void ToolXmlManager::beautify()
+ToolIOManager::Conversion ToolXmlManager::conversion() const
 {
-    std::variant<QString, XmlFormatter::ParseError> result = XmlFormatter::beautify(m_input);
-    if (const auto* error = std::get_if<XmlFormatter::ParseError>(&result)) {
-        setOutput(error->description());
-        return;
+    if (m_action == Action::minify) {
+        return &XmlFormatter::minify;
     }
-    setOutput(std::get<QString>(std::move(result)));
-}
-
-void ToolXmlManager::minify()
-{
-    setOutput(XmlFormatter::minify(m_input));
+    return [](const QString& text) {
+        std::variant<QString, XmlFormatter::ParseError> result = XmlFormatter::beautify(text);
+        if (const auto* error = std::get_if<XmlFormatter::ParseError>(&result)) {
+            return error->description();
+        }
+        return std::get<QString>(std::move(result));
+    };
 }
 
 } // namespace brindlet

@@ -7,13 +7,11 @@
 namespace brindlet {
 
 ToolXmlView::ToolXmlView(ToolXmlManager& manager, QWidget* parent)
-    : ToolCodeFormatView(QStringLiteral("Options"), Language::xml,
-        plimsworth::Binding<QString>([model = &manager] { return model->input(); },
-            [model = &manager](const QString& text) { model->setInput(text); }),
-        plimsworth::Binding<QString>([model = &manager] { return model->output(); }, [](const QString&) {}), parent)
+    : ToolCodeFormatView(
+        QStringLiteral("Options"), Language::xml, manager.inputBinding(), manager.outputBinding(), parent)
 {
-    connect(beautifyButton(), &QPushButton::clicked, &manager, &ToolXmlManager::beautify);
-    connect(minifyButton(), &QPushButton::clicked, &manager, &ToolXmlManager::minify);
+    connect(beautifyButton(), &QPushButton::clicked, &manager, [model = &manager] { model->beautify(); });
+    connect(minifyButton(), &QPushButton::clicked, &manager, [model = &manager] { model->minify(); });
     connect(&manager, &ToolXmlManager::inputChanged, this, &ToolCodeFormatView::reload);
     connect(&manager, &ToolXmlManager::outputChanged, this, &ToolCodeFormatView::reload);
 }

@@ -9,6 +9,7 @@
 #include "snippets/store/FolderLoader.h"
 #include "tools/catalogue/ToolGroupView.h"
 #include "tools/catalogue/ToolView.h"
+#include "ui-kit/PlainText.h"
 #include "ui-kit/SymbolIcons.h"
 
 #include <QHBoxLayout>
@@ -37,7 +38,7 @@ QWidget* pageWith(QWidget* content, const QString& title)
 
 QLabel* centredLabel(const QString& text)
 {
-    auto* label = new QLabel(text);
+    auto* label = plimsworth::PlainText::label(text);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     label->setForegroundRole(QPalette::PlaceholderText);
@@ -57,7 +58,7 @@ RegularDetailView::RegularDetailView(RegularViewModel& vm, Store& store, QWidget
     , m_store(store)
     , m_bar(new QWidget(this))
     , m_back(new QToolButton(m_bar))
-    , m_title(new QLabel(m_bar))
+    , m_title(plimsworth::PlainText::label(QString(), m_bar))
     , m_stack(new QStackedWidget(this))
 {
     setObjectName(QStringLiteral("RegularDetailView"));

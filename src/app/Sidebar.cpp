@@ -15,6 +15,7 @@
 #include "tools/catalogue/SidebarToolsSection.h"
 #include "ui-kit/Appearance.h"
 #include "ui-kit/Color.h"
+#include "ui-kit/PlainText.h"
 #include "ui-kit/SymbolIcons.h"
 #include "ui-kit/TextStyle.h"
 
@@ -77,7 +78,7 @@ QWidget* labelRow(const QString& symbol, const QString& text)
     paintIcon();
     QObject::connect(&plimsworth::Appearance::shared(), &plimsworth::Appearance::changed, icon, paintIcon);
     row->addWidget(icon);
-    row->addWidget(new QLabel(text, widget), 1);
+    row->addWidget(plimsworth::PlainText::label(text, widget), 1);
     return widget;
 }
 
@@ -268,7 +269,7 @@ QWidget* Sidebar::makeHeader(const SidebarItem& item)
     auto* widget = new QWidget;
     auto* row = new QHBoxLayout(widget);
     row->setContentsMargins(4, 8, 8, 0);
-    auto* title = new QLabel(item.title, widget);
+    auto* title = plimsworth::PlainText::label(item.title, widget);
     QFont font = plimsworth::font(plimsworth::TextStyle::caption);
     font.setWeight(QFont::DemiBold);
     title->setFont(font);

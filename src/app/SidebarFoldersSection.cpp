@@ -6,6 +6,7 @@
 #include "snippets/store/FolderLoader.h"
 #include "ui-kit/Appearance.h"
 #include "ui-kit/Color.h"
+#include "ui-kit/PlainText.h"
 #include "ui-kit/SymbolIcons.h"
 
 #include <QHBoxLayout>
@@ -95,7 +96,7 @@ SidebarFolderCell::SidebarFolderCell(ObjectRef<Folder> folder, QWidget* parent)
     paintIcon();
     connect(&plimsworth::Appearance::shared(), &plimsworth::Appearance::changed, icon, paintIcon);
     row->addWidget(icon);
-    m_name = new QLabel(this);
+    m_name = plimsworth::PlainText::label(QString(), this);
     row->addWidget(m_name, 1);
     refresh();
 }

@@ -6,6 +6,7 @@
 #include "snippets/store/TagLoader.h"
 #include "ui-kit/Appearance.h"
 #include "ui-kit/Color.h"
+#include "ui-kit/PlainText.h"
 #include "ui-kit/SymbolIcons.h"
 #include "ui-kit/TextStyle.h"
 
@@ -51,7 +52,7 @@ SidebarTagRow::SidebarTagRow(ObjectRef<Tag> tag, QWidget* parent)
     m_icon->setFixedWidth(20);
     m_icon->setAlignment(Qt::AlignCenter);
     row->addWidget(m_icon);
-    m_name = new QLabel(this);
+    m_name = plimsworth::PlainText::label(QString(), this);
     row->addWidget(m_name, 1);
     m_count = new QLabel(this);
     m_count->setFont(plimsworth::font(plimsworth::TextStyle::caption));

@@ -1,6 +1,7 @@
 #include "quick-insert/QuickInsertPlaceholderView.h"
 
 #include "quick-insert/QuickInsertService.h"
+#include "ui-kit/PlainText.h"
 
 #include <QDateTimeEdit>
 #include <QLabel>
@@ -43,7 +44,7 @@ void QuickInsertPlaceholderView::rebuild(const QDateTime& appearedAt)
     for (const Placeholder::Match& match : matches) {
         auto* row = new QVBoxLayout;
         row->setSpacing(4);
-        row->addWidget(new QLabel(match.detail.name, rows));
+        row->addWidget(plimsworth::PlainText::label(match.detail.name, rows));
         QPointer<QuickInsertService> service(&m_service);
         if (match.detail.tag == Placeholder::Tag::date) {
             auto* picker = new QDateTimeEdit(m_service.filler.date(match).value_or(appearedAt), rows);

@@ -3,6 +3,7 @@
 #include "quick-insert/QuickInsertPlaceholderView.h"
 #include "quick-insert/QuickInsertService.h"
 #include "ui-kit/Color.h"
+#include "ui-kit/PlainText.h"
 #include "ui-kit/SymbolIcons.h"
 #include "ui-kit/ToasterView.h"
 #include "ui-kit/ViewModifiers.h"
@@ -40,7 +41,7 @@ QPushButton* tabButton(const QString& title, QWidget* parent)
 QuickInsertSnippetFragmentView::QuickInsertSnippetFragmentView(QuickInsertService& service, QWidget* parent)
     : QWidget(parent)
     , m_service(service)
-    , m_title(new QLabel(this))
+    , m_title(plimsworth::PlainText::label(QString(), this))
     , m_body(new QStackedWidget(this))
     , m_text(new QTextEdit(this))
     , m_placeholders(new QuickInsertPlaceholderView(service, this))

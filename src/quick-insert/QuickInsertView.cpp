@@ -3,6 +3,7 @@
 #include "editors/web/Language.h"
 #include "quick-insert/QuickInsertService.h"
 #include "quick-insert/QuickInsertSnippetFragmentView.h"
+#include "ui-kit/PlainText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,7 +30,7 @@ QuickInsertView::SnippetRow::SnippetRow(const plimsworth::ObjectRef<Snippet>& sn
             layout->addWidget(icon);
         }
     }
-    auto* title = new QLabel(snippet->displayTitle(), this);
+    auto* title = plimsworth::PlainText::label(snippet->displayTitle(), this);
     title->setWordWrap(true);
     QPalette palette = title->palette();
     palette.setColor(QPalette::WindowText, snippet->titleColor().toQColor());

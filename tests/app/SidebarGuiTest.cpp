@@ -8,10 +8,12 @@
 #include "snippets/library/ManageTagsView.h"
 #include "snippets/store/FolderLoader.h"
 #include "snippets/store/TagLoader.h"
+#include "support/PlainTextCheck.h"
 #include "tools/catalogue/SidebarToolsSection.h"
 #include "ui-kit/Color.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -323,6 +325,27 @@ TEST(SidebarGui, TagRowsShowColourAndCount)
     EXPECT_EQ(renamed->name(), u"renamed"_s);
     EXPECT_EQ(renamed->symbolColor(), QColor(0, 255, 0));
     EXPECT_EQ(renamed->countText(), u"1"_s);
+}
+
+TEST(SidebarGui, FolderAndTagNamesShowAsTheyAre)
+{
+    SidebarFixture fixture;
+    const QString image = u"<img src=\"%1/none.png\">"_s.arg(QDir::tempPath());
+    auto bold = fixture.folder(u"<b>x</b>"_s);
+    auto picture = fixture.folder(image);
+    auto boldTag = fixture.tag(u"<b>x</b>"_s);
+    auto pictureTag = fixture.tag(image);
+    Sidebar& sidebar = fixture.make();
+    for (const auto& [route, name] : { std::pair { folderRoute(bold), u"<b>x</b>"_s }, { folderRoute(picture), image },
+             { Route::snippetGroup(SnippetGroup::tag(boldTag)), u"<b>x</b>"_s },
+             { Route::snippetGroup(SnippetGroup::tag(pictureTag)), image } }) {
+        QWidget* row = sidebar.rowWidget(sidebar.rowOf(route));
+        ASSERT_NE(row, nullptr) << name.toStdString();
+        const auto* folderRow = qobject_cast<SidebarFolderCell*>(row);
+        const auto* tagRow = qobject_cast<SidebarTagRow*>(row);
+        EXPECT_EQ(folderRow ? folderRow->name() : tagRow->name(), name);
+    }
+    EXPECT_EQ(testsupport::widgetsReadingMarkup(sidebar), QStringList());
 }
 
 TEST(SidebarGui, ManageTagsButtonAndMenuOpenTheSameSheet)

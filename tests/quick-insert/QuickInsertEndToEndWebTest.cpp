@@ -4,8 +4,10 @@
 #include "foundation/objects/ManagedObjectContext.h"
 #include "quick-insert/GlobalShortcuts.h"
 #include "snippets/store/Database.h"
+#include "snippets/store/Folder.h"
 #include "snippets/store/Snippet.h"
 #include "snippets/store/SnippetDetail.h"
+#include "snippets/store/Tag.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +23,10 @@
 
 #include <csignal>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace brindlet;
 
@@ -185,25 +191,11 @@ void storeLibrary()
     database.setContainer(nullptr);
 }
 
-} // namespace
-
-TEST(QuickInsertEndToEnd, ShortcutSearchPickFillCopyAndToggle)
+// Starts the real program on the X display; it ends with `app` (however the test ends).
+using RunningApp = std::unique_ptr<QProcess, void (*)(QProcess*)>;
+RunningApp startApp(QProcess& app, QByteArray& output)
 {
-    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "runs on an X display";
-    ASSERT_NO_FATAL_FAILURE(storeLibrary());
-    // The user's combination, as the settings' recorder stores it.
-    ASSERT_TRUE(plimsworth::UserDefaults::standard().set(
-        QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_K))
-            .toString(QKeySequence::PortableText),
-        GlobalShortcuts::defaultsKey(GlobalShortcuts::quickInsert)));
-    const QStringList shortcut { QStringLiteral("key"), QStringLiteral("ctrl+alt+k") };
-    // A returning user: the first-launch onboarding window would otherwise come up 2 s after
-    // start-up, in the middle of the typing below.
-    ASSERT_TRUE(plimsworth::UserDefaults::standard().set(true, QStringLiteral("hasOnboarded")));
-
-    QProcess app;
-    // However the test ends, the program ends with it.
-    const std::unique_ptr<QProcess, void (*)(QProcess*)> stopper(&app, [](QProcess* process) {
+    RunningApp stopper(&app, [](QProcess* process) {
         if (process->state() != QProcess::NotRunning) {
             process->kill();
             process->waitForFinished(10000);
@@ -215,12 +207,39 @@ TEST(QuickInsertEndToEnd, ShortcutSearchPickFillCopyAndToggle)
     app.setProcessEnvironment(environment);
     app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     app.start(QStringLiteral(BRINDLET_BINARY), {});
-    ASSERT_TRUE(app.waitForStarted(10000));
-    QByteArray output;
-    ASSERT_TRUE(poll([&] {
+    EXPECT_TRUE(app.waitForStarted(10000));
+    EXPECT_TRUE(poll([&] {
         output += app.readAllStandardOutput();
         return output.contains("didFinishLaunching");
     })) << output.constData();
+    return stopper;
+}
+
+// Sets the quick-insert shortcut to Ctrl+Alt+K, as the settings' recorder stores it, and makes
+// the user a returning one: the first-launch onboarding window would otherwise come up 2 s
+// after start-up, in the middle of the typing.
+void prepareUser()
+{
+    ASSERT_TRUE(plimsworth::UserDefaults::standard().set(
+        QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_K))
+            .toString(QKeySequence::PortableText),
+        GlobalShortcuts::defaultsKey(GlobalShortcuts::quickInsert)));
+    ASSERT_TRUE(plimsworth::UserDefaults::standard().set(true, QStringLiteral("hasOnboarded")));
+}
+
+} // namespace
+
+TEST(QuickInsertEndToEnd, ShortcutSearchPickFillCopyAndToggle)
+{
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "runs on an X display";
+    ASSERT_NO_FATAL_FAILURE(storeLibrary());
+    ASSERT_NO_FATAL_FAILURE(prepareUser());
+    const QStringList shortcut { QStringLiteral("key"), QStringLiteral("ctrl+alt+k") };
+
+    QProcess app;
+    QByteArray output;
+    const RunningApp stopper = startApp(app, output);
+    ASSERT_FALSE(HasFailure());
 
     // The shortcut shows the panel with its lower-left corner at the pointer, focused.
     xdotool({ QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("700") });
@@ -302,4 +321,99 @@ TEST(QuickInsertEndToEnd, ShortcutSearchPickFillCopyAndToggle)
 
     ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
     EXPECT_TRUE(app.waitForFinished(20000));
+}
+
+// Names and titles that look like HTML show as they are, in the sidebar and in quick insert. One
+// that names an image makes a label that reads markup open that file on the GUI thread; here the
+// file is a named pipe, so such a label would hang the program, and the pipe tells on it.
+TEST(QuickInsertEndToEnd, NamesThatLookLikeHtmlShowAsTheyAreAndOpenNothing)
+{
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "runs on an X display";
+    const QByteArray trap = QDir::home().filePath(QStringLiteral("trap")).toUtf8();
+    ASSERT_EQ(::mkfifo(trap.constData(), 0600), 0);
+    // Whether anything has the pipe open for reading (or waits to).
+    const auto opened = [&] {
+        const int fd = ::open(trap.constData(), O_WRONLY | O_NONBLOCK);
+        if (fd < 0)
+            return false;
+        ::close(fd); // lets a blocked reader go on
+        return true;
+    };
+    const QString image = QStringLiteral("<img src=\"%1\">").arg(QString::fromUtf8(trap));
+    const QString bold = QStringLiteral("<b>x</b>");
+    {
+        Database& database = Database::shared();
+        database.showAlert = [](const QString&) {};
+        database.setContainer(database.makeContainer(false));
+        auto context = database.viewContext();
+        int age = 0;
+        for (const QString& name : { bold, image }) {
+            auto folder = context->insert<Folder>();
+            folder->setId(QUuid::createUuid());
+            folder->setCreatedAt(QDateTime::currentDateTimeUtc());
+            folder->setName(name);
+            auto tag = context->insert<Tag>();
+            tag->setId(QUuid::createUuid());
+            tag->setName(name);
+            auto snippet = context->insert<Snippet>();
+            snippet->setId(QUuid::createUuid());
+            snippet->setCreatedAt(QDateTime::currentDateTimeUtc().addSecs(--age));
+            snippet->setTitle(name);
+            auto detail = context->insert<SnippetDetail>();
+            detail->setId(QUuid::createUuid());
+            detail->setText(QStringLiteral("{{value:text}}"));
+            snippet->setDetail(detail);
+            snippet->setFolder(folder);
+            snippet->addTagsObject(tag);
+        }
+        QString error;
+        ASSERT_TRUE(context->save(&error)) << error.toStdString();
+        database.setContainer(nullptr);
+    }
+    ASSERT_NO_FATAL_FAILURE(prepareUser());
+
+    QProcess app;
+    QByteArray output;
+    const RunningApp stopper = startApp(app, output);
+    ASSERT_FALSE(HasFailure());
+    const Result main = xdotool({ QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+        QStringLiteral("--name"), QStringLiteral("^Brindlet$") });
+    ASSERT_EQ(main.exitCode, 0) << "the main window did not show";
+    const QRect window = windowGeometry(main.output.split(QLatin1Char('\n')).first());
+    EXPECT_TRUE(waitForSettled(window));
+    saveShot(window, "user-text-main.png");
+    EXPECT_FALSE(opened()) << "the sidebar read a name as HTML";
+
+    // Quick insert: the result rows, then the sheet's title.
+    xdotool({ QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("700") });
+    xdotool({ QStringLiteral("key"), QStringLiteral("ctrl+alt+k") });
+    const QString panel = waitForVisiblePanel();
+    ASSERT_FALSE(panel.isEmpty()) << "the shortcut did not show the panel";
+    const QRect frame = windowGeometry(panel);
+    const QRect firstRow(frame.x() + 12, frame.y() + 44, 300, 28);
+    EXPECT_TRUE(waitForSettled(firstRow));
+    EXPECT_FALSE(opened()) << "a result row read a title as HTML";
+    // The newest ("<b>x</b>") is the first row; the search "img" brings up the other.
+    const QRect sheet(frame.x() + 25, frame.y() + 75, 350, 350);
+    for (const char* shot : { "user-text-sheet-bold.png", "user-text-sheet-image.png" }) {
+        const QImage before = screen(sheet);
+        click(firstRow.center());
+        EXPECT_TRUE(waitForChange(sheet, before)) << "the detail sheet did not appear";
+        EXPECT_TRUE(waitForSettled(sheet));
+        saveShot(frame, shot);
+        EXPECT_FALSE(opened()) << "the sheet read a title as HTML";
+        const QImage sheetShown = screen(sheet);
+        xdotool({ QStringLiteral("key"), QStringLiteral("ctrl+Escape") });
+        EXPECT_TRUE(waitForChange(sheet, sheetShown)) << "Ctrl+Esc did not go back";
+        if (shot == std::string("user-text-sheet-bold.png")) {
+            const QImage rows = screen(firstRow);
+            xdotool({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("img") });
+            EXPECT_TRUE(waitForChange(firstRow, rows)) << "the search did not run";
+            EXPECT_TRUE(waitForSettled(firstRow));
+        }
+    }
+    saveShot(frame, "user-text-panel.png");
+
+    ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
+    EXPECT_TRUE(app.waitForFinished(20000)) << "the program hangs";
 }

@@ -10,6 +10,7 @@
 #include "foundation/objects/ManagedObjectContext.h"
 #include "snippets/store/Database.h"
 #include "snippets/store/SnippetDetail.h"
+#include "support/PlainTextCheck.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -248,6 +249,27 @@ TEST_F(PanelFixture, ASnippetEditedWhileThePanelWasHiddenShowsAndCopiesItsNewTex
     sheet.copyButton()->click();
     testsupport::drainMainQueue();
     EXPECT_EQ(copied, QStringList { QStringLiteral("Hello Bob! Bye {{other:text}}") });
+}
+
+TEST_F(PanelFixture, TitlesShowAsTheyAre)
+{
+    const QString image = QStringLiteral("<img src=\"%1/none.png\">").arg(QDir::tempPath());
+    snippet(QStringLiteral("<b>x</b>"), QStringLiteral("{{a:text}}"), 1);
+    snippet(image, QStringLiteral("text"), 2);
+    QuickInsertView view(service);
+    view.resize(400, 500);
+    view.show();
+    const auto rows = rowsOf(view);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(visible<QLabel>(*rows[0]).last()->text(), QStringLiteral("<b>x</b>"));
+    EXPECT_EQ(visible<QLabel>(*rows[1]).last()->text(), image);
+    QTest::mouseClick(rows[0], Qt::LeftButton);
+    ASSERT_TRUE(view.sheet()->isVisibleTo(&view));
+    bool titled = false;
+    for (QLabel* label : visible<QLabel>(*view.sheet()))
+        titled |= label->text() == QStringLiteral("<b>x</b>");
+    EXPECT_TRUE(titled);
+    EXPECT_EQ(testsupport::widgetsReadingMarkup(view), QStringList());
 }
 
 TEST(QuickInsertPanelTest, LowerLeftCornerAtThePointerInsideTheScreen)

@@ -1,5 +1,6 @@
 #include "snippets/editing/Popover.h"
 
+#include "ui-kit/PlainText.h"
 #include "ui-kit/TextStyle.h"
 
 #include <QGuiApplication>
@@ -18,7 +19,7 @@ Popover::Popover(const QString& title, QWidget* content, const QSize& size, QWid
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 10, 12, 12);
     layout->setSpacing(8);
-    m_title = new QLabel(title, this);
+    m_title = plimsworth::PlainText::label(title, this);
     m_title->setFont(plimsworth::font(plimsworth::TextStyle::headline));
     m_title->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_title);

@@ -4,6 +4,7 @@
 #include "snippets/library/SnippetViewModel.h"
 #include "ui-kit/Appearance.h"
 #include "ui-kit/Color.h"
+#include "ui-kit/PlainText.h"
 #include "ui-kit/SymbolIcons.h"
 #include "ui-kit/ViewModifiers.h"
 
@@ -39,7 +40,7 @@ SnippetFragmentChipsView::ChipView::ChipView(const ObjectRef<Snippet>& snippet, 
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
-    setToolTip(title());
+    setToolTip(plimsworth::PlainText::toolTip(title()));
 }
 
 QString SnippetFragmentChipsView::ChipView::title() const

@@ -1,5 +1,6 @@
 #include "snippets/library/MoveToFoldersMenu.h"
 
+#include "ui-kit/PlainText.h"
 #include "ui-kit/SymbolIcons.h"
 
 #include <QAction>
@@ -55,11 +56,13 @@ void populateFolderMenu(QMenu& menu, const QList<FolderMenuEntry>& entries, cons
             }
         };
         if (entry.children.isEmpty()) {
-            QObject::connect(menu.addAction(entry.title), &QAction::triggered, &menu, choose);
+            QObject::connect(
+                menu.addAction(plimsworth::PlainText::actionText(entry.title)), &QAction::triggered, &menu, choose);
             continue;
         }
-        QMenu* submenu = menu.addMenu(entry.title);
-        QObject::connect(submenu->addAction(entry.title), &QAction::triggered, &menu, choose);
+        QMenu* submenu = menu.addMenu(plimsworth::PlainText::actionText(entry.title));
+        QObject::connect(
+            submenu->addAction(plimsworth::PlainText::actionText(entry.title)), &QAction::triggered, &menu, choose);
         submenu->addSeparator();
         populateFolderMenu(*submenu, entry.children, onSelect);
     }

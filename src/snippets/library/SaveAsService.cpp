@@ -38,7 +38,9 @@ QString chooseWithDialog(const QString& name)
 
 void alertWithMessageBox(const QString& message)
 {
-    QMessageBox box(QMessageBox::Critical, QString(), message, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, QString(), QString(), QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText); // the message names the file
+    box.setText(message);
     box.exec();
 }
 

@@ -26,7 +26,9 @@ void showMessageBox(const QString& message)
         printLine(message);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, QString(), message, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, QString(), QString(), QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText); // the message may name the store's path
+    box.setText(message);
     box.exec();
 }
 

@@ -18,6 +18,7 @@ std::unique_ptr<QMessageBox> Alert::make(const QString& message, AlertStyle styl
         box->setIcon(QMessageBox::Critical);
         break;
     }
+    box->setTextFormat(Qt::PlainText); // messages may name files and other user text
     box->setText(message);
     box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     return box;

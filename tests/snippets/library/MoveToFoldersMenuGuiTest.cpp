@@ -48,3 +48,17 @@ TEST(MoveToFoldersMenuGui, AFolderWithChildrenIsTheFirstEntryOfItsSubmenu)
                         : (QList<Folder*> { parent.get(), child.get() }));
     }
 }
+
+TEST(MoveToFoldersMenuGui, FolderNamesShowAsTheyAreWithoutMnemonics)
+{
+    DatabaseFixture fixture;
+    auto parent = fixture.folder(u"R&D <b>x</b>"_s);
+    parent->addSubFoldersObject(fixture.folder(u"Tom & Jerry"_s));
+    std::unique_ptr<QMenu> menu(MoveSnippetToFoldersMenu { nullptr, { parent }, {} }.makeMenu());
+    QMenu* submenu = menu->actions().value(0)->menu();
+    ASSERT_NE(submenu, nullptr);
+    // iconText() is the text as a menu shows it: mnemonic marks taken out.
+    EXPECT_EQ(submenu->menuAction()->iconText(), u"R&D <b>x</b>"_s);
+    EXPECT_EQ(submenu->actions().value(0)->iconText(), u"R&D <b>x</b>"_s);
+    EXPECT_EQ(submenu->actions().value(2)->iconText(), u"Tom & Jerry"_s);
+}

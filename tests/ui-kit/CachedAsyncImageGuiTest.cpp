@@ -157,7 +157,11 @@ TEST_F(CachedAsyncImageTest, ResultsForAnAddressNoLongerCurrentAreDropped)
     // Superseded before its load ends: only the newest address may show.
     image->setUrl(url("/red.png"));
     image->setUrl(url("/blue.png"));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return server.count("/blue.png") == 1; }));
+    // The two downloads run side by side; both have ended once both images are stored.
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return cache.storage()->exists(ImageCache::key(url("/red.png")))
+            && cache.storage()->exists(ImageCache::key(url("/blue.png")));
+    }));
     settle();
     EXPECT_EQ(image->uxImage().pixelColor(0, 0), QColor(Qt::blue));
     EXPECT_EQ(built, QList<QColor> { QColor(Qt::blue) });

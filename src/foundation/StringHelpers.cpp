@@ -15,6 +15,7 @@
 #include <unicode/unorm2.h>
 #include <unicode/ustring.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace plimsworth::StringHelpers {
@@ -367,9 +368,17 @@ QString capitalized(const QString& text)
     forEachWord(text, [&](qsizetype start, qsizetype end) {
         out.append(QStringView(text).mid(copied, start - copied));
         const QStringView word = QStringView(text).mid(start, end - start);
-        const qsizetype first = firstCharacterLength(word);
-        out.append(mapCase(word.left(first), Case::title));
-        out.append(mapCase(word.mid(first), Case::lower));
+        if (std::all_of(word.begin(), word.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+            // Plain ASCII, the common case: the same mappings without a break iterator per word.
+            out.append(QChar(QChar::toUpper(word.front().unicode())));
+            for (const QChar c : word.sliced(1)) {
+                out.append(QChar(c.unicode() >= u'A' && c.unicode() <= u'Z' ? c.unicode() + 32 : c.unicode()));
+            }
+        } else {
+            const qsizetype first = firstCharacterLength(word);
+            out.append(mapCase(word.left(first), Case::title));
+            out.append(mapCase(word.mid(first), Case::lower));
+        }
         copied = end;
     });
     out.append(QStringView(text).mid(copied));

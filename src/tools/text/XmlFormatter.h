@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <variant>
 
 namespace brindlet {
@@ -35,6 +36,15 @@ public:
 
     static std::variant<QString, ParseError> beautify(const QString& text);
     static QString minify(const QString& text);
+
+    // A long document (from partsThreshold UTF-16 units) is beautified in up to maximumParts
+    // parts on as many threads, each part a run of the root element's children; the result is
+    // the same as in one piece. A document that cannot be cut that way (text directly in its
+    // root, for one) or that fails to parse is done in one piece.
+    static constexpr qsizetype partsThreshold = 512 * 1024;
+    static constexpr int maximumParts = 8;
+    // `trimmed` beautified in up to `parts` parts; nothing when it cannot be cut or a part fails.
+    static std::optional<QString> beautifyInParts(const QString& trimmed, int parts);
 };
 
 } // namespace brindlet

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace brindlet;
 
 namespace {
@@ -107,6 +109,35 @@ TEST(XmlFormatterTest, MinifyTrimsAndJoinsEveryLine)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(XmlFormatter::minify(QString::fromUtf8(c.input)).toStdString(), c.output) << c.what;
+    }
+}
+
+TEST(XmlFormatterTest, ALongDocumentInPartsComesOutAsInOnePiece)
+{
+    // Children of several kinds, so the cuts fall between different ones.
+    QString children;
+    for (int i = 0; i < 40; ++i) {
+        children += QStringLiteral("<x:item n=\"%1\" t='a>b'>\n  <name>n &amp; %1 &e;</name><!-- c>%1 --><?pi %1?>"
+                                   "<code><![CDATA[a < b]]></code><p>t <b>%1</b> u</p><empty/><deep><d><d/></d></deep>"
+                                   "</x:item>\n<!-- between -->\n<single a=\"/>\"/>")
+                        .arg(i);
+    }
+    const QString document
+        = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE r [\n<!ENTITY e \"ent\">\n"
+                         "<!ATTLIST r a CDATA \"[>]\">\n]>\n<?top x?>\n<r xmlns:x=\"urn:x\" a=\"1\">")
+        + children + QStringLiteral("</r>\n<!-- after -->");
+    const QString whole = beautified(document);
+    ASSERT_FALSE(whole.startsWith(QStringLiteral("error")));
+    for (int parts : { 2, 3, 8, 100 }) {
+        const std::optional<QString> inParts = XmlFormatter::beautifyInParts(document, parts);
+        ASSERT_TRUE(inParts.has_value()) << parts;
+        EXPECT_EQ(inParts->toStdString(), whole.toStdString()) << parts;
+    }
+
+    // Documents that are not cut: done in one piece by beautify().
+    for (const char* uncut :
+        { "<r>text<a/><b/></r>", "<r><a/><![CDATA[x]]><b/></r>", "<r><a/></r>", "<r/>", "<r><a/><b/></x>" }) {
+        EXPECT_FALSE(XmlFormatter::beautifyInParts(QString::fromUtf8(uncut), 4).has_value()) << uncut;
     }
 }
 

@@ -26,6 +26,7 @@ ToolNumberBaseView::ToolNumberBaseView(ToolNumberBaseManager& manager, QWidget* 
         auto* editor = new QPlainTextEdit;
         View::toolTextEditorStyle(*editor);
         editor->setMinimumHeight(editorMinimumHeight);
+        editor->setMaximumHeight(editorMaximumHeight); // a number takes a line or two; rows stay compact
         editor->setPlainText(manager.text(base));
         editor->installEventFilter(this);
         auto* section = new SectionView(ToolNumberBaseManager::title(base),

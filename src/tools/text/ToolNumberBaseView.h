@@ -28,8 +28,9 @@ public:
     // The base whose editor holds the keyboard focus.
     std::optional<Base> focusBase() const { return m_focus; }
 
-    // Each editor's minimum height (points).
+    // Each editor's minimum and maximum height (points).
     static constexpr int editorMinimumHeight = 30;
+    static constexpr int editorMaximumHeight = 72;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

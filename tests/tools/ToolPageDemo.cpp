@@ -1,8 +1,13 @@
 // Shows one tool page in a window, for looking at it (screenshots under Xvfb); not a test.
-//   tool_page_demo "JSON" [--input FILE] [--beautify|--minify] [--dark] [--group NAME] [--favorites A,B]
+//   tool_page_demo "JSON" [--input FILE] [--beautify|--minify|--decode|--format] [--dark] [--group NAME] [--favorites A,B]
+// The input goes to the XML, JWT, Format SQL or Calculator tool when that one is shown.
 #include "tools/catalogue/ToolGroupView.h"
 #include "tools/catalogue/ToolView.h"
+#include "tools/text/ToolCalculator.h"
+#include "tools/text/ToolFormatSQL.h"
+#include "tools/text/ToolJWT.h"
 #include "tools/text/ToolJson.h"
+#include "tools/text/ToolXml.h"
 #include "ui-kit/Appearance.h"
 
 #include <QApplication>
@@ -28,10 +33,30 @@ int main(int argc, char** argv)
     if (inputAt > 0 && inputAt + 1 < args.size()) {
         QFile file(args[inputAt + 1]);
         if (file.open(QIODevice::ReadOnly)) {
-            ToolJson().manager().setInput(QString::fromUtf8(file.readAll()));
+            // The input goes to the tool shown (the JSON tool's for the others).
+            const QString text = QString::fromUtf8(file.readAll());
+            if (name == QStringLiteral("XML")) {
+                ToolXml().manager().setInput(text);
+            } else if (name == QStringLiteral("JWT")) {
+                ToolJWT().manager().setJwt(text.trimmed());
+            } else if (name == QStringLiteral("Format SQL")) {
+                ToolFormatSQL().manager().setInput(text);
+            } else if (name == QStringLiteral("Calculator")) {
+                ToolCalculator().manager().setInput(text);
+            } else {
+                ToolJson().manager().setInput(text);
+            }
         }
     }
-    if (args.contains(QStringLiteral("--beautify"))) {
+    if (args.contains(QStringLiteral("--beautify")) && name == QStringLiteral("XML")) {
+        ToolXml().manager().beautify();
+    } else if (args.contains(QStringLiteral("--minify")) && name == QStringLiteral("XML")) {
+        ToolXml().manager().minify();
+    } else if (args.contains(QStringLiteral("--decode"))) {
+        ToolJWT().manager().decode();
+    } else if (args.contains(QStringLiteral("--format"))) {
+        ToolFormatSQL().manager().format();
+    } else if (args.contains(QStringLiteral("--beautify"))) {
         ToolJson().manager().beautify();
     } else if (args.contains(QStringLiteral("--minify"))) {
         ToolJson().manager().minify();

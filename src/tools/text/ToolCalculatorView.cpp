@@ -36,6 +36,7 @@ ToolCalculatorView::ToolCalculatorView(ToolCalculatorManager& manager, QWidget* 
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
     auto* result = new OptionSectionView(QStringLiteral("Result"), m_rows);
     result->setFixedHeight(resultHeight);
+    result->box()->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding); // the box fills the height
     // The rows take the box's whole width, so each sits at its trailing edge.
     result->box()->layout()->setAlignment(m_rows, Qt::Alignment());
     m_rows->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

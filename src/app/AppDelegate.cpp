@@ -3,6 +3,7 @@
 #include "app/ActivationPolicy.h"
 #include "app/MainManager.h"
 #include "app/MenuBarService.h"
+#include "app/UpdateService.h"
 #include "app/state/Store.h"
 #include "foundation/Lifecycle.h"
 #include "foundation/Scheduler.h"
@@ -12,6 +13,8 @@
 #include "onboarding/ReviewManager.h"
 #include "quick-insert/GlobalShortcuts.h"
 #include "quick-insert/ShortcutRecorder.h"
+#include "settings/GeneralSettingsView.h"
+#include "settings/ShortcutsSettingsView.h"
 #include "snippets/editing/InsertPlaceholderView.h"
 #include "snippets/store/Database.h"
 #include "tools/text/SQLFormatter.h"
@@ -115,9 +118,14 @@ void AppDelegate::fillLaunchConfiguration()
 
 void AppDelegate::registerQuickInsertShortcut()
 {
-    // The snippet editor's placeholder sheet records the same shortcut in its "Expander" row.
-    InsertPlaceholderView::setRecorderFactory(
-        [](QWidget* parent) { return new ShortcutRecorder(GlobalShortcuts::quickInsert, nullptr, parent); });
+    // The settings' Shortcuts tab and the snippet editor's placeholder sheet ("Expander" row)
+    // record the same shortcut.
+    const auto makeRecorder = [](QWidget* parent) -> QWidget* {
+        return new ShortcutRecorder(GlobalShortcuts::quickInsert, nullptr, parent);
+    };
+    ShortcutsSettingsView::setRecorderFactory(makeRecorder);
+    InsertPlaceholderView::setRecorderFactory(makeRecorder);
+    GeneralSettingsView::setCheckForUpdates(&UpdateService::checkForUpdates);
     QPointer<AppDelegate> self(this);
     GlobalShortcuts::shared().onKeyUp(GlobalShortcuts::quickInsert, [self] {
         if (self != nullptr && self->toggleQuickInsertPanel) {

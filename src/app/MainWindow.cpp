@@ -4,6 +4,7 @@
 #include "app/RegularView.h"
 #include "app/state/Store.h"
 #include "settings/ActionManager.h"
+#include "settings/SettingsView.h"
 
 #include <QMenuBar>
 
@@ -24,6 +25,10 @@ MainWindow::MainWindow(Store& store, QWidget* parent)
     setCentralWidget(m_view);
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QAction* settings = file->addAction(QStringLiteral("Settings…"), this, [] { SettingsView::showWindow(); });
+    settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    settings->setMenuRole(QAction::PreferencesRole);
+    file->addSeparator();
     QAction* quit = file->addAction(QStringLiteral("Quit"), this, [] { ActionManager::shared().quit(); });
     quit->setShortcut(QKeySequence::Quit);
     quit->setMenuRole(QAction::QuitRole);

@@ -3,6 +3,7 @@
 #include "app/MenuBarService.h"
 #include "quick-insert/QuickNoteView.h"
 #include "settings/ActionManager.h"
+#include "settings/SettingsView.h"
 #include "ui-kit/SymbolIcons.h"
 
 #include <QCoreApplication>
@@ -57,6 +58,8 @@ MenuBarView::MenuBarView(MenuBarService& service, MenuBarViewModel& model, QWidg
 
     m_menu->addAction(plimsworth::SymbolIcons::icon("macwindow"_sym), QStringLiteral("Show Main Window"), this,
         [this] { m_service.showMainWindow(); });
+    m_menu->addAction(plimsworth::SymbolIcons::icon("gearshape"_sym), QStringLiteral("Settings…"), this,
+        [] { SettingsView::showWindow(); });
     m_menu->addAction(plimsworth::SymbolIcons::icon("hand.wave"_sym), QStringLiteral("About"), this,
         [] { ActionManager::shared().openWebsite(); });
     m_menu->addSeparator();

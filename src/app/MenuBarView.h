@@ -12,7 +12,7 @@ class MenuBarViewModel;
 class QuickNoteView;
 
 // The popover's content, top to bottom: the quick note (title, "Add", text) and the bottom row
-// with the pin toggle and the gear menu ("Show Main Window", "About", "Quit").
+// with the pin toggle and the gear menu ("Show Main Window", "Settings…", "About", "Quit").
 class MenuBarView : public QWidget {
     Q_OBJECT
 public:

@@ -33,10 +33,9 @@ QString AppPaths::applicationSupport() { return xdgFolder("XDG_DATA_HOME", ".loc
 
 QString AppPaths::groupContainer() { return applicationSupport() + QLatin1Char('/') + groupIdentifier(); }
 
-QString AppPaths::userDefaultsDirectory()
-{
-    return xdgFolder("XDG_CONFIG_HOME", ".config") + QLatin1Char('/') + bundleIdentifier();
-}
+QString AppPaths::configHome() { return xdgFolder("XDG_CONFIG_HOME", ".config"); }
+
+QString AppPaths::userDefaultsDirectory() { return configHome() + QLatin1Char('/') + bundleIdentifier(); }
 
 QString AppPaths::documents()
 {

@@ -21,6 +21,8 @@ public:
     // The application-group container: a folder named by the group identifier under
     // Application Support.
     static QString groupContainer();
+    // $XDG_CONFIG_HOME, else ~/.config.
+    static QString configHome();
     // $XDG_CONFIG_HOME/<bundle identifier>: the user-defaults domain lives here.
     static QString userDefaultsDirectory();
     // The user's Documents folder.

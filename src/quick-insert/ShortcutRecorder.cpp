@@ -12,6 +12,12 @@ ShortcutRecorder::ShortcutRecorder(const QString& name, GlobalShortcuts* shortcu
     , m_shortcuts(shortcuts ? shortcuts : &GlobalShortcuts::shared())
 {
     showStored();
+    // The clear button removes the combination, as Backspace does.
+    setClearButtonEnabled(true);
+    connect(this, &QKeySequenceEdit::keySequenceChanged, this, [this](const QKeySequence& shown) {
+        if (shown.isEmpty() && m_shortcuts->shortcut(m_name))
+            m_shortcuts->setShortcut(m_name, std::nullopt);
+    });
     connect(m_shortcuts, &GlobalShortcuts::shortcutChanged, this, [this](const QString& changed) {
         if (changed == m_name)
             showStored();

@@ -8,7 +8,7 @@ namespace brindlet {
 class GlobalShortcuts;
 
 // Records one key combination for a named global shortcut and stores it at once. Esc while
-// recording keeps the old combination; Backspace or Delete alone clears it.
+// recording keeps the old combination; Backspace or Delete alone, or the clear button, clears it.
 class ShortcutRecorder : public QKeySequenceEdit {
     Q_OBJECT
 public:

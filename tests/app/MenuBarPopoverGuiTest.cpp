@@ -62,7 +62,7 @@ TEST(MenuBarPopover, HoldsTheQuickNoteAndTheBottomRow)
     for (QAction* action : view->gearMenu()->actions()) {
         entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
     }
-    EXPECT_EQ(entries, (QStringList { "Show Main Window", "About", "-", "Quit" }));
+    EXPECT_EQ(entries, (QStringList { "Show Main Window", "Settings…", "About", "-", "Quit" }));
 
     // The pin button writes the opposite value and shows it.
     EXPECT_EQ(view->pinButton()->toolTip(), "Click to pin");

@@ -1,6 +1,7 @@
 #include "app/state/Store.h"
 
 #include "foundation/Persistor.h"
+#include "snippets/store/Database.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -41,6 +42,16 @@ void Store::setPreference(const Preference& preference)
 {
     m_preference = preference;
     emit preferenceChanged(m_preference);
+}
+
+void Store::setEnablesSync(bool enablesSync)
+{
+    Preference changed = m_preference;
+    changed.enablesSync = enablesSync;
+    setPreference(changed);
+    // The debouncer belongs to the database and is cancelled with it, so the pointer cannot dangle.
+    Database* database = m_database != nullptr ? m_database : &Database::shared();
+    database->toggleSyncDebouncer.schedule([database] { database->rebuildContainer(); });
 }
 
 bool Store::hideDock() const

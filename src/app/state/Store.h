@@ -12,6 +12,8 @@ class Persistor;
 
 namespace brindlet {
 
+class Database;
+
 // The one application state that every window shares: the user's Preference (loaded once when
 // the store is made, written by the persistor) and the "Store.hideDock" setting.
 //
@@ -38,6 +40,13 @@ public:
     const Preference& preference() const { return m_preference; }
     // Replaces the whole preference and announces it (once per write).
     void setPreference(const Preference& preference);
+    // The sync switch: writes `enablesSync` like setPreference(), then schedules the database's
+    // container rebuild on its sync debouncer. Of several flips within the debouncer's delay only
+    // the last one rebuilds, and the rebuild reads the switch as it is then (saving pending
+    // changes first). Writing the preference any other way schedules nothing.
+    void setEnablesSync(bool enablesSync);
+    // The database the sync switch rebuilds: Database::shared() unless set (tests give their own).
+    void setDatabase(Database* database) { m_database = database; }
 
     // Read from and written to the user defaults at every use; false until first written.
     bool hideDock() const;
@@ -56,6 +65,7 @@ private:
     Preference m_preference;
     bool m_showsModal = false;
     plimsworth::UserDefault<bool> m_hideDock;
+    Database* m_database = nullptr;
 };
 
 } // namespace brindlet

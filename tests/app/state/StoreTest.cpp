@@ -1,10 +1,14 @@
 // The application state: loading the stored preference once, writing it through the
-// persistor, and the hideDock setting in the user defaults.
+// persistor, the hideDock setting in the user defaults, and the sync switch's rebuild.
 #include "app/state/Store.h"
 
+#include "foundation/NotificationCenter.h"
 #include "foundation/Persistor.h"
+#include "foundation/Scheduler.h"
 #include "foundation/UserDefaults.h"
 #include "foundation/json/Json.h"
+#include "snippets/store/StoreFixture.h"
+#include "snippets/store/StoreNotifications.h"
 
 #include <gtest/gtest.h>
 
@@ -153,4 +157,46 @@ TEST_F(StoreFixture, PersistorHooksOutliveTheStoreSafely)
     }
     persistor.save();
     EXPECT_TRUE(plimsworth::Json::decode<Preference>(readStored()).enablesSync) << "a gone store writes nothing";
+}
+
+TEST_F(StoreFixture, SyncSwitchRebuildsOnceAfterTheLastFlipWithItsValueThen)
+{
+    plimsworth::ScopedVirtualScheduler scheduler;
+    storetest::DatabaseFixture database;
+    plimsworth::Persistor persistor(options());
+    Store store(persistor, *defaults);
+    store.setDatabase(&database.database);
+    database.database.enablesSync = [&store] { return store.preference().enablesSync; };
+    int announced = 0;
+    QObject receiver;
+    plimsworth::NotificationCenter::shared().observe(
+        StoreNotifications::didSetupContainer, &receiver, [&announced] { ++announced; });
+
+    const auto before = database.database.container();
+    database.snippet(QStringLiteral("typed before the switch")); // not saved yet
+    QSignalSpy changes(&store, &Store::preferenceChanged);
+    store.setEnablesSync(true);
+    EXPECT_TRUE(store.preference().enablesSync) << "the switch shows at once";
+    scheduler->advance(std::chrono::milliseconds(1500));
+    store.setEnablesSync(false);
+    EXPECT_EQ(changes.count(), 2);
+    scheduler->advance(std::chrono::milliseconds(1999));
+    testsupport::drainMainQueue();
+    EXPECT_EQ(database.database.container(), before) << "nothing rebuilt within 2.0 s of the last flip";
+    EXPECT_EQ(announced, 0);
+
+    scheduler->advance(std::chrono::milliseconds(1));
+    testsupport::drainMainQueue();
+    EXPECT_NE(database.database.container(), before);
+    EXPECT_EQ(announced, 1) << "one rebuild";
+    EXPECT_FALSE(database.database.container()->persistentStoreDescriptions().first().cloudKitContainerOptions)
+        << "the rebuild read the switch as it was then: off";
+    EXPECT_EQ(database.context().count(plimsworth::FetchRequestBase(Snippet::entityName)), 1)
+        << "the pending change was saved before the rebuild";
+
+    // Writing the preference any other way schedules nothing.
+    Preference other = store.preference();
+    other.enablesSync = true;
+    store.setPreference(other);
+    EXPECT_FALSE(database.database.toggleSyncDebouncer.isPending());
 }

@@ -144,12 +144,23 @@ private:
             }
         }
         bool ok = false;
-        const qlonglong value = digits.toLongLong(&ok, 10);
-        if (!ok || value < static_cast<qlonglong>(std::numeric_limits<T>::min())
-            || value > static_cast<qlonglong>(std::numeric_limits<T>::max())) {
-            return 0;
+        if constexpr (std::is_unsigned_v<T>) {
+            if (digits.startsWith(QLatin1Char('-'))) {
+                return 0; // below the range (or "-0", which is 0 anyway)
+            }
+            const qulonglong value = digits.toULongLong(&ok, 10);
+            if (!ok || value > static_cast<qulonglong>(std::numeric_limits<T>::max())) {
+                return 0;
+            }
+            return static_cast<T>(value);
+        } else {
+            const qlonglong value = digits.toLongLong(&ok, 10);
+            if (!ok || value < static_cast<qlonglong>(std::numeric_limits<T>::min())
+                || value > static_cast<qlonglong>(std::numeric_limits<T>::max())) {
+                return 0;
+            }
+            return static_cast<T>(value);
         }
-        return static_cast<T>(value);
     }
 
     std::function<T()> m_get;

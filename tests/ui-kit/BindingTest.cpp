@@ -104,6 +104,34 @@ TEST(Binding, ToStringFormatsAndParsesWholeNumbers)
     }
 }
 
+TEST(Binding, ToStringParsesTheFullRangeOfUnsignedNumbers)
+{
+    quint64 big = 0;
+    const auto wide = Binding<quint64>::to(big).toString();
+    const std::pair<const char*, quint64> wideWrites[] = {
+        { "1", 1 },
+        { "+42", 42 },
+        { "18446744073709551615", 18446744073709551615ULL },
+        { "18446744073709551616", 0 },
+        { "-1", 0 },
+        { "x", 0 },
+    };
+    for (const auto& [input, stored] : wideWrites) {
+        big = 99;
+        wide.set(QString::fromLatin1(input));
+        EXPECT_EQ(big, stored) << input;
+    }
+    big = 18446744073709551615ULL;
+    EXPECT_EQ(wide.get(), QStringLiteral("18446744073709551615"));
+
+    quint8 small = 0;
+    const auto narrow = Binding<quint8>::to(small).toString();
+    narrow.set(QStringLiteral("255"));
+    EXPECT_EQ(small, 255);
+    narrow.set(QStringLiteral("256"));
+    EXPECT_EQ(small, 0);
+}
+
 TEST(Binding, ToColorReadsHexAndWritesSixUpperCaseDigits)
 {
     QString hex = QStringLiteral("ff8000");

@@ -13,6 +13,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+
 #ifndef BRINDLET_BUNDLE_IDENTIFIER
 #define BRINDLET_BUNDLE_IDENTIFIER ""
 #endif
@@ -375,17 +377,29 @@ File Storage::file(const QString& key) const
         throw notFound(path);
     }
     const QFileInfo info(path);
-    if (!info.exists()) {
-        throw notFound(path);
-    }
     File file;
     file.name = key;
     file.url = path;
-    const QDateTime modified = info.lastModified().toUTC();
+    if (info.exists()) {
+        const QDateTime modified = info.lastModified().toUTC();
+        if (modified.isValid()) {
+            file.modificationDate = modified;
+        }
+        file.size = static_cast<quint64>(info.size());
+        return file;
+    }
+    // A link whose target is gone is still an entry of the folder: it is described by the
+    // link's own attributes, so listing, sizing and removing by age keep working.
+    struct stat link { };
+    if (!info.isSymLink() || ::lstat(QFile::encodeName(path).constData(), &link) != 0) {
+        throw notFound(path);
+    }
+    const QDateTime modified
+        = QDateTime::fromMSecsSinceEpoch(qint64(link.st_mtim.tv_sec) * 1000 + link.st_mtim.tv_nsec / 1000000, Qt::UTC);
     if (modified.isValid()) {
         file.modificationDate = modified;
     }
-    file.size = static_cast<quint64>(info.size());
+    file.size = static_cast<quint64>(link.st_size);
     return file;
 }
 

@@ -104,7 +104,7 @@ QRectF ScreenGeometry::moved(const QRectF& rect, const QRectF& bounds)
 
 QRectF ScreenGeometry::inset(const QRectF& rect, const EdgeInsets& insets)
 {
-    return QRectF(rect.x() + insets.left, rect.y() + insets.bottom, rect.width() - insets.left - insets.right,
+    return QRectF(rect.x() + insets.leading, rect.y() + insets.bottom, rect.width() - insets.leading - insets.trailing,
         rect.height() - insets.top - insets.bottom);
 }
 

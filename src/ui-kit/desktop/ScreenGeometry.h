@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/EdgeInsets.h"
+
 #include <QPointF>
 #include <QRectF>
 
@@ -8,22 +10,6 @@
 class QScreen;
 
 namespace plimsworth {
-
-// Insets of a rectangle; absent values are 0.
-struct EdgeInsets {
-    EdgeInsets(std::optional<double> top = {}, std::optional<double> left = {}, std::optional<double> bottom = {},
-        std::optional<double> right = {})
-        : top(top.value_or(0))
-        , left(left.value_or(0))
-        , bottom(bottom.value_or(0))
-        , right(right.value_or(0))
-    {
-    }
-    double top;
-    double left;
-    double bottom;
-    double right;
-};
 
 // Screen and rectangle geometry, in device-independent pixels.
 struct ScreenGeometry {
@@ -47,8 +33,8 @@ struct ScreenGeometry {
     // The rectangle shifted, never resized, to lie inside `bounds` where it can (bottom-left
     // origin: a rectangle taller than the bounds ends flush with their minimum y).
     static QRectF moved(const QRectF& rect, const QRectF& bounds);
-    // The rectangle shrunk by the insets, bottom-left origin: (x + left, y + bottom,
-    // w - left - right, h - top - bottom).
+    // The rectangle shrunk by the insets, bottom-left origin (screens have no layout direction,
+    // so leading is left): (x + leading, y + bottom, w - leading - trailing, h - top - bottom).
     static QRectF inset(const QRectF& rect, const EdgeInsets& insets);
 };
 

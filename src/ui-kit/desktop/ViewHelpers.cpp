@@ -123,7 +123,7 @@ EdgePins* ViewHelpers::pinEdges(QWidget* view, QWidget* other, qreal inset)
 
 EdgePins* ViewHelpers::pinEdges(QWidget* view, QWidget* other, const EdgeInsets& insets)
 {
-    return new EdgePins(view, other, insets.left, -insets.right, insets.top, -insets.bottom);
+    return new EdgePins(view, other, insets.leading, -insets.trailing, insets.top, -insets.bottom);
 }
 
 } // namespace plimsworth

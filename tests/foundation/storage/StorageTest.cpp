@@ -281,6 +281,28 @@ TEST_F(StorageTest, RemovingKeysAndEverything)
     thrown<FileSystemError>([&] { storage.files(); });
 }
 
+TEST_F(StorageTest, ADanglingLinkIsListedFromItsOwnAttributes)
+{
+    Storage storage(options());
+    storage.save(QByteArray("12345"), QStringLiteral("a"));
+    const QString target = path("gone");
+    ASSERT_TRUE(QFile::link(target, storage.fileUrl(QStringLiteral("link"))));
+
+    const std::vector<File> files = storage.files();
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[1].name, QStringLiteral("link"));
+    EXPECT_EQ(files[1].size, quint64(target.toUtf8().size())); // the link itself: the length of its target
+    ASSERT_TRUE(files[1].modificationDate);
+    EXPECT_LT(std::abs(files[1].modificationDate->secsTo(QDateTime::currentDateTimeUtc())), 60);
+    EXPECT_EQ(storage.folderSize(), 5u + files[1].size.value_or(0));
+    EXPECT_TRUE(thrown<FileSystemError>([&] { storage.load(QStringLiteral("link")); }).isNotFound());
+
+    // Removing by age or by name reaches it like any other entry.
+    storage.removeAll([](const File& file) { return file.name == QLatin1String("link"); });
+    EXPECT_EQ(storage.files().size(), 1u);
+    EXPECT_FALSE(QFileInfo(storage.fileUrl(QStringLiteral("link"))).isSymLink());
+}
+
 TEST_F(StorageTest, KeysThatWouldLeaveTheFolderNeverReachTheFileSystem)
 {
     Storage storage(options(QStringLiteral("Deep/Store")));

@@ -1,4 +1,5 @@
 #include "ui-kit/desktop/ScreenGeometry.h"
+#include "foundation/EdgeInsets.h" // one EdgeInsets: both headers together
 #include "ui-kit/desktop/ImageHelpers.h"
 
 #include <gtest/gtest.h>
@@ -30,10 +31,6 @@ TEST(ScreenGeometry, MovesRectanglesIntoBoundsWithoutResizing)
         EXPECT_EQ(ScreenGeometry::moved(input, bounds), expected);
     }
     EXPECT_EQ(ScreenGeometry::inset(QRectF(0, 0, 100, 100), EdgeInsets(1, 2, 3, 4)), QRectF(2, 3, 94, 96));
-    const EdgeInsets partial(std::nullopt, 5.0);
-    EXPECT_EQ(partial.top, 0);
-    EXPECT_EQ(partial.left, 5);
-    EXPECT_EQ(partial.right, 0);
 }
 
 TEST(ScreenGeometry, ReservedAreasAndHiddenDocks)

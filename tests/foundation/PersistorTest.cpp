@@ -116,6 +116,7 @@ TEST_F(PersistorTest, UnreadableFilesReachTheOwnerAsAbsentAndAreKeptAside)
     const Case cases[] = {
         { "{\"enablesSync\": tru", false }, { "{\"enablesSync\":true}", false }, // a required key is missing
         { "{\"object\":{\"enablesSync\":true,\"theme\":\"x\"}}", true }, // the envelope form
+        { "{\"enablesSync\":true,\"theme\":\"git\thub\"}", false }, // a raw tab: not JSON, so not half-read
     };
     for (const Case& c : cases) {
         write("preference", c.stored);

@@ -254,7 +254,8 @@ namespace Json {
 // The JSON text of `json`: compact, "/" escaped, keys sorted. Throws invalidValue for
 // numbers that are not finite.
 QByteArray write(const QJsonValue& json);
-// Parses any JSON text (scalars at the top level included). Throws dataCorrupted.
+// Parses any JSON text (scalars at the top level included), strictly (`JsonSyntax`): invalid
+// UTF-8 or anything the grammar does not allow throws dataCorrupted.
 QJsonValue parse(const QByteArray& bytes);
 
 template <class T> QJsonValue toJson(const T& value)

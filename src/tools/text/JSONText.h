@@ -1,15 +1,16 @@
 #pragma once
 
+#include "foundation/json/JsonSyntax.h"
+
 #include <QString>
 
 #include <cstddef>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace brindlet {
 
-// JSON text re-serialised: parsed strictly (the top level must be an object or an array) and
+// JSON text re-serialised: parsed strictly (`JsonSyntax`; the top level must be an object or an array) and
 // written again, either pretty (two spaces per level, keys of every object sorted, "/" written
 // as it is) or compact (no optional white space, keys in document order, "/" escaped as "\/").
 //
@@ -25,11 +26,7 @@ namespace JSONText {
 
 inline constexpr std::size_t maximumDepth = 512;
 
-class Error : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-    QString message() const { return QString::fromUtf8(what()); }
-};
+using Error = plimsworth::JsonSyntax::Error;
 
 QString pretty(const QString& text);
 QString compact(const QString& text);

@@ -223,6 +223,24 @@ TEST(Json, DecodingErrorsNameTheirKindAndPath)
     }
 }
 
+TEST(Json, ReadsOnlyStrictJson)
+{
+    // Each of these was once read half-way; a stored file holding one is unreadable, not guessed at.
+    const QByteArray invalid[] = { "1.", "[1.]", "\"\\x\"", "[\"a\tb\"]", "{\"a\":1,}", "[01]", "\xEF\xBB\xBF[]",
+        "[\"\xC3\"]", "[\"\xFF\"]", "[NaN]", "{} {}" };
+    for (const QByteArray& bytes : invalid) {
+        try {
+            Json::parse(bytes);
+            ADD_FAILURE() << "read " << bytes.constData();
+        } catch (const JsonError& error) {
+            EXPECT_EQ(error.kind(), JsonError::Kind::dataCorrupted) << bytes.constData();
+        }
+    }
+    EXPECT_EQ(Json::parse(" \"a\\tb\\u00e9\" "), QJsonValue(QString::fromUtf8("a\tb\xC3\xA9")));
+    EXPECT_EQ(Json::parse("-0.5e1"), QJsonValue(-5.0));
+    EXPECT_EQ(Json::parse("[\"\xF0\x9F\x98\x80\\/\"]"), QJsonArray { QString::fromUtf8("\xF0\x9F\x98\x80/") });
+}
+
 TEST(Json, NumbersAreRangeChecked)
 {
     EXPECT_EQ(Json::decode<int>("42"), 42);

@@ -427,6 +427,24 @@ qsizetype fastCountSubstrings(const QString& text, std::uint32_t options)
     return countSubstrings(text, options | StringEnumerationOptions::substringNotRequired);
 }
 
+qsizetype countReadableSentences(const QString& text)
+{
+    const auto iterator = breakIterator(UBRK_SENTENCE, text);
+    if (!iterator) {
+        return 0;
+    }
+    qsizetype count = 0;
+    int32_t start = ubrk_first(iterator.get());
+    for (int32_t end = ubrk_next(iterator.get()); end != UBRK_DONE; end = ubrk_next(iterator.get())) {
+        const QStringView segment = QStringView(text).mid(start, end - start);
+        if (std::any_of(segment.begin(), segment.end(), [](QChar c) { return !c.isSpace(); })) {
+            ++count;
+        }
+        start = end;
+    }
+    return count;
+}
+
 // --- Searching -----------------------------------------------------------------------------
 
 bool contains(const QString& text, const QString& other, std::uint32_t options)

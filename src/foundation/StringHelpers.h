@@ -80,6 +80,9 @@ QString capitalizingFirstLetter(const QString& text);
 qsizetype countSubstrings(const QString& text, std::uint32_t options);
 // The same count, with StringEnumerationOptions::substringNotRequired added.
 qsizetype fastCountSubstrings(const QString& text, std::uint32_t options);
+// Sentences as a reader counts them: the sentence segments that hold more than white space
+// and line breaks ("a\n\nb" has 2, a text of spaces has 0).
+qsizetype countReadableSentences(const QString& text);
 
 // --- Searching -----------------------------------------------------------------------------
 

@@ -93,10 +93,13 @@ std::uint64_t scanHex(const QString& text)
     return overflow ? std::numeric_limits<std::uint64_t>::max() : value;
 }
 
-// A component as the writer renders it: single precision, times 255, halves away from zero.
+// A component as the writer renders it: clamped to 0...1 (a darkened or lightened colour may
+// leave that range, and NaN counts as 0), then single precision, times 255, halves away from
+// zero. Every channel is therefore two digits, 00 to FF.
 long hexChannel(double component)
 {
-    return std::lround(static_cast<float>(component) * 255.0f);
+    const double clamped = component >= 1.0 ? 1.0 : component > 0.0 ? component : 0.0;
+    return std::lround(static_cast<float>(clamped) * 255.0f);
 }
 
 Color::RGB rgbFromHsb(const Color::HSB& hsb)

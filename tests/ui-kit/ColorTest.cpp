@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QSet>
 
 using plimsworth::Appearance;
@@ -66,6 +68,15 @@ TEST(ColorHexWriter, WritesUpperCaseRoundingHalvesUp)
     for (const QString& hex : Color::flatHexes()) {
         EXPECT_EQ(Color(hex).hexString(false), hex.toUpper());
     }
+}
+
+TEST(ColorHexWriter, ClampsComponentsOutsideZeroToOne)
+{
+    EXPECT_EQ(Color::fromRgb(-0.2, 1.5, 0.5, 2).hexString(true), QStringLiteral("00FF80FF"));
+    EXPECT_EQ(Color::fromRgb(std::nan(""), -1e300, 1e300, -1).hexString(true), QStringLiteral("0000FF00"));
+    // Darkening black and lightening white leave the range; the text stays six digits.
+    EXPECT_EQ(Color::fromRgb(0, 0, 0, 1).darken(0.3).hexString(false), QStringLiteral("000000"));
+    EXPECT_EQ(Color::fromRgb(1, 1, 1, 1).lighten(0.3).hexString(false), QStringLiteral("FFFFFF"));
 }
 
 TEST(ColorPalettes, HoldTheFixedListsAndReadAsOpaqueColours)

@@ -27,7 +27,8 @@ QFuture<WordCounter::Result> WordCounter::count(const QString& text) const
 WordCounter::Result WordCounter::countNow(const QString& text)
 {
     Result result;
-    result.sentenceCount = StringHelpers::countSubstrings(text, StringEnumerationOptions::bySentences);
+    // A segment of only white space or line breaks is no sentence.
+    result.sentenceCount = StringHelpers::countReadableSentences(text);
     result.lineCount = StringHelpers::countSubstrings(text, StringEnumerationOptions::byLines);
     result.wordCount = StringHelpers::countSubstrings(text, StringEnumerationOptions::byWords);
     result.paragraphCount = StringHelpers::countSubstrings(text, StringEnumerationOptions::byParagraphs);

@@ -54,7 +54,12 @@ TEST(WordCounter, CountsTable)
         { "flag", QStringLiteral("\U0001F1EB\U0001F1F7"), counts(1, 1, 1, 1, 0) },
         { "skin tone", QStringLiteral("\U0001F44D\U0001F3FD ok"), counts(1, 1, 1, 4, 1) },
         { "two sentences", QStringLiteral("It works. Does it? Yes!"), counts(1, 3, 1, 23, 5) },
-        { "lines and paragraphs", QStringLiteral("one two\nthree\n\nfour"), counts(4, 4, 4, 19, 4) },
+        // A blank line is a line and a paragraph, never a sentence.
+        { "lines and paragraphs", QStringLiteral("one two\nthree\n\nfour"), counts(4, 3, 4, 19, 4) },
+        { "blank line between", QStringLiteral("a\n\nb"), counts(3, 2, 3, 4, 2) },
+        { "spaces only", QStringLiteral("   "), counts(1, 0, 1, 3, 0) },
+        { "line breaks only", QStringLiteral("\n\r\n\u2029"), counts(3, 0, 3, 3, 0) },
+        { "trailing blank lines", QStringLiteral("Done.\n\n\n  \n"), counts(4, 1, 4, 11, 1) },
         { "trailing newline", QStringLiteral("one\n"), counts(1, 1, 1, 4, 1) },
         { "spaces and punctuation only", QStringLiteral("  , ; "), counts(1, 1, 1, 6, 0) },
     };

@@ -40,6 +40,9 @@ void Popover::showBelow(QWidget* anchor)
         origin.setY(std::max(origin.y(), available.top()));
     }
     move(origin);
+    // Typing goes to the content at once (a search field, say), not to the frame around it,
+    // which would drop the first keys.
+    m_content->setFocus(Qt::PopupFocusReason);
     show();
     raise();
     activateWindow();

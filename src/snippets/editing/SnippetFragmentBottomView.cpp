@@ -20,12 +20,6 @@ namespace brindlet {
 
 namespace {
 
-SnippetFragmentBottomView::PickerFactory& pickerStorage()
-{
-    static SnippetFragmentBottomView::PickerFactory factory;
-    return factory;
-}
-
 // Each word's first letter upper case, the rest lower case; underscores stay.
 QString capitalized(const QString& text)
 {
@@ -40,16 +34,6 @@ QString capitalized(const QString& text)
 }
 
 } // namespace
-
-void SnippetFragmentBottomView::setPickerFactory(PickerFactory factory)
-{
-    pickerStorage() = std::move(factory);
-}
-
-const SnippetFragmentBottomView::PickerFactory& SnippetFragmentBottomView::pickerFactory()
-{
-    return pickerStorage();
-}
 
 Language SnippetFragmentBottomView::selectedLanguage(const Snippet& snippet)
 {
@@ -203,7 +187,7 @@ void SnippetFragmentBottomView::setShowsSelectLanguage(bool shows)
         }
     };
     const plimsworth::Binding<std::optional<Language>> selection = selectedLanguage().toOptional();
-    QWidget* list = pickerFactory() ? pickerFactory()(selection, dismiss) : new SelectLanguageView(selection, dismiss);
+    QWidget* list = new SelectLanguageView(selection, dismiss);
     m_popover = new Popover(QStringLiteral("Languages"), list, QSize(300, 400), this);
     connect(m_popover, &Popover::closed, this, dismiss);
     m_popover->showBelow(m_languageButton);

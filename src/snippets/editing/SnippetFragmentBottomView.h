@@ -25,10 +25,6 @@ class SnippetFragmentViewModel;
 class SnippetFragmentBottomView : public QWidget {
     Q_OBJECT
 public:
-    // The list shown in the "Languages" popover, bound to the language; `dismiss` closes it.
-    using PickerFactory = std::function<QWidget*(
-        plimsworth::Binding<std::optional<Language>> selection, std::function<void()> dismiss)>;
-
     SnippetFragmentBottomView(const ObjectRef<Snippet>& snippet, SnippetFragmentViewModel& vm,
         const Option& editorOption, QWidget* parent = nullptr);
 
@@ -54,9 +50,6 @@ public:
     bool showsSelectLanguage() const { return m_showsSelectLanguage; }
     void setShowsSelectLanguage(bool shows);
     Popover* popover() const { return m_popover; }
-
-    static void setPickerFactory(PickerFactory factory);
-    static const PickerFactory& pickerFactory();
 
 signals:
     // A language was chosen in the list (after it was stored).

@@ -1,5 +1,6 @@
 #include "snippets/editing/SnippetFragmentTagFooter.h"
 
+#include "foundation/Scheduler.h"
 #include "foundation/objects/ManagedObjectContext.h"
 #include "foundation/objects/ObjectValue.h"
 #include "snippets/editing/Popover.h"
@@ -24,16 +25,6 @@
 namespace brindlet {
 
 using namespace plimsworth::symbol_literals;
-
-namespace {
-
-SnippetFragmentTagFooter::SheetFactory& sheetStorage()
-{
-    static SnippetFragmentTagFooter::SheetFactory factory;
-    return factory;
-}
-
-} // namespace
 
 // MARK: - TagCell
 
@@ -91,16 +82,6 @@ void SnippetFragmentTagFooter::TagCell::paintEvent(QPaintEvent*)
 }
 
 // MARK: - Footer
-
-void SnippetFragmentTagFooter::setSheetFactory(SheetFactory factory)
-{
-    sheetStorage() = std::move(factory);
-}
-
-const SnippetFragmentTagFooter::SheetFactory& SnippetFragmentTagFooter::sheetFactory()
-{
-    return sheetStorage();
-}
 
 QList<ObjectRef<Tag>> SnippetFragmentTagFooter::sortedTags(const Snippet& snippet)
 {
@@ -163,6 +144,19 @@ SnippetFragmentTagFooter::SnippetFragmentTagFooter(
 
     reload();
     observe();
+    connect(&m_vm, &SnippetFragmentViewModel::showsManageTagsChanged, this, [this] {
+        if (m_vm.showsManageTags() || !m_reopensAfterManageTags) {
+            return;
+        }
+        m_reopensAfterManageTags = false;
+        // Once the sheet has gone, so the popover opens over the window and keeps the keyboard.
+        QPointer<SnippetFragmentTagFooter> self(this);
+        plimsworth::runOnMainQueue([self] {
+            if (self && self->m_snippet && !self->m_snippet->isDeleted()) {
+                self->setShowsEdit(true);
+            }
+        });
+    });
 }
 
 void SnippetFragmentTagFooter::setSnippet(const ObjectRef<Snippet>& snippet)
@@ -225,10 +219,15 @@ void SnippetFragmentTagFooter::setShowsEdit(bool shows)
             self->setShowsEdit(false);
         }
     };
-    SnippetFragmentViewModel* vm = &m_vm;
-    QWidget* sheet = sheetFactory()
-        ? sheetFactory()(m_snippet, m_tagLoader, m_vm, dismiss)
-        : new ManageSnippetTagsView(m_snippet, m_tagLoader, [vm] { vm->setShowsManageTags(true); });
+    // "Manage Tags" opens a window-modal sheet, which closes this popover; it comes back when
+    // the sheet is done, so the user carries on choosing tags where they were.
+    auto showManageTags = [self] {
+        if (self) {
+            self->m_reopensAfterManageTags = true;
+            self->m_vm.setShowsManageTags(true);
+        }
+    };
+    QWidget* sheet = new ManageSnippetTagsView(m_snippet, m_tagLoader, showManageTags);
     m_popover = new Popover(QStringLiteral("Tags"), sheet, QSize(300, 400), this);
     connect(m_popover, &Popover::closed, this, dismiss);
     m_popover->showBelow(m_tagsText);

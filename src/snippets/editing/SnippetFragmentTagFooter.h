@@ -20,14 +20,11 @@ class TagLoader;
 
 // The left part of the fragment status bar: a "Tags" button that opens the snippet's tag sheet,
 // then one small chip per tag of the snippet, sorted by name, in a row that scrolls sideways.
-// It follows changes of the snippet and its tags as they happen.
+// It follows changes of the snippet and its tags as they happen. The tag sheet closes while
+// "Manage Tags" shows its own sheet and opens again when that one is dismissed.
 class SnippetFragmentTagFooter : public QWidget {
     Q_OBJECT
 public:
-    // The sheet shown in the "Tags" popover; `dismiss` closes the popover.
-    using SheetFactory = std::function<QWidget*(const ObjectRef<Snippet>& snippet, TagLoader& tagLoader,
-        SnippetFragmentViewModel& vm, std::function<void()> dismiss)>;
-
     SnippetFragmentTagFooter(const ObjectRef<Snippet>& snippet, TagLoader& tagLoader, SnippetFragmentViewModel& vm,
         QWidget* parent = nullptr);
 
@@ -62,9 +59,6 @@ public:
     void setShowsEdit(bool shows);
     Popover* popover() const { return m_popover; }
 
-    static void setSheetFactory(SheetFactory factory);
-    static const SheetFactory& sheetFactory();
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -75,6 +69,7 @@ private:
     TagLoader& m_tagLoader;
     SnippetFragmentViewModel& m_vm;
     bool m_showsEdit = false;
+    bool m_reopensAfterManageTags = false;
     QWidget* m_tagsButton = nullptr;
     QLabel* m_tagsText = nullptr;
     QScrollArea* m_scroll = nullptr;

@@ -8,37 +8,10 @@
 #include "snippets/editing/SnippetTopBarModifier.h"
 #include "snippets/library/ManageTagsView.h"
 
-#include <QDialog>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace brindlet {
-
-namespace {
-
-SnippetFragmentView::PreviewFactory& previewStorage()
-{
-    static SnippetFragmentView::PreviewFactory factory;
-    return factory;
-}
-
-SnippetFragmentView::ManageTagsFactory& manageTagsStorage()
-{
-    static SnippetFragmentView::ManageTagsFactory factory;
-    return factory;
-}
-
-} // namespace
-
-void SnippetFragmentView::setPreviewFactory(PreviewFactory factory)
-{
-    previewStorage() = std::move(factory);
-}
-
-void SnippetFragmentView::setManageTagsFactory(ManageTagsFactory factory)
-{
-    manageTagsStorage() = std::move(factory);
-}
 
 SnippetFragmentView::SnippetFragmentView(const ObjectRef<Snippet>& snippet, const Option& option, QWidget* parent)
     : QWidget(parent)
@@ -118,11 +91,8 @@ void SnippetFragmentView::showPreview(bool shows)
     if (m_preview != nullptr || !m_snippet) {
         return;
     }
-    m_preview = previewStorage() ? previewStorage()(m_snippet, m_editorRow)
-                                 : new MarkdownView(m_snippet->detail(), Store::shared(), m_editorRow);
-    if (m_preview != nullptr) {
-        static_cast<QHBoxLayout*>(m_editorRow->layout())->addWidget(m_preview, 1);
-    }
+    m_preview = new MarkdownView(m_snippet->detail(), Store::shared(), m_editorRow);
+    static_cast<QHBoxLayout*>(m_editorRow->layout())->addWidget(m_preview, 1);
 }
 
 void SnippetFragmentView::showManageTags(bool shows)
@@ -143,20 +113,7 @@ void SnippetFragmentView::showManageTags(bool shows)
             self->m_vm->setShowsManageTags(false);
         }
     };
-    if (!manageTagsStorage()) {
-        m_manageTags = ManageTagsView::present(window(), dismiss);
-        return;
-    }
-    auto* dialog = new QDialog(window());
-    dialog->setWindowModality(Qt::WindowModal);
-    auto* layout = new QVBoxLayout(dialog);
-    layout->setContentsMargins(0, 0, 0, 0);
-    if (QWidget* sheet = manageTagsStorage()(dismiss, dialog)) {
-        layout->addWidget(sheet);
-    }
-    connect(dialog, &QDialog::finished, this, dismiss);
-    m_manageTags = dialog;
-    dialog->show();
+    m_manageTags = ManageTagsView::present(window(), dismiss);
 }
 
 } // namespace brindlet

@@ -25,10 +25,6 @@ public:
     struct Option {
         brindlet::Option editorOption;
     };
-    // Builds the Markdown preview of a snippet's body (shown beside the editor).
-    using PreviewFactory = std::function<QWidget*(const ObjectRef<Snippet>& snippet, QWidget* parent)>;
-    // Builds the tag management sheet; `dismiss` closes it.
-    using ManageTagsFactory = std::function<QWidget*(std::function<void()> dismiss, QWidget* parent)>;
 
     SnippetFragmentView(const ObjectRef<Snippet>& snippet, const Option& option, QWidget* parent = nullptr);
     ~SnippetFragmentView() override;
@@ -43,9 +39,6 @@ public:
     EditorView* editor() const { return m_editor; }
     SnippetFragmentBottomView* bottomView() const { return m_bottom; }
     QWidget* preview() const { return m_preview; }
-
-    static void setPreviewFactory(PreviewFactory factory);
-    static void setManageTagsFactory(ManageTagsFactory factory);
 
 signals:
     // The title or language of the shown snippet changed here.

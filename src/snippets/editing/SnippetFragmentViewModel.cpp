@@ -8,7 +8,7 @@
 #include "snippets/store/SnippetDetail.h"
 #include "ui-kit/SymbolIcons.h"
 #include "ui-kit/Toaster.h"
-#include "ui-kit/desktop/Pasteboard.h"
+#include "ui-kit/desktop/CopyService.h"
 
 #include <QUuid>
 
@@ -19,11 +19,7 @@ using namespace plimsworth::symbol_literals;
 SnippetFragmentViewModel::SnippetFragmentViewModel(QObject* parent)
     : QObject(parent)
     , formatter([](const QString& text, Language language) { return FormatService::shared().format(text, language); })
-    , writePasteboard([](const QString& text) {
-        plimsworth::Pasteboard pasteboard = plimsworth::Pasteboard::general();
-        pasteboard.clearContents();
-        pasteboard.write(text);
-    })
+    , writePasteboard([](const QString& text) { plimsworth::CopyService::shared().copy(text); })
     , exportSnippet([](const Snippet& snippet) { SaveAsService::shared().exportSnippet(snippet); })
 {
 }

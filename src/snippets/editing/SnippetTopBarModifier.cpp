@@ -21,12 +21,6 @@ using namespace plimsworth::symbol_literals;
 
 namespace {
 
-SnippetTopBarModifier::ShareFactory& shareStorage()
-{
-    static SnippetTopBarModifier::ShareFactory factory;
-    return factory;
-}
-
 QToolButton* toolButton(QWidget* parent, const QString& help)
 {
     auto* button = new QToolButton(parent);
@@ -40,16 +34,6 @@ QToolButton* toolButton(QWidget* parent, const QString& help)
 }
 
 } // namespace
-
-void SnippetTopBarModifier::setShareFactory(ShareFactory factory)
-{
-    shareStorage() = std::move(factory);
-}
-
-const SnippetTopBarModifier::ShareFactory& SnippetTopBarModifier::shareFactory()
-{
-    return shareStorage();
-}
 
 SnippetTopBarModifier::SnippetTopBarModifier(
     const ObjectRef<Snippet>& snippet, SnippetFragmentViewModel& vm, QWidget* parent)
@@ -93,7 +77,7 @@ SnippetTopBarModifier::SnippetTopBarModifier(
         QPointer<SnippetTopBarModifier> self(this);
         auto content
             = [self] { return self && self->m_snippet ? SnippetFragmentViewModel::body(*self->m_snippet) : QString(); };
-        m_share = shareFactory() ? shareFactory()(content, this) : new ShareButton(content, this);
+        m_share = new ShareButton(content, this);
         if (m_share != nullptr) {
             layout->addWidget(m_share);
         }

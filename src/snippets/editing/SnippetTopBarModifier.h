@@ -24,9 +24,6 @@ class SnippetFragmentViewModel;
 class SnippetTopBarModifier : public QWidget {
     Q_OBJECT
 public:
-    // The share control; `content` gives the text to share at the moment it is shared.
-    using ShareFactory = std::function<QWidget*(std::function<QString()> content, QWidget* parent)>;
-
     SnippetTopBarModifier(const ObjectRef<Snippet>& snippet, SnippetFragmentViewModel& vm, QWidget* parent = nullptr);
 
     const ObjectRef<Snippet>& snippet() const { return m_snippet; }
@@ -44,9 +41,6 @@ public:
     QMenu* actionsMenu() const { return m_menu; }
     Popover* placeholderPopover() const { return m_popover; }
     InsertPlaceholderView* insertPlaceholderView() const;
-
-    static void setShareFactory(ShareFactory factory);
-    static const ShareFactory& shareFactory();
 
 signals:
     // The user edited the title.

@@ -321,6 +321,42 @@ TEST(SnippetFragmentTagFooter, TheTagsButtonOpensTheSheetWhereTagsAreToggled)
     EXPECT_FALSE(footer->showsEdit());
 }
 
+TEST(SnippetFragmentTagFooter, TheTagSheetComesBackAfterManageTags)
+{
+    SharedStoreFixture store;
+    auto snippet = store.snippet(u"s"_s);
+    store.tag(u"work"_s);
+    testsupport::drainMainQueue();
+    SnippetFragmentViewModel vm;
+    QWidget window;
+    auto* footer = new SnippetFragmentTagFooter(snippet, TagLoader::shared(), vm, &window);
+    window.resize(800, 36);
+    window.show();
+
+    QTest::mouseClick(footer->tagsButton(), Qt::LeftButton);
+    ASSERT_NE(footer->popover(), nullptr);
+    auto* sheet = footer->popover()->findChild<ManageSnippetTagsView*>();
+    ASSERT_NE(sheet, nullptr);
+    QTest::mouseClick(sheet->manageTagsButton(), Qt::LeftButton);
+    EXPECT_TRUE(vm.showsManageTags());
+    footer->popover()->hide(); // the modal sheet takes the popover's place
+    testsupport::drainMainQueue();
+    EXPECT_FALSE(footer->showsEdit());
+
+    vm.setShowsManageTags(false); // the management sheet is dismissed
+    testsupport::drainMainQueue();
+    EXPECT_TRUE(footer->showsEdit());
+    ASSERT_NE(footer->popover(), nullptr);
+    EXPECT_TRUE(footer->popover()->isVisible());
+
+    // Only once: closing the sheet again, and the management sheet shown from elsewhere, leave it.
+    footer->popover()->hide();
+    vm.setShowsManageTags(true);
+    vm.setShowsManageTags(false);
+    testsupport::drainMainQueue();
+    EXPECT_FALSE(footer->showsEdit());
+}
+
 // MARK: - Toolbar
 
 TEST(SnippetTopBarModifier, TitleFieldMarkdownSwitchAndPlaceholderSheet)

@@ -6,6 +6,7 @@
 #include "snippets/store/FolderLoader.h"
 #include "tools/catalogue/ToolGroupView.h"
 #include "tools/framework/ToolGroupViewModel.h"
+#include "ui-kit/SearchField.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>

@@ -18,6 +18,7 @@
 #include "ui-kit/Appearance.h"
 
 #include "support/TestSupport.h"
+#include "ui-kit/SearchField.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 
 #include "foundation/objects/ManagedObjectContext.h"
 #include "snippets/library/EditTagView.h"
-#include "snippets/library/SearchLineEdit.h"
 #include "snippets/library/SheetNavigationBar.h"
 #include "snippets/library/TagCell.h"
 #include "snippets/library/TagSearch.h"
 #include "snippets/store/Database.h"
 #include "snippets/store/TagLoader.h"
 #include "ui-kit/FlowLayout.h"
+#include "ui-kit/SearchField.h"
 #include "ui-kit/SymbolIcons.h"
 
 #include <QHBoxLayout>
@@ -89,7 +89,7 @@ void ManageTagsView::buildListPage()
 
     auto* searchRow = new QHBoxLayout;
     searchRow->setSpacing(8);
-    m_search = new SearchLineEdit(QStringLiteral("Tag name"), content);
+    m_search = new plimsworth::SearchField(QStringLiteral("Tag name"), content);
     m_addButton = new QPushButton(QStringLiteral("Add"), content);
     m_addButton->setDefault(true);
     searchRow->addWidget(m_search, 1);

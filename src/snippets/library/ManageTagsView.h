@@ -12,11 +12,14 @@ class QScrollArea;
 class QStackedWidget;
 class QWidget;
 
+namespace plimsworth {
+class SearchField;
+}
+
 namespace brindlet {
 
 class Database;
 class EditTagView;
-class SearchLineEdit;
 class SheetNavigationBar;
 class TagCell;
 class TagLoader;
@@ -66,7 +69,7 @@ public:
 
     // The chips shown now, in order.
     QList<TagCell*> chips() const { return m_chips; }
-    SearchLineEdit* searchField() const { return m_search; }
+    plimsworth::SearchField* searchField() const { return m_search; }
     QPushButton* addButton() const { return m_addButton; }
     QPushButton* okButton() const { return m_okButton; }
 
@@ -80,7 +83,7 @@ private:
     Database& m_database;
     QStackedWidget* m_stack = nullptr;
     QWidget* m_listPage = nullptr;
-    SearchLineEdit* m_search = nullptr;
+    plimsworth::SearchField* m_search = nullptr;
     QPushButton* m_addButton = nullptr;
     QPushButton* m_okButton = nullptr;
     QWidget* m_chipArea = nullptr;

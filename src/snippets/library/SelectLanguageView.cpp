@@ -1,7 +1,7 @@
 #include "snippets/library/SelectLanguageView.h"
 
 #include "snippets/library/LanguageSearch.h"
-#include "snippets/library/SearchLineEdit.h"
+#include "ui-kit/SearchField.h"
 #include "ui-kit/SymbolIcons.h"
 
 #include <QApplication>
@@ -107,7 +107,7 @@ SelectLanguageView::SelectLanguageView(
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    m_search = new SearchLineEdit(QStringLiteral("Search"), this);
+    m_search = new plimsworth::SearchField(QStringLiteral("Search"), this);
     auto* searchRow = new QVBoxLayout;
     searchRow->setContentsMargins(8, 8, 8, 8);
     searchRow->addWidget(m_search);
@@ -121,6 +121,7 @@ SelectLanguageView::SelectLanguageView(
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setItemDelegate(new LanguageRow(m_list));
+    m_search->setResultsView(m_list);
     layout->addWidget(m_list, 1);
 
     connect(m_search, &QLineEdit::textChanged, this, [this] { rebuild(); });

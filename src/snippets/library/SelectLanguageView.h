@@ -8,8 +8,11 @@
 #include <functional>
 #include <optional>
 
-class QLineEdit;
 class QListWidget;
+
+namespace plimsworth {
+class SearchField;
+}
 
 namespace brindlet {
 
@@ -36,7 +39,7 @@ public:
     // Re-reads the binding: moves the check mark and the selection to the bound language.
     void refresh();
 
-    QLineEdit* searchField() const { return m_search; }
+    plimsworth::SearchField* searchField() const { return m_search; }
     QListWidget* list() const { return m_list; }
 
     QSize sizeHint() const override { return { 300, 400 }; }
@@ -50,7 +53,7 @@ private:
 
     plimsworth::Binding<std::optional<Language>> m_language;
     std::function<void()> m_dismiss;
-    QLineEdit* m_search = nullptr;
+    plimsworth::SearchField* m_search = nullptr;
     QListWidget* m_list = nullptr;
     bool m_updating = false;
 };

@@ -15,6 +15,7 @@
 #include "ui-kit/Appearance.h"
 #include "ui-kit/Color.h"
 #include "ui-kit/NothingView.h"
+#include "ui-kit/SearchField.h"
 #include "ui-kit/SymbolIcons.h"
 #include "ui-kit/TextStyle.h"
 
@@ -91,40 +92,6 @@ protected:
 };
 
 } // namespace
-
-// MARK: - SearchField
-
-SearchField::SearchField(const QString& placeholder, QWidget* parent)
-    : QLineEdit(parent)
-{
-    setPlaceholderText(placeholder);
-    setFont(plimsworth::font(plimsworth::TextStyle::body));
-    setFrame(false);
-    applyStyle();
-    connect(&plimsworth::Appearance::shared(), &plimsworth::Appearance::changed, this, &SearchField::applyStyle);
-}
-
-void SearchField::applyStyle()
-{
-    const QColor fill = withAlpha(Color::separator().toQColor(), 0.5);
-    setStyleSheet(QStringLiteral("QLineEdit { border: none; border-radius: 8px; padding: 5px 6px 5px 28px;"
-                                 " background: rgba(%1, %2, %3, %4); }")
-                      .arg(fill.red())
-                      .arg(fill.green())
-                      .arg(fill.blue())
-                      .arg(fill.alphaF()));
-    update();
-}
-
-void SearchField::paintEvent(QPaintEvent* event)
-{
-    QLineEdit::paintEvent(event);
-    QPainter painter(this);
-    constexpr int size = 16;
-    const QImage glass = plimsworth::SymbolIcons::image(
-        "magnifyingglass"_sym, QSize(size, size), Color::secondaryLabel().toQColor(), devicePixelRatioF());
-    painter.drawImage(QRect(QPoint(6, (height() - size) / 2), QSize(size, size)), glass);
-}
 
 // MARK: - SnippetRowDelegate
 
@@ -258,7 +225,7 @@ SnippetGroupView::SnippetGroupView(const SnippetGroup& group, plimsworth::Bindin
     // Search row.
     auto* searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(8, 8, 8, 8);
-    m_search = new SearchField(QStringLiteral("Search"), this);
+    m_search = new plimsworth::SearchField(QStringLiteral("Search"), this);
     searchRow->addWidget(m_search, 1);
     m_add = new QToolButton(this);
     m_add->setAutoRaise(true);
@@ -278,6 +245,7 @@ SnippetGroupView::SnippetGroupView(const SnippetGroup& group, plimsworth::Bindin
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; outline: none; }"));
+    m_search->setResultsView(m_list);
     column->addWidget(m_list, 1);
 
     // Over the whole pane: the empty state and the drop frame.

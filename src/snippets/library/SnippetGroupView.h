@@ -5,7 +5,6 @@
 #include "snippets/library/SnippetGroup.h"
 #include "ui-kit/Binding.h"
 
-#include <QLineEdit>
 #include <QListView>
 #include <QStyledItemDelegate>
 #include <QWidget>
@@ -18,6 +17,7 @@ class QToolButton;
 namespace plimsworth {
 class Debouncer;
 class NothingView;
+class SearchField;
 } // namespace plimsworth
 
 namespace brindlet {
@@ -28,20 +28,6 @@ class RegularViewModel;
 class SnippetGroupViewModel;
 class SnippetListModel;
 class Store;
-
-// The rounded search field of list panes: a magnifier at the leading edge, no bezel, a light
-// separator-coloured fill. It only edits text; its owner decides what Return means.
-class SearchField : public QLineEdit {
-    Q_OBJECT
-public:
-    explicit SearchField(const QString& placeholder, QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    void applyStyle();
-};
 
 // Draws one snippet row: the display title (secondary colour for "Untitled"), then a caption line
 // with the language icon (only for a known language), the creation date (the time alone for
@@ -95,7 +81,7 @@ public:
 
     const SnippetGroup& group() const { return m_group; }
     SnippetGroupViewModel& viewModel() const { return *m_vm; }
-    SearchField* searchField() const { return m_search; }
+    plimsworth::SearchField* searchField() const { return m_search; }
     QToolButton* addButton() const { return m_add; }
     QListView* list() const { return m_list; }
     SnippetListModel* listModel() const { return m_model; }
@@ -126,7 +112,7 @@ private:
     Database& m_database;
     SnippetGroupViewModel* m_vm = nullptr;
     SnippetListModel* m_model = nullptr;
-    SearchField* m_search = nullptr;
+    plimsworth::SearchField* m_search = nullptr;
     QToolButton* m_add = nullptr;
     QListView* m_list = nullptr;
     plimsworth::NothingView* m_empty = nullptr;

@@ -6,6 +6,7 @@
 #include "ui-kit/Appearance.h"
 #include "ui-kit/Color.h"
 #include "ui-kit/NothingView.h"
+#include "ui-kit/SearchField.h"
 #include "ui-kit/SymbolIcons.h"
 #include "ui-kit/TextLabel.h"
 #include "ui-kit/TextStyle.h"
@@ -41,11 +42,7 @@ ToolGroupView::ToolGroupView(const ToolGroup& group, plimsworth::Binding<std::op
 
     auto* searchRow = new QVBoxLayout;
     searchRow->setContentsMargins(8, 8, 8, 8);
-    m_search = new QLineEdit(this);
-    m_search->setPlaceholderText(QStringLiteral("Search"));
-    m_search->setClearButtonEnabled(true);
-    m_search->addAction(plimsworth::SymbolIcons::icon("magnifyingglass"_sym, plimsworth::Color::secondaryLabel()),
-        QLineEdit::LeadingPosition);
+    m_search = new plimsworth::SearchField(QStringLiteral("Search"), this);
     searchRow->addWidget(m_search);
     column->addLayout(searchRow);
 
@@ -56,6 +53,7 @@ ToolGroupView::ToolGroupView(const ToolGroup& group, plimsworth::Binding<std::op
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->setSpacing(0);
+    m_search->setResultsView(m_list);
     // A light accent tint marks the chosen row, so its accent-coloured symbol stays visible.
     const auto styleList = [list = m_list] {
         QColor tint = plimsworth::Color::accentColor().toQColor();

@@ -10,14 +10,14 @@
 
 #include <optional>
 
-class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QMenu;
 
 namespace plimsworth {
 class NothingView;
-}
+class SearchField;
+} // namespace plimsworth
 
 namespace brindlet {
 
@@ -52,7 +52,7 @@ public:
 
     const ToolGroup& group() const { return m_group; }
     ToolGroupViewModel* viewModel() const { return m_vm; }
-    QLineEdit* searchField() const { return m_search; }
+    plimsworth::SearchField* searchField() const { return m_search; }
     QListWidget* list() const { return m_list; }
     // The tools listed now, in order.
     QList<AnyTool> shownTools() const;
@@ -75,7 +75,7 @@ private:
     plimsworth::Binding<std::optional<AnyTool>> m_selected;
     plimsworth::Binding<QSet<QString>> m_favoriteTools;
     ToolGroupViewModel* m_vm = nullptr;
-    QLineEdit* m_search = nullptr;
+    plimsworth::SearchField* m_search = nullptr;
     QListWidget* m_list = nullptr;
     plimsworth::NothingView* m_empty = nullptr;
     bool m_reloading = false;

@@ -1,6 +1,7 @@
 // The language picker and its search.
 #include "snippets/library/LanguageSearch.h"
 #include "snippets/library/SelectLanguageView.h"
+#include "ui-kit/SearchField.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,7 @@
 #include "snippets/store/FolderLoader.h"
 #include "snippets/store/StoreNotifications.h"
 #include "ui-kit/NothingView.h"
+#include "ui-kit/SearchField.h"
 
 #include <QAction>
 #include <QLocale>

@@ -5,13 +5,13 @@
 #include "snippets/library/EditTagView.h"
 #include "snippets/library/ManageSnippetTagsView.h"
 #include "snippets/library/ManageTagsView.h"
-#include "snippets/library/SearchLineEdit.h"
 #include "snippets/library/SelectColorView.h"
 #include "snippets/library/TagCell.h"
 #include "snippets/library/TagColor.h"
 #include "snippets/library/TagSearch.h"
 #include "snippets/store/TagLoader.h"
 #include "ui-kit/Appearance.h"
+#include "ui-kit/SearchField.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "tools/framework/ToolGroupViewModel.h"
 #include "tools/framework/ToolRow.h"
 #include "ui-kit/NothingView.h"
+#include "ui-kit/SearchField.h"
 #include "ui-kit/TextLabel.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "quick-insert/QuickInsertService.h"
 #include "ui-kit/PlainText.h"
 
-#include <QDateTimeEdit>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -20,9 +20,31 @@ QuickInsertPlaceholderView::QuickInsertPlaceholderView(QuickInsertService& servi
     m_layout->setContentsMargins(0, 0, 0, 0);
 }
 
+bool QuickInsertPlaceholderView::DateField::focusNextPrevChild(bool next)
+{
+    // The date edit's own version steps through its sections first.
+    return QWidget::focusNextPrevChild(next);
+}
+
+void QuickInsertPlaceholderView::DateField::keyPressEvent(QKeyEvent* event)
+{
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
+        const int index = currentSectionIndex() + (event->key() == Qt::Key_Right ? 1 : -1);
+        if (index >= 0 && index < sectionCount()) {
+            setCurrentSectionIndex(index);
+            setSelectedSection(currentSection());
+        }
+        event->accept();
+        return;
+    }
+    QDateTimeEdit::keyPressEvent(event);
+}
+
 void QuickInsertPlaceholderView::rebuild(const QDateTime& appearedAt)
 {
     delete m_content;
+    m_fields.clear();
     const QList<Placeholder::Match> matches = m_service.placeholderInfo().matches;
     if (matches.isEmpty()) {
         auto* empty = new QLabel(QStringLiteral("No placeholders found"), this);
@@ -47,7 +69,7 @@ void QuickInsertPlaceholderView::rebuild(const QDateTime& appearedAt)
         row->addWidget(plimsworth::PlainText::label(match.detail.name, rows));
         QPointer<QuickInsertService> service(&m_service);
         if (match.detail.tag == Placeholder::Tag::date) {
-            auto* picker = new QDateTimeEdit(m_service.filler.date(match).value_or(appearedAt), rows);
+            auto* picker = new DateField(m_service.filler.date(match).value_or(appearedAt), rows);
             picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
             picker->setCalendarPopup(true);
             picker->setAccessibleName(match.detail.name);
@@ -56,6 +78,7 @@ void QuickInsertPlaceholderView::rebuild(const QDateTime& appearedAt)
                     service->filler.setDate(picked, match);
             });
             row->addWidget(picker);
+            m_fields << picker;
         } else {
             auto* field = new QLineEdit(m_service.filler.text(match), rows);
             field->setPlaceholderText(match.detail.name);
@@ -65,6 +88,7 @@ void QuickInsertPlaceholderView::rebuild(const QDateTime& appearedAt)
                     service->filler.setText(text, match);
             });
             row->addWidget(field);
+            m_fields << field;
         }
         stack->addLayout(row);
     }

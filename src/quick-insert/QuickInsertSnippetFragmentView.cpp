@@ -27,6 +27,7 @@ QPushButton* tabButton(const QString& title, QWidget* parent)
 {
     auto* button = new QPushButton(title, parent);
     button->setFlat(true);
+    button->setAutoDefault(true); // Return presses it as Space does
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 2px 0; }"));
     // Wide enough for the title in the heavier weight of the chosen tab, so choosing a tab
@@ -56,9 +57,10 @@ QuickInsertSnippetFragmentView::QuickInsertSnippetFragmentView(QuickInsertServic
     auto* header = new QHBoxLayout;
     header->setContentsMargins(10, 8, 10, 4);
     auto* back = new QToolButton(this);
+    m_back = back;
     back->setIcon(plimsworth::SymbolIcons::icon(QStringLiteral("arrow.left")));
     back->setAutoRaise(true);
-    back->setToolTip(QStringLiteral("Back"));
+    back->setToolTip(QStringLiteral("Back (Ctrl+Esc)"));
     connect(back, &QToolButton::clicked, this, &QuickInsertSnippetFragmentView::goBack);
     QFont headline = m_title->font();
     headline.setBold(true);
@@ -68,7 +70,16 @@ QuickInsertSnippetFragmentView::QuickInsertSnippetFragmentView(QuickInsertServic
     layout->addLayout(header);
 
     m_text->setReadOnly(true);
+    // Read with the keyboard too (arrows, select, copy); Tab moves on instead of staying.
+    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_text->setFocusPolicy(Qt::StrongFocus);
+    m_text->setTabChangesFocus(true);
     m_text->setFrameShape(QFrame::NoFrame);
+    // The marks' yellow is read on a dark surface whatever the scheme.
+    QPalette surface = m_text->palette();
+    surface.setColor(QPalette::Base, Placeholder::HighlightedText::surfaceColor());
+    surface.setColor(QPalette::Text, Placeholder::HighlightedText::textColor());
+    m_text->setPalette(surface);
     m_text->setLineWrapMode(QTextEdit::WidgetWidth);
     auto* placeholderPage = new QWidget(this);
     auto* placeholderLayout = new QVBoxLayout(placeholderPage);
@@ -96,10 +107,15 @@ QuickInsertSnippetFragmentView::QuickInsertSnippetFragmentView(QuickInsertServic
     qApp->installEventFilter(this);
     connect(m_copy, &QPushButton::clicked, this, [this] { m_service.copy(m_snippet); });
 
-    connect(m_snippetTab, &QPushButton::clicked, this,
-        [this] { m_service.setDetailTab(QuickInsertService::DetailTab::snippet); });
-    connect(m_placeholderTab, &QPushButton::clicked, this,
-        [this] { m_service.setDetailTab(QuickInsertService::DetailTab::placeholder); });
+    // Choosing a tab takes the keyboard to it: the text, or the first field of the form.
+    connect(m_snippetTab, &QPushButton::clicked, this, [this] {
+        m_service.setDetailTab(QuickInsertService::DetailTab::snippet);
+        focusContent();
+    });
+    connect(m_placeholderTab, &QPushButton::clicked, this, [this] {
+        m_service.setDetailTab(QuickInsertService::DetailTab::placeholder);
+        focusContent();
+    });
     connect(&m_service, &QuickInsertService::detailTabChanged, this, &QuickInsertSnippetFragmentView::showTab);
     // The marks may be found again while the sheet shows (the snippet was edited meanwhile).
     connect(&m_service, &QuickInsertService::placeholderInfoChanged, this,
@@ -141,8 +157,9 @@ bool QuickInsertSnippetFragmentView::eventFilter(QObject* watched, QEvent* event
 {
     if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
         return false;
+    // Anywhere in the panel while the sheet is up, not only in its own fields.
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || !isVisible() || (widget != this && !isAncestorOf(widget)))
+    if (!widget || !isVisible() || widget->window() != window())
         return false;
     const std::optional<KeyAction> action = keyAction(*static_cast<QKeyEvent*>(event));
     if (!action)
@@ -156,6 +173,19 @@ bool QuickInsertSnippetFragmentView::eventFilter(QObject* watched, QEvent* event
             goBack();
     }
     return true;
+}
+
+void QuickInsertSnippetFragmentView::focusContent()
+{
+    if (m_service.detailTab() == QuickInsertService::DetailTab::placeholder) {
+        if (!m_placeholders->fields().isEmpty()) {
+            m_placeholders->fields().first()->setFocus(Qt::TabFocusReason);
+            return;
+        }
+        m_copy->setFocus(Qt::OtherFocusReason); // no fields: Return copies
+        return;
+    }
+    m_text->setFocus(Qt::OtherFocusReason);
 }
 
 void QuickInsertSnippetFragmentView::present(const plimsworth::ObjectRef<Snippet>& snippet)
@@ -182,13 +212,20 @@ void QuickInsertSnippetFragmentView::showPlaceholders()
     m_text->clear();
     QTextCursor cursor(m_text->document());
     QTextCharFormat plain;
-    plain.setForeground(palette().color(QPalette::Text));
+    plain.setForeground(Placeholder::HighlightedText::textColor());
     QTextCharFormat marked;
     marked.setForeground(Placeholder::HighlightedText::highlightColor());
     for (const Placeholder::Run& run : attr.runs)
         cursor.insertText(attr.text.mid(run.range.location, run.range.length), run.highlighted ? marked : plain);
     m_text->moveCursor(QTextCursor::Start);
     m_placeholders->rebuild(m_appearedAt);
+    // Tab goes through the sheet in reading order: back, the text or the form's fields, the tabs,
+    // Copy (the fields are made anew for each snippet, so the order is set again here).
+    QList<QWidget*> order { m_back, m_text };
+    order << m_placeholders->fields();
+    order << m_snippetTab << m_placeholderTab << m_copy;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 void QuickInsertSnippetFragmentView::showTab()

@@ -28,8 +28,12 @@ public:
     ~QuickInsertSnippetFragmentView() override;
 
     enum class KeyAction { copy, back };
-    // Ctrl+Return (or Enter) copies, Ctrl+Esc goes back to the list.
+    // Ctrl+Return (or Enter) copies, Ctrl+Esc goes back to the list; both from anywhere in the
+    // panel while the sheet is shown.
     static std::optional<KeyAction> keyAction(const QKeyEvent& event);
+
+    // Gives the keyboard to the shown tab: the first field of the form, else the text.
+    void focusContent();
 
     // Shows `snippet`: afresh (its marks found again, every row empty) when it was picked anew;
     // with the values typed so far when the sheet shows it already.
@@ -51,6 +55,7 @@ private:
     QuickInsertService& m_service;
     plimsworth::ObjectRef<Snippet> m_snippet;
     QDateTime m_appearedAt;
+    QWidget* m_back = nullptr;
     QLabel* m_title;
     QStackedWidget* m_body;
     QTextEdit* m_text;

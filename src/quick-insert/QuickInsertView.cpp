@@ -3,13 +3,15 @@
 #include "editors/web/Language.h"
 #include "quick-insert/QuickInsertService.h"
 #include "quick-insert/QuickInsertSnippetFragmentView.h"
+#include "ui-kit/Appearance.h"
+#include "ui-kit/Color.h"
 #include "ui-kit/PlainText.h"
+#include "ui-kit/SearchField.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMouseEvent>
-#include <QScrollArea>
+#include <QListWidget>
 #include <QVBoxLayout>
 
 namespace brindlet {
@@ -19,9 +21,10 @@ QuickInsertView::SnippetRow::SnippetRow(const plimsworth::ObjectRef<Snippet>& sn
 {
     setObjectName(QStringLiteral("SnippetRow"));
     setFixedHeight(30);
-    setCursor(Qt::PointingHandCursor);
+    // Clicks go to the list under the row, so a click and Return open a row the same way.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(6, 0, 6, 0);
     if (const std::optional<QString> language = snippet->language()) {
         if (const auto editorLanguage = Language::fromRawValue(language->toLower())) {
             auto* icon = new QLabel(this);
@@ -38,36 +41,49 @@ QuickInsertView::SnippetRow::SnippetRow(const plimsworth::ObjectRef<Snippet>& sn
     layout->addWidget(title, 1);
 }
 
-void QuickInsertView::SnippetRow::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && tapped)
-        tapped();
-    QWidget::mouseReleaseEvent(event);
-}
-
 QuickInsertView::QuickInsertView(QuickInsertService& service, QWidget* parent)
     : QWidget(parent)
     , m_service(service)
-    , m_search(new QLineEdit(this))
-    , m_list(new QScrollArea(this))
+    , m_search(new plimsworth::SearchField(QStringLiteral("Search"), this))
+    , m_list(new QListWidget(this))
     , m_empty(new QLabel(QStringLiteral("No snippets found"), m_list))
     , m_sheet(new QuickInsertSnippetFragmentView(service, this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
-    m_search->setPlaceholderText(QStringLiteral("Search"));
-    m_search->setClearButtonEnabled(true);
     m_search->setText(service.searchText());
+    m_search->setResultsView(m_list);
     layout->addWidget(m_search);
-    m_list->setWidgetResizable(true);
     m_list->setFrameShape(QFrame::NoFrame);
-    m_list->viewport()->setAutoFillBackground(false);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setSpacing(0);
+    // The rows lie on the panel's background; the current row is a light accent tint.
+    const auto styleList = [list = m_list] {
+        const QColor tint = plimsworth::Color::accentColor().toQColor();
+        list->setStyleSheet(
+            QStringLiteral("QListWidget { background: transparent; outline: none; }"
+                           "QListWidget::item:selected { background: rgba(%1, %2, %3, 0.22); border-radius: 6px; }")
+                .arg(tint.red())
+                .arg(tint.green())
+                .arg(tint.blue()));
+    };
+    styleList();
+    connect(&plimsworth::Appearance::shared(), &plimsworth::Appearance::changed, m_list, styleList);
     layout->addWidget(m_list, 1);
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setForegroundRole(QPalette::PlaceholderText);
     m_empty->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     connect(m_search, &QLineEdit::textEdited, this, [this](const QString& text) { m_service.setSearchText(text); });
+    connect(m_search, &plimsworth::SearchField::movingIntoResults, this, &QuickInsertView::searchIfPending);
+    connect(m_search, &QLineEdit::returnPressed, this, [this] {
+        searchIfPending();
+        open(m_list->currentRow() >= 0 ? m_list->currentRow() : 0);
+    });
+    connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { open(m_list->row(item)); });
+    connect(m_list, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { open(m_list->row(item)); });
     connect(&m_service, &QuickInsertService::searchTextChanged, this, [this] {
         if (m_search->text() != m_service.searchText())
             m_search->setText(m_service.searchText());
@@ -98,43 +114,63 @@ void QuickInsertView::resizeEvent(QResizeEvent* event)
     placeSheet();
 }
 
+void QuickInsertView::searchIfPending()
+{
+    if (!m_searchDebouncer.isPending())
+        return;
+    m_searchDebouncer.cancel();
+    m_service.search();
+}
+
+void QuickInsertView::open(int row)
+{
+    if (row < 0 || row >= m_shown.size())
+        return;
+    m_list->setCurrentRow(row);
+    m_service.setSelected(m_shown[row]);
+}
+
 void QuickInsertView::showSnippets()
 {
-    auto* rows = new QWidget;
-    auto* stack = new QVBoxLayout(rows);
-    stack->setContentsMargins(0, 0, 0, 0);
-    for (const auto& snippet : m_service.snippets()) {
-        auto* row = new SnippetRow(snippet, rows);
-        row->tapped = [this, snippet] { m_service.setSelected(snippet); };
-        stack->addWidget(row);
+    m_shown = m_service.snippets();
+    m_list->clear();
+    for (const auto& snippet : m_shown) {
+        auto* item = new QListWidgetItem(m_list);
+        item->setSizeHint(QSize(0, 30));
+        m_list->setItemWidget(item, new SnippetRow(snippet));
     }
-    stack->addStretch(1);
-    delete m_list->takeWidget();
-    m_list->setWidget(rows);
-    rows->setAutoFillBackground(false); // the rows lie on the panel's background
-    m_rows = rows;
     m_empty->setGeometry(m_list->rect());
-    m_empty->setVisible(m_service.snippets().isEmpty());
+    m_empty->setVisible(m_shown.isEmpty());
     m_empty->raise();
 }
 
 void QuickInsertView::showSelected()
 {
-    if (const auto& selected = m_service.selected()) {
-        m_sheet->present(selected);
+    const bool picked = static_cast<bool>(m_service.selected());
+    // Like a sheet: what lies beneath takes no keys or clicks while it is up.
+    m_search->setEnabled(!picked);
+    m_list->setEnabled(!picked);
+    if (picked) {
+        m_sheet->present(m_service.selected());
         placeSheet();
         m_sheet->show();
         m_sheet->raise();
-    } else {
-        m_sheet->hide();
+        m_sheet->focusContent();
+        return;
     }
-    focusContent();
+    const bool sheetHadFocus = m_sheet->isAncestorOf(QApplication::focusWidget());
+    m_sheet->hide();
+    // Back from the sheet: on the row that was opened, so the arrows go on from there.
+    if (sheetHadFocus && m_list->currentRow() >= 0)
+        m_list->setFocus(Qt::OtherFocusReason);
+    else
+        m_search->setFocus(Qt::OtherFocusReason);
 }
 
 void QuickInsertView::focusContent()
 {
     if (m_service.selected())
-        m_sheet->setFocus(Qt::OtherFocusReason);
+        m_sheet->focusContent();
     else
         m_search->setFocus(Qt::OtherFocusReason);
 }

@@ -7,17 +7,25 @@
 #include <QWidget>
 
 class QLabel;
-class QLineEdit;
-class QScrollArea;
-class QVBoxLayout;
+class QListWidget;
+
+namespace plimsworth {
+class SearchField;
+}
 
 namespace brindlet {
 
 class QuickInsertService;
 class QuickInsertSnippetFragmentView;
 
-// The quick-insert panel's content: the search field, the result rows and, while a result is
+// The quick-insert panel's content: the search field, the result list and, while a result is
 // picked, its detail sheet over them.
+//
+// The keyboard alone does the whole job: typing searches; Down (or Up) moves into the list, whose
+// arrow keys, Home, End and Page keys work as in any list; Return opens the current row, or the
+// first one when Return is pressed in the search field. A search still waiting for its pause is
+// run at once before such a key acts. While the sheet is shown the list and the search field
+// beneath it take neither keys nor clicks.
 class QuickInsertView : public QWidget {
     Q_OBJECT
 public:
@@ -25,15 +33,12 @@ public:
     class SnippetRow : public QWidget {
     public:
         SnippetRow(const plimsworth::ObjectRef<Snippet>& snippet, QWidget* parent = nullptr);
-        std::function<void()> tapped;
-
-    protected:
-        void mouseReleaseEvent(QMouseEvent* event) override;
     };
 
     explicit QuickInsertView(QuickInsertService& service, QWidget* parent = nullptr);
 
-    QLineEdit* searchField() const { return m_search; }
+    plimsworth::SearchField* searchField() const { return m_search; }
+    QListWidget* resultList() const { return m_list; }
     QuickInsertSnippetFragmentView* sheet() const { return m_sheet; }
     // Gives the keyboard to what is in front: the detail sheet while one is shown, otherwise the
     // search field.
@@ -47,13 +52,17 @@ private:
     void showSnippets();
     void showSelected();
     void placeSheet();
+    // Runs the search now when one waits for the typing to pause.
+    void searchIfPending();
+    // Opens the result in `row` (none when out of range).
+    void open(int row);
 
     QuickInsertService& m_service;
-    QLineEdit* m_search;
-    QScrollArea* m_list;
-    QWidget* m_rows = nullptr;
+    plimsworth::SearchField* m_search;
+    QListWidget* m_list;
     QLabel* m_empty;
     QuickInsertSnippetFragmentView* m_sheet;
+    QList<plimsworth::ObjectRef<Snippet>> m_shown;
     plimsworth::Debouncer m_searchDebouncer { 0.5 };
     bool m_appeared = false;
 };

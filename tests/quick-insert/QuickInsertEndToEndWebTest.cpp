@@ -217,14 +217,67 @@ RunningApp startApp(QProcess& app, QByteArray& output)
 
 // Sets the quick-insert shortcut to Ctrl+Alt+K, as the settings' recorder stores it, and makes
 // the user a returning one: the first-launch onboarding window would otherwise come up 2 s
-// after start-up, in the middle of the typing.
-void prepareUser()
+// after start-up, in the middle of the typing. A first launch (`returning` false) has never been
+// offered the onboarding.
+void prepareUser(bool returning = true)
 {
     ASSERT_TRUE(plimsworth::UserDefaults::standard().set(
         QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_K))
             .toString(QKeySequence::PortableText),
         GlobalShortcuts::defaultsKey(GlobalShortcuts::quickInsert)));
-    ASSERT_TRUE(plimsworth::UserDefaults::standard().set(true, QStringLiteral("hasOnboarded")));
+    if (returning)
+        ASSERT_TRUE(plimsworth::UserDefaults::standard().set(true, QStringLiteral("hasOnboarded")));
+    else
+        plimsworth::UserDefaults::standard().remove(QStringLiteral("hasOnboarded"));
+}
+
+void keys(const QStringList& names)
+{
+    xdotool(QStringList { QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60") } + names);
+}
+
+void typeText(const QString& text)
+{
+    xdotool({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text });
+}
+
+QString focusedWindow()
+{
+    return xdotool({ QStringLiteral("getwindowfocus") }).output;
+}
+
+// The visible windows titled "Brindlet": the main window, and the onboarding once it is up.
+QStringList brindletWindows()
+{
+    const Result found = xdotool({ QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                     QStringLiteral("^Brindlet$") },
+        10000);
+    return found.exitCode == 0 ? found.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts) : QStringList();
+}
+
+// What the keyboard-only pass below copies: the first name, the date as picked, the second name.
+const QRegularExpression filledByKeyboard(QStringLiteral("^Hello Ada, see you \\d{4}-\\d{2}-\\d{2}.* — Bo$"));
+
+// From a shown panel with an empty search, by keyboard alone: search, Down, Return; Tab to the
+// "Placeholder" tab and Return (unless the sheet opens there, as it does on the tab chosen last);
+// a name, Tab over the date, another name; Ctrl+Return.
+void fillGreetingByKeyboard(const QRect& frame, const QString& firstKeys, bool opensOnTheForm)
+{
+    const QRect sheet(frame.x() + 25, frame.y() + 75, 350, 350);
+    typeText(firstKeys);
+    QImage before = screen(sheet);
+    keys({ QStringLiteral("Down"), QStringLiteral("Return") });
+    ASSERT_TRUE(waitForChange(sheet, before)) << "Down and Return did not open the result";
+    if (!opensOnTheForm) {
+        before = screen(sheet);
+        keys({ QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Return") });
+        ASSERT_TRUE(waitForChange(sheet, before)) << "the keyboard did not reach the form";
+    }
+    typeText(QStringLiteral("Ada"));
+    keys({ QStringLiteral("Tab"), QStringLiteral("Tab") });
+    typeText(QStringLiteral("Bo"));
+    saveShot(frame, "quick-insert-keyboard.png");
+    keys({ QStringLiteral("ctrl+Return") });
 }
 
 } // namespace
@@ -318,6 +371,62 @@ TEST(QuickInsertEndToEnd, ShortcutSearchPickFillCopyAndToggle)
         EXPECT_EQ(toggled.exitCode, 0);
         EXPECT_TRUE(poll([&] { return panelVisible() == shown; })) << "--toggle-quick-insert, expected shown=" << shown;
     }
+
+    // The whole job again, by keyboard alone: a new search, the list, the form, the copy.
+    xdotool(shortcut);
+    ASSERT_FALSE(waitForVisiblePanel().isEmpty());
+    const QRect again = windowGeometry(panel);
+    keys({ QStringLiteral("ctrl+a"), QStringLiteral("BackSpace") });
+    ASSERT_NO_FATAL_FAILURE(fillGreetingByKeyboard(again, QStringLiteral("gree"), true));
+    EXPECT_TRUE(poll([&] {
+        copied = clipboardText();
+        return copied && filledByKeyboard.match(*copied).hasMatch();
+    })) << copied.value_or(QStringLiteral("<no text>")).toStdString();
+    EXPECT_TRUE(poll([] { return !panelVisible(); })) << "the panel stays after copying";
+
+    ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
+    EXPECT_TRUE(app.waitForFinished(20000));
+}
+
+TEST(QuickInsertEndToEnd, TheFirstLaunchOnboardingNeverTakesTheKeysFromThePanel)
+{
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "runs on an X display";
+    ASSERT_NO_FATAL_FAILURE(storeLibrary());
+    ASSERT_NO_FATAL_FAILURE(prepareUser(false));
+
+    QProcess app;
+    QByteArray output;
+    const RunningApp stopper = startApp(app, output);
+    ASSERT_FALSE(HasFailure());
+    const QStringList before = brindletWindows();
+
+    // The user opens the panel at once and starts typing; the onboarding comes up 2 s after launch.
+    xdotool({ QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("700") });
+    xdotool({ QStringLiteral("key"), QStringLiteral("ctrl+alt+k") });
+    const QString panel = waitForVisiblePanel();
+    ASSERT_FALSE(panel.isEmpty()) << "the shortcut did not show the panel";
+    ASSERT_TRUE(poll([&] { return focusedWindow() == panel; })) << "the panel takes the keyboard";
+    const QRect frame = windowGeometry(panel);
+    ASSERT_TRUE(waitForSettled(QRect(frame.x() + 12, frame.y() + 44, 300, 28)));
+    typeText(QStringLiteral("gr"));
+    QString onboarding;
+    ASSERT_TRUE(poll([&] {
+        for (const QString& window : brindletWindows())
+            if (!before.contains(window))
+                onboarding = window;
+        return !onboarding.isEmpty();
+    })) << "the onboarding did not come up";
+    EXPECT_GE(windowGeometry(onboarding).height(), 700);
+    EXPECT_EQ(focusedWindow(), panel) << "the onboarding took the keyboard";
+
+    // Everything typed after it came up still reaches the panel.
+    ASSERT_NO_FATAL_FAILURE(fillGreetingByKeyboard(frame, QStringLiteral("ee"), false));
+    std::optional<QString> copied;
+    EXPECT_TRUE(poll([&] {
+        copied = clipboardText();
+        return copied && filledByKeyboard.match(*copied).hasMatch();
+    })) << copied.value_or(QStringLiteral("<no text>")).toStdString();
+    saveShot(QRect(0, 0, 1600, 1000), "first-launch.png");
 
     ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
     EXPECT_TRUE(app.waitForFinished(20000));

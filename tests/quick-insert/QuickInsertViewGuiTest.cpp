@@ -12,14 +12,17 @@
 #include "snippets/store/SnippetDetail.h"
 #include "support/PlainTextCheck.h"
 #include "support/TestSupport.h"
+#include "ui-kit/SearchField.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -94,6 +97,26 @@ struct PanelFixture : ::testing::Test {
         return result;
     }
 
+    // Clicks a result as the user does: on the list, where the row is drawn.
+    static void clickRow(QuickInsertView& view, int row)
+    {
+        QListWidget* list = view.resultList();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    }
+    // A key pressed on the keyboard: it goes to whatever has the focus.
+    static void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr) << "nothing has the keyboard";
+        QTest::keyClick(focused, static_cast<Qt::Key>(key), modifiers);
+    }
+    static void type(const QString& text)
+    {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr) << "nothing has the keyboard";
+        QTest::keyClicks(focused, text);
+    }
+
     plimsworth::ScopedVirtualScheduler clock;
     QuickInsertService service;
     QStringList copied;
@@ -142,8 +165,7 @@ TEST_F(PanelFixture, SearchPickFillCopyAndGoBack)
     ASSERT_EQ(service.snippets().size(), 1);
 
     // Picking a row opens the sheet on the "Snippet" tab with the marks highlighted.
-    auto picked = rowsOf(view).first();
-    QTest::mouseClick(picked, Qt::LeftButton);
+    clickRow(view, 0);
     QuickInsertSnippetFragmentView& sheet = *view.sheet();
     ASSERT_TRUE(sheet.isVisibleTo(&panel));
     EXPECT_EQ(service.placeholderInfo().matches.size(), 3);
@@ -183,7 +205,7 @@ TEST_F(PanelFixture, SearchPickFillCopyAndGoBack)
     visible<QToolButton>(sheet).first()->click();
     EXPECT_FALSE(service.selected());
     EXPECT_FALSE(sheet.isVisibleTo(&panel));
-    QTest::mouseClick(rowsOf(view).first(), Qt::LeftButton);
+    clickRow(view, 0);
     for (QLineEdit* field : visible<QLineEdit>(sheet))
         EXPECT_TRUE(field->text().isEmpty());
 
@@ -201,12 +223,111 @@ TEST_F(PanelFixture, SearchPickFillCopyAndGoBack)
     QTest::keyClick(focused, Qt::Key_Escape, Qt::ControlModifier);
     EXPECT_FALSE(service.selected());
     EXPECT_TRUE(panel.isVisible()) << "Ctrl+Esc only goes back";
-    QTest::mouseClick(rowsOf(view).first(), Qt::LeftButton);
+    clickRow(view, 0);
 
     // Esc hides the whole panel without copying.
     QTest::keyClick(visible<QLineEdit>(sheet)[0], Qt::Key_Escape);
     EXPECT_FALSE(panel.isVisible());
     EXPECT_EQ(copied.size(), 2);
+}
+
+TEST_F(PanelFixture, TheWholeJobByKeyboardAlone)
+{
+    snippet(
+        QStringLiteral("Greeting"), QStringLiteral("Hello {{name:text}}, see you {{when:date}} — {{name:text}}"), 1);
+    snippet(QStringLiteral("Green tea"), QStringLiteral("{{cups:text}} cups"), 2);
+    snippet(QStringLiteral("curl request"), QStringLiteral("curl {{url:text}}"), 3);
+
+    QuickInsertPanel panel(service);
+    service.panel = &panel;
+    panel.showAt(QPoint(100, 600));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+    QuickInsertView& view = *panel.view();
+    QuickInsertSnippetFragmentView& sheet = *view.sheet();
+    ASSERT_EQ(QApplication::focusWidget(), view.searchField()) << "the panel opens on the search";
+
+    // Down right after typing: the waiting search runs at once, and Down lands on its first row.
+    type(QStringLiteral("gree"));
+    ASSERT_EQ(service.snippets().size(), 3) << "not searched yet";
+    press(Qt::Key_Down);
+    ASSERT_EQ(service.snippets().size(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), view.resultList());
+    EXPECT_EQ(view.resultList()->currentRow(), 0);
+    press(Qt::Key_Down);
+    EXPECT_EQ(view.resultList()->currentRow(), 1);
+    press(Qt::Key_Up);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(service.selected());
+    EXPECT_EQ(service.selected()->title(), QStringLiteral("Greeting"));
+    EXPECT_TRUE(sheet.isAncestorOf(QApplication::focusWidget())) << "the sheet takes the keyboard";
+    EXPECT_FALSE(view.searchField()->isEnabled()) << "nothing beneath the sheet takes keys";
+
+    // Tab reaches the "Placeholder" tab; choosing it puts the keyboard in the first field.
+    QPushButton* placeholderTab = nullptr;
+    for (QPushButton* button : sheet.findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("Placeholder"))
+            placeholderTab = button;
+    ASSERT_NE(placeholderTab, nullptr);
+    for (int i = 0; i < 6 && QApplication::focusWidget() != placeholderTab; ++i)
+        press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), placeholderTab);
+    press(Qt::Key_Return);
+    ASSERT_EQ(service.detailTab(), QuickInsertService::DetailTab::placeholder);
+    const auto fields = visible<QLineEdit>(sheet);
+    const auto dates = visible<QDateTimeEdit>(sheet);
+    ASSERT_EQ(fields.size(), 2);
+    ASSERT_EQ(dates.size(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), fields[0]);
+
+    // Tab goes field to field, over the date's parts; the arrows move between those parts.
+    type(QStringLiteral("Ada"));
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(dates[0]->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == dates[0]);
+    const int firstSection = dates[0]->currentSectionIndex();
+    press(Qt::Key_Right);
+    EXPECT_EQ(dates[0]->currentSectionIndex(), firstSection + 1);
+    press(Qt::Key_Left);
+    EXPECT_EQ(dates[0]->currentSectionIndex(), firstSection);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), fields[1]) << "Tab went into the date's parts";
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), fields[0]) << "Shift+Tab went into the date's parts";
+
+    // Ctrl+Return copies from the date field as from anywhere else in the panel.
+    press(Qt::Key_Tab);
+    press(Qt::Key_Return, Qt::ControlModifier);
+    testsupport::drainMainQueue();
+    ASSERT_EQ(copied.size(), 1);
+    EXPECT_TRUE(copied[0].startsWith(QStringLiteral("Hello Ada, see you "))) << copied[0].toStdString();
+
+    // Ctrl+Esc goes back to the row that was opened; Return there opens it again.
+    panel.showAt(QPoint(100, 600));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+    press(Qt::Key_Escape, Qt::ControlModifier);
+    EXPECT_FALSE(service.selected());
+    EXPECT_EQ(QApplication::focusWidget(), view.resultList());
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(service.selected());
+    EXPECT_EQ(service.selected()->title(), QStringLiteral("Green tea"));
+    press(Qt::Key_Escape, Qt::ControlModifier);
+
+    // Return in the search field opens the first result, searching first when it must.
+    view.searchField()->setFocus();
+    view.searchField()->clear();
+    type(QStringLiteral("curl"));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(service.selected());
+    EXPECT_EQ(service.selected()->title(), QStringLiteral("curl request"));
+    press(Qt::Key_Escape, Qt::ControlModifier);
+    view.searchField()->setFocus();
+    view.searchField()->clear();
+    type(QStringLiteral("zzz"));
+    press(Qt::Key_Return);
+    press(Qt::Key_Down);
+    EXPECT_FALSE(service.selected()) << "nothing to open";
+    EXPECT_EQ(QApplication::focusWidget(), view.searchField());
 }
 
 TEST_F(PanelFixture, SnippetWithoutMarksShowsNoPlaceholdersAndCopiesUnchanged)

@@ -100,11 +100,8 @@ InsertPlaceholderView::InsertPlaceholderView(
     m_preview->setAutoFillBackground(true);
     auto paintPreview = [this] {
         QPalette palette = m_preview->palette();
-        // Yellow reads on the separator grey of a dark window; on a light one the mark sits on
-        // a dark grey instead.
-        palette.setColor(QPalette::Window,
-            plimsworth::Appearance::isDarkMode() ? plimsworth::Color::separator().toQColor()
-                                                 : QColor(0x48, 0x48, 0x4A));
+        // Yellow is read on the dark surface of every view of marks, in both schemes.
+        palette.setColor(QPalette::Window, Placeholder::HighlightedText::surfaceColor());
         palette.setColor(QPalette::WindowText, plimsworth::Color::systemYellow().toQColor());
         m_preview->setPalette(palette);
     };

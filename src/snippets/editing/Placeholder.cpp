@@ -1,6 +1,7 @@
 #include "snippets/editing/Placeholder.h"
 
 #include "foundation/CharacterSet.h"
+#include "ui-kit/Appearance.h"
 
 #include <unicode/udat.h>
 #include <unicode/ustring.h>
@@ -210,6 +211,16 @@ QList<Placeholder::Match> Placeholder::matches(const QString& text)
         result.append(std::move(match));
     }
     return result;
+}
+
+QColor Placeholder::HighlightedText::surfaceColor()
+{
+    return plimsworth::Appearance::palette(plimsworth::Appearance::Scheme::dark).color(QPalette::Base);
+}
+
+QColor Placeholder::HighlightedText::textColor()
+{
+    return plimsworth::Appearance::palette(plimsworth::Appearance::Scheme::dark).color(QPalette::Text);
 }
 
 Placeholder::HighlightedText Placeholder::highlight(const QString& text, const QList<Match>& matches)

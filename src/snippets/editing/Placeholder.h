@@ -69,7 +69,9 @@ public:
     static QList<Match> matches(const QString& text);
 
     // The text with its marks highlighted: runs covering the whole text, each in the body font;
-    // plain runs in the label colour, marks in fixed yellow (255, 255, 0).
+    // plain runs in the label colour, marks in fixed yellow (255, 255, 0). Yellow cannot be read
+    // on a light background, so every view of marks draws them on a dark surface in both schemes:
+    // `surfaceColor()`, with plain text in `textColor()` (the dark scheme's text and label).
     struct Run {
         plimsworth::TextRange range;
         bool highlighted = false;
@@ -78,6 +80,8 @@ public:
         QString text;
         QList<Run> runs;
         static QColor highlightColor() { return QColor(255, 255, 0); }
+        static QColor surfaceColor();
+        static QColor textColor();
     };
     static HighlightedText highlight(const QString& text, const QList<Match>& matches);
 

@@ -1,4 +1,5 @@
 #include "snippets/editing/Placeholder.h"
+#include "ui-kit/Color.h"
 
 #include <gtest/gtest.h>
 
@@ -172,6 +173,19 @@ TEST(PlaceholderTest, HighlightCoversTheWholeText)
     const Placeholder::HighlightedText both = Placeholder::highlight(adjacent, Placeholder::matches(adjacent));
     ASSERT_EQ(both.runs.size(), 1);
     EXPECT_TRUE(both.runs[0].highlighted);
+}
+
+TEST(PlaceholderTest, MarksAndTextAreReadableOnTheirSurfaceInBothSchemes)
+{
+    // The surface is the same whichever scheme is in force, so a light window changes nothing.
+    using HighlightedText = Placeholder::HighlightedText;
+    const auto color = [](const QColor& c) { return plimsworth::Color::fromRgb(c.redF(), c.greenF(), c.blueF()); };
+    const plimsworth::Color surface = color(HighlightedText::surfaceColor());
+    for (const QColor foreground : { HighlightedText::highlightColor(), HighlightedText::textColor(),
+             plimsworth::Color::systemYellow().toQColor(false), plimsworth::Color::systemYellow().toQColor(true) }) {
+        EXPECT_GE(color(foreground).contrastRatio(surface), 4.5) << foreground.name().toStdString();
+    }
+    EXPECT_EQ(HighlightedText::highlightColor(), QColor(255, 255, 0)) << "the fixed yellow stays";
 }
 
 TEST(PlaceholderTest, ParseReadsOnlyTheFirstMark)

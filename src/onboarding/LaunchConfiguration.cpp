@@ -3,10 +3,9 @@
 #include "foundation/Config.h"
 #include "onboarding/OnboardView.h"
 #include "settings/BuildSettings.h"
+#include "settings/WindowManager.h"
 
 #include <QApplication>
-#include <QPointer>
-#include <QScreen>
 
 namespace brindlet {
 
@@ -41,23 +40,10 @@ void LaunchConfiguration::presentOnboarding()
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
         return;
     }
-    static QPointer<QWidget> shown;
-    if (shown) {
-        shown->close();
-    }
     auto* view = new OnboardView;
-    view->setAttribute(Qt::WA_DeleteOnClose);
-    view->setWindowFlag(Qt::WindowStaysOnTopHint);
-    // It comes to the front without taking the keyboard from what the user is typing into.
-    view->setAttribute(Qt::WA_ShowWithoutActivating);
-    view->setWindowTitle(plimsworth::Config::app.name);
-    view->resize(view->minimumSize());
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        view->move(screen->availableGeometry().center() - view->rect().center());
-    }
-    view->show();
-    view->raise();
-    shown = view;
+    view->setCloseWindow([] { WindowManager::shared().close(); });
+    // The manager keeps the keyboard where the user is typing (the quick-insert panel, an editor).
+    WindowManager::shared().show(view);
 }
 
 } // namespace brindlet

@@ -16,9 +16,8 @@ struct LaunchConfiguration {
     // three pages, `showOnboard`; `didOnboard` keeps its default).
     static void fill(std::function<void()> showOnboard);
 
-    // Shows a new onboarding window (closing the one shown before): floating above the other
-    // windows, titled with the application's name, centred on the screen. Does nothing in a
-    // process without widgets.
+    // Shows a new onboarding view through WindowManager (closing the window shown before); its
+    // last page closes that window. Does nothing in a process without widgets.
     static void presentOnboarding();
 };
 

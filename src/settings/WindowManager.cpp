@@ -2,7 +2,7 @@
 
 #include "foundation/Config.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -32,9 +32,17 @@ void WindowManager::show(QWidget* view)
         frame.moveCenter(screen->availableGeometry().center());
         window->move(frame.topLeft());
     }
+    // In front of everything, but the keyboard stays where the user is typing: while a window of
+    // ours has it (the quick-insert panel, an editor in the main window) the new window is shown
+    // without being activated, and a click makes it key.
+    const bool typingElsewhere
+        = QApplication::activeWindow() != nullptr || QApplication::activePopupWidget() != nullptr;
+    window->setAttribute(Qt::WA_ShowWithoutActivating, typingElsewhere);
     window->show();
     window->raise();
-    window->activateWindow();
+    if (!typingElsewhere) {
+        window->activateWindow();
+    }
     m_window = window;
 }
 

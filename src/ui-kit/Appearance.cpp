@@ -61,6 +61,7 @@ Appearance::Appearance()
         // Lives as long as the application object that owns the event loop.
         moveToThread(application->thread());
     }
+    rememberDesktopPalette();
     connectPortal();
     m_current = m_forced.value_or(systemScheme());
 }
@@ -100,10 +101,21 @@ Appearance::Scheme Appearance::systemScheme() const
     if (m_portal) {
         return *m_portal;
     }
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
+    if (!m_desktopWindowColor.isValid()) {
         return Scheme::light;
     }
-    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128 ? Scheme::dark : Scheme::light;
+    return m_desktopWindowColor.lightness() < 128 ? Scheme::dark : Scheme::light;
+}
+
+void Appearance::rememberDesktopPalette()
+{
+    // Once the application sets a palette of its own (the scheme in force), the application
+    // palette no longer says what the desktop looks like: keep what it said before.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr
+        || QCoreApplication::testAttribute(Qt::AA_SetPalette)) {
+        return;
+    }
+    m_desktopWindowColor = QGuiApplication::palette().color(QPalette::Window);
 }
 
 Appearance::Scheme Appearance::scheme() const
@@ -130,6 +142,7 @@ void Appearance::update()
 bool Appearance::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange) {
+        rememberDesktopPalette();
         update();
     }
     return QObject::eventFilter(watched, event);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QObject>
 #include <QPalette>
 
@@ -13,8 +14,10 @@ namespace plimsworth {
 //
 // In order of precedence: the scheme forced by the application (the user's preference), the
 // desktop's colour-scheme setting (the freedesktop settings portal, "org.freedesktop.appearance"
-// "color-scheme": 1 prefers dark, 2 prefers light), and otherwise the lightness of the
-// application palette's window colour. Use on the main thread.
+// "color-scheme": 1 prefers dark, 2 prefers light), and otherwise the lightness of the window
+// colour of the palette the desktop gave, as it was before the application set its own. Things
+// the desktop draws around our own (the tray icon in the desktop's panel) follow systemScheme(),
+// never the forced one. Use on the main thread.
 class Appearance : public QObject {
     Q_OBJECT
 public:
@@ -48,10 +51,12 @@ private slots:
 private:
     Appearance();
     void connectPortal();
+    void rememberDesktopPalette();
     void update();
 
     std::optional<Scheme> m_forced;
     std::optional<Scheme> m_portal;
+    QColor m_desktopWindowColor;
     Scheme m_current = Scheme::light;
 };
 

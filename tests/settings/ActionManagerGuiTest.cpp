@@ -4,12 +4,17 @@
 #include "foundation/Config.h"
 #include "settings/BuildSettings.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
+#include <QLineEdit>
 #include <QObject>
 #include <QPointer>
+#include <QTest>
 
 using namespace brindlet;
 
@@ -103,6 +108,34 @@ TEST(WindowManager, ShowsOneWindowAtATime)
     EXPECT_NE(manager.window(), nullptr);
     manager.close();
     EXPECT_EQ(manager.window(), nullptr);
+    manager.close();
+}
+
+TEST(WindowManager, NeverTakesTheKeyboardFromAWindowBeingTypedInto)
+{
+    // The desktop decides what a new window gets; the manager asks it to leave the keyboard
+    // where it is while a window of ours has it (the end-to-end quick-insert test checks the
+    // result on a real X display; the offscreen platform activates every window it shows).
+    WindowManager& manager = WindowManager::shared();
+    QWidget typing;
+    auto* field = new QLineEdit(&typing);
+    typing.show();
+    typing.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&typing));
+    field->setFocus();
+    manager.show(new QLabel(QStringLiteral("onboarding")));
+    ASSERT_NE(manager.window(), nullptr);
+    EXPECT_TRUE(manager.window()->isVisible()) << "shown in front all the same";
+    EXPECT_TRUE(manager.window()->testAttribute(Qt::WA_ShowWithoutActivating));
+
+    // With no window of ours active, it becomes the active window.
+    manager.close();
+    typing.hide();
+    QApplication::setActiveWindow(nullptr); // as when another program has the keyboard
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    manager.show(new QLabel(QStringLiteral("again")));
+    EXPECT_FALSE(manager.window()->testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(manager.window()));
     manager.close();
 }
 

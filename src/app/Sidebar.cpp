@@ -18,6 +18,7 @@
 #include "ui-kit/PlainText.h"
 #include "ui-kit/SymbolIcons.h"
 #include "ui-kit/TextStyle.h"
+#include "ui-kit/ViewModifiers.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -169,17 +170,7 @@ Sidebar::Sidebar(
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    const auto styleList = [list = m_list] {
-        const QColor tint = Color::accentColor().toQColor();
-        list->setStyleSheet(QStringLiteral("#sidebarList { padding: 4px 8px; background: transparent; outline: none; }"
-                                           "#sidebarList::item { border-radius: 6px; }"
-                                           "#sidebarList::item:selected { background: rgba(%1, %2, %3, 0.22); }")
-                                .arg(tint.red())
-                                .arg(tint.green())
-                                .arg(tint.blue()));
-    };
-    styleList();
-    connect(&plimsworth::Appearance::shared(), &plimsworth::Appearance::changed, m_list, styleList);
+    plimsworth::accentSelectionList(m_list, QStringLiteral("4px 8px"));
     column->addWidget(m_list);
 
     connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {

@@ -3,10 +3,9 @@
 #include "editors/web/Language.h"
 #include "quick-insert/QuickInsertService.h"
 #include "quick-insert/QuickInsertSnippetFragmentView.h"
-#include "ui-kit/Appearance.h"
-#include "ui-kit/Color.h"
 #include "ui-kit/PlainText.h"
 #include "ui-kit/SearchField.h"
+#include "ui-kit/ViewModifiers.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -60,17 +59,7 @@ QuickInsertView::QuickInsertView(QuickInsertService& service, QWidget* parent)
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setSpacing(0);
     // The rows lie on the panel's background; the current row is a light accent tint.
-    const auto styleList = [list = m_list] {
-        const QColor tint = plimsworth::Color::accentColor().toQColor();
-        list->setStyleSheet(
-            QStringLiteral("QListWidget { background: transparent; outline: none; }"
-                           "QListWidget::item:selected { background: rgba(%1, %2, %3, 0.22); border-radius: 6px; }")
-                .arg(tint.red())
-                .arg(tint.green())
-                .arg(tint.blue()));
-    };
-    styleList();
-    connect(&plimsworth::Appearance::shared(), &plimsworth::Appearance::changed, m_list, styleList);
+    plimsworth::accentSelectionList(m_list);
     layout->addWidget(m_list, 1);
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setForegroundRole(QPalette::PlaceholderText);

@@ -239,6 +239,23 @@ QWidget* roundedBorder(QWidget* widget, const Color& color, qreal radius)
     return widget;
 }
 
+QWidget* accentSelectionList(QWidget* list, const QString& padding)
+{
+    const auto style = [list, padding] {
+        const QColor tint = Color::accentColor().toQColor();
+        list->setStyleSheet(QStringLiteral("QAbstractItemView { padding: %1; background: transparent; outline: none; }"
+                                           "QAbstractItemView::item { border-radius: 6px; }"
+                                           "QAbstractItemView::item:selected { background: rgba(%2, %3, %4, 0.22); }")
+                                .arg(padding)
+                                .arg(tint.red())
+                                .arg(tint.green())
+                                .arg(tint.blue()));
+    };
+    style();
+    QObject::connect(&Appearance::shared(), &Appearance::changed, list, style);
+    return list;
+}
+
 QWidget* pressedEffect(QWidget* widget, bool pressed)
 {
     auto* effect = dynamic_cast<TransformEffect*>(widget->graphicsEffect());

@@ -44,6 +44,10 @@ QWidget* continuousCornerRadius(QWidget* widget, qreal radius);
 // one pixel wide.
 QWidget* roundedBorder(QWidget* widget, const Color& color, qreal radius);
 
+// A list on a transparent background whose chosen row is a light accent tint with rounded
+// corners, kept in step with the appearance; `padding` is the list's own padding (CSS).
+QWidget* accentSelectionList(QWidget* list, const QString& padding = QStringLiteral("0"));
+
 // Pressed: scaled about its centre by 0.95 and saturation 0.8; not pressed: as it is. Changes
 // are animated, easing in.
 QWidget* pressedEffect(QWidget* widget, bool pressed);

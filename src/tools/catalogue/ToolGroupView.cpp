@@ -3,13 +3,12 @@
 #include "app/state/Store.h"
 #include "tools/framework/ToolGroupViewModel.h"
 #include "tools/framework/ToolRow.h"
-#include "ui-kit/Appearance.h"
-#include "ui-kit/Color.h"
 #include "ui-kit/NothingView.h"
 #include "ui-kit/SearchField.h"
 #include "ui-kit/SymbolIcons.h"
 #include "ui-kit/TextLabel.h"
 #include "ui-kit/TextStyle.h"
+#include "ui-kit/ViewModifiers.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -55,17 +54,7 @@ ToolGroupView::ToolGroupView(const ToolGroup& group, plimsworth::Binding<std::op
     m_list->setSpacing(0);
     m_search->setResultsView(m_list);
     // A light accent tint marks the chosen row, so its accent-coloured symbol stays visible.
-    const auto styleList = [list = m_list] {
-        QColor tint = plimsworth::Color::accentColor().toQColor();
-        list->setStyleSheet(
-            QStringLiteral("QListWidget { padding: 0 8px; background: transparent; outline: none; }"
-                           "QListWidget::item:selected { background: rgba(%1, %2, %3, 0.22); border-radius: 6px; }")
-                .arg(tint.red())
-                .arg(tint.green())
-                .arg(tint.blue()));
-    };
-    styleList();
-    connect(&plimsworth::Appearance::shared(), &plimsworth::Appearance::changed, m_list, styleList);
+    plimsworth::accentSelectionList(m_list, QStringLiteral("0 8px"));
     stack->addWidget(m_list, 0, 0);
     m_empty = new plimsworth::NothingView(QStringLiteral("No tools yet"), std::nullopt, "archivebox"_sym, this);
     m_empty->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QVBoxLayout>
@@ -71,6 +72,9 @@ QuickInsertView::QuickInsertView(QuickInsertService& service, QWidget* parent)
         searchIfPending();
         open(m_list->currentRow() >= 0 ? m_list->currentRow() : 0);
     });
+    // Typing on the list goes on with the search, so going back to the list and typing a new
+    // search needs no trip to the field first.
+    m_list->installEventFilter(this);
     connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { open(m_list->row(item)); });
     connect(m_list, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { open(m_list->row(item)); });
     connect(&m_service, &QuickInsertService::searchTextChanged, this, [this] {
@@ -101,6 +105,23 @@ void QuickInsertView::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     m_empty->setGeometry(m_list->rect());
     placeSheet();
+}
+
+bool QuickInsertView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_list || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool typing = !key->text().isEmpty() && key->text().front().isPrint()
+        && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (!typing && key->key() != Qt::Key_Backspace)
+        return false;
+    m_search->setFocus(Qt::OtherFocusReason);
+    m_search->deselect();
+    m_search->end(false);
+    QKeyEvent forwarded(QEvent::KeyPress, key->key(), key->modifiers(), key->text(), key->isAutoRepeat());
+    QCoreApplication::sendEvent(m_search, &forwarded);
+    return true;
 }
 
 void QuickInsertView::searchIfPending()

@@ -22,10 +22,10 @@ class QuickInsertSnippetFragmentView;
 // picked, its detail sheet over them.
 //
 // The keyboard alone does the whole job: typing searches; Down (or Up) moves into the list, whose
-// arrow keys, Home, End and Page keys work as in any list; Return opens the current row, or the
-// first one when Return is pressed in the search field. A search still waiting for its pause is
-// run at once before such a key acts. While the sheet is shown the list and the search field
-// beneath it take neither keys nor clicks.
+// arrow keys, Home, End and Page keys work as in any list (typing there goes on with the search);
+// Return opens the current row, or the first one when Return is pressed in the search field. A search still waiting for
+// its pause is run at once before such a key acts. While the sheet is shown the list and the search field beneath it
+// take neither keys nor clicks.
 class QuickInsertView : public QWidget {
     Q_OBJECT
 public:
@@ -45,6 +45,7 @@ public:
     void focusContent();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

@@ -313,6 +313,12 @@ TEST_F(PanelFixture, TheWholeJobByKeyboardAlone)
     EXPECT_EQ(service.selected()->title(), QStringLiteral("Green tea"));
     press(Qt::Key_Escape, Qt::ControlModifier);
 
+    // Typing on the list goes on with the search.
+    ASSERT_EQ(QApplication::focusWidget(), view.resultList());
+    type(QStringLiteral("n"));
+    EXPECT_EQ(QApplication::focusWidget(), view.searchField());
+    EXPECT_EQ(view.searchField()->text(), QStringLiteral("green"));
+
     // Return in the search field opens the first result, searching first when it must.
     view.searchField()->setFocus();
     view.searchField()->clear();

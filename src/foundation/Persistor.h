@@ -37,7 +37,8 @@ public:
         std::function<bool(const QByteArray&)> fromData = [](const QByteArray&) { return true; };
 
         // An item for a codable value, stored as its JSON. A stored file that does not decode
-        // calls `set` with absent.
+        // calls `set` with absent; one that decodes only by falling back on defaults in places
+        // (JsonDecoder::noteFallback) calls `set` with that value, and is kept as "<key>.corrupt".
         template <class T>
         static Item codable(
             QString key, std::function<std::optional<T>()> get, std::function<void(std::optional<T>)> set);
@@ -90,14 +91,17 @@ Persistor::Item Persistor::Item::codable(
     };
     item.fromData = [set = std::move(set)](const QByteArray& data) {
         std::optional<T> value;
+        bool inFull = true;
         try {
-            value = Json::decode<T>(data);
+            const JsonDecoder decoder(Json::parse(data));
+            value = JsonCoding<T>::decode(decoder);
+            inFull = !decoder.fellBack();
         } catch (const JsonError&) {
             set(std::nullopt);
             return false;
         }
         set(std::move(value));
-        return true;
+        return inFull; // a value read with defaults in places counts as not read: the file is kept
     };
     return item;
 }

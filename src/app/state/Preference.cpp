@@ -51,6 +51,7 @@ template <class T> T memberOr(const plimsworth::JsonDecoder& decoder, const char
     try {
         return decoder.decode<T>(key);
     } catch (const plimsworth::JsonError&) {
+        decoder.noteFallback();
         return fallback;
     }
 }
@@ -92,7 +93,12 @@ Preference Preference::decode(const plimsworth::JsonDecoder& decoder)
     Preference preference;
     preference.enablesSync = memberOr(decoder, "enablesSync", defaults.enablesSync);
     preference.usesHaptic = memberOr(decoder, "usesHaptic", defaults.usesHaptic);
-    preference.accentColorHex = memberOr<std::optional<QString>>(decoder, "accentColorHex", defaults.accentColorHex);
+    try {
+        preference.accentColorHex = decoder.decodeIfPresent<QString>("accentColorHex");
+    } catch (const plimsworth::JsonError&) {
+        decoder.noteFallback();
+        preference.accentColorHex = defaults.accentColorHex;
+    }
     preference.editor = memberOr(decoder, "editor", defaults.editor);
     preference.markdownOption = memberOr(decoder, "markdownOption", defaults.markdownOption);
     preference.favoriteTools = memberOr(decoder, "favoriteTools", defaults.favoriteTools);
@@ -103,6 +109,7 @@ Preference Preference::decode(const plimsworth::JsonDecoder& decoder)
                 *appearance, decoder.codingPath() + QStringList { QStringLiteral("_appearance") }));
         }
     } catch (const plimsworth::JsonError&) {
+        decoder.noteFallback();
         preference._appearance = defaults._appearance;
     }
     preference.showsInMenuBar = memberOr(decoder, "showsInMenuBar", defaults.showsInMenuBar);

@@ -259,7 +259,9 @@ JsonDecoder JsonDecoder::member(const QString& key, std::optional<int> intValue)
         throw JsonError(JsonError::Kind::keyNotFound, m_codingPath,
             QStringLiteral("no value for the key \"%1\"").arg(key), JsonError::Key { key, intValue });
     }
-    return JsonDecoder(it.value(), m_codingPath + QStringList { key });
+    JsonDecoder child(it.value(), m_codingPath + QStringList { key });
+    child.m_fellBack = m_fellBack;
+    return child;
 }
 
 std::optional<JsonDecoder> JsonDecoder::optionalMember(const QString& key) const
@@ -275,7 +277,9 @@ std::optional<JsonDecoder> JsonDecoder::optionalMember(const QString& key) const
     if (it == object.constEnd()) {
         return std::nullopt;
     }
-    return JsonDecoder(it.value(), m_codingPath + QStringList { key });
+    JsonDecoder child(it.value(), m_codingPath + QStringList { key });
+    child.m_fellBack = m_fellBack;
+    return child;
 }
 
 // ---- text ----

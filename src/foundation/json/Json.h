@@ -57,6 +57,7 @@
 #include <exception>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -241,12 +242,18 @@ public:
     // Throws valueNotFound for null and typeMismatch unless this level is of `type`.
     void expect(QJsonValue::Type type, const QString& expected) const;
 
+    // A decoding that takes a default for something it could not read says so here (on any
+    // level of a member path); whoever decoded a stored file then knows it was not read in full.
+    void noteFallback() const { *m_fellBack = true; }
+    bool fellBack() const { return *m_fellBack; }
+
 private:
     JsonDecoder member(const QString& key, std::optional<int> intValue) const;
     std::optional<JsonDecoder> optionalMember(const QString& key) const;
 
     QJsonValue m_json;
     QStringList m_codingPath;
+    std::shared_ptr<bool> m_fellBack = std::make_shared<bool>(false); // shared with member decoders
 };
 
 namespace Json {

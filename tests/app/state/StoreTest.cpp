@@ -115,7 +115,39 @@ TEST_F(StoreFixture, DamagedMembersFallBackOneByOne)
     expected.markdownOption.theme = MarkdownOption::Theme::air;
     expected.favoriteTools = { QStringLiteral("Hash") };
     EXPECT_EQ(store.preference(), expected);
-    EXPECT_FALSE(QFile::exists(preferenceFile() + QStringLiteral(".corrupt")));
+}
+
+TEST_F(StoreFixture, AFileReadOnlyWithDefaultsInPlacesIsKeptBeforeItIsWritten)
+{
+    Preference full;
+    full.accentColorHex = QStringLiteral("FF0000");
+    full._appearance = Preference::Appearance::dark;
+    const QByteArray complete = plimsworth::Json::encode(full);
+    const QByteArray withoutOptional = plimsworth::Json::encode(Preference());
+    const struct {
+        QByteArray stored;
+        bool kept;
+    } cases[] = {
+        { R"({"enablesSync":true,"usesHaptic":false,"editor":{"darkTheme":"solarized"},"markdownOption":{"theme":"air"},)"
+          R"("favoriteTools":[],"showsInMenuBar":true})",
+            true }, // one bad member of the editor group
+        { R"({"enablesSync":true})", true }, // members missing
+        { R"({"files":["a","b"]})", true }, // not a preference at all
+        { R"([1,2,3])", true }, { complete, false }, { withoutOptional, false }, // the optional members may be left out
+    };
+    for (const auto& test : cases) {
+        QFile::remove(preferenceFile() + QStringLiteral(".corrupt"));
+        writeStored(test.stored);
+        plimsworth::Persistor persistor(options());
+        Store store(persistor, *defaults);
+        persistor.save();
+        QFile corrupt(preferenceFile() + QStringLiteral(".corrupt"));
+        EXPECT_EQ(corrupt.exists(), test.kept) << test.stored.constData();
+        if (test.kept) {
+            ASSERT_TRUE(corrupt.open(QIODevice::ReadOnly));
+            EXPECT_EQ(corrupt.readAll(), test.stored);
+        }
+    }
 }
 
 TEST_F(StoreFixture, UnreadableFileGivesDefaultsAndIsKeptAside)

@@ -54,28 +54,54 @@ QString uuidText(const QUuid& uuid)
     return uuid.toString(QUuid::WithoutBraces).toUpper();
 }
 
-void bindValue(sqlite3_stmt* statement, int index, const PropertyDescription& property, const ObjectValue& value)
+// Binds one value; SQLITE_OK or the code SQLite refused it with (SQLITE_TOOBIG for a text longer
+// than the connection accepts). Sizes go to SQLite as 64-bit counts, never narrowed.
+int bindValue(sqlite3_stmt* statement, int index, const ObjectValue& value)
 {
     if (isNil(value)) {
-        sqlite3_bind_null(statement, index);
-    } else if (const QString* text = std::get_if<QString>(&value)) {
-        const QByteArray utf8 = text->toUtf8();
-        sqlite3_bind_text(statement, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
-    } else if (const QDateTime* date = std::get_if<QDateTime>(&value)) {
-        sqlite3_bind_int64(statement, index, date->toMSecsSinceEpoch());
-    } else if (const QUuid* uuid = std::get_if<QUuid>(&value)) {
-        const QByteArray text = uuidText(*uuid).toLatin1();
-        sqlite3_bind_text(statement, index, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-    } else if (const qint64* integer = std::get_if<qint64>(&value)) {
-        sqlite3_bind_int64(statement, index, *integer);
-    } else if (const double* number = std::get_if<double>(&value)) {
-        sqlite3_bind_double(statement, index, *number);
-    } else if (const bool* flag = std::get_if<bool>(&value)) {
-        sqlite3_bind_int(statement, index, *flag ? 1 : 0);
-    } else if (ManagedObject* const* object = std::get_if<ManagedObject*>(&value)) {
-        sqlite3_bind_int64(statement, index, (*object)->storeId());
+        return sqlite3_bind_null(statement, index);
     }
-    Q_UNUSED(property);
+    if (const QString* text = std::get_if<QString>(&value)) {
+        const QByteArray utf8 = text->toUtf8();
+        return sqlite3_bind_text64(statement, index, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()),
+            SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    if (const QDateTime* date = std::get_if<QDateTime>(&value)) {
+        return sqlite3_bind_int64(statement, index, date->toMSecsSinceEpoch());
+    }
+    if (const QUuid* uuid = std::get_if<QUuid>(&value)) {
+        const QByteArray text = uuidText(*uuid).toLatin1();
+        return sqlite3_bind_text64(statement, index, text.constData(), static_cast<sqlite3_uint64>(text.size()),
+            SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    if (const qint64* integer = std::get_if<qint64>(&value)) {
+        return sqlite3_bind_int64(statement, index, *integer);
+    }
+    if (const double* number = std::get_if<double>(&value)) {
+        return sqlite3_bind_double(statement, index, *number);
+    }
+    if (const bool* flag = std::get_if<bool>(&value)) {
+        return sqlite3_bind_int(statement, index, *flag ? 1 : 0);
+    }
+    if (ManagedObject* const* object = std::get_if<ManagedObject*>(&value)) {
+        return sqlite3_bind_int64(statement, index, (*object)->storeId());
+    }
+    return SQLITE_MISUSE;
+}
+
+// The reason a value could not be written, for the save's error.
+QString bindError(sqlite3* db, int code, const EntityDescription& entity, const PropertyDescription& property,
+    const ObjectValue& value)
+{
+    if (code == SQLITE_TOOBIG) {
+        const qint64 bytes = std::holds_alternative<QString>(value) ? std::get<QString>(value).toUtf8().size() : 0;
+        return QStringLiteral("the value of %1.%2 is too large to store (%3 bytes; at most %4)")
+            .arg(entity.name, property.name)
+            .arg(bytes)
+            .arg(sqlite3_limit(db, SQLITE_LIMIT_LENGTH, -1));
+    }
+    return QStringLiteral("the value of %1.%2 could not be stored: %3")
+        .arg(entity.name, property.name, QString::fromUtf8(sqlite3_errstr(code)));
 }
 
 ObjectValue readValue(sqlite3_stmt* statement, int column, AttributeType type)
@@ -513,11 +539,25 @@ bool SqliteStore::writeRow(ManagedObject& object, bool insert, qint64 now, QStri
         return false;
     }
     int index = 1;
-    sqlite3_bind_int64(write, index++, now);
-    for (int property : columns) {
-        bindValue(write, index++, entity.properties[property], object.m_values[property]);
+    auto failed = [&](const QString& why) {
+        sqlite3_clear_bindings(write);
+        if (error != nullptr) {
+            *error = why;
+        }
+        return false;
+    };
+    if (const int rc = sqlite3_bind_int64(write, index++, now); rc != SQLITE_OK) {
+        return failed(QString::fromUtf8(sqlite3_errstr(rc)));
     }
-    sqlite3_bind_int64(write, index, object.m_storeId);
+    for (int property : columns) {
+        const ObjectValue& value = object.m_values[property];
+        if (const int rc = bindValue(write, index++, value); rc != SQLITE_OK) {
+            return failed(bindError(m_db, rc, entity, entity.properties[property], value));
+        }
+    }
+    if (const int rc = sqlite3_bind_int64(write, index, object.m_storeId); rc != SQLITE_OK) {
+        return failed(QString::fromUtf8(sqlite3_errstr(rc)));
+    }
     if (!stepToEnd(write)) {
         if (error != nullptr) {
             *error = lastError();
@@ -536,8 +576,7 @@ bool SqliteStore::writeMemberships(
         if (remove == nullptr) {
             return false;
         }
-        sqlite3_bind_int64(remove, 1, object.m_storeId);
-        if (!stepToEnd(remove)) {
+        if (sqlite3_bind_int64(remove, 1, object.m_storeId) != SQLITE_OK || !stepToEnd(remove)) {
             if (error != nullptr) {
                 *error = lastError();
             }
@@ -550,9 +589,8 @@ bool SqliteStore::writeMemberships(
         return false;
     }
     for (ManagedObject* member : object.m_sets[property.setSlot]) {
-        sqlite3_bind_int64(add, 1, object.m_storeId);
-        sqlite3_bind_int64(add, 2, member->m_storeId);
-        if (!stepToEnd(add)) {
+        if (sqlite3_bind_int64(add, 1, object.m_storeId) != SQLITE_OK
+            || sqlite3_bind_int64(add, 2, member->m_storeId) != SQLITE_OK || !stepToEnd(add)) {
             if (error != nullptr) {
                 *error = lastError();
             }
@@ -580,8 +618,7 @@ bool SqliteStore::save(const std::vector<ManagedObject*>& changed, QString* erro
                 if (remove == nullptr) {
                     return false;
                 }
-                sqlite3_bind_int64(remove, 1, object->m_storeId);
-                if (!stepToEnd(remove)) {
+                if (sqlite3_bind_int64(remove, 1, object->m_storeId) != SQLITE_OK || !stepToEnd(remove)) {
                     if (error != nullptr) {
                         *error = lastError();
                     }

@@ -200,3 +200,29 @@ TEST(Database, ARebuildKeepsTheOldContainerWhenItsChangesCannotBeSaved)
     EXPECT_NE(fixture.database.container(), first);
     EXPECT_EQ(snippetCount(fixture.database), 1);
 }
+
+TEST(Database, AValueTheStoreRefusesFailsTheSaveAndKeepsTheChanges)
+{
+    DatabaseFixture fixture;
+    auto saved = fixture.snippet(u"big"_s);
+    fixture.database.save();
+    // A connection that accepts at most 1000 bytes per value stands in for SQLite's own limit.
+    sqlite3* db = fixture.database.container()->persistentStore()->connection();
+    const int limit = sqlite3_limit(db, SQLITE_LIMIT_LENGTH, 1000);
+    const QString body(2000, u'x');
+    saved->detail()->setText(body);
+
+    QString error;
+    EXPECT_FALSE(fixture.context().save(&error)) << "never stored as NULL with success";
+    EXPECT_EQ(error, u"the value of SnippetDetail.text is too large to store (2000 bytes; at most 1000)"_s);
+    EXPECT_TRUE(fixture.context().hasChanges());
+    EXPECT_EQ(saved->detail()->text(), body);
+
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, limit);
+    ASSERT_TRUE(fixture.context().save(&error)) << qPrintable(error);
+    fixture.database.setContainer(fixture.database.makeContainer(false));
+    testsupport::drainMainQueue();
+    const auto reread = fixture.context().fetch(Snippet::fetchRequest()).value();
+    ASSERT_EQ(reread.size(), 1);
+    EXPECT_EQ(reread.first()->detail()->text(), body);
+}

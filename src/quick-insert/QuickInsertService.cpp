@@ -11,6 +11,8 @@
 #include <QRunnable>
 #include <QThreadPool>
 
+#include <cstdio>
+
 namespace brindlet {
 
 using namespace plimsworth::symbol_literals;
@@ -209,7 +211,14 @@ void QuickInsertService::copy(const plimsworth::ObjectRef<Snippet>& snippet)
     // Everything the worker reads is copied here, on the main thread; it shares nothing with it.
     QPointer<QuickInsertService> self(this);
     runInBackground([self, taken = snapshot(snippet)] {
-        QString text = fill(taken);
+        QString text;
+        try {
+            text = fill(taken);
+        } catch (const std::exception& failure) {
+            // Reported, never thrown out of the worker (that would end the application).
+            std::fprintf(stderr, "Quick insert copy failed: %s\n", failure.what());
+            return;
+        }
         plimsworth::runOnMainQueue([self, text = std::move(text)] {
             if (!self)
                 return;

@@ -2,6 +2,8 @@
 
 #include <QMetaObject>
 
+#include <cstdio>
+
 namespace plimsworth {
 
 SerialWorker::SerialWorker(const QString& name)
@@ -25,7 +27,19 @@ SerialWorker::~SerialWorker()
 
 void SerialWorker::post(std::function<void()> work)
 {
-    QMetaObject::invokeMethod(m_context, std::move(work), Qt::QueuedConnection);
+    // An exception leaving the work would end the process: it is reported and the worker goes on.
+    QMetaObject::invokeMethod(
+        m_context,
+        [work = std::move(work), name = m_thread->objectName()] {
+            try {
+                work();
+            } catch (const std::exception& failure) {
+                std::fprintf(stderr, "%s: %s\n", qPrintable(name), failure.what());
+            } catch (...) {
+                std::fprintf(stderr, "%s: the work failed\n", qPrintable(name));
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace plimsworth

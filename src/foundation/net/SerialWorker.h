@@ -29,6 +29,8 @@ public:
     QObject* context() const { return m_context; }
     bool isCurrent() const { return QThread::currentThread() == m_thread; }
 
+    // Runs `work` on the worker; an exception it throws is reported on standard error and the
+    // worker goes on with the next work.
     void post(std::function<void()> work);
 
     // Runs `work` on the worker; the future carries its result or the exception it threw.

@@ -5,6 +5,10 @@
 #include "snippets/library/SnippetImporter.h"
 #include "snippets/store/Database.h"
 #include "snippets/store/SnippetDetail.h"
+#include "ui-kit/Color.h"
+#include "ui-kit/Image.h"
+#include "ui-kit/SymbolIcons.h"
+#include "ui-kit/Toaster.h"
 
 #include <QMimeData>
 #include <QPointer>
@@ -13,6 +17,7 @@
 namespace brindlet {
 
 using plimsworth::ComparisonPredicate;
+using plimsworth::operator""_sym;
 using plimsworth::CompoundPredicate;
 using plimsworth::Predicate;
 
@@ -195,6 +200,13 @@ bool SnippetGroupViewModel::performDrop(const QMimeData& data)
         // One importer per drop; it reads the files one after another off the main thread and
         // deletes itself when done.
         auto* importer = new SnippetImporter(m_database);
+        importer->report = [](const QString& message) {
+            plimsworth::Toaster::Banner banner;
+            banner.title = message;
+            banner.image = plimsworth::Image::system("exclamationmark.triangle.fill"_sym);
+            banner.color = plimsworth::Color::systemOrange();
+            plimsworth::Toaster::shared().show(banner);
+        };
         importer->importFiles(paths, group);
     }
     return true;

@@ -10,6 +10,12 @@
 #include <QStringDecoder>
 #include <QThread>
 
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace brindlet {
 
 namespace {
@@ -57,15 +63,25 @@ Language SnippetImporter::importLanguage(const QString& fileName)
 
 std::optional<QString> SnippetImporter::readText(const QString& path)
 {
-    if (QFileInfo(path).isDir()) {
+    // Only a regular file is read: a named pipe, a device or a socket could block the read or
+    // never end. The file is opened without waiting and checked on the open descriptor.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         return std::nullopt;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    struct stat info { };
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maximumFileSize) {
+        ::close(fd);
         return std::nullopt;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    // A file that grew past the limit since it was looked at is refused too.
+    const QByteArray bytes = file.read(maximumFileSize + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > maximumFileSize) {
         return std::nullopt;
     }
     // A byte-order mark decides; without one the bytes must be UTF-8.
@@ -79,6 +95,20 @@ std::optional<QString> SnippetImporter::readText(const QString& path)
         text.remove(0, 1);
     }
     return text;
+}
+
+bool SnippetImporter::isTooLarge(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.size() > maximumFileSize;
+}
+
+QString SnippetImporter::refusalMessage(const QStringList& fileNames)
+{
+    if (fileNames.size() == 1) {
+        return QStringLiteral("\u201C%1\u201D is larger than 64 MB and was not imported").arg(fileNames.first());
+    }
+    return QStringLiteral("%1 files are larger than 64 MB and were not imported").arg(fileNames.size());
 }
 
 std::optional<SnippetImporter::ImportItem> SnippetImporter::makeItem(const QString& path, const SnippetGroup& group)
@@ -132,10 +162,30 @@ void SnippetImporter::importFiles(const QStringList& paths, const SnippetGroup& 
     Q_ASSERT(!m_started);
     m_started = true;
     QThread* worker = QThread::create([this, paths, group] {
+        QStringList refused;
         for (const QString& path : paths) {
-            if (std::optional<ImportItem> item = makeItem(path, group)) {
-                import(*item);
+            // Nothing one file does may end the import of the others, or the application.
+            try {
+                if (isTooLarge(path)) {
+                    refused.append(lastPathComponent(path));
+                } else if (std::optional<ImportItem> item = makeItem(path, group)) {
+                    import(*item);
+                }
+            } catch (const std::exception& failure) {
+                std::fprintf(stderr, "Import of %s failed: %s\n", qPrintable(path), failure.what());
+            } catch (...) {
+                std::fprintf(stderr, "Import of %s failed\n", qPrintable(path));
             }
+        }
+        if (!refused.isEmpty()) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, refused] {
+                    if (report) {
+                        report(refusalMessage(refused));
+                    }
+                },
+                Qt::QueuedConnection);
         }
     });
     connect(worker, &QThread::finished, this, [this, worker] {

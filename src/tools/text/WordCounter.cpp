@@ -18,7 +18,12 @@ QFuture<WordCounter::Result> WordCounter::count(const QString& text) const
     QFuture<Result> future = promise->future();
     promise->start();
     QThreadPool::globalInstance()->start([promise, text] {
-        promise->addResult(countNow(text));
+        // The future carries a failure; nothing is thrown out of the worker.
+        try {
+            promise->addResult(countNow(text));
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
         promise->finish();
     });
     return future;

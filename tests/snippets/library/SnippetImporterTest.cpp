@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <sys/stat.h>
+
 using namespace storetest;
 using namespace Qt::StringLiterals;
 
@@ -171,4 +173,40 @@ TEST(SnippetImporter, DropOnTheListImportsIntoItsGroupWithoutContainerNothing)
         fixture.database.setContainer(container);
         EXPECT_TRUE(fixture.snippets().isEmpty());
     }
+}
+
+TEST(SnippetImporter, PipesDevicesAndHugeFilesAreSkippedAndTheOthersImported)
+{
+    DropFixture fixture;
+    const QString first = fixture.file(u"first.txt"_s, "one");
+    const QString fifo = fixture.dir.filePath(u"pipe.txt"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString huge = fixture.file(u"huge.log"_s, "");
+    {
+        QFile sparse(huge);
+        ASSERT_TRUE(sparse.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(sparse.resize(SnippetImporter::maximumFileSize + 1)); // sparse: takes no room
+    }
+    const QString last = fixture.file(u"last.txt"_s, "two");
+    EXPECT_FALSE(SnippetImporter::readText(fifo)) << "returns at once instead of waiting for a writer";
+    EXPECT_FALSE(SnippetImporter::readText(u"/dev/zero"_s));
+    EXPECT_FALSE(SnippetImporter::readText(huge));
+
+    auto* importer = new SnippetImporter(fixture.database);
+    QStringList reports;
+    importer->report = [&](const QString& message) { reports << message; };
+    bool done = false;
+    QObject::connect(importer, &SnippetImporter::finished, [&done] { done = true; });
+    importer->importFiles({ first, fifo, u"/dev/zero"_s, huge, last }, SnippetGroup::all());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return done; }));
+    testsupport::drainMainQueue();
+
+    QStringList titles;
+    for (const auto& snippet : fixture.snippets()) {
+        titles << snippet->displayTitle();
+    }
+    EXPECT_EQ(titles, (QStringList { u"first"_s, u"last"_s }));
+    EXPECT_EQ(reports, (QStringList { u"\u201Chuge.log\u201D is larger than 64 MB and was not imported"_s }));
+    EXPECT_EQ(
+        SnippetImporter::refusalMessage({ u"a"_s, u"b"_s }), u"2 files are larger than 64 MB and were not imported"_s);
 }

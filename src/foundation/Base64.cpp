@@ -39,6 +39,7 @@ QString encoded(QByteArrayView bytes)
     QString text((triples + (rest ? 1 : 0)) * 4, Qt::Uninitialized);
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
     auto* out = reinterpret_cast<char16_t*>(text.data());
+    adviseLargeBuffer(out, text.size() * qsizetype(sizeof(char16_t)));
     forEachPart(triples, 3, [in, out](qsizetype begin, qsizetype end) {
         const unsigned char* from = in + begin * 3;
         char16_t* to = out + begin * 4;
@@ -76,6 +77,7 @@ std::optional<QByteArray> strictDecoded(QStringView text)
     const qsizetype quads = size / 4;
     QByteArray bytes(quads * 3 - padding, Qt::Uninitialized);
     auto* out = reinterpret_cast<unsigned char*>(bytes.data());
+    adviseLargeBuffer(out, bytes.size());
 
     // Every quad but the last holds four characters of the alphabet.
     std::atomic<bool> valid = true;

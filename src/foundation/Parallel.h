@@ -21,4 +21,8 @@ void runParts(qsizetype parts, const std::function<void(qsizetype index)>& body)
 // work in all, which decides the number of parts).
 void forEachPart(qsizetype count, qsizetype unitSize, const std::function<void(qsizetype begin, qsizetype end)>& body);
 
+// Asks the system to back a large, freshly allocated buffer with huge pages before it is first
+// written, which saves most of the page faults of writing it. Small buffers are left alone.
+void adviseLargeBuffer(void* data, qsizetype bytes);
+
 } // namespace plimsworth

@@ -3,6 +3,7 @@
 #include "foundation/Parallel.h"
 
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <algorithm>
 #include <atomic>
@@ -26,13 +27,35 @@ std::vector<qsizetype> edges(qsizetype size, qsizetype parts, const std::functio
     return result;
 }
 
+// The number of UTF-8 bytes of the text, an unpaired surrogate counting as U+FFFD (3 bytes).
+qsizetype utf8Length(QStringView text)
+{
+    qsizetype length = 0;
+    const qsizetype size = text.size();
+    const char16_t* units = text.utf16();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t unit = units[i];
+        if (unit < 0x80) {
+            length += 1;
+        } else if (unit < 0x800) {
+            length += 2;
+        } else if (QChar::isHighSurrogate(unit) && i + 1 < size && QChar::isLowSurrogate(units[i + 1])) {
+            length += 4;
+            ++i;
+        } else {
+            length += 3;
+        }
+    }
+    return length;
+}
+
 } // namespace
 
 QByteArray Utf8::encoded(QStringView text)
 {
     const qsizetype parts = partCount(text.size() * 2);
     if (parts == 1) {
-        return text.toUtf8();
+        return QStringEncoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless).encode(text);
     }
     // A part never starts between the two halves of a surrogate pair.
     const std::vector<qsizetype> at = edges(text.size(), parts, [text](qsizetype edge) {
@@ -40,16 +63,25 @@ QByteArray Utf8::encoded(QStringView text)
             ? edge + 1
             : edge;
     });
-    std::vector<QByteArray> pieces(parts);
-    runParts(parts, [&](qsizetype i) { pieces[i] = text.mid(at[i], at[i + 1] - at[i]).toUtf8(); });
+    // First the length of each part in UTF-8 (counted as the encoder writes: an unpaired
+    // surrogate becomes U+FFFD), then each part written in place.
+    std::vector<qsizetype> lengths(parts);
+    runParts(parts, [&](qsizetype i) { lengths[i] = utf8Length(text.sliced(at[i], at[i + 1] - at[i])); });
     std::vector<qsizetype> offsets { 0 };
-    for (const QByteArray& piece : pieces) {
-        offsets.push_back(offsets.back() + piece.size());
+    for (const qsizetype length : lengths) {
+        offsets.push_back(offsets.back() + length);
     }
     QByteArray bytes(offsets.back(), Qt::Uninitialized);
-    runParts(
-        parts, [&](qsizetype i) { std::memcpy(bytes.data() + offsets[i], pieces[i].constData(), pieces[i].size()); });
-    return bytes;
+    adviseLargeBuffer(bytes.data(), bytes.size());
+    std::atomic<bool> exact = true;
+    runParts(parts, [&](qsizetype i) {
+        QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+        const QStringView part = text.sliced(at[i], at[i + 1] - at[i]);
+        char* end = encoder.appendToBuffer(bytes.data() + offsets[i], part);
+        exact = exact && end == bytes.data() + offsets[i + 1];
+    });
+    return exact ? bytes
+                 : QByteArray(QStringEncoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless).encode(text));
 }
 
 std::optional<QString> Utf8::strictlyDecoded(QByteArrayView bytes)
@@ -85,6 +117,7 @@ std::optional<QString> Utf8::strictlyDecoded(QByteArrayView bytes)
         offsets.push_back(offsets.back() + piece.size());
     }
     QString text(offsets.back(), Qt::Uninitialized);
+    adviseLargeBuffer(text.data(), text.size() * qsizetype(sizeof(QChar)));
     runParts(parts, [&](qsizetype i) {
         std::memcpy(text.data() + offsets[i], pieces[i].constData(), pieces[i].size() * sizeof(QChar));
     });

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 using namespace plimsworth;
 
@@ -33,6 +34,17 @@ TEST(Utf8, LargeTextsConvertAsQtDoesAcrossPartEdges)
         EXPECT_EQ(bytes, text.toUtf8()) << shift;
         EXPECT_EQ(Utf8::strictlyDecoded(bytes), text) << shift;
     }
+}
+
+TEST(Utf8, UnpairedSurrogatesBecomeTheReplacementCharacterInTextsOfAnySize)
+{
+    QString text = mixedText();
+    text[text.size() / 4] = QChar(0xD800); // a high surrogate with no low one after it
+    text[text.size() / 2] = QChar(0xDC00); // a low surrogate alone
+    text.append(QChar(0xD83D)); // a high surrogate at the very end
+    // The parts agree with one encoder over the whole text.
+    EXPECT_EQ(Utf8::encoded(text), QStringEncoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless).encode(text));
+    EXPECT_EQ(Utf8::encoded(QString(QChar(0xD800))), QByteArray("\xEF\xBF\xBD"));
 }
 
 TEST(Utf8, StrictDecodingRefusesInvalidBytesAnywhereAndKeepsEveryCharacter)

@@ -66,18 +66,32 @@ void Persistor::registerItem(Item item)
 
 void Persistor::save()
 {
+    for (const Item& item : m_items) {
+        write(item);
+    }
+}
+
+void Persistor::save(const QString& key)
+{
+    for (const Item& item : m_items) {
+        if (item.key == key) {
+            write(item);
+        }
+    }
+}
+
+void Persistor::write(const Item& item)
+{
     if (!m_storage) {
         return;
     }
-    for (const Item& item : m_items) {
-        const std::optional<QByteArray> data = item.toData ? item.toData() : std::nullopt;
-        if (!data) {
-            continue;
-        }
-        try {
-            m_storage->save(*data, item.key);
-        } catch (const std::exception&) {
-        }
+    const std::optional<QByteArray> data = item.toData ? item.toData() : std::nullopt;
+    if (!data) {
+        return;
+    }
+    try {
+        m_storage->save(*data, item.key);
+    } catch (const std::exception&) {
     }
 }
 

@@ -58,6 +58,8 @@ public:
     void registerItem(Item item);
     // Writes every item in registration order; errors are ignored item by item.
     void save();
+    // Writes the items registered under `key` now (an owner that keeps its file current).
+    void save(const QString& key);
     // The value stored under `key` (plain or in an {"object": ...} envelope), or absent.
     template <class T> std::optional<T> load(const QString& key);
 
@@ -66,6 +68,7 @@ public:
 
 private:
     void subscribe();
+    void write(const Item& item);
 
     std::vector<Item> m_items;
     std::unique_ptr<durrowcache::Storage> m_storage;

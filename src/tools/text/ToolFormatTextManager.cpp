@@ -122,6 +122,7 @@ void ToolFormatTextManager::run()
     // A context of its own for every run: a script that defines no `format` never runs one
     // that an earlier script left behind.
     JSContext context;
+    context.setExecutionTimeLimit(m_timeLimit);
     context.setExceptionHandler([](const JSValue& exception) {
         const QString text = exception.toString().value_or(QString());
         std::fprintf(stdout, "exception %s\n", text.toLocal8Bit().constData());

@@ -47,6 +47,9 @@ public:
     static constexpr auto key = "ToolFormatText.Manager.transforms";
     static constexpr double writeBackDelay = 0.5;
 
+    // How long one run may take before it is stopped (seconds).
+    static constexpr double defaultTimeLimit = 5.0;
+
     static ToolFormatTextManager& shared();
 
     explicit ToolFormatTextManager(plimsworth::Persistor& persistor, QObject* parent = nullptr);
@@ -76,6 +79,9 @@ public:
 
     static QString defaultScript();
 
+    double timeLimit() const { return m_timeLimit; }
+    void setTimeLimit(double seconds) { m_timeLimit = seconds; }
+
 signals:
     void inputChanged();
     void outputChanged();
@@ -94,6 +100,7 @@ private:
     QString m_output;
     std::optional<Transform> m_selected;
     QList<Transform> m_transforms;
+    double m_timeLimit = defaultTimeLimit;
     plimsworth::Debouncer m_writeBack { writeBackDelay };
 };
 

@@ -178,10 +178,10 @@ TEST_F(ToolFormatTextTest, ARunawayScriptIsStopped)
     }
     auto app = launch();
     ToolFormatTextManager& manager = app->manager;
-    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(manager.timeLimit(), 5.0);
+    manager.setTimeLimit(0.25); // the engine counts the script's own processor time
     const QString output = run(manager, QStringLiteral("function format(t) { for (;;) {} }"), QStringLiteral("x"));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
-    EXPECT_EQ(output, QStringLiteral("exception: the script ran longer than 5 s and was stopped"));
+    EXPECT_EQ(output, QStringLiteral("exception: the script ran longer than 0.25 s and was stopped"));
     // The next run works as before.
     EXPECT_EQ(run(manager, QStringLiteral("function format(t) { return t + '!'; }"), QStringLiteral("x")),
         QStringLiteral("x!"));

@@ -108,6 +108,19 @@ void BM_XmlBeautify10MBVersusXmllint(benchmark::State& state)
 }
 BENCHMARK(BM_XmlBeautify10MBVersusXmllint)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The same document in one piece (text directly in the root keeps it from being cut into parts).
+void BM_XmlBeautify10MBInOnePiece(benchmark::State& state)
+{
+    QString xml = xmlDocument(10 * 1024 * 1024);
+    xml.insert(xml.indexOf(QStringLiteral("<book")), QStringLiteral("text"));
+    std::vector<double> runs;
+    for (auto _ : state) {
+        runs.push_back(milliseconds([&] { benchmark::DoNotOptimize(XmlFormatter::beautify(xml)); }));
+    }
+    state.counters["median_ms"] = median(runs);
+}
+BENCHMARK(BM_XmlBeautify10MBInOnePiece)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 void BM_XmlMinify10MB(benchmark::State& state)
 {
     const QString xml = XmlFormatter::minify(std::get<QString>(XmlFormatter::beautify(xmlDocument(10 * 1024 * 1024))));

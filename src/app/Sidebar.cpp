@@ -10,6 +10,7 @@
 #include "snippets/library/MoveToFoldersMenu.h"
 #include "snippets/store/Database.h"
 #include "snippets/store/FolderLoader.h"
+#include "snippets/store/SnippetDetail.h"
 #include "snippets/store/StoreNotifications.h"
 #include "snippets/store/TagLoader.h"
 #include "tools/catalogue/SidebarToolsSection.h"
@@ -210,8 +211,13 @@ void Sidebar::watchContext()
     // Rows show names, colours and counts of live objects: redraw them after every change.
     disconnect(m_contextConnection);
     if (const auto context = m_database.viewContext()) {
-        m_contextConnection
-            = connect(context.get(), &plimsworth::ManagedObjectContext::objectsDidChange, this, &Sidebar::refreshRows);
+        m_contextConnection = connect(context.get(), &plimsworth::ManagedObjectContext::objectsDidChange, this,
+            [this, changed = context.get()](plimsworth::ObjectChanges changes) {
+                // Typing changes only bodies, which no row shows.
+                if (!SnippetDetail::onlyBodiesChanged(changes, *changed)) {
+                    refreshRows();
+                }
+            });
     }
 }
 

@@ -61,7 +61,14 @@ AceEditorHost::AceEditorHost(AceScriptTransport& transport)
 {
 }
 
-AceEditorHost::~AceEditorHost() = default;
+AceEditorHost::~AceEditorHost()
+{
+    for (const ReportTiming* timing : { &m_textTiming, &m_cursorTiming }) {
+        if (timing->timer) {
+            plimsworth::Scheduler::main().cancel(*timing->timer);
+        }
+    }
+}
 
 QString AceEditorHost::stringLiteral(const QString& text)
 {
@@ -70,6 +77,8 @@ QString AceEditorHost::stringLiteral(const QString& text)
 
 void AceEditorHost::evaluate(const QString& script, ScriptCompletion completion)
 {
+    // What the page did before this statement reaches the handlers before it runs.
+    deliverPendingReports();
     JavascriptFunction function { script, std::move(completion) };
     if (m_pageLoaded) {
         run(function);
@@ -104,8 +113,11 @@ void AceEditorHost::storeContent(const QString& text)
     }
 }
 
-void AceEditorHost::setText(const QString& text)
+void AceEditorHost::setText(const QString& newText)
 {
+    // A copy: handing on a held-back report may change what the caller's reference shows.
+    const QString text = newText;
+    deliverPendingReports();
     if (text == m_currentContent) {
         return;
     }
@@ -177,9 +189,9 @@ void AceEditorHost::handleMessage(const QString& name, const QJsonValue& body)
         if (!body.isString()) {
             return;
         }
-        const QString text = body.toString();
-        storeContent(text);
-        m_events.onChangeText(text);
+        storeContent(body.toString());
+        m_pendingText = m_currentContent;
+        scheduleDelivery(m_textTiming);
     } else if (name == QLatin1String("aceEditorCursorDidChange")) {
         handleCursor(body);
     }
@@ -202,7 +214,71 @@ void AceEditorHost::handleCursor(const QJsonValue& body)
     if (!row || !column) {
         return;
     }
-    m_events.onChangeCursor(Cursor { *row + 1, *column + 1 });
+    m_pendingCursor = Cursor { *row + 1, *column + 1 };
+    scheduleDelivery(m_cursorTiming);
+}
+
+void AceEditorHost::scheduleDelivery(ReportTiming& timing)
+{
+    const auto deliver = [this, &timing] {
+        if (&timing == &m_textTiming) {
+            deliverText();
+        } else {
+            deliverCursor();
+        }
+    };
+    if (timing.timer) {
+        return; // the hand-over already planned takes the newest report
+    }
+    plimsworth::Scheduler& scheduler = plimsworth::Scheduler::main();
+    const plimsworth::Scheduler::Duration now = scheduler.now();
+    if (!timing.last || now - *timing.last >= reportInterval) {
+        deliver();
+        return;
+    }
+    const std::weak_ptr<int> alive = m_lifetime;
+    timing.timer = scheduler.schedule(*timing.last + reportInterval - now, [alive, &timing, deliver] {
+        if (alive.expired()) {
+            return;
+        }
+        timing.timer.reset();
+        deliver();
+    });
+}
+
+void AceEditorHost::deliverText()
+{
+    if (m_textTiming.timer) {
+        plimsworth::Scheduler::main().cancel(*m_textTiming.timer);
+        m_textTiming.timer.reset();
+    }
+    if (!m_pendingText) {
+        return;
+    }
+    m_textTiming.last = plimsworth::Scheduler::main().now();
+    // Taken out first: the handler may send statements, which deliver again.
+    const QString text = *std::exchange(m_pendingText, std::nullopt);
+    m_events.onChangeText(text);
+}
+
+void AceEditorHost::deliverCursor()
+{
+    if (m_cursorTiming.timer) {
+        plimsworth::Scheduler::main().cancel(*m_cursorTiming.timer);
+        m_cursorTiming.timer.reset();
+    }
+    if (!m_pendingCursor) {
+        return;
+    }
+    m_cursorTiming.last = plimsworth::Scheduler::main().now();
+    const Cursor cursor = *std::exchange(m_pendingCursor, std::nullopt);
+    m_events.onChangeCursor(cursor);
+}
+
+void AceEditorHost::deliverPendingReports()
+{
+    deliverText();
+    deliverCursor();
 }
 
 } // namespace brindlet

@@ -4,14 +4,17 @@
 #include "editors/web/Events.h"
 #include "editors/web/Option.h"
 #include "editors/web/Theme.h"
+#include "foundation/Scheduler.h"
 
 #include <QJsonValue>
 #include <QList>
 #include <QString>
 #include <QVariant>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace brindlet {
 
@@ -40,6 +43,10 @@ struct JavascriptFunction {
 // The logic of the code editor host, without a display: it drives the page's global `editor`
 // only by script statements and learns about the page only through its three messages.
 // Statements sent before the page posts "aceEditorDidReady" wait, in order, and run right after.
+// Text reports, and caret reports, each reach the handlers at most once per reportInterval: when the page
+// reports faster than that (fast typing), only the newest text and the newest caret are handed
+// on, so the handlers never fall behind the keys. A report held back is handed on before any
+// statement goes to the page, so the handlers see the page's changes in the order they happened.
 // AceWebView owns one and feeds it the page's messages; embedding views use it through
 // AceWebView::host():
 //
@@ -77,6 +84,12 @@ public:
     // A message posted by the page. Unknown names and malformed bodies are ignored.
     void handleMessage(const QString& name, const QJsonValue& body);
 
+    // The shortest time between two hand-overs of text or caret reports.
+    static constexpr std::chrono::milliseconds reportInterval { 30 };
+    // Hands the text and caret reports held back to the handlers now (text first).
+    void deliverPendingReports();
+    bool hasPendingReports() const { return m_pendingText.has_value() || m_pendingCursor.has_value(); }
+
     // What the page has been sent, kept by the editor view (the operations above leave them).
     const Option& option() const { return m_option; }
     void setOption(const Option& option) { m_option = option; }
@@ -104,6 +117,14 @@ private:
     void flush();
     void handleCursor(const QJsonValue& body);
     void storeContent(const QString& text);
+    // When a kind of report (text or caret) was last handed on, and the hand-over planned.
+    struct ReportTiming {
+        std::optional<plimsworth::Scheduler::TimerId> timer;
+        std::optional<plimsworth::Scheduler::Duration> last;
+    };
+    void scheduleDelivery(ReportTiming& timing);
+    void deliverText();
+    void deliverCursor();
 
     AceScriptTransport& m_transport;
     Option m_option;
@@ -113,6 +134,10 @@ private:
     bool m_pageLoaded = false;
     QList<JavascriptFunction> m_pendingFunctions;
     std::function<void(const QString&)> m_contentListener;
+    std::optional<QString> m_pendingText;
+    std::optional<Cursor> m_pendingCursor;
+    ReportTiming m_textTiming;
+    ReportTiming m_cursorTiming;
     std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
 };
 

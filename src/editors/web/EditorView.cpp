@@ -1,6 +1,7 @@
 #include "editors/web/EditorView.h"
 
 #include "editors/web/AceEditorView.h"
+#include "editors/web/AceWebView.h"
 
 #include <QEasingCurve>
 #include <QPainter>
@@ -90,6 +91,11 @@ void EditorView::reload()
 {
     m_editor->setOption(effectiveOption(m_option, m_language.get()));
     m_editor->setContent(m_text.get());
+}
+
+void EditorView::deliverPendingEdits()
+{
+    m_editor->host()->host().deliverPendingReports();
 }
 
 void EditorView::setOption(const Option& option)

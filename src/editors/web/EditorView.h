@@ -36,6 +36,9 @@ public:
 
     // Reads the text and language bindings again and shows what they hold.
     void reload();
+    // Writes the page's newest text (and caret), if the editor holds some back, through the
+    // bindings now: call before the bindings start to mean something else.
+    void deliverPendingEdits();
     void setOption(const Option& option);
     const Option& option() const { return m_option; }
 

@@ -1,5 +1,7 @@
 #include "snippets/editing/SnippetFragmentBottomView.h"
 
+#include "snippets/store/SnippetDetail.h"
+
 #include "foundation/Metrics.h"
 #include "foundation/objects/ManagedObjectContext.h"
 #include "snippets/editing/Popover.h"
@@ -143,8 +145,14 @@ void SnippetFragmentBottomView::observe()
 {
     disconnect(m_changes);
     if (m_snippet && m_snippet->managedObjectContext() != nullptr) {
-        m_changes = connect(m_snippet->managedObjectContext(), &plimsworth::ManagedObjectContext::objectsDidChange,
-            this, [this] { reload(); });
+        plimsworth::ManagedObjectContext* context = m_snippet->managedObjectContext();
+        m_changes = connect(context, &plimsworth::ManagedObjectContext::objectsDidChange, this,
+            [this, context](plimsworth::ObjectChanges changes) {
+                // Typing changes only the body, which the bar does not show.
+                if (!SnippetDetail::onlyBodiesChanged(changes, *context)) {
+                    reload();
+                }
+            });
     }
 }
 

@@ -6,6 +6,7 @@
 #include "snippets/editing/Popover.h"
 #include "snippets/editing/SnippetFragmentViewModel.h"
 #include "snippets/library/ManageSnippetTagsView.h"
+#include "snippets/store/SnippetDetail.h"
 #include "snippets/store/TagLoader.h"
 #include "ui-kit/Appearance.h"
 #include "ui-kit/Color.h"
@@ -174,8 +175,14 @@ void SnippetFragmentTagFooter::observe()
 {
     disconnect(m_changes);
     if (m_snippet && m_snippet->managedObjectContext() != nullptr) {
-        m_changes = connect(m_snippet->managedObjectContext(), &plimsworth::ManagedObjectContext::objectsDidChange,
-            this, [this](plimsworth::ObjectChanges) { reload(); });
+        plimsworth::ManagedObjectContext* context = m_snippet->managedObjectContext();
+        m_changes = connect(context, &plimsworth::ManagedObjectContext::objectsDidChange, this,
+            [this, context](plimsworth::ObjectChanges changes) {
+                // Typing changes only the body, which the footer does not show.
+                if (!SnippetDetail::onlyBodiesChanged(changes, *context)) {
+                    reload();
+                }
+            });
     }
 }
 

@@ -67,6 +67,8 @@ void SnippetFragmentView::setSnippet(const ObjectRef<Snippet>& snippet)
     if (snippet.get() == m_snippet.get()) {
         return;
     }
+    // Text typed into the tab shown so far belongs to that tab.
+    m_editor->deliverPendingEdits();
     m_snippet = snippet;
     m_vm->show(snippet);
     m_topBar->setSnippet(snippet);

@@ -11,6 +11,7 @@
 #include "snippets/store/Database.h"
 #include "snippets/store/Folder.h"
 #include "snippets/store/FolderLoader.h"
+#include "snippets/store/SnippetDetail.h"
 #include "snippets/store/StoreNotifications.h"
 #include "ui-kit/Appearance.h"
 #include "ui-kit/Color.h"
@@ -352,7 +353,12 @@ void SnippetGroupView::watchContext()
     disconnect(m_contextConnection);
     if (const auto context = m_database.viewContext()) {
         m_contextConnection = connect(context.get(), &plimsworth::ManagedObjectContext::objectsDidChange, m_list,
-            [list = m_list] { list->viewport()->update(); });
+            [list = m_list, changed = context.get()](plimsworth::ObjectChanges changes) {
+                // Rows show no body text: typing leaves them as they are.
+                if (!SnippetDetail::onlyBodiesChanged(changes, *changed)) {
+                    list->viewport()->update();
+                }
+            });
     }
 }
 

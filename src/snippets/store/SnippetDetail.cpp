@@ -17,6 +17,13 @@ EntityDescription SnippetDetail::entity()
             P::toOne(QStringLiteral("snippet"), QStringLiteral("Snippet"), QStringLiteral("detail")) });
 }
 
+bool SnippetDetail::onlyBodiesChanged(
+    const plimsworth::ObjectChanges& changes, const plimsworth::ManagedObjectContext& context)
+{
+    const EntityDescription* detail = context.model().entity(entityName);
+    return detail != nullptr && changes.entities == (quint64(1) << detail->index);
+}
+
 ObjectRef<Snippet> SnippetDetail::snippet() const
 {
     return toOne<Snippet>(snippetKey);

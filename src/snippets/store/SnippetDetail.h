@@ -2,6 +2,7 @@
 
 #include "foundation/objects/FetchRequest.h"
 #include "foundation/objects/ManagedObject.h"
+#include "foundation/objects/ManagedObjectContext.h"
 
 namespace brindlet {
 
@@ -19,6 +20,11 @@ public:
     void setId(const std::optional<QUuid>& value) { setOptional(idKey, value); }
     std::optional<QString> text() const { return stringValue(textKey); }
     void setText(const std::optional<QString>& value) { setOptional(textKey, value); }
+
+    // Whether `changes` of `context` touched bodies and nothing else: what typing into an
+    // editor does. Views that show no body text skip such changes.
+    static bool onlyBodiesChanged(
+        const plimsworth::ObjectChanges& changes, const plimsworth::ManagedObjectContext& context);
 
     ObjectRef<Snippet> snippet() const;
     void setSnippet(const ObjectRef<Snippet>& snippet);

@@ -164,6 +164,7 @@ TEST_F(HostFixture, CursorReportsAreOneBasedAndMalformedOnesIgnored)
     for (const auto& [body, expected] : rows) {
         cursors.clear();
         host.handleMessage(QStringLiteral("aceEditorCursorDidChange"), body);
+        scheduler->advance(AceEditorHost::reportInterval);
         if (expected) {
             ASSERT_EQ(cursors.size(), 1) << body.toString().toStdString();
             EXPECT_EQ(cursors.first(), *expected);
@@ -171,16 +172,61 @@ TEST_F(HostFixture, CursorReportsAreOneBasedAndMalformedOnesIgnored)
             EXPECT_TRUE(cursors.isEmpty()) << body.toString().toStdString();
         }
     }
+}
 
-    cursors.clear();
-    for (int row = 0; row < 50; ++row) {
-        host.handleMessage(
-            QStringLiteral("aceEditorCursorDidChange"), QStringLiteral(R"({"row":%1,"column":3})").arg(row));
+TEST_F(HostFixture, ReportsFasterThanTheHandlersTakeThemHandOnOnlyTheNewest)
+{
+    ready();
+    QStringList texts;
+    QList<Cursor> cursors;
+    host.events().onChangeText = [&](const QString& text) { texts.append(text); };
+    host.events().onChangeCursor = [&](const Cursor& cursor) { cursors.append(cursor); };
+    const auto type = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            const QString text = host.currentContent() + QLatin1Char('a');
+            host.handleMessage(QStringLiteral("aceEditorDidChanged"), text);
+            host.handleMessage(QStringLiteral("aceEditorCursorDidChange"),
+                QStringLiteral(R"({"row":0,"column":%1})").arg(text.size()));
+        }
+    };
+
+    // The first report goes on at once; a burst after it waits for the interval and arrives as
+    // its newest text and caret.
+    type(1);
+    EXPECT_EQ(texts, QStringList { "a" });
+    EXPECT_EQ(cursors, (QList<Cursor> { Cursor { 1, 2 } }));
+    type(49);
+    EXPECT_EQ(host.currentContent().size(), 50) << "what the page holds is known at once";
+    EXPECT_EQ(texts.size(), 1);
+    scheduler->advance(AceEditorHost::reportInterval);
+    EXPECT_EQ(texts, (QStringList { "a", QString(50, QLatin1Char('a')) }));
+    EXPECT_EQ(cursors, (QList<Cursor> { Cursor { 1, 2 }, Cursor { 1, 51 } }));
+    scheduler->advance(AceEditorHost::reportInterval * 10);
+    EXPECT_EQ(texts.size(), 2) << "nothing more to hand on";
+
+    // A statement for the page first hands on what the page did before it.
+    scheduler->advance(AceEditorHost::reportInterval);
+    type(1);
+    type(1);
+    ASSERT_EQ(texts.size(), 3);
+    page.scripts.clear();
+    host.setText(QStringLiteral("formatted"));
+    EXPECT_EQ(texts.last(), QString(52, QLatin1Char('a')));
+    EXPECT_EQ(cursors.last(), (Cursor { 1, 53 }));
+    EXPECT_EQ(page.scripts, QStringList { "editor.getSession().setValue(\"formatted\");" });
+    EXPECT_FALSE(host.hasPendingReports());
+    scheduler->advance(AceEditorHost::reportInterval);
+    EXPECT_EQ(texts.size(), 4);
+
+    // A host gone before its held-back reports are due leaves nothing behind.
+    {
+        FakeAceTransport otherPage;
+        AceEditorHost other(otherPage);
+        other.handleMessage(QStringLiteral("aceEditorDidChanged"), QStringLiteral("x"));
+        other.handleMessage(QStringLiteral("aceEditorDidChanged"), QStringLiteral("xy"));
+        EXPECT_TRUE(other.hasPendingReports());
     }
-    ASSERT_EQ(cursors.size(), 50);
-    for (int row = 0; row < 50; ++row) {
-        EXPECT_EQ(cursors[row].row, row + 1) << "reports keep their arrival order";
-    }
+    scheduler->advance(AceEditorHost::reportInterval);
 }
 
 TEST_F(HostFixture, UnknownMessagesHaveNoEffect)

@@ -2,6 +2,8 @@
 // cursor reports and theme changes.
 #include "editors/web/AceEditorView.h"
 #include "editors/web/AceWebView.h"
+#include "editors/web/WebProfile.h"
+#include "editors/web/WebRendering.h"
 
 #include "foundation/Scheduler.h"
 #include "support/TestSupport.h"
@@ -10,8 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QQuickWidget>
+#include <QQuickWindow>
 #include <QTest>
 #include <QVariant>
+#include <QWebEngineView>
 
 using namespace brindlet;
 
@@ -138,7 +143,13 @@ TEST_F(EditorFixture, MovingTheCaretReportsOneBasedCursor)
     ASSERT_TRUE(waitReady(editor));
     AceEditorHost& host = editor->host()->host();
     evaluateNow(host, QStringLiteral("editor.gotoLine(3, 4, false)"));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return cursors.contains(Cursor { 3, 5 }); }, kPageTimeoutMs));
+    // Reports that come close together are handed on at the next interval (virtual time here).
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            scheduler->advance(AceEditorHost::reportInterval);
+            return cursors.contains(Cursor { 3, 5 });
+        },
+        kPageTimeoutMs));
     EXPECT_EQ(cursors.last(), (Cursor { 3, 5 }));
 }
 
@@ -152,13 +163,13 @@ TEST_F(EditorFixture, SwitchingToDarkAppliesTheDarkThemeThenOnLoad)
     AceEditorView* editor = makeEditor(QStringLiteral("let x = 1"), option, events);
     ASSERT_TRUE(waitReady(editor));
     AceEditorHost& host = editor->host()->host();
-    // The first theme ran after ready: onLoad 0.1 s later (virtual time).
-    ASSERT_TRUE(testsupport::waitUntil([&] { return scheduler->pendingCount() > 0; }, kPageTimeoutMs));
+    // The first theme ran after ready (a statement sent after it has come back): onLoad 0.1 s
+    // later (virtual time).
+    evaluateNow(host, QStringLiteral("1"));
     scheduler->advance(std::chrono::milliseconds(100));
     EXPECT_EQ(loads, 1);
 
     editor->setColorScheme(ColorScheme::dark);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return scheduler->pendingCount() > 0; }, kPageTimeoutMs));
     EXPECT_EQ(evaluateNow(host, QStringLiteral("editor.getTheme()")).toString(), "ace/theme/monokai");
     scheduler->advance(std::chrono::milliseconds(99));
     EXPECT_EQ(loads, 1);
@@ -223,4 +234,35 @@ TEST(AceWebViewPage, NavigationAwayIsRefused)
     testsupport::drainMainQueue(20);
     EXPECT_EQ(evaluateNow(host, QStringLiteral("location.href")).toString(), before);
     EXPECT_EQ(evaluateNow(host, QStringLiteral("typeof editor")).toString(), "object");
+}
+
+TEST(WebRendering, WithoutAHardwareDriverPagesAreDrawnInSoftware)
+{
+    for (const auto& [renderer, software] : std::initializer_list<std::pair<const char*, bool>> {
+             { "llvmpipe (LLVM 15.0.6, 256 bits)", true },
+             { "softpipe", true },
+             { "Software Rasterizer", true },
+             { "", true },
+             { "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false },
+             { "NVIDIA GeForce RTX 3060/PCIe/SSE2", false },
+             { "AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false },
+         }) {
+        EXPECT_EQ(WebRendering::isSoftwareRenderer(QString::fromLatin1(renderer)), software) << renderer;
+    }
+
+    // This display (Xvfb) has no hardware driver: web views draw without OpenGL.
+    if (!WebRendering::isSoftwareRenderer(WebRendering::openGLRenderer())) {
+        GTEST_SKIP() << "this display has a hardware OpenGL driver";
+    }
+    QWidget window;
+    auto* editor = new AceEditorView(QStringLiteral("x"), Option(), Events(), &window);
+    window.resize(400, 300);
+    window.show();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return editor->host()->host().pageLoaded(); }, kPageTimeoutMs));
+    auto* scene = editor->host()->webView()->findChild<QQuickWidget*>();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return scene->quickWindow()->rendererInterface() != nullptr; }, kPageTimeoutMs));
+    EXPECT_EQ(scene->quickWindow()->rendererInterface()->graphicsApi(), QSGRendererInterface::Software);
+    EXPECT_TRUE(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("--disable-gpu"));
 }

@@ -135,8 +135,14 @@ TEST(SnippetView, TabsTypingCaretAndLanguage)
     EXPECT_EQ(bar->languageButton()->text(), u"Swift"_s);
     EXPECT_TRUE(page.waitFor([&] { return page.editorMode() == u"ace/mode/swift"_s; }));
 
-    // Back to the snippet's own tab: its text and mode again.
+    // Text the page reported just before the switch belongs to the tab it was typed in.
+    page.host().handleMessage(u"aceEditorDidChanged"_s, u"Xprint(1)\n\n\n\n\n\n\n\n\n\n\nabcdefY"_s);
+    page.host().handleMessage(u"aceEditorDidChanged"_s, u"Xprint(1)\n\n\n\n\n\n\n\n\n\n\nabcdefYZ"_s);
     page.select(0);
+    EXPECT_EQ(page.beta->detail()->text(), u"Xprint(1)\n\n\n\n\n\n\n\n\n\n\nabcdefYZ"_s);
+    EXPECT_EQ(page.main->detail()->text(), u"function f(){\nreturn 1;\n}"_s);
+
+    // Back to the snippet's own tab: its text and mode again.
     EXPECT_TRUE(page.waitFor([&] { return page.editorText() == u"function f(){\nreturn 1;\n}"_s; }));
     EXPECT_TRUE(page.waitFor([&] { return page.editorMode() == u"ace/mode/javascript"_s; }))
         << page.editorMode().toStdString();

@@ -146,3 +146,39 @@ TEST(StoreModel, DeleteRulesAndInverses)
     EXPECT_EQ(context.count(SnippetDetail::fetchRequest()), 0);
     EXPECT_EQ(context.count(Folder::fetchRequest()), 1);
 }
+
+TEST(SnippetDetail, OnlyBodiesChangedTellsTypingFromEveryOtherChange)
+{
+    DatabaseFixture fixture;
+    auto snippet = fixture.snippet(u"s"_s);
+    testsupport::drainMainQueue();
+    QList<plimsworth::ObjectChanges> seen;
+    QObject::connect(&fixture.context(), &plimsworth::ManagedObjectContext::objectsDidChange,
+        [&](plimsworth::ObjectChanges changes) { seen.append(changes); });
+    const auto changeOf = [&](const std::function<void()>& change) {
+        seen.clear();
+        change();
+        testsupport::drainMainQueue();
+        EXPECT_EQ(seen.size(), 1);
+        return seen.value(0);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool onlyBodies;
+    } cases[] = {
+        { "typing into the body", [&] { snippet->detail()->setText(u"typed"_s); }, true },
+        { "a title", [&] { snippet->setTitle(u"t"_s); }, false },
+        { "a body and a title in one turn",
+            [&] {
+                snippet->detail()->setText(u"more"_s);
+                snippet->setTitle(u"u"_s);
+            },
+            false },
+        { "a new tag", [&] { fixture.context().insert<Tag>(); }, false },
+    };
+    for (const auto& test : cases) {
+        EXPECT_EQ(SnippetDetail::onlyBodiesChanged(changeOf(test.change), fixture.context()), test.onlyBodies)
+            << test.what;
+    }
+}

@@ -29,6 +29,8 @@ SearchField::SearchField(const QString& placeholder, QWidget* parent)
     setFrame(false);
     setClearButtonEnabled(true);
     setAttribute(Qt::WA_MacShowFocusRect, false);
+    // The field paints its own fill: transparent even where a style sheet above it draws line edits.
+    setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
     setTextMargins(kLeadingRoom - 2, 5, 2, 5);
     applyPalette();
     connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
@@ -84,12 +86,16 @@ void SearchField::paintEvent(QPaintEvent* event)
         painter.setPen(Qt::NoPen);
         painter.setBrush(background);
         painter.drawRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+    }
+    QLineEdit::paintEvent(event);
+    {
+        // Over the text's background, so nothing the line edit draws can hide it.
+        QPainter painter(this);
         const QImage symbol = SymbolIcons::image("magnifyingglass"_sym, QSize(kSymbolSize, kSymbolSize),
             Color::secondaryLabel().toQColor(), devicePixelRatioF());
         const qreal leading = layoutDirection() == Qt::RightToLeft ? width() - 6 - kSymbolSize : 6;
         painter.drawImage(QRectF(leading, (height() - kSymbolSize) / 2.0, kSymbolSize, kSymbolSize), symbol);
     }
-    QLineEdit::paintEvent(event);
 }
 
 } // namespace plimsworth

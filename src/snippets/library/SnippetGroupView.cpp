@@ -116,7 +116,10 @@ QSize SnippetRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
     const QFontMetrics title(plimsworth::font(plimsworth::TextStyle::body));
     const QFontMetrics caption(plimsworth::font(plimsworth::TextStyle::caption));
     const int detail = std::max(caption.height(), kIconSize);
-    return { option.rect.width(), kRowPadding + title.height() + 8 + detail + kRowPadding };
+    // No width of its own: a row is as wide as the list, which never scrolls sideways (a width
+    // taken from the row's last rectangle kept the list wide after the window narrowed).
+    (void)option;
+    return { 0, kRowPadding + title.height() + 8 + detail + kRowPadding };
 }
 
 void SnippetRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -246,6 +249,7 @@ SnippetGroupView::SnippetGroupView(const SnippetGroup& group, plimsworth::Bindin
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; outline: none; }"));
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_search->setResultsView(m_list);
     column->addWidget(m_list, 1);
 

@@ -29,7 +29,11 @@ protected:
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         QPainterPath path;
         path.addRoundedRect(box, 8, 8);
-        painter.fillPath(path, plimsworth::Color::controlBackground().toQColor());
+        // Light: the controls' white. Dark: a shade lighter than the window, so that fields
+        // and check boxes (drawn in the controls' colour) stand out from the panel.
+        static const plimsworth::Color fill
+            = plimsworth::Color::fromPlatformColors(QColor(0xFF, 0xFF, 0xFF), QColor(0x3A, 0x3A, 0x3A));
+        painter.fillPath(path, fill.toQColor());
         painter.setPen(QPen(plimsworth::Color::separator().toQColor(), 1));
         painter.drawPath(path);
     }

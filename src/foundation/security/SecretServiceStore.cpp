@@ -77,6 +77,28 @@ SecretStatus search(SecretService* service, const SecretQuery& query, ItemList* 
     return error ? statusOf(error) : SecretStatusCode::success;
 }
 
+// The service and every item matching the query, or the first failure.
+SecretStatus connectAndSearch(const SecretQuery& query, GPtr<SecretService>* service, ItemList* items)
+{
+    if (const SecretStatus status = connect(service); status != SecretStatusCode::success) {
+        return status;
+    }
+    return search(service->get(), query, items);
+}
+
+// The collection new items go into, or the failure status.
+SecretStatus defaultCollection(SecretService* service, GPtr<SecretCollection>* collection)
+{
+    GError* error = nullptr;
+    SecretCollection* raw
+        = secret_collection_for_alias_sync(service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error);
+    if (!raw) {
+        return error ? statusOf(error) : SecretStatusCode::notAvailable;
+    }
+    collection->reset(raw);
+    return SecretStatusCode::success;
+}
+
 SecretValue* valueOf(const QByteArray& data)
 {
     return secret_value_new(data.constData(), data.size(), "application/octet-stream");
@@ -88,10 +110,7 @@ SecretStatus SecretServiceStore::copyMatching(const SecretQuery& query, QByteArr
 {
     GPtr<SecretService> service;
     ItemList items;
-    if (const SecretStatus status = connect(&service); status != SecretStatusCode::success) {
-        return status;
-    }
-    if (const SecretStatus status = search(service.get(), query, &items); status != SecretStatusCode::success) {
+    if (const SecretStatus status = connectAndSearch(query, &service, &items); status != SecretStatusCode::success) {
         return status;
     }
     if (!items.list) {
@@ -121,21 +140,18 @@ SecretStatus SecretServiceStore::add(const SecretQuery& query, const QByteArray&
 {
     GPtr<SecretService> service;
     ItemList items;
-    if (const SecretStatus status = connect(&service); status != SecretStatusCode::success) {
-        return status;
-    }
-    if (const SecretStatus status = search(service.get(), query, &items); status != SecretStatusCode::success) {
+    if (const SecretStatus status = connectAndSearch(query, &service, &items); status != SecretStatusCode::success) {
         return status;
     }
     if (items.list) {
         return SecretStatusCode::duplicateItem;
     }
-    GError* error = nullptr;
-    GPtr<SecretCollection> collection(secret_collection_for_alias_sync(
-        service.get(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error));
-    if (!collection) {
-        return error ? statusOf(error) : SecretStatusCode::notAvailable;
+    GPtr<SecretCollection> collection;
+    if (const SecretStatus status = defaultCollection(service.get(), &collection);
+        status != SecretStatusCode::success) {
+        return status;
     }
+    GError* error = nullptr;
     if (secret_collection_get_locked(collection.get())) {
         return SecretStatusCode::interactionNotAllowed;
     }
@@ -155,10 +171,7 @@ SecretStatus SecretServiceStore::update(const SecretQuery& query, const QByteArr
 {
     GPtr<SecretService> service;
     ItemList items;
-    if (const SecretStatus status = connect(&service); status != SecretStatusCode::success) {
-        return status;
-    }
-    if (const SecretStatus status = search(service.get(), query, &items); status != SecretStatusCode::success) {
+    if (const SecretStatus status = connectAndSearch(query, &service, &items); status != SecretStatusCode::success) {
         return status;
     }
     if (!items.list) {
@@ -187,12 +200,12 @@ SecretStatus SecretServiceStore::lockDefaultCollection()
     if (const SecretStatus status = connect(&service); status != SecretStatusCode::success) {
         return status;
     }
-    GError* error = nullptr;
-    GPtr<SecretCollection> collection(secret_collection_for_alias_sync(
-        service.get(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error));
-    if (!collection) {
-        return error ? statusOf(error) : SecretStatusCode::notAvailable;
+    GPtr<SecretCollection> collection;
+    if (const SecretStatus status = defaultCollection(service.get(), &collection);
+        status != SecretStatusCode::success) {
+        return status;
     }
+    GError* error = nullptr;
     GList objects { collection.get(), nullptr, nullptr };
     if (secret_service_lock_sync(service.get(), &objects, nullptr, nullptr, &error) < 1) {
         return error ? statusOf(error) : SecretStatusCode::notAvailable;

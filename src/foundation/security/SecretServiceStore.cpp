@@ -151,10 +151,10 @@ SecretStatus SecretServiceStore::add(const SecretQuery& query, const QByteArray&
         status != SecretStatusCode::success) {
         return status;
     }
-    GError* error = nullptr;
     if (secret_collection_get_locked(collection.get())) {
         return SecretStatusCode::interactionNotAllowed;
     }
+    GError* error = nullptr;
     auto attributes = attributesOf(query);
     SecretValue* value = valueOf(data);
     const QByteArray label = query.service.toUtf8();

@@ -27,14 +27,10 @@ SnippetInfoView::SnippetInfoView(plimsworth::ObjectRef<Snippet> snippet, QWidget
     m_note->setPlainText(m_snippet ? m_snippet->note().value_or(QString()) : QString());
     auto* note = new SectionView(QStringLiteral("Note"), std::nullopt, std::nullopt, m_note);
 
-    auto* form = new QWidget;
-    auto* column = new QVBoxLayout(form);
-    column->setContentsMargins(20, 20, 20, 20);
-    column->setSpacing(20);
+    auto* column = View::scrollingColumn(this);
     column->addWidget(summary);
     column->addWidget(note);
     column->addStretch(1);
-    View::scrollingPage(this, form);
 
     setWindowTitle(navigationTitle());
 

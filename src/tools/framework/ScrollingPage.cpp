@@ -20,4 +20,14 @@ QScrollArea* scrollingPage(QWidget* page, QWidget* content)
     return scroll;
 }
 
+QVBoxLayout* scrollingColumn(QWidget* page)
+{
+    auto* form = new QWidget;
+    auto* column = new QVBoxLayout(form);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(20);
+    scrollingPage(page, form);
+    return column;
+}
+
 } // namespace brindlet::View

@@ -1,6 +1,7 @@
 #pragma once
 
 class QScrollArea;
+class QVBoxLayout;
 class QWidget;
 
 namespace brindlet::View {
@@ -8,5 +9,9 @@ namespace brindlet::View {
 // Fills `page` with a frameless scroll area that scrolls `content` vertically only; the content
 // takes the page's width and keeps the page's background.
 QScrollArea* scrollingPage(QWidget* page, QWidget* content);
+
+// Fills `page` with a scrolling column of sections (20 points of margin and spacing) and returns
+// the column for the caller to add its sections and closing stretch to.
+QVBoxLayout* scrollingColumn(QWidget* page);
 
 } // namespace brindlet::View

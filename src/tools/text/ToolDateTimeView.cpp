@@ -145,16 +145,12 @@ ToolDateTimeView::ToolDateTimeView(Manager& manager, QWidget* parent)
     }
     auto* components = new SectionView(QStringLiteral("Components"), std::nullopt, std::nullopt, componentsBox);
 
-    auto* form = new QWidget;
-    auto* column = new QVBoxLayout(form);
-    column->setContentsMargins(20, 20, 20, 20);
-    column->setSpacing(20);
+    auto* column = View::scrollingColumn(this);
     column->addWidget(pickerBox);
     column->addWidget(timestamp);
     column->addWidget(formats);
     column->addWidget(components);
     column->addStretch(1);
-    View::scrollingPage(this, form);
 
     showDate();
     showForms();

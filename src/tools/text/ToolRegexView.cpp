@@ -58,16 +58,12 @@ ToolRegexView::ToolRegexView(ToolRegexManager& manager, QWidget* parent)
     matchesColumn->addWidget(m_matches);
     m_matchesSection = new SectionView(QStringLiteral("Matches"), std::nullopt, std::nullopt, matchesBox);
 
-    auto* form = new QWidget;
-    auto* column = new QVBoxLayout(form);
-    column->setContentsMargins(20, 20, 20, 20);
-    column->setSpacing(20);
+    auto* column = View::scrollingColumn(this);
     column->addWidget(pattern);
     column->addWidget(text, 1);
     column->addWidget(m_matchesSection);
     column->addWidget(optionsSection());
     column->addStretch(0);
-    View::scrollingPage(this, form);
 
     showMatches();
 

@@ -31,15 +31,10 @@ ToolWordCountView::ToolWordCountView(ToolWordCountManager& manager, QWidget* par
     m_counts->setResult(model->result());
     auto* count = new SectionView(QStringLiteral("Count"), std::nullopt, std::nullopt, m_counts);
 
-    auto* form = new QWidget;
-    auto* column = new QVBoxLayout(form);
-    column->setContentsMargins(20, 20, 20, 20);
-    column->setSpacing(20);
+    auto* column = View::scrollingColumn(this);
     column->addWidget(input);
     column->addWidget(count);
     column->addStretch(1);
-
-    View::scrollingPage(this, form);
 
     connect(m_editor, &QPlainTextEdit::textChanged, this, [this] { m_manager.setInput(m_editor->toPlainText()); });
     connect(model, &ToolWordCountManager::inputChanged, this, [this](const QString& text) {

@@ -1,7 +1,7 @@
 #include "tools/image/ToolColorPicker.h"
-#include "ui-kit/SymbolIcons.h"
 
-#include <QWidget>
+#include "tools/image/ToolColorPickerView.h"
+#include "ui-kit/SymbolIcons.h"
 
 namespace brindlet {
 
@@ -15,7 +15,7 @@ ToolColorPicker::ToolColorPicker()
 
 QWidget* ToolColorPicker::createPage() const
 {
-    return new QWidget;
+    return new ToolColorPickerView(manager());
 }
 
 } // namespace brindlet

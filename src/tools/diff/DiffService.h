@@ -1,0 +1,78 @@
+#pragma once
+
+#include "tools/framework/AttributedTextView.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+#include <utility>
+
+namespace brindlet {
+
+class JsBundleService;
+
+namespace Diff {
+
+// How finely two texts are compared; rawValue() is also the title in the tool's picker.
+enum class CompareStyle { character, word, line, sentence, json, css };
+
+const QList<CompareStyle>& allCompareStyles();
+QString rawValue(CompareStyle style);
+std::optional<CompareStyle> compareStyle(const QString& rawValue);
+// The bundle function that compares in `style` ("diffChars", "diffWords"...).
+QString scriptFunction(CompareStyle style);
+
+// One run of a comparison: characters only in the first text (removed), only in the second
+// (added), or in both (neither flag).
+struct JsResult {
+    QString value;
+    bool removed = false;
+    bool added = false;
+    bool operator==(const JsResult&) const = default;
+};
+
+} // namespace Diff
+
+// Compares two texts with the diff functions of the bundle script and colours them: the first
+// text with what the second lacks on a red background, the second with what the first lacks on
+// a green one, common runs on a clear one. The result is plain data (text and ranges in UTF-16
+// units) that a text view applies; font and text colour are the view's. A context is used from
+// one thread at a time: the shared service runs on the main thread, a worker makes its own over
+// its own JsBundleService.
+class DiffService {
+public:
+    static DiffService& shared();
+
+    explicit DiffService(const JsBundleService& bundle);
+
+    // The script's answer in its order, each element with the members "value", "added" and
+    // "removed" that it has (strings, Booleans, numbers; null as an invalid variant). Empty on
+    // every failure: no script, no "bundle" or function, an exception, an answer that is not an
+    // array, or any element that is not an object.
+    QList<QVariantMap> diff(const QString& text1, const QString& text2, Diff::CompareStyle style) const;
+
+    // The answer's runs: elements without a string "value" are skipped; "removed" and "added"
+    // count only when they are true (or the number 1).
+    static QList<Diff::JsResult> runs(const QList<QVariantMap>& answer);
+
+    // text1 and text2 with one background range per run. A run that reaches past the end of its
+    // text is clipped there; text beyond the last run stays plain.
+    static std::pair<AttributedText, AttributedText> colored(
+        const QString& text1, const QString& text2, const QList<Diff::JsResult>& runs);
+
+    std::pair<AttributedText, AttributedText> attributedStrings(
+        const QString& text1, const QString& text2, Diff::CompareStyle style) const;
+
+    // Red and green at half opacity, and the clear colour.
+    static QColor removedColor();
+    static QColor addedColor();
+    static QColor commonColor();
+
+private:
+    const JsBundleService& m_bundle;
+};
+
+} // namespace brindlet

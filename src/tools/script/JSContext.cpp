@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <cstdio>
 #include <vector>
 
 namespace brindlet {
@@ -210,6 +211,20 @@ void JSContext::setGlobal(const QString& name, const JSValue& value)
 void JSContext::setExceptionHandler(ExceptionHandler handler)
 {
     m_core->handler = std::move(handler);
+}
+
+JSContext::ExceptionHandler JSContext::printingExceptionHandler()
+{
+    return [](const JSValue& exception) {
+        if (!exception.isValid()) {
+            return;
+        }
+        const QByteArray line = QStringLiteral("JS Exception: %1\n")
+                                    .arg(exception.toString().value_or(QStringLiteral("undefined")))
+                                    .toUtf8();
+        std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
+        std::fflush(stdout);
+    };
 }
 
 JSValue JSContext::exception() const

@@ -53,6 +53,9 @@ public:
     void setGlobal(const QString& name, const JSValue& value);
 
     void setExceptionHandler(ExceptionHandler handler);
+    // A handler that writes each exception as one line "JS Exception: <value>" on standard
+    // output (an empty report is skipped): what the script services log.
+    static ExceptionHandler printingExceptionHandler();
     // The last exception reported (nothing when none since the last clearException()).
     JSValue exception() const;
     void clearException();

@@ -2,8 +2,6 @@
 
 #include "foundation/Resources.h"
 
-#include <cstdio>
-
 namespace brindlet {
 
 JsBundleService& JsBundleService::shared()
@@ -15,16 +13,7 @@ JsBundleService& JsBundleService::shared()
 JsBundleService::JsBundleService(const QString& scriptPath)
     : m_context(std::make_unique<JSContext>())
 {
-    m_context->setExceptionHandler([](const JSValue& exception) {
-        if (!exception.isValid()) {
-            return;
-        }
-        const QByteArray line = QStringLiteral("JS Exception: %1\n")
-                                    .arg(exception.toString().value_or(QStringLiteral("undefined")))
-                                    .toUtf8();
-        std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
-        std::fflush(stdout);
-    });
+    m_context->setExceptionHandler(JSContext::printingExceptionHandler());
     m_context->evaluateScriptFile(scriptPath);
 }
 

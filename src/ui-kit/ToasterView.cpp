@@ -1,6 +1,7 @@
 #include "ui-kit/ToasterView.h"
 
 #include "foundation/Metrics.h"
+#include "ui-kit/ActivityIndicator.h"
 #include "ui-kit/Appearance.h"
 #include "ui-kit/TextLabel.h"
 
@@ -61,40 +62,6 @@ private:
 };
 
 // An indeterminate circular progress indicator.
-class ActivityIndicator final : public QWidget {
-public:
-    explicit ActivityIndicator(QWidget* parent)
-        : QWidget(parent)
-    {
-        setFixedSize(28, 28);
-        m_spin.setStartValue(0.0);
-        m_spin.setEndValue(360.0);
-        m_spin.setDuration(1000);
-        m_spin.setLoopCount(-1);
-        connect(&m_spin, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
-    }
-
-protected:
-    void showEvent(QShowEvent*) override { m_spin.start(); }
-    void hideEvent(QHideEvent*) override { m_spin.stop(); }
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(3, 3, -3, -3);
-        QPen track(withOpacity(Color::secondaryLabel(), 0.3), 3);
-        painter.setPen(track);
-        painter.drawEllipse(box);
-        QPen arc(Color::secondaryLabel().toQColor(), 3, Qt::SolidLine, Qt::RoundCap);
-        painter.setPen(arc);
-        const int start = static_cast<int>(-m_spin.currentValue().toDouble() * 16);
-        painter.drawArc(box, start, 100 * 16);
-    }
-
-private:
-    QVariantAnimation m_spin;
-};
-
 } // namespace
 
 // ToastModifier ------------------------------------------------------------------------------

@@ -18,13 +18,13 @@ namespace plimsworth {
 
 namespace {
 
-// Keeps the widget's mask at its rounded shape through resizes.
-class CornerClip final : public QObject {
+// Keeps the widget's mask at its shape through resizes.
+class ShapeClip final : public QObject {
 public:
-    CornerClip(QWidget* widget, qreal radius)
+    ShapeClip(QWidget* widget, std::function<QPainterPath(const QRectF&)> shape)
         : QObject(widget)
         , m_widget(widget)
-        , m_radius(radius)
+        , m_shape(std::move(shape))
     {
         widget->installEventFilter(this);
         apply();
@@ -41,11 +41,11 @@ public:
 private:
     void apply()
     {
-        const QPainterPath path = continuousRoundedRect(QRectF(m_widget->rect()), m_radius);
+        const QPainterPath path = m_shape(QRectF(m_widget->rect()));
         m_widget->setMask(QRegion(path.toFillPolygon().toPolygon()));
     }
     QWidget* m_widget;
-    qreal m_radius;
+    std::function<QPainterPath(const QRectF&)> m_shape;
 };
 
 // Draws the outline above the widget's content.
@@ -226,10 +226,15 @@ QWidget* frame(QWidget* widget, const QSizeF& size)
     return widget;
 }
 
+QWidget* clipShape(QWidget* widget, std::function<QPainterPath(const QRectF&)> shape)
+{
+    new ShapeClip(widget, std::move(shape));
+    return widget;
+}
+
 QWidget* continuousCornerRadius(QWidget* widget, qreal radius)
 {
-    new CornerClip(widget, radius);
-    return widget;
+    return clipShape(widget, [radius](const QRectF& rect) { return continuousRoundedRect(rect, radius); });
 }
 
 QWidget* roundedBorder(QWidget* widget, const Color& color, qreal radius)

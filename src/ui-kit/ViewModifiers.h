@@ -38,6 +38,8 @@ template <typename Transform> auto apply(QWidget* widget, Transform&& transform)
 QWidget* frame(QWidget* widget, qreal size);
 QWidget* frame(QWidget* widget, const QSizeF& size);
 
+// Clips the widget to the shape `shape` makes of its rectangle, following its size.
+QWidget* clipShape(QWidget* widget, std::function<QPainterPath(const QRectF&)> shape);
 // Clips the widget to a rounded rectangle of radius `radius` with continuous corners.
 QWidget* continuousCornerRadius(QWidget* widget, qreal radius);
 // Clips as continuousCornerRadius() and outlines the same shape inside its bounds in `color`,

@@ -96,26 +96,30 @@ QString Defaults::shellQuoted(const QString& word)
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
-QString Defaults::readCommand(const QString& typeFlag) const
+namespace {
+
+// "defaults", the host words when there are any, the verb, the domain and the key.
+QString commandStart(const Defaults& defaults, const QString& verb)
 {
     QString line = QStringLiteral("defaults");
-    if (!host.isEmpty()) {
-        line += QLatin1Char(' ') + shellQuoted(host);
+    if (!defaults.host.isEmpty()) {
+        line += QLatin1Char(' ') + Defaults::shellQuoted(defaults.host);
     }
-    line += QStringLiteral(" read ") + shellQuoted(domain) + QLatin1Char(' ') + shellQuoted(key);
-    if (!typeFlag.isEmpty()) {
-        line += QLatin1Char(' ') + typeFlag;
-    }
-    return line;
+    return line + QLatin1Char(' ') + verb + QLatin1Char(' ') + Defaults::shellQuoted(defaults.domain) + QLatin1Char(' ')
+        + Defaults::shellQuoted(defaults.key);
+}
+
+} // namespace
+
+QString Defaults::readCommand(const QString& typeFlag) const
+{
+    const QString line = commandStart(*this, QStringLiteral("read"));
+    return typeFlag.isEmpty() ? line : line + QLatin1Char(' ') + typeFlag;
 }
 
 QString Defaults::writeCommand(const QString& typeFlag, const QString& valueWord) const
 {
-    QString line = QStringLiteral("defaults");
-    if (!host.isEmpty()) {
-        line += QLatin1Char(' ') + shellQuoted(host);
-    }
-    line += QStringLiteral(" write ") + shellQuoted(domain) + QLatin1Char(' ') + shellQuoted(key);
+    QString line = commandStart(*this, QStringLiteral("write"));
     if (!typeFlag.isEmpty()) {
         line += QLatin1Char(' ') + typeFlag;
     }

@@ -42,10 +42,9 @@ void trace(const QString& line)
 void connectDesktop(QApplication& application)
 {
     // Widgets take the colours of the appearance in force (the preference's, or the desktop's).
-    const auto applyPalette
-        = [] { QApplication::setPalette(plimsworth::Appearance::palette(plimsworth::Appearance::shared().scheme())); };
-    applyPalette();
-    QObject::connect(&plimsworth::Appearance::shared(), &plimsworth::Appearance::changed, &application, applyPalette);
+    plimsworth::Appearance::applyPalette();
+    QObject::connect(&plimsworth::Appearance::shared(), &plimsworth::Appearance::changed, &application,
+        [] { plimsworth::Appearance::applyPalette(); });
 
     ActivationPolicy::shared().apply = [](ActivationPolicy::Policy policy) {
         TaskbarHints::setSkipTaskbar(MainManager::shared().window(), policy == ActivationPolicy::Policy::accessory);

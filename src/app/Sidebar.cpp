@@ -26,6 +26,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QResizeEvent>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -60,6 +62,26 @@ protected:
             return;
         }
         QListWidget::mouseReleaseEvent(event);
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QListWidget::resizeEvent(event);
+        // A narrower list keeps its lines' old width until they are laid out again.
+        if (event->size().width() != event->oldSize().width()) {
+            doItemsLayout();
+        }
+    }
+};
+
+// Rows are widgets placed exactly on their line: the default delegate widens a widget to its
+// minimum size, which pushed counts and header buttons past the list's right edge.
+class SidebarRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        editor->setGeometry(option.rect);
     }
 };
 
@@ -171,6 +193,7 @@ Sidebar::Sidebar(
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setItemDelegate(new SidebarRowDelegate(m_list));
     plimsworth::accentSelectionList(m_list, QStringLiteral("4px 8px"));
     column->addWidget(m_list);
 

@@ -6,8 +6,8 @@
 #include "snippets/store/FolderLoader.h"
 #include "ui-kit/Appearance.h"
 #include "ui-kit/Color.h"
-#include "ui-kit/PlainText.h"
 #include "ui-kit/SymbolIcons.h"
+#include "ui-kit/TextLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -96,8 +96,10 @@ SidebarFolderCell::SidebarFolderCell(ObjectRef<Folder> folder, QWidget* parent)
     paintIcon();
     connect(&plimsworth::Appearance::shared(), &plimsworth::Appearance::changed, icon, paintIcon);
     row->addWidget(icon);
-    m_name = plimsworth::PlainText::label(QString(), this);
-    row->addWidget(m_name, 1);
+    // Long names end in an ellipsis, so what follows them stays in view at any width.
+    m_name = new plimsworth::TextLabel(QString(), this);
+    m_name->setMaxLines(1);
+    row->addWidget(m_name, 1, Qt::AlignVCenter);
     refresh();
 }
 

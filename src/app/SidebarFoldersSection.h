@@ -7,6 +7,10 @@
 
 class QLabel;
 
+namespace plimsworth {
+class TextLabel;
+}
+
 namespace brindlet {
 
 class Database;
@@ -79,7 +83,7 @@ public:
 
 private:
     ObjectRef<Folder> m_folder;
-    QLabel* m_name = nullptr;
+    plimsworth::TextLabel* m_name = nullptr;
 };
 
 } // namespace brindlet

@@ -6,8 +6,8 @@
 #include "snippets/store/TagLoader.h"
 #include "ui-kit/Appearance.h"
 #include "ui-kit/Color.h"
-#include "ui-kit/PlainText.h"
 #include "ui-kit/SymbolIcons.h"
+#include "ui-kit/TextLabel.h"
 #include "ui-kit/TextStyle.h"
 
 #include <QHBoxLayout>
@@ -52,8 +52,10 @@ SidebarTagRow::SidebarTagRow(ObjectRef<Tag> tag, QWidget* parent)
     m_icon->setFixedWidth(20);
     m_icon->setAlignment(Qt::AlignCenter);
     row->addWidget(m_icon);
-    m_name = plimsworth::PlainText::label(QString(), this);
-    row->addWidget(m_name, 1);
+    // Long names end in an ellipsis, so what follows them stays in view at any width.
+    m_name = new plimsworth::TextLabel(QString(), this);
+    m_name->setMaxLines(1);
+    row->addWidget(m_name, 1, Qt::AlignVCenter);
     m_count = new QLabel(this);
     m_count->setFont(plimsworth::font(plimsworth::TextStyle::caption));
     row->addWidget(m_count);

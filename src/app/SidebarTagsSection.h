@@ -7,6 +7,10 @@
 
 class QLabel;
 
+namespace plimsworth {
+class TextLabel;
+}
+
 namespace brindlet {
 
 class Database;
@@ -59,7 +63,7 @@ public:
 private:
     ObjectRef<Tag> m_tag;
     QLabel* m_icon = nullptr;
-    QLabel* m_name = nullptr;
+    plimsworth::TextLabel* m_name = nullptr;
     QLabel* m_count = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include "ui-kit/Color.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -9,6 +10,7 @@
 #include <QDBusVariant>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QWidget>
 
 namespace plimsworth {
 
@@ -189,6 +191,19 @@ QPalette Appearance::palette(Scheme scheme)
         palette.setColor(QPalette::Disabled, role, secondary);
     }
     return palette;
+}
+
+void Appearance::applyPalette()
+{
+    QApplication::setPalette(palette(shared().scheme()));
+    // A widget under a style sheet keeps the colours it was polished with (the scroll bar of a
+    // styled list stayed light in dark appearance): polish those again.
+    const QWidgetList widgets = QApplication::allWidgets();
+    for (QWidget* widget : widgets) {
+        if (!widget->styleSheet().isEmpty()) {
+            widget->setStyleSheet(widget->styleSheet());
+        }
+    }
 }
 
 } // namespace plimsworth

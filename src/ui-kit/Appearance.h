@@ -38,6 +38,8 @@ public:
 
     // A widget palette built from the system colours of a scheme.
     static QPalette palette(Scheme scheme);
+    // Gives every widget the palette of the scheme in force, those under a style sheet included.
+    static void applyPalette();
 
 signals:
     void changed(bool dark);

@@ -74,7 +74,6 @@ QStringList TextLabel::visibleLines(int width) const
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(width);
             if (m_maxLines > 0 && lines.size() == m_maxLines - 1) {
-                // The last line allowed: the rest of the text, elided when it does not fit.
                 // The last line allowed: the rest of the text, elided when it does not fit. When
                 // later paragraphs are cut off, the line always ends with an ellipsis.
                 const QString rest = paragraphs[p].mid(line.textStart());

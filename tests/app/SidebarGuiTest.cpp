@@ -12,8 +12,10 @@
 #include "tools/catalogue/SidebarToolsSection.h"
 #include "ui-kit/Color.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QDir>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -391,4 +393,43 @@ TEST(SidebarGui, ATagRemovedInTheSheetWhileSelectedSelectsAll)
     testsupport::drainMainQueue();
     EXPECT_EQ(*fixture.vm.tag(), Route::snippetGroup(SnippetGroup::all()));
     EXPECT_FALSE(fixture.lines().contains(u"tag sql"_s));
+}
+
+TEST(SidebarGui, LongNamesAreCutSoCountsAndHeaderButtonsStayInView)
+{
+    SidebarFixture fixture;
+    const QString longName = u"Infrastructure scripts and deployment helpers for every service we run"_s;
+    auto top = fixture.folder(longName);
+    auto nested = fixture.folder(longName);
+    top->addSubFoldersObject(nested);
+    auto busy = fixture.tag(longName, u"FF0000"_s);
+    for (int i = 0; i < 12; ++i) {
+        fixture.snippet(u"s%1"_s.arg(i))->addTagsObject(busy);
+    }
+    Sidebar& sidebar = fixture.make();
+    sidebar.resize(sidebar.minimumWidth(), 700);
+    testsupport::drainMainQueue();
+
+    const auto inView = [&sidebar](QWidget* widget) {
+        QWidget* viewport = sidebar.findChild<QAbstractItemView*>()->viewport();
+        const QRect rect(widget->mapTo(viewport, QPoint(0, 0)), widget->size());
+        return widget->isVisibleTo(viewport) && viewport->rect().contains(rect);
+    };
+    auto* tagRow
+        = qobject_cast<SidebarTagRow*>(sidebar.rowWidget(sidebar.rowOf(Route::snippetGroup(SnippetGroup::tag(busy)))));
+    ASSERT_NE(tagRow, nullptr);
+    EXPECT_EQ(tagRow->countText(), u"12"_s);
+    EXPECT_EQ(tagRow->name(), longName);
+    for (QLabel* label : tagRow->findChildren<QLabel*>()) {
+        if (label->text() == u"12"_s) {
+            EXPECT_TRUE(inView(label));
+        }
+    }
+    for (const ObjectRef<Folder>& folder : { top, nested }) {
+        QWidget* cell = sidebar.rowWidget(sidebar.rowOf(folderRoute(folder)));
+        ASSERT_NE(cell, nullptr);
+        EXPECT_TRUE(inView(cell));
+    }
+    EXPECT_TRUE(inView(sidebar.findChild<QToolButton*>(u"newFolderButton"_s)));
+    EXPECT_TRUE(inView(sidebar.findChild<QToolButton*>(u"manageTagsButton"_s)));
 }

@@ -82,6 +82,9 @@ RegularDetailView::RegularDetailView(RegularViewModel& vm, Store& store, QWidget
     connect(m_back, &QToolButton::clicked, this, [this] { m_vm.detailRouter().pop(); });
     connect(&vm, &RegularViewModel::detailTagChanged, this, &RegularDetailView::showRoot);
     connect(&vm.detailRouter(), &Router::routesChanged, this, &RegularDetailView::syncRoutes);
+    // Objects looked up again after a rebuild or a restore: the pages look up their own, and the
+    // routes shown are the same pages.
+    connect(&vm, &RegularViewModel::objectsReplaced, this, [this] { m_shownRoutes = m_vm.detailRouter().routes(); });
     // A snippet's editor is made with the editor settings: new settings make the page anew.
     connect(&store, &Store::preferenceChanged, this, [this](const Preference& preference) {
         if (preference.editor != m_editorOption && m_vm.detailTag().kind() == DetailTag::Kind::snippet

@@ -1,5 +1,9 @@
 #include "app/StandaloneSnippetManager.h"
 
+#include "foundation/NotificationCenter.h"
+#include "snippets/store/Database.h"
+#include "snippets/store/StoreNotifications.h"
+
 #include <QEvent>
 
 #include <algorithm>
@@ -12,6 +16,21 @@ SnippetWindowController::SnippetWindowController(plimsworth::ObjectRef<Snippet> 
 {
     if (m_window != nullptr) {
         m_window->installEventFilter(this);
+    }
+    auto& center = plimsworth::NotificationCenter::shared();
+    center.observe(StoreNotifications::didSetupContainer, this, [this] { lookUpSnippet(); });
+    center.observe(StoreNotifications::didBackup, this, [this] { lookUpSnippet(); });
+}
+
+void SnippetWindowController::lookUpSnippet()
+{
+    if (!m_snippet) {
+        return;
+    }
+    if (auto current = Database::shared().current(m_snippet)) {
+        m_snippet = current; // the window's page looks up its own objects
+    } else if (m_window) {
+        m_window->close(); // the snippet is gone from the new store
     }
 }
 

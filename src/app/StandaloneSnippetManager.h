@@ -25,6 +25,9 @@ public:
 
     // The window is closing: the manager lets go of this controller.
     void windowWillClose();
+    // After a new store container or a restored backup: the snippet is looked up again by id;
+    // when it is gone the window closes.
+    void lookUpSnippet();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,9 +1,11 @@
 #include "quick-insert/QuickInsertService.h"
 
+#include "foundation/NotificationCenter.h"
 #include "foundation/Scheduler.h"
 #include "foundation/objects/ManagedObjectContext.h"
 #include "snippets/store/Database.h"
 #include "snippets/store/SnippetDetail.h"
+#include "snippets/store/StoreNotifications.h"
 #include "ui-kit/Image.h"
 #include "ui-kit/SymbolIcons.h"
 #include "ui-kit/desktop/CopyService.h"
@@ -41,6 +43,24 @@ QuickInsertService::QuickInsertService(QObject* parent)
     writePasteboard = [](const QString& text) { plimsworth::CopyService::shared().copy(text); };
     runInBackground
         = [](std::function<void()> work) { QThreadPool::globalInstance()->start(QRunnable::create(std::move(work))); };
+    auto& center = plimsworth::NotificationCenter::shared();
+    center.observe(StoreNotifications::didSetupContainer, this, [this] { lookUpObjects(); });
+    center.observe(StoreNotifications::didBackup, this, [this] { lookUpObjects(); });
+}
+
+void QuickInsertService::lookUpObjects()
+{
+    QList<plimsworth::ObjectRef<Snippet>> found;
+    for (const plimsworth::ObjectRef<Snippet>& snippet : std::as_const(m_snippets)) {
+        if (auto current = Database::shared().current(snippet)) {
+            found.append(current);
+        }
+    }
+    if (found != m_snippets) {
+        m_snippets = found;
+        emit snippetsChanged();
+    }
+    setSelected(Database::shared().current(m_selected)); // nothing when gone: back to the list
 }
 
 QuickInsertService& QuickInsertService::shared()

@@ -117,6 +117,9 @@ public:
     static QString fill(const CopySnapshot& snapshot);
     // The text of the snippet with the current matches and texts filled in.
     QString fill(const plimsworth::ObjectRef<Snippet>& snippet) const { return fill(snapshot(snippet)); }
+    // After a new store container or a restored backup (called on either notification): the
+    // listed and picked snippets are looked up again by id; gone ones are let go.
+    void lookUpObjects();
     // Shows the "Copied" banner on `toaster` and hides the panel 0.5 s later.
     void showCopiedToast();
 

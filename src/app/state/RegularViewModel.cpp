@@ -1,5 +1,9 @@
 #include "app/state/RegularViewModel.h"
 
+#include "foundation/NotificationCenter.h"
+#include "snippets/store/Database.h"
+#include "snippets/store/StoreNotifications.h"
+
 namespace brindlet {
 
 RegularViewModel::RegularViewModel(QObject* parent)
@@ -7,6 +11,89 @@ RegularViewModel::RegularViewModel(QObject* parent)
     , m_tag(Route::snippetGroup(SnippetGroup::all()))
     , m_detailTag(DetailTag::snippet({}))
 {
+    auto& center = plimsworth::NotificationCenter::shared();
+    center.observe(StoreNotifications::didSetupContainer, this, [this] { lookUpObjects(); });
+    center.observe(StoreNotifications::didBackup, this, [this] { lookUpObjects(); });
+}
+
+namespace {
+
+// The set with every member looked up; `complete` tells whether all were found.
+SnippetSet currentSet(const SnippetSet& set, bool& complete)
+{
+    SnippetSet found;
+    for (const ObjectRef<Snippet>& snippet : set.values()) {
+        if (auto current = Database::shared().current(snippet)) {
+            found.insert(current);
+        } else {
+            complete = false;
+        }
+    }
+    return found;
+}
+
+// The route with its object looked up, or nothing when that object is gone.
+std::optional<Route> currentRoute(const Route& route)
+{
+    switch (route.kind()) {
+    case Route::Kind::snippetGroup:
+        if (auto group = route.group().current(Database::shared())) {
+            return Route::snippetGroup(*group);
+        }
+        return std::nullopt;
+    case Route::Kind::snippet:
+    case Route::Kind::snippetInfo:
+    case Route::Kind::snippetMarkdown: {
+        auto snippet = Database::shared().current(route.snippetValue());
+        if (!snippet) {
+            return std::nullopt;
+        }
+        return route.kind() == Route::Kind::snippet    ? Route::snippet(snippet)
+            : route.kind() == Route::Kind::snippetInfo ? Route::snippetInfo(snippet)
+                                                       : Route::snippetMarkdown(snippet);
+    }
+    case Route::Kind::toolGroup:
+    case Route::Kind::tool:
+        break;
+    }
+    return route;
+}
+
+} // namespace
+
+void RegularViewModel::lookUpObjects()
+{
+    if (m_tag) {
+        if (std::optional<Route> current = currentRoute(*m_tag)) {
+            m_tag = *current;
+        } else {
+            setTag(Route::snippetGroup(SnippetGroup::all()));
+        }
+    }
+    QList<Route> routes;
+    for (const Route& route : m_detailRouter.routes()) {
+        std::optional<Route> current = currentRoute(route);
+        if (!current) {
+            break; // the pages above a page that is gone go with it
+        }
+        routes.append(*current);
+    }
+    bool complete = true;
+    const SnippetSet snippets = currentSet(m_snippets, complete);
+    std::optional<DetailTag> root;
+    if (m_detailTag.kind() == DetailTag::Kind::snippet) {
+        root = DetailTag::snippet(currentSet(m_detailTag.snippets(), complete));
+    }
+    if (complete) {
+        m_snippets = snippets;
+        if (root) {
+            m_detailTag = *root;
+        }
+        m_detailRouter.replaceRoutes(routes);
+    } else {
+        setSnippets(snippets); // a new detail root: the pushed pages go
+    }
+    emit objectsReplaced();
 }
 
 void RegularViewModel::setTag(const std::optional<Route>& tag)

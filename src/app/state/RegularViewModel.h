@@ -65,12 +65,20 @@ public:
     // folder or tag that is now deleted, selects "All" instead. Returns whether it did.
     bool selectAllIfSelectedGroupDeleted();
 
+    // After a new store container or a restored backup: every stored object held here (the
+    // sidebar's group, the selected snippets, the detail root and the routes) is looked up again
+    // by id in the current view context. Values that stand for the same objects are replaced
+    // without their change signals (the views look their own objects up) and objectsReplaced()
+    // is emitted; objects that no longer exist are let go through the ordinary setters.
+    void lookUpObjects();
+
 signals:
     void tagChanged();
     void detailTagChanged();
     void toolChanged();
     void snippetsChanged();
     void showsManageTagsChanged();
+    void objectsReplaced();
 
 private:
     std::optional<Route> m_tag;

@@ -16,6 +16,15 @@ void Router::setRoutes(const QList<Route>& routes)
     emit routesChanged();
 }
 
+void Router::replaceRoutes(const QList<Route>& routes)
+{
+    if (routes.size() != m_routes.size()) {
+        setRoutes(routes);
+        return;
+    }
+    m_routes = routes;
+}
+
 void Router::push(const Route& route)
 {
     m_routes.append(route);

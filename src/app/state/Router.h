@@ -21,6 +21,9 @@ public:
     const QList<Route>& routes() const { return m_routes; }
     // Replaces the whole stack; announces it when it differs.
     void setRoutes(const QList<Route>& routes);
+    // Puts in routes that stand for the same pages (their objects looked up again) without
+    // announcing a change; fewer routes are announced.
+    void replaceRoutes(const QList<Route>& routes);
     void push(const Route& route);
     // Removes the last route; nothing when the stack is empty.
     void pop();

@@ -2,12 +2,15 @@
 
 #include "app/state/RegularViewModel.h"
 #include "app/state/Store.h"
+#include "foundation/NotificationCenter.h"
 #include "foundation/Scheduler.h"
 #include "snippets/editing/SnippetFragmentChipsView.h"
 #include "snippets/editing/SnippetFragmentView.h"
 #include "snippets/editing/SnippetFragmentViewModel.h"
 #include "snippets/editing/SnippetTopBarModifier.h"
 #include "snippets/library/SnippetViewModel.h"
+#include "snippets/store/Database.h"
+#include "snippets/store/StoreNotifications.h"
 #include "ui-kit/Color.h"
 
 #include <QFrame>
@@ -77,7 +80,32 @@ SnippetView::SnippetView(const ObjectRef<Snippet>& snippet, const Option& option
     connect(m_fragment, &SnippetFragmentView::snippetEdited, m_chips, &SnippetFragmentChipsView::reload);
     connect(&Store::shared(), &Store::preferenceChanged, this,
         [this](const Preference& preference) { m_fragment->setEditorOption(preference.editor); });
+    auto& center = plimsworth::NotificationCenter::shared();
+    center.observe(StoreNotifications::didSetupContainer, this, [this] { lookUpObjects(); });
+    center.observe(StoreNotifications::didBackup, this, [this] { lookUpObjects(); });
     setSnippet(snippet);
+}
+
+void SnippetView::lookUpObjects()
+{
+    if (!m_snippet) {
+        return;
+    }
+    const ObjectRef<Snippet> current = Database::shared().current(m_snippet);
+    if (!current) {
+        snippetRemoved(m_snippet); // gone from the new store: the page lets go of it
+        return;
+    }
+    if (current == m_snippet) {
+        return;
+    }
+    // The same page on the new objects: the editor stays and writes into them from now on.
+    const ObjectRef<Snippet> selected = Database::shared().current(m_vm->selected());
+    m_snippet = current;
+    m_vm->snippet = current;
+    m_vm->reload();
+    m_vm->setSelected(selected ? selected : current);
+    showSelected();
 }
 
 SnippetView::~SnippetView() = default;

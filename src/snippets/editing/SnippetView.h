@@ -48,6 +48,10 @@ public:
     const ObjectRef<Snippet>& snippet() const { return m_snippet; }
     // Shows another snippet: its own tab selected, its fragments listed afresh.
     void setSnippet(const ObjectRef<Snippet>& snippet);
+    // After a new store container or a restored backup (called on either notification): the
+    // page's snippet and tab are looked up again by id, keeping the editor; a snippet that no
+    // longer exists is let go as if deleted.
+    void lookUpObjects();
 
     SnippetViewModel& vm() const { return *m_vm; }
     SnippetFragmentChipsView* chipsView() const { return m_chips; }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "snippets/store/Database.h"
 #include "snippets/store/Folder.h"
 #include "snippets/store/Tag.h"
+
+#include <optional>
 
 namespace brindlet {
 
@@ -17,6 +20,27 @@ struct SnippetGroup {
     static SnippetGroup all() { return {}; }
     static SnippetGroup folder(ObjectRef<Folder> folder) { return { Kind::folder, std::move(folder), {} }; }
     static SnippetGroup tag(ObjectRef<Tag> tag) { return { Kind::tag, {}, std::move(tag) }; }
+
+    // The same group in the database's current view context (after a rebuild or a restore);
+    // nothing when its folder or tag no longer exists.
+    std::optional<SnippetGroup> current(const Database& database) const
+    {
+        switch (kind) {
+        case Kind::folder:
+            if (auto found = database.current(folderValue)) {
+                return folder(std::move(found));
+            }
+            return std::nullopt;
+        case Kind::tag:
+            if (auto found = database.current(tagValue)) {
+                return tag(std::move(found));
+            }
+            return std::nullopt;
+        case Kind::all:
+            break;
+        }
+        return all();
+    }
 
     friend bool operator==(const SnippetGroup& a, const SnippetGroup& b)
     {

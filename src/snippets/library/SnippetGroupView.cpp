@@ -346,6 +346,11 @@ QMenu* SnippetGroupView::contextMenu(const ObjectRef<Snippet>& snippet, QWidget*
 
 void SnippetGroupView::startFetching()
 {
+    // After a rebuild or a restore the group's folder or tag is another object (or gone: the
+    // list then shows nothing of it).
+    if (std::optional<SnippetGroup> current = m_group.current(m_database)) {
+        m_group = *current;
+    }
     m_vm->group = m_group;
     m_vm->startFetching();
     watchContext();

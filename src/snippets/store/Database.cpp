@@ -2,6 +2,7 @@
 
 #include "foundation/NotificationCenter.h"
 #include "foundation/Scheduler.h"
+#include "foundation/objects/Predicate.h"
 #include "snippets/store/StoreModel.h"
 #include "snippets/store/StoreNotifications.h"
 
@@ -85,6 +86,31 @@ std::shared_ptr<AppGroupPersistentCloudKitContainer> Database::makeContainer(boo
         plimsworth::runOnMainQueue([alert = showAlert] { alert(QStringLiteral("Something went wrong")); });
     }
     return container;
+}
+
+plimsworth::ObjectRef<plimsworth::ManagedObject> Database::currentObject(
+    const plimsworth::ObjectRef<plimsworth::ManagedObject>& object) const
+{
+    const auto context = viewContext();
+    if (!object || !context) {
+        return {};
+    }
+    if (object->managedObjectContext() == context.get() && object->isRegistered()) {
+        return object->isDeleted() ? nullptr : object;
+    }
+    const int idProperty = object->entity().propertyIndex(u"id");
+    const QUuid* id = idProperty >= 0 ? std::get_if<QUuid>(&object->value(idProperty)) : nullptr;
+    if (id == nullptr) {
+        return {};
+    }
+    plimsworth::FetchRequestBase request(object->entity().name);
+    request.predicate = plimsworth::Predicate::format(QStringLiteral("id == %@"), { plimsworth::ObjectValue(*id) });
+    request.fetchLimit = 1;
+    std::vector<plimsworth::ManagedObject*> found;
+    if (!context->fetchObjects(request, found) || found.empty()) {
+        return {};
+    }
+    return context->ref(found.front());
 }
 
 void Database::save()

@@ -44,6 +44,17 @@ public:
     // and announced, and fetches and saves through it fail.
     std::shared_ptr<AppGroupPersistentCloudKitContainer> makeContainer(bool enablesSync);
 
+    // The object of the current view context that `object` stands for: `object` itself while it
+    // is registered there, else the object of its entity with the same `id` (after a rebuild or
+    // a restore); null when there is none. Whoever holds objects looks them up again with it on
+    // "didSetupContainer" and "didBackup".
+    template <class T> plimsworth::ObjectRef<T> current(const plimsworth::ObjectRef<T>& object) const
+    {
+        return std::static_pointer_cast<T>(currentObject(object));
+    }
+    plimsworth::ObjectRef<plimsworth::ManagedObject> currentObject(
+        const plimsworth::ObjectRef<plimsworth::ManagedObject>& object) const;
+
     // Saves the view context when it has changes. A failed save prints one line; the changes stay
     // for the next save.
     void save();

@@ -1,8 +1,6 @@
 #include "app/StandaloneSnippetManager.h"
 
-#include "foundation/NotificationCenter.h"
 #include "snippets/store/Database.h"
-#include "snippets/store/StoreNotifications.h"
 
 #include <QEvent>
 
@@ -17,9 +15,7 @@ SnippetWindowController::SnippetWindowController(plimsworth::ObjectRef<Snippet> 
     if (m_window != nullptr) {
         m_window->installEventFilter(this);
     }
-    auto& center = plimsworth::NotificationCenter::shared();
-    center.observe(StoreNotifications::didSetupContainer, this, [this] { lookUpSnippet(); });
-    center.observe(StoreNotifications::didBackup, this, [this] { lookUpSnippet(); });
+    Database::shared().observeObjectReplacements(this, [this] { lookUpSnippet(); });
 }
 
 void SnippetWindowController::lookUpSnippet()

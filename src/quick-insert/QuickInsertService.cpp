@@ -1,11 +1,9 @@
 #include "quick-insert/QuickInsertService.h"
 
-#include "foundation/NotificationCenter.h"
 #include "foundation/Scheduler.h"
 #include "foundation/objects/ManagedObjectContext.h"
 #include "snippets/store/Database.h"
 #include "snippets/store/SnippetDetail.h"
-#include "snippets/store/StoreNotifications.h"
 #include "ui-kit/Image.h"
 #include "ui-kit/SymbolIcons.h"
 #include "ui-kit/desktop/CopyService.h"
@@ -43,9 +41,7 @@ QuickInsertService::QuickInsertService(QObject* parent)
     writePasteboard = [](const QString& text) { plimsworth::CopyService::shared().copy(text); };
     runInBackground
         = [](std::function<void()> work) { QThreadPool::globalInstance()->start(QRunnable::create(std::move(work))); };
-    auto& center = plimsworth::NotificationCenter::shared();
-    center.observe(StoreNotifications::didSetupContainer, this, [this] { lookUpObjects(); });
-    center.observe(StoreNotifications::didBackup, this, [this] { lookUpObjects(); });
+    Database::shared().observeObjectReplacements(this, [this] { lookUpObjects(); });
 }
 
 void QuickInsertService::lookUpObjects()

@@ -1,8 +1,6 @@
 #include "app/state/RegularViewModel.h"
 
-#include "foundation/NotificationCenter.h"
 #include "snippets/store/Database.h"
-#include "snippets/store/StoreNotifications.h"
 
 namespace brindlet {
 
@@ -11,9 +9,7 @@ RegularViewModel::RegularViewModel(QObject* parent)
     , m_tag(Route::snippetGroup(SnippetGroup::all()))
     , m_detailTag(DetailTag::snippet({}))
 {
-    auto& center = plimsworth::NotificationCenter::shared();
-    center.observe(StoreNotifications::didSetupContainer, this, [this] { lookUpObjects(); });
-    center.observe(StoreNotifications::didBackup, this, [this] { lookUpObjects(); });
+    Database::shared().observeObjectReplacements(this, [this] { lookUpObjects(); });
 }
 
 namespace {

@@ -2,7 +2,6 @@
 
 #include "app/state/RegularViewModel.h"
 #include "app/state/Store.h"
-#include "foundation/NotificationCenter.h"
 #include "foundation/Scheduler.h"
 #include "snippets/editing/SnippetFragmentChipsView.h"
 #include "snippets/editing/SnippetFragmentView.h"
@@ -10,7 +9,6 @@
 #include "snippets/editing/SnippetTopBarModifier.h"
 #include "snippets/library/SnippetViewModel.h"
 #include "snippets/store/Database.h"
-#include "snippets/store/StoreNotifications.h"
 #include "ui-kit/Color.h"
 
 #include <QFrame>
@@ -80,9 +78,7 @@ SnippetView::SnippetView(const ObjectRef<Snippet>& snippet, const Option& option
     connect(m_fragment, &SnippetFragmentView::snippetEdited, m_chips, &SnippetFragmentChipsView::reload);
     connect(&Store::shared(), &Store::preferenceChanged, this,
         [this](const Preference& preference) { m_fragment->setEditorOption(preference.editor); });
-    auto& center = plimsworth::NotificationCenter::shared();
-    center.observe(StoreNotifications::didSetupContainer, this, [this] { lookUpObjects(); });
-    center.observe(StoreNotifications::didBackup, this, [this] { lookUpObjects(); });
+    Database::shared().observeObjectReplacements(this, [this] { lookUpObjects(); });
     setSnippet(snippet);
 }
 

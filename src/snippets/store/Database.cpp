@@ -113,6 +113,18 @@ plimsworth::ObjectRef<plimsworth::ManagedObject> Database::currentObject(
     return context->ref(found.front());
 }
 
+void Database::observeObjectReplacements(const QObject* receiver, std::function<void()> lookUp)
+{
+    auto action = [this, lookUp = std::move(lookUp)] {
+        if (viewContext()) {
+            lookUp();
+        }
+    };
+    auto& center = plimsworth::NotificationCenter::shared();
+    center.observe(StoreNotifications::didSetupContainer, receiver, action);
+    center.observe(StoreNotifications::didBackup, receiver, action);
+}
+
 void Database::save()
 {
     const auto context = viewContext();

@@ -3,6 +3,8 @@
 #include "foundation/Debouncer.h"
 #include "snippets/store/AppGroupPersistentCloudKitContainer.h"
 
+#include <QObject>
+
 #include <functional>
 #include <memory>
 
@@ -46,14 +48,20 @@ public:
 
     // The object of the current view context that `object` stands for: `object` itself while it
     // is registered there, else the object of its entity with the same `id` (after a rebuild or
-    // a restore); null when there is none. Whoever holds objects looks them up again with it on
-    // "didSetupContainer" and "didBackup".
+    // a restore); null when there is none. Whoever holds objects looks them up again with it in
+    // observeObjectReplacements().
     template <class T> plimsworth::ObjectRef<T> current(const plimsworth::ObjectRef<T>& object) const
     {
         return std::static_pointer_cast<T>(currentObject(object));
     }
     plimsworth::ObjectRef<plimsworth::ManagedObject> currentObject(
         const plimsworth::ObjectRef<plimsworth::ManagedObject>& object) const;
+
+    // Runs `lookUp` on the main thread after every "didSetupContainer" and "didBackup" while
+    // `receiver` exists: the holder looks its objects up again with current() and lets go of
+    // those that are gone. Nothing runs while no container is installed (there is nothing to
+    // look objects up in, and no reason to drop them).
+    void observeObjectReplacements(const QObject* receiver, std::function<void()> lookUp);
 
     // Saves the view context when it has changes. A failed save prints one line; the changes stay
     // for the next save.

@@ -46,7 +46,9 @@ struct SharedDatabase {
     {
         database.setContainer(database.makeContainer(false)); // reopen from the file
         testsupport::drainMainQueue();
-        for (const auto& snippet : database.viewContext()->fetch(Snippet::fetchRequest()).value()) {
+        // Held here: a range-for over the fetch's value() would outlive the fetch's result.
+        const QList<ObjectRef<Snippet>> snippets = database.viewContext()->fetch(Snippet::fetchRequest()).value();
+        for (const auto& snippet : snippets) {
             if (snippet->id() == id) {
                 return snippet->detail()->text().value_or(QString());
             }

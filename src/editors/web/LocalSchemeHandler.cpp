@@ -1,0 +1,154 @@
+#include "editors/web/LocalSchemeHandler.h"
+
+#include "foundation/Resources.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QWebEngineProfile>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+
+namespace brindlet {
+
+namespace {
+
+const QString host = QStringLiteral("resources");
+
+} // namespace
+
+void LocalSchemeHandler::registerScheme(const QByteArray& name)
+{
+    if (QWebEngineUrlScheme::schemeByName(name).name() == name) {
+        return;
+    }
+    QWebEngineUrlScheme scheme(name);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+    // Secure and same-origin, so the page may load its ES modules from here; never local, so
+    // the page has no way to file: addresses.
+    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
+    QWebEngineUrlScheme::registerScheme(scheme);
+}
+
+LocalSchemeHandler* LocalSchemeHandler::installed(
+    QWebEngineProfile* profile, const QByteArray& scheme, const QString& folder)
+{
+    if (auto* existing = qobject_cast<LocalSchemeHandler*>(
+            const_cast<QWebEngineUrlSchemeHandler*>(profile->urlSchemeHandler(scheme)))) {
+        return existing;
+    }
+    auto* handler = new LocalSchemeHandler(scheme, plimsworth::Resources::path(folder), profile);
+    profile->installUrlSchemeHandler(scheme, handler);
+    return handler;
+}
+
+LocalSchemeHandler::LocalSchemeHandler(QByteArray scheme, QString root, QObject* parent)
+    : QWebEngineUrlSchemeHandler(parent)
+    , m_scheme(std::move(scheme))
+    , m_root(std::move(root))
+{
+}
+
+QUrl LocalSchemeHandler::baseUrl() const
+{
+    return QUrl(QStringLiteral("%1://%2/").arg(QLatin1String(m_scheme), host));
+}
+
+QUrl LocalSchemeHandler::publish(const QString& name, const QString& html)
+{
+    m_documents.insert(name, html.toUtf8());
+    QUrl url = baseUrl().resolved(QUrl(name + QStringLiteral(".html")));
+    // A new address for every version, so each load is a fresh document and never a cached one.
+    url.setQuery(QStringLiteral("v=%1").arg(++m_version));
+    return url;
+}
+
+void LocalSchemeHandler::withdraw(const QString& name)
+{
+    m_documents.remove(name);
+}
+
+QByteArray LocalSchemeHandler::mimeType(const QString& fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == QLatin1String("js") || suffix == QLatin1String("mjs")) {
+        return "text/javascript";
+    }
+    if (suffix == QLatin1String("css")) {
+        return "text/css";
+    }
+    if (suffix == QLatin1String("html")) {
+        return "text/html";
+    }
+    if (suffix == QLatin1String("svg")) {
+        return "image/svg+xml";
+    }
+    if (suffix == QLatin1String("png")) {
+        return "image/png";
+    }
+    if (suffix == QLatin1String("json")) {
+        return "application/json";
+    }
+    return "application/octet-stream";
+}
+
+std::optional<LocalSchemeHandler::Reply> LocalSchemeHandler::resolve(const QUrl& url) const
+{
+    if (url.scheme() != QLatin1String(m_scheme) || url.host() != host) {
+        return std::nullopt;
+    }
+    const QString path = url.path(QUrl::FullyDecoded);
+    if (!path.startsWith(QLatin1Char('/')) || path.contains(QLatin1Char('\\'))) {
+        return std::nullopt;
+    }
+    // No step outside the folder, not even one that would come back into it.
+    const QStringList segments = path.mid(1).split(QLatin1Char('/'));
+    for (const QString& segment : segments) {
+        if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String("..")) {
+            return std::nullopt;
+        }
+    }
+    const QString relative = segments.join(QLatin1Char('/'));
+    if (segments.size() == 1 && relative.endsWith(QLatin1String(".html"))) {
+        const auto document = m_documents.constFind(relative.chopped(5));
+        if (document != m_documents.cend()) {
+            return Reply { "text/html", *document };
+        }
+        return std::nullopt;
+    }
+    if (m_root.isEmpty()) {
+        return std::nullopt;
+    }
+    const QString rootPath = QFileInfo(m_root).canonicalFilePath();
+    const QFileInfo file(QDir(m_root).filePath(relative));
+    const QString filePath = file.canonicalFilePath();
+    if (rootPath.isEmpty() || filePath.isEmpty() || !file.isFile()
+        || !filePath.startsWith(rootPath + QLatin1Char('/'))) {
+        return std::nullopt;
+    }
+    QFile source(filePath);
+    if (!source.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    return Reply { mimeType(filePath), source.readAll() };
+}
+
+void LocalSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job)
+{
+    if (job->requestMethod() != "GET") {
+        job->fail(QWebEngineUrlRequestJob::RequestDenied);
+        return;
+    }
+    std::optional<Reply> reply = resolve(job->requestUrl());
+    if (!reply) {
+        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+    }
+    auto* buffer = new QBuffer(job);
+    buffer->setData(reply->data);
+    buffer->open(QIODevice::ReadOnly);
+    job->reply(reply->mimeType, buffer);
+}
+
+} // namespace brindlet

@@ -1,7 +1,8 @@
 #include "tools/network/ToolIPLookup.h"
-#include "ui-kit/SymbolIcons.h"
 
-#include <QWidget>
+#include "foundation/UserDefaults.h"
+#include "tools/network/ToolIPLookupView.h"
+#include "ui-kit/SymbolIcons.h"
 
 namespace brindlet {
 
@@ -15,7 +16,7 @@ ToolIPLookup::ToolIPLookup()
 
 QWidget* ToolIPLookup::createPage() const
 {
-    return new QWidget;
+    return new ToolIPLookupView(manager(), Manager::mapTiles(plimsworth::UserDefaults::standard()));
 }
 
 } // namespace brindlet

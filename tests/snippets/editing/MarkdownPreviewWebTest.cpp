@@ -6,6 +6,7 @@
 #include "snippets/editing/UXMarkdownView.h"
 #include "snippets/store/StoreFixture.h"
 #include "support/TestSupport.h"
+#include "support/WebTestSupport.h"
 #include "ui-kit/Appearance.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <QWebEngineView>
 
 using namespace brindlet;
+using testsupport::evaluate;
 using testsupport::waitUntil;
 
 namespace {
@@ -26,18 +28,6 @@ public slots:
 public:
     QList<QUrl> opened;
 };
-
-QVariant evaluate(QWebEnginePage* page, const QString& script)
-{
-    QVariant result;
-    bool done = false;
-    page->runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        done = true;
-    });
-    waitUntil([&] { return done; });
-    return result;
-}
 
 // Waits until `condition` (a script expression) holds in the page.
 bool eventually(QWebEnginePage* page, const QString& condition, int timeoutMs = 20000)

@@ -1,29 +1,15 @@
 #include "tools/network/LocationMapView.h"
 
 #include "support/TestSupport.h"
+#include "support/WebTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QWebEnginePage>
 
 using namespace brindlet;
+using testsupport::evaluate;
 using testsupport::waitUntil;
-
-namespace {
-
-QVariant evaluate(QWebEnginePage* page, const QString& script)
-{
-    QVariant result;
-    bool done = false;
-    page->runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        done = true;
-    });
-    waitUntil([&] { return done; });
-    return result;
-}
-
-} // namespace
 
 // The page comes from our own scheme and works without network (the tiles stay blank); each
 // region shown re-centres it.

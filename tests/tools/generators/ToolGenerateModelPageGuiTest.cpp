@@ -1,0 +1,54 @@
+// The Generate Model page with its code panes and the bundled library.
+#include "editors/web/AceEditorView.h"
+#include "editors/web/EditorView.h"
+#include "tools/framework/ToolAceEditorIOView.h"
+#include "tools/generators/ToolGenerateModel.h"
+#include "tools/generators/ToolGenerateModelView.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+using namespace brindlet;
+
+namespace {
+
+TEST(GenerateModelPage, GenerateFillsTheOutputPaneInTheTargetLanguagesMode)
+{
+    ToolGenerateModelManager& manager = ToolGenerateModel().manager();
+    std::unique_ptr<QWidget> page(ToolGenerateModel().createPage());
+    auto* view = qobject_cast<ToolGenerateModelView*>(page.get());
+    ASSERT_NE(view, nullptr);
+    page->resize(1200, 1000);
+    page->show();
+    EXPECT_EQ(view->generateButton()->text(), QStringLiteral("Generate"));
+    EXPECT_EQ(view->ioView()->inputEditor()->editor()->option().language, Language::json);
+    EXPECT_EQ(view->ioView()->outputEditor()->editor()->option().language, Language::swift);
+
+    manager.setInput(QStringLiteral(R"({"title": "Fox", "count": 3})"));
+    QuickType::Options options = manager.options();
+    options.typeName = QStringLiteral("Note");
+    manager.setOptions(options);
+    QTest::mouseClick(view->generateButton(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !manager.output().isEmpty(); }));
+    EXPECT_TRUE(manager.output().contains(QStringLiteral("struct Note"))) << qPrintable(manager.output());
+    EXPECT_EQ(view->ioView()->outputEditor()->editor()->content(), manager.output());
+
+    // Another language: the pane changes mode at once and keeps the old code until Generate.
+    const QString swiftCode = manager.output();
+    view->optionSections()->rendererSection()->languagePicker()->setCurrentText(QStringLiteral("Typescript"));
+    EXPECT_EQ(view->ioView()->outputEditor()->editor()->option().language, Language::tsx);
+    EXPECT_EQ(manager.output(), swiftCode);
+    QTest::mouseClick(view->generateButton(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return manager.output() != swiftCode; }));
+    EXPECT_TRUE(manager.output().contains(QStringLiteral("export interface Note"))) << qPrintable(manager.output());
+    EXPECT_EQ(view->ioView()->outputEditor()->editor()->content(), manager.output());
+}
+
+} // namespace

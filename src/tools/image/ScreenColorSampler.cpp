@@ -66,6 +66,7 @@ void finish(std::optional<Color> picked)
     for (const QPointer<ScreenSamplerOverlay>& overlay : std::as_const(session->overlays)) {
         if (overlay) {
             overlay->releaseKeyboard();
+            overlay->hide();
             overlay->deleteLater();
         }
     }
@@ -230,8 +231,9 @@ std::optional<Color> ScreenColorSampler::colorAt(const QImage& capture, const QP
     if (!capture.valid(point)) {
         return std::nullopt;
     }
-    const QColor pixel = capture.pixelColor(point).toRgb();
-    return Color::fromRgb(pixel.redF(), pixel.greenF(), pixel.blueF(), 1.0);
+    // The bytes of the pixel, exactly: the hex text shows what the screen showed.
+    const QRgb pixel = capture.pixel(point);
+    return Color::fromRgb(qRed(pixel) / 255.0, qGreen(pixel) / 255.0, qBlue(pixel) / 255.0, 1.0);
 }
 
 ScreenSamplerOverlay::ScreenSamplerOverlay(const QImage& capture, const QRect& screenGeometry, QWidget* parent)

@@ -1,7 +1,6 @@
 #include "tools/diff/ToolDiff.h"
+#include "tools/diff/ToolDiffView.h"
 #include "ui-kit/SymbolIcons.h"
-
-#include <QWidget>
 
 namespace brindlet {
 
@@ -15,7 +14,7 @@ ToolDiff::ToolDiff()
 
 QWidget* ToolDiff::createPage() const
 {
-    return new QWidget;
+    return new ToolDiffView(ToolDiffManager::shared());
 }
 
 } // namespace brindlet

@@ -6,8 +6,8 @@ class QWidget;
 
 namespace brindlet {
 
-// The Diff tool as the catalogue knows it: its name, description, symbol and groups. Its page
-// stays empty until the tool itself is built.
+// The Diff tool: two texts compared as coloured text or in a visual diff. Its state lives in
+// ToolDiffManager::shared(); its page is a ToolDiffView.
 class ToolDiff final : public StoredTool {
 public:
     ToolDiff();

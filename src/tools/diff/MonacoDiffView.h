@@ -1,0 +1,50 @@
+#pragma once
+
+#include "editors/web/LockedWebPage.h"
+#include "tools/diff/MonacoDiffPage.h"
+#include "ui-kit/Binding.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class QWebEngineView;
+
+namespace brindlet {
+
+// The visual diff: a web view showing the page MonacoDiffPage builds from the bound texts and
+// style, in the theme of the current appearance. Each update builds the page anew and loads it
+// as a fresh document (served from memory by the "brindlet-monaco" scheme together with
+// Monaco's files); nothing comes back from the page. Without a template the view stays as it
+// was (blank the first time).
+class MonacoDiffView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr const char* resourceScheme = "brindlet-monaco";
+
+    MonacoDiffView(plimsworth::Binding<QString> text1, plimsworth::Binding<QString> text2,
+        plimsworth::Binding<Monaco::DiffStyle> style, QWidget* parent = nullptr);
+    ~MonacoDiffView() override;
+
+    // Builds the page from the current values and loads it. The view does so when made, and
+    // when the appearance changes; the owner calls it when the style changes.
+    void update();
+
+    QWebEngineView* webView() const { return m_webView; }
+    // The page showing the last document loaded (a new one for every update).
+    LockedWebPage* page() const { return m_page; }
+
+signals:
+    // The last page loaded (ok) or failed to.
+    void loadFinished(bool ok);
+
+private:
+    plimsworth::Binding<QString> m_text1;
+    plimsworth::Binding<QString> m_text2;
+    plimsworth::Binding<Monaco::DiffStyle> m_style;
+    QString m_documentName;
+    QWebEngineView* m_webView = nullptr;
+    QPointer<LockedWebPage> m_page;
+};
+
+} // namespace brindlet

@@ -1,0 +1,182 @@
+#include "tools/diff/ToolDiffManager.h"
+
+#include "foundation/Resources.h"
+#include "tools/text/JsBundleService.h"
+
+#include <QPromise>
+
+namespace brindlet {
+
+struct ToolDiffManager::Worker {
+    QString script;
+    std::unique_ptr<JsBundleService> bundle;
+    std::unique_ptr<DiffService> service;
+
+    const DiffService& get()
+    {
+        if (!service) {
+            bundle = std::make_unique<JsBundleService>(script);
+            // A comparison of megabytes may take longer than the interactive limit; it runs off
+            // the main thread, so it may.
+            bundle->context()->setExecutionTimeLimit(60);
+            service = std::make_unique<DiffService>(*bundle);
+        }
+        return *service;
+    }
+};
+
+const QList<ToolDiffManager::Mode>& ToolDiffManager::allModes()
+{
+    static const QList<Mode> modes { Mode::edit, Mode::diff, Mode::visual };
+    return modes;
+}
+
+QString ToolDiffManager::rawValue(Mode mode)
+{
+    switch (mode) {
+    case Mode::edit:
+        return QStringLiteral("Edit");
+    case Mode::diff:
+        return QStringLiteral("Diff");
+    case Mode::visual:
+        return QStringLiteral("Visual");
+    }
+    return {};
+}
+
+std::optional<ToolDiffManager::Mode> ToolDiffManager::mode(const QString& raw)
+{
+    for (Mode candidate : allModes()) {
+        if (rawValue(candidate) == raw) {
+            return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+ToolDiffManager& ToolDiffManager::shared()
+{
+    // Lives until the process ends, like every tool's manager.
+    static auto* const instance = new ToolDiffManager;
+    return *instance;
+}
+
+ToolDiffManager::ToolDiffManager(const DiffService* service, QString workerScript, QObject* parent)
+    : QObject(parent)
+    , m_service(service)
+    , m_workerScript(workerScript.isEmpty()
+              ? plimsworth::Resources::path(QString::fromLatin1(JsBundleService::resourceName))
+              : std::move(workerScript))
+    , m_worker(std::make_shared<Worker>())
+{
+    m_worker->script = m_workerScript;
+    m_pool.setMaxThreadCount(1);
+    m_pool.setObjectName(QStringLiteral("ToolDiffManager"));
+}
+
+ToolDiffManager::~ToolDiffManager()
+{
+    m_pool.waitForDone();
+}
+
+void ToolDiffManager::setText1(const QString& text)
+{
+    if (text == m_text1) {
+        return;
+    }
+    m_text1 = text;
+    emit text1Changed(m_text1);
+}
+
+void ToolDiffManager::setText2(const QString& text)
+{
+    if (text == m_text2) {
+        return;
+    }
+    m_text2 = text;
+    emit text2Changed(m_text2);
+}
+
+plimsworth::Binding<QString> ToolDiffManager::text1Binding()
+{
+    return plimsworth::Binding<QString>([this] { return m_text1; }, [this](const QString& text) { setText1(text); });
+}
+
+plimsworth::Binding<QString> ToolDiffManager::text2Binding()
+{
+    return plimsworth::Binding<QString>([this] { return m_text2; }, [this](const QString& text) { setText2(text); });
+}
+
+void ToolDiffManager::setMode(Mode mode)
+{
+    if (mode == m_mode) {
+        return;
+    }
+    m_mode = mode;
+    emit modeChanged(m_mode);
+    if (m_mode == Mode::diff) {
+        compare();
+    }
+}
+
+void ToolDiffManager::setCompareStyle(Diff::CompareStyle style)
+{
+    if (style == m_compareStyle) {
+        return;
+    }
+    m_compareStyle = style;
+    emit compareStyleChanged(m_compareStyle);
+    if (m_mode == Mode::diff) {
+        compare();
+    }
+}
+
+void ToolDiffManager::setVisualDiffStyle(Monaco::DiffStyle style)
+{
+    if (style == m_visualDiffStyle) {
+        return;
+    }
+    m_visualDiffStyle = style;
+    emit visualDiffStyleChanged(m_visualDiffStyle);
+}
+
+void ToolDiffManager::setCompared(std::pair<AttributedText, AttributedText> pair)
+{
+    m_attr1 = std::move(pair.first);
+    m_attr2 = std::move(pair.second);
+    emit comparedChanged();
+}
+
+QFuture<void> ToolDiffManager::compare()
+{
+    const std::uint64_t request = ++m_latest;
+    ++m_comparisons;
+    const QString text1 = m_text1;
+    const QString text2 = m_text2;
+    const Diff::CompareStyle style = m_compareStyle;
+    if (text1.size() + text2.size() < backgroundThreshold) {
+        const DiffService& service = m_service != nullptr ? *m_service : DiffService::shared();
+        setCompared(service.attributedStrings(text1, text2, style));
+        return QtFuture::makeReadyFuture();
+    }
+    if (m_pending++ == 0) {
+        emit comparingChanged(true);
+    }
+    auto promise = std::make_shared<QPromise<std::pair<AttributedText, AttributedText>>>();
+    auto future = promise->future();
+    promise->start();
+    m_pool.start([promise, worker = m_worker, text1, text2, style] {
+        promise->addResult(worker->get().attributedStrings(text1, text2, style));
+        promise->finish();
+    });
+    return future.then(this, [this, request](std::pair<AttributedText, AttributedText> pair) {
+        if (request == m_latest) {
+            setCompared(std::move(pair));
+        }
+        if (--m_pending == 0) {
+            emit comparingChanged(false);
+        }
+    });
+}
+
+} // namespace brindlet

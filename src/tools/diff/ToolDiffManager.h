@@ -1,0 +1,103 @@
+#pragma once
+
+#include "tools/diff/DiffService.h"
+#include "tools/diff/MonacoDiffPage.h"
+
+#include <QFuture>
+#include <QObject>
+#include <QString>
+#include <QThreadPool>
+
+#include <cstdint>
+#include <memory>
+
+namespace brindlet {
+
+class JsBundleService;
+
+// The Diff tool's model: the two texts, the coloured pair of the last comparison, the mode and
+// the two styles. One shared instance for the life of the process; nothing is stored.
+//
+// The coloured pair is recomputed only when the mode becomes diff and when the compare style
+// changes in the diff mode; editing a text never recomputes. Short texts are compared at once on
+// the main thread; longer ones on the manager's worker (with its own script context), the
+// result written back on the main queue unless a newer comparison started meanwhile.
+class ToolDiffManager final : public QObject {
+    Q_OBJECT
+public:
+    enum class Mode { edit, diff, visual };
+    static const QList<Mode>& allModes();
+    // "Edit", "Diff", "Visual": the segment titles.
+    static QString rawValue(Mode mode);
+    static std::optional<Mode> mode(const QString& rawValue);
+
+    // Texts of at least this many UTF-16 units together are compared on the worker.
+    static constexpr qsizetype backgroundThreshold = 8 * 1024;
+
+    static ToolDiffManager& shared();
+
+    // A manager comparing with `service` on the main thread; without one, with
+    // DiffService::shared(). `workerScript` is the bundle script its worker runs (the built one
+    // when empty).
+    explicit ToolDiffManager(
+        const DiffService* service = nullptr, QString workerScript = {}, QObject* parent = nullptr);
+    ~ToolDiffManager() override;
+
+    const QString& text1() const { return m_text1; }
+    void setText1(const QString& text);
+    const QString& text2() const { return m_text2; }
+    void setText2(const QString& text);
+    plimsworth::Binding<QString> text1Binding();
+    plimsworth::Binding<QString> text2Binding();
+
+    const AttributedText& attr1() const { return m_attr1; }
+    const AttributedText& attr2() const { return m_attr2; }
+
+    Mode mode() const { return m_mode; }
+    // Entering the diff mode compares the texts.
+    void setMode(Mode mode);
+    Diff::CompareStyle compareStyle() const { return m_compareStyle; }
+    // In the diff mode, a new style compares the texts.
+    void setCompareStyle(Diff::CompareStyle style);
+    Monaco::DiffStyle visualDiffStyle() const { return m_visualDiffStyle; }
+    void setVisualDiffStyle(Monaco::DiffStyle style);
+
+    // Replaces attr1 and attr2 with the comparison of the current texts in the current style.
+    // The future finishes on the main thread once they are written (or the result was dropped
+    // as stale).
+    QFuture<void> compare();
+    // How many comparisons have run (for tests: what triggers one).
+    int comparisons() const { return m_comparisons; }
+    bool isComparing() const { return m_pending > 0; }
+
+signals:
+    void text1Changed(const QString& text);
+    void text2Changed(const QString& text);
+    void comparedChanged();
+    void comparingChanged(bool comparing);
+    void modeChanged(Mode mode);
+    void compareStyleChanged(Diff::CompareStyle style);
+    void visualDiffStyleChanged(Monaco::DiffStyle style);
+
+private:
+    void setCompared(std::pair<AttributedText, AttributedText> pair);
+
+    const DiffService* m_service;
+    QString m_workerScript;
+    QString m_text1;
+    QString m_text2;
+    AttributedText m_attr1;
+    AttributedText m_attr2;
+    Mode m_mode = Mode::edit;
+    Diff::CompareStyle m_compareStyle = Diff::CompareStyle::word;
+    Monaco::DiffStyle m_visualDiffStyle = Monaco::DiffStyle::sideBySide;
+    std::uint64_t m_latest = 0;
+    int m_comparisons = 0;
+    int m_pending = 0;
+    // The worker's own script context and service, made and used on the worker only.
+    struct Worker;
+    std::shared_ptr<Worker> m_worker;
+    QThreadPool m_pool;
+};
+
+} // namespace brindlet

@@ -1,0 +1,212 @@
+#include "tools/diff/ToolDiffView.h"
+
+#include "foundation/Metrics.h"
+#include "settings/SectionView.h"
+#include "tools/diff/MonacoDiffView.h"
+#include "tools/framework/AttributedTextView.h"
+#include "tools/framework/ScrollingPage.h"
+#include "tools/framework/SegmentedPicker.h"
+#include "tools/framework/ToolIOPage.h"
+#include "tools/framework/ToolTextEditorStyle.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace brindlet {
+
+namespace {
+
+constexpr int paneHeight = 600;
+
+// A text pane bound both ways to one of the manager's texts.
+QPlainTextEdit* textEditor(ToolDiffManager& manager, const QString& (ToolDiffManager::*get)() const,
+    void (ToolDiffManager::*set)(const QString&), void (ToolDiffManager::*changed)(const QString&))
+{
+    auto* editor = new QPlainTextEdit;
+    View::toolTextEditorStyle(*editor);
+    editor->setFixedHeight(paneHeight);
+    editor->setTabChangesFocus(true);
+    editor->setPlainText((manager.*get)());
+    QObject::connect(editor, &QPlainTextEdit::textChanged, &manager,
+        [editor, &manager, set] { (manager.*set)(editor->toPlainText()); });
+    QObject::connect(&manager, changed, editor, [editor](const QString& text) {
+        if (editor->toPlainText() != text) {
+            editor->setPlainText(text); // a paste through the header's button
+        }
+    });
+    return editor;
+}
+
+QWidget* twoPanes(QWidget* first, QWidget* second)
+{
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(int(plimsworth::Metrics::Spacing::medium));
+    row->addWidget(first, 1, Qt::AlignTop);
+    row->addWidget(second, 1, Qt::AlignTop);
+    column->addLayout(row);
+    column->addStretch(1);
+    auto* scrolling = new QWidget;
+    View::scrollingPage(scrolling, page);
+    return scrolling;
+}
+
+} // namespace
+
+ToolDiffView::ToolDiffView(ToolDiffManager& manager, QWidget* parent)
+    : QWidget(parent)
+    , m_manager(manager)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_content = new QStackedWidget;
+    m_edit = editContent();
+    m_diff = diffContent();
+    m_visualHolder = new QWidget;
+    auto* visualLayout = new QVBoxLayout(m_visualHolder);
+    visualLayout->setContentsMargins(0, 0, 0, 0);
+    m_content->addWidget(m_edit);
+    m_content->addWidget(m_diff);
+    m_content->addWidget(m_visualHolder);
+    layout->addWidget(m_content, 1);
+    layout->addWidget(optionsForm(), 0);
+
+    connect(&m_manager, &ToolDiffManager::modeChanged, this, &ToolDiffView::showMode);
+    connect(&m_manager, &ToolDiffManager::visualDiffStyleChanged, this, [this] {
+        if (m_visual) {
+            m_visual->update();
+        }
+    });
+    showMode(m_manager.mode());
+}
+
+QWidget* ToolDiffView::editContent()
+{
+    ToolDiffManager* model = &m_manager;
+    m_editor1
+        = textEditor(m_manager, &ToolDiffManager::text1, &ToolDiffManager::setText1, &ToolDiffManager::text1Changed);
+    m_editor2
+        = textEditor(m_manager, &ToolDiffManager::text2, &ToolDiffManager::setText2, &ToolDiffManager::text2Changed);
+    return twoPanes(new SectionView(
+                        QStringLiteral("Text 1"), [model] { return model->text1(); }, model->text1Binding(), m_editor1),
+        new SectionView(
+            QStringLiteral("Text 2"), [model] { return model->text2(); }, model->text2Binding(), m_editor2));
+}
+
+QWidget* ToolDiffView::diffContent()
+{
+    ToolDiffManager* model = &m_manager;
+    auto pane = [](std::function<AttributedText()> get) {
+        auto* view = new AttributedTextView(
+            plimsworth::Binding<AttributedText>(std::move(get), [](const AttributedText&) {}), false);
+        View::toolTextPaneBackground(*view->textView());
+        view->setFixedHeight(paneHeight);
+        return view;
+    };
+    m_diff1 = pane([model] { return model->attr1(); });
+    m_diff2 = pane([model] { return model->attr2(); });
+    connect(model, &ToolDiffManager::comparedChanged, this, [this] {
+        m_diff1->reload();
+        m_diff2->reload();
+    });
+    // The headers keep the texts as they are now, which the panes show only after the next
+    // comparison.
+    return twoPanes(new SectionView(
+                        QStringLiteral("Text 1"), [model] { return model->text1(); }, model->text1Binding(), m_diff1),
+        new SectionView(
+            QStringLiteral("Text 2"), [model] { return model->text2(); }, model->text2Binding(), m_diff2));
+}
+
+QWidget* ToolDiffView::optionsForm()
+{
+    ToolDiffManager* model = &m_manager;
+    QWidget* box = ToolIOPage::formRows(m_rows);
+
+    QStringList modes;
+    for (ToolDiffManager::Mode mode : ToolDiffManager::allModes()) {
+        modes << ToolDiffManager::rawValue(mode);
+    }
+    m_mode = new SegmentedPicker(modes);
+    m_mode->setCurrent(int(ToolDiffManager::allModes().indexOf(model->mode())));
+    connect(m_mode, &SegmentedPicker::chosen, model,
+        [model](int index) { model->setMode(ToolDiffManager::allModes().value(index)); });
+    m_rows->addRow(QStringLiteral("Mode"), m_mode);
+
+    m_compare = new QComboBox;
+    for (Diff::CompareStyle style : Diff::allCompareStyles()) {
+        m_compare->addItem(Diff::rawValue(style));
+    }
+    m_compare->setCurrentIndex(int(Diff::allCompareStyles().indexOf(model->compareStyle())));
+    connect(m_compare, &QComboBox::activated, model,
+        [model](int index) { model->setCompareStyle(Diff::allCompareStyles().value(index)); });
+    connect(model, &ToolDiffManager::compareStyleChanged, m_compare, [picker = m_compare](Diff::CompareStyle style) {
+        picker->setCurrentIndex(int(Diff::allCompareStyles().indexOf(style)));
+    });
+    m_rows->addRow(QStringLiteral("Compare"), m_compare);
+
+    m_style = new QComboBox;
+    for (Monaco::DiffStyle style : Monaco::allDiffStyles()) {
+        m_style->addItem(Monaco::rawValue(style));
+    }
+    m_style->setCurrentIndex(int(Monaco::allDiffStyles().indexOf(model->visualDiffStyle())));
+    connect(m_style, &QComboBox::activated, model,
+        [model](int index) { model->setVisualDiffStyle(Monaco::allDiffStyles().value(index)); });
+    connect(model, &ToolDiffManager::visualDiffStyleChanged, m_style, [picker = m_style](Monaco::DiffStyle style) {
+        picker->setCurrentIndex(int(Monaco::allDiffStyles().indexOf(style)));
+    });
+    m_rows->addRow(QStringLiteral("Style"), m_style);
+
+    return ToolIOPage::optionForm(QString(), box);
+}
+
+bool ToolDiffView::isCompareShown() const
+{
+    return m_rows->isRowVisible(m_compare);
+}
+
+bool ToolDiffView::isStyleShown() const
+{
+    return m_rows->isRowVisible(m_style);
+}
+
+void ToolDiffView::showMode(ToolDiffManager::Mode mode)
+{
+    using Mode = ToolDiffManager::Mode;
+    m_mode->setCurrent(int(ToolDiffManager::allModes().indexOf(mode)));
+    m_rows->setRowVisible(m_compare, mode == Mode::diff);
+    m_rows->setRowVisible(m_style, mode == Mode::visual);
+    if (mode != Mode::visual && m_visual) {
+        delete m_visual;
+    }
+    switch (mode) {
+    case Mode::edit:
+        m_content->setCurrentWidget(m_edit);
+        break;
+    case Mode::diff:
+        m_diff1->reload();
+        m_diff2->reload();
+        m_content->setCurrentWidget(m_diff);
+        break;
+    case Mode::visual: {
+        if (!m_visual) {
+            ToolDiffManager* model = &m_manager;
+            m_visual = new MonacoDiffView(
+                plimsworth::Binding<QString>([model] { return model->text1(); }, [](const QString&) {}),
+                plimsworth::Binding<QString>([model] { return model->text2(); }, [](const QString&) {}),
+                plimsworth::Binding<Monaco::DiffStyle>(
+                    [model] { return model->visualDiffStyle(); }, [](const Monaco::DiffStyle&) {}));
+            m_visualHolder->layout()->addWidget(m_visual);
+        }
+        m_content->setCurrentWidget(m_visualHolder);
+        break;
+    }
+    }
+}
+
+} // namespace brindlet

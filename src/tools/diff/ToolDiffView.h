@@ -1,0 +1,61 @@
+#pragma once
+
+#include "tools/diff/MonacoDiffView.h"
+#include "tools/diff/ToolDiffManager.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QComboBox;
+class QFormLayout;
+class QPlainTextEdit;
+class QStackedWidget;
+
+namespace brindlet {
+
+class AttributedTextView;
+class SegmentedPicker;
+
+// The Diff tool's page: the content of the current mode above the options form. Edit shows the
+// two texts to type in, Diff the two coloured texts of the last comparison, Visual the Monaco
+// diff (made when the mode is entered, dropped when it is left). The form holds "Mode" and, in
+// Diff, "Compare", in Visual, "Style".
+class ToolDiffView : public QWidget {
+    Q_OBJECT
+public:
+    explicit ToolDiffView(ToolDiffManager& manager = ToolDiffManager::shared(), QWidget* parent = nullptr);
+
+    SegmentedPicker* modePicker() const { return m_mode; }
+    QComboBox* comparePicker() const { return m_compare; }
+    QComboBox* stylePicker() const { return m_style; }
+    bool isCompareShown() const;
+    bool isStyleShown() const;
+    QPlainTextEdit* editor1() const { return m_editor1; }
+    QPlainTextEdit* editor2() const { return m_editor2; }
+    AttributedTextView* diffView1() const { return m_diff1; }
+    AttributedTextView* diffView2() const { return m_diff2; }
+    MonacoDiffView* visualView() const { return m_visual; }
+
+private:
+    QWidget* editContent();
+    QWidget* diffContent();
+    QWidget* optionsForm();
+    void showMode(ToolDiffManager::Mode mode);
+
+    ToolDiffManager& m_manager;
+    QStackedWidget* m_content = nullptr;
+    QWidget* m_edit = nullptr;
+    QWidget* m_diff = nullptr;
+    QWidget* m_visualHolder = nullptr;
+    QPointer<MonacoDiffView> m_visual;
+    QPlainTextEdit* m_editor1 = nullptr;
+    QPlainTextEdit* m_editor2 = nullptr;
+    AttributedTextView* m_diff1 = nullptr;
+    AttributedTextView* m_diff2 = nullptr;
+    QFormLayout* m_rows = nullptr;
+    SegmentedPicker* m_mode = nullptr;
+    QComboBox* m_compare = nullptr;
+    QComboBox* m_style = nullptr;
+};
+
+} // namespace brindlet

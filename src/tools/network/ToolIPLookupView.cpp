@@ -2,6 +2,7 @@
 
 #include "settings/SectionView.h"
 #include "tools/framework/ScrollingPage.h"
+#include "tools/framework/ToolPageBar.h"
 #include "tools/network/LocationMapView.h"
 #include "tools/network/ToolIPLookupManager.h"
 #include "ui-kit/PlainText.h"
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -36,28 +36,6 @@ ToolIPLookupView::ToolIPLookupView(ToolIPLookupManager& manager, const QString& 
     : QWidget(parent)
     , m_manager(manager)
 {
-    // The action: "Lookup", or a small progress indicator while one runs.
-    m_lookup = new QPushButton(QStringLiteral("Lookup"));
-    m_lookup->setDefault(true);
-    m_lookup->setMinimumHeight(32);
-    m_lookup->setFont(plimsworth::font(plimsworth::TextStyle::body));
-    m_progress = new QProgressBar;
-    m_progress->setRange(0, 0);
-    m_progress->setTextVisible(false);
-    m_progress->setFixedSize(60, 8);
-    m_progress->setAccessibleName(QStringLiteral("Looking up"));
-    auto* progressBox = new QWidget;
-    auto* progressRow = new QHBoxLayout(progressBox);
-    progressRow->setContentsMargins(0, 0, 0, 0);
-    progressRow->addWidget(m_progress, 0, Qt::AlignCenter);
-    m_action = new QStackedWidget;
-    m_action->addWidget(m_lookup);
-    m_action->addWidget(progressBox);
-    m_action->setFixedWidth(std::max(100, m_lookup->sizeHint().width()));
-    auto* toolbar = new QHBoxLayout;
-    toolbar->addStretch(1);
-    toolbar->addWidget(m_action);
-
     // The address.
     QLabel* ip = valueLabel(QStringLiteral("IP"));
     ip->setFont(plimsworth::font(plimsworth::TextStyle::largeTitle));
@@ -93,11 +71,23 @@ ToolIPLookupView::ToolIPLookupView(ToolIPLookupManager& manager, const QString& 
     auto* locationSection = new SectionView(QStringLiteral("Location"), std::nullopt, std::nullopt, location);
 
     auto* column = View::scrollingColumn(this);
-    column->addLayout(toolbar);
     column->addWidget(ipSection);
     column->addWidget(detailsSection);
     column->addWidget(locationSection);
     column->addStretch(1);
+
+    // The action above the page: "Lookup", or a small progress indicator while one runs.
+    m_lookup = ToolPageBar::insertAction(this, QStringLiteral("Lookup"));
+    m_lookup->setMinimumHeight(32);
+    m_progress = new QProgressBar;
+    m_progress->setRange(0, 0);
+    m_progress->setTextVisible(false);
+    m_progress->setFixedSize(60, 8);
+    m_progress->setAccessibleName(QStringLiteral("Looking up"));
+    m_progress->hide();
+    QWidget* bar = m_lookup->parentWidget();
+    bar->setMinimumHeight(bar->sizeHint().height()); // the page stays put while the button is hidden
+    static_cast<QBoxLayout*>(bar->layout())->addWidget(m_progress, 0, Qt::AlignVCenter);
 
     connect(m_lookup, &QPushButton::clicked, &manager, [&manager] { manager.lookup(); });
     connect(&manager, &ToolIPLookupManager::changed, this, &ToolIPLookupView::reload);
@@ -116,7 +106,7 @@ QLabel* ToolIPLookupView::valueLabel(const QString& title)
 
 bool ToolIPLookupView::showsProgress() const
 {
-    return m_action->currentIndex() == 1;
+    return !m_progress->isHidden();
 }
 
 QString ToolIPLookupView::value(const QString& title) const
@@ -131,7 +121,8 @@ void ToolIPLookupView::reload()
     if (busy && m_lookup->hasFocus()) {
         m_focusBack = true; // the button hides while busy; the focus comes back to it after
     }
-    m_action->setCurrentIndex(busy ? 1 : 0);
+    m_lookup->setHidden(busy);
+    m_progress->setHidden(!busy);
     if (!busy && std::exchange(m_focusBack, false)) {
         m_lookup->setFocus();
     }

@@ -10,15 +10,15 @@
 class QLabel;
 class QPushButton;
 class QProgressBar;
-class QStackedWidget;
 
 namespace brindlet {
 
 class LocationMapView;
 
-// The IP Lookup tool's page: the "Lookup" button (a small progress indicator while a lookup
-// runs), the address, its "Details" (city, region, country) and its "Location" (a map of 0.2
-// degrees around it, latitude and longitude). Every text on it can be selected and copied.
+// The IP Lookup tool's page: the "Lookup" button in the page bar (Ctrl+Return; a small
+// progress indicator while a lookup runs), the address, its "Details" (city, region, country)
+// and its "Location" (a map of 0.2 degrees around it, latitude and longitude). Every text on it
+// can be selected and copied.
 class ToolIPLookupView : public QWidget {
     Q_OBJECT
 public:
@@ -36,7 +36,6 @@ private:
     void reload();
 
     ToolIPLookupManager& m_manager;
-    QStackedWidget* m_action = nullptr;
     QPushButton* m_lookup = nullptr;
     QProgressBar* m_progress = nullptr;
     LocationMapView* m_map = nullptr;

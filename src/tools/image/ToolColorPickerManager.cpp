@@ -136,6 +136,12 @@ ColorHexFieldSync::ColorHexFieldSync(
             }
         });
     });
+    // Switching layers shows the other colour's text at once (unless it is being typed).
+    connect(&manager, &ToolColorPickerManager::layerChanged, this, [this] {
+        if (!m_fieldHasFocus()) {
+            appear();
+        }
+    });
     connect(&manager, &ToolColorPickerManager::hexChanged, this, [this] {
         m_hexDebouncer.schedule([this] {
             if (!m_fieldHasFocus()) {

@@ -88,7 +88,8 @@ private:
 // Keeps the hex field and the current colour in step while the colour page is shown. Half a
 // second after the last colour change the text shows the current colour, unless the field has
 // the focus; half a second after the last edit of the text a well-formed text becomes the
-// current colour, if the field still has the focus. Destroying it drops pending work.
+// current colour, if the field still has the focus. A switch of layers shows the other colour's
+// text at once, unless the field has the focus. Destroying it drops pending work.
 class ColorHexFieldSync : public QObject {
     Q_OBJECT
 public:

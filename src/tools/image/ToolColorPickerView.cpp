@@ -314,11 +314,13 @@ void ToolColorPickerView::showColor()
 
     const Color color = m_manager.color();
     const Color::RGB rgb = color.rgb();
-    const auto byte = [](double component) { return QString::number(std::lround(component * 255)); };
+    // The bytes of the hex text, so the two sections can never disagree.
+    const QString hex = ToolColorPickerManager::hexText(color);
+    const auto byte = [&hex](int index) { return QString::number(hex.mid(index * 2, 2).toInt(nullptr, 16)); };
     const auto alpha = [](double component) { return QString::asprintf("%.1f", component); };
-    m_values.value(QStringLiteral("RGB/Red"))->setText(byte(rgb.red));
-    m_values.value(QStringLiteral("RGB/Green"))->setText(byte(rgb.green));
-    m_values.value(QStringLiteral("RGB/Blue"))->setText(byte(rgb.blue));
+    m_values.value(QStringLiteral("RGB/Red"))->setText(byte(0));
+    m_values.value(QStringLiteral("RGB/Green"))->setText(byte(1));
+    m_values.value(QStringLiteral("RGB/Blue"))->setText(byte(2));
     m_values.value(QStringLiteral("RGB/Alpha"))->setText(alpha(rgb.alpha));
     const Color::HSB hsb = color.hsb();
     const auto whole = [](double value) { return QString::number(static_cast<long long>(std::trunc(value))); };

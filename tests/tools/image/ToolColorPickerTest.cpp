@@ -177,6 +177,17 @@ TEST(ToolColorPicker, HexFieldAndColourFollowEachOtherAfterQuiet)
     EXPECT_EQ(manager.hex(), QStringLiteral("0000F"));
     EXPECT_EQ(manager.foreground().hexString(false), QStringLiteral("FF0000"));
 
+    // Switching layers shows the other colour's text at once, but not into a focused field.
+    manager.setLayer(Layer::background);
+    EXPECT_EQ(manager.hex(), QStringLiteral("0000F"));
+    focused = false;
+    manager.setLayer(Layer::foreground);
+    manager.setLayer(Layer::background);
+    EXPECT_EQ(manager.hex(), manager.background().hexString(false));
+    manager.setLayer(Layer::foreground);
+    EXPECT_EQ(manager.hex(), QStringLiteral("FF0000"));
+    focused = true;
+
     // Applying the six digits of a translucent colour makes it opaque.
     manager.setForeground(Color::fromRgb(1, 1, 1, 0.5));
     manager.setHex(Manager::hexText(manager.foreground()));

@@ -37,9 +37,11 @@ public:
     // The application's main window: the first visible top-level main window.
     static QWidget* mainWindow();
 
+    // The "Error" toast with `reason`, as the saver shows it (tools that make images use it too).
+    static void showError(const QString& reason);
+
 private:
     FileSaver() = default;
-    static void showError(const QString& reason);
 
     std::optional<QUrl> m_url;
     Panel m_panel;

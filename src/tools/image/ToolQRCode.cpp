@@ -1,7 +1,6 @@
 #include "tools/image/ToolQRCode.h"
+#include "tools/image/ToolQRCodeView.h"
 #include "ui-kit/SymbolIcons.h"
-
-#include <QWidget>
 
 namespace brindlet {
 
@@ -15,7 +14,7 @@ ToolQRCode::ToolQRCode()
 
 QWidget* ToolQRCode::createPage() const
 {
-    return new QWidget;
+    return new ToolQRCodeView(ToolQRCodeManager::shared());
 }
 
 } // namespace brindlet

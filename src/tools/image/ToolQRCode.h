@@ -6,8 +6,8 @@ class QWidget;
 
 namespace brindlet {
 
-// The QR Code tool as the catalogue knows it: its name, description, symbol and groups. Its page
-// stays empty until the tool itself is built.
+// The QR Code tool: a text made into a QR code image and saved as PNG. Its state lives in
+// ToolQRCodeManager::shared(); its page is a ToolQRCodeView.
 class ToolQRCode final : public StoredTool {
 public:
     ToolQRCode();

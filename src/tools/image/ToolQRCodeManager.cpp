@@ -1,0 +1,166 @@
+#include "tools/image/ToolQRCodeManager.h"
+
+#include "tools/framework/FileSaver.h"
+
+#include <qrencode.h>
+
+#include <QPainter>
+
+#include <cerrno>
+#include <memory>
+
+namespace brindlet {
+
+const QList<ToolQRCodeManager::CorrectionLevel>& ToolQRCodeManager::allCorrectionLevels()
+{
+    static const QList<CorrectionLevel> levels { CorrectionLevel::low, CorrectionLevel::medium,
+        CorrectionLevel::quality, CorrectionLevel::high };
+    return levels;
+}
+
+QString ToolQRCodeManager::rawValue(CorrectionLevel level)
+{
+    switch (level) {
+    case CorrectionLevel::low:
+        return QStringLiteral("L");
+    case CorrectionLevel::medium:
+        return QStringLiteral("M");
+    case CorrectionLevel::quality:
+        return QStringLiteral("Q");
+    case CorrectionLevel::high:
+        return QStringLiteral("H");
+    }
+    return {};
+}
+
+std::optional<ToolQRCodeManager::CorrectionLevel> ToolQRCodeManager::correctionLevel(const QString& raw)
+{
+    for (CorrectionLevel level : allCorrectionLevels()) {
+        if (rawValue(level) == raw) {
+            return level;
+        }
+    }
+    return std::nullopt;
+}
+
+QString ToolQRCodeManager::title(CorrectionLevel level)
+{
+    switch (level) {
+    case CorrectionLevel::low:
+        return QStringLiteral("Low");
+    case CorrectionLevel::medium:
+        return QStringLiteral("Medium");
+    case CorrectionLevel::quality:
+        return QStringLiteral("Quality");
+    case CorrectionLevel::high:
+        return QStringLiteral("High");
+    }
+    return {};
+}
+
+ToolQRCodeManager& ToolQRCodeManager::shared()
+{
+    // Lives until the process ends, like every tool's manager.
+    static auto* const instance = new ToolQRCodeManager;
+    return *instance;
+}
+
+ToolQRCodeManager::ToolQRCodeManager(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void ToolQRCodeManager::setInput(const QString& input)
+{
+    if (input == m_input) {
+        return;
+    }
+    m_input = input;
+    emit inputChanged(m_input);
+}
+
+void ToolQRCodeManager::setCorrectionLevel(CorrectionLevel level)
+{
+    if (level != m_correctionLevel) {
+        m_correctionLevel = level;
+        emit optionsChanged();
+    }
+}
+
+void ToolQRCodeManager::setColor(const QColor& color)
+{
+    if (color != m_color) {
+        m_color = color;
+        emit optionsChanged();
+    }
+}
+
+void ToolQRCodeManager::setScale(qint64 scale)
+{
+    scale = std::clamp(scale, minimumScale, maximumScale);
+    if (scale != m_scale) {
+        m_scale = scale;
+        emit optionsChanged();
+    }
+}
+
+ToolQRCodeManager::Rendered ToolQRCodeManager::render(
+    const QString& text, CorrectionLevel level, const QColor& color, qint64 scale)
+{
+    const QByteArray message = text.toUtf8();
+    if (message.isEmpty()) {
+        return { QImage(), QStringLiteral("There is no text to encode.") };
+    }
+    static const QRecLevel levels[] = { QR_ECLEVEL_L, QR_ECLEVEL_M, QR_ECLEVEL_Q, QR_ECLEVEL_H };
+    // 8-bit mode over the bytes as they are, the smallest version that holds them.
+    errno = 0;
+    const std::unique_ptr<QRcode, void (*)(QRcode*)> code(
+        QRcode_encodeData(
+            int(message.size()), reinterpret_cast<const unsigned char*>(message.constData()), 0, levels[int(level)]),
+        QRcode_free);
+    if (!code) {
+        return { QImage(),
+            errno == ERANGE ? QStringLiteral("The text is too long for a QR code at this correction level.")
+                            : QStringLiteral("The QR code could not be made.") };
+    }
+    const int module = pixelsPerModule * int(std::clamp(scale, minimumScale, maximumScale));
+    const int modules = code->width + 2 * quietZone;
+    // Not premultiplied, so a half-transparent colour keeps its exact components.
+    QImage image(modules * module, modules * module, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    const QRgb dark = color.rgba();
+    for (int y = 0; y < code->width; ++y) {
+        for (int x = 0; x < code->width; ++x) {
+            if ((code->data[y * code->width + x] & 1) == 0) {
+                continue;
+            }
+            const int left = (x + quietZone) * module;
+            const int top = (y + quietZone) * module;
+            for (int row = top; row < top + module; ++row) {
+                auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
+                std::fill(line + left, line + left + module, dark);
+            }
+        }
+    }
+    return { image, QString() };
+}
+
+void ToolQRCodeManager::generate()
+{
+    Rendered rendered = render(m_input, m_correctionLevel, m_color, m_scale);
+    if (!rendered.error.isEmpty()) {
+        FileSaver::showError(rendered.error);
+    }
+    m_image = std::move(rendered.image);
+    emit imageChanged();
+}
+
+void ToolQRCodeManager::save()
+{
+    if (m_image.isNull()) {
+        return;
+    }
+    FileSaver::shared().save(m_image, QStringLiteral("qrcode.png"));
+}
+
+} // namespace brindlet

@@ -212,6 +212,8 @@ AccentColorsView::AccentColorsView(Binding<std::optional<QString>> hex, QWidget*
     }
     grid->adjustSize();
     setWidget(grid);
+    grid->setAutoFillBackground(false); // setWidget() turns it on; the strip sits on its parent's background
+    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     setMinimumHeight(grid->sizeHint().height() + 16);
     connect(&Appearance::shared(), &Appearance::changed, grid, [grid] { grid->update(); });
 }

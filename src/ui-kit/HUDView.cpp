@@ -31,7 +31,10 @@ void HUDView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(VisualEffectView::materialColor(VisualEffectView::Material::hudWindow).toQColor());
+    // The regular material: a translucent panel in the appearance's own shade.
+    QColor material = VisualEffectView::materialColor(VisualEffectView::Material::popover).toQColor();
+    material.setAlphaF(0.82F);
+    painter.setBrush(material);
     painter.drawPath(continuousRoundedRect(QRectF(rect()), cornerRadius));
 }
 

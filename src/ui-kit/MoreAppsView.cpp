@@ -107,6 +107,7 @@ MoreAppsView::AppCell::AppCell(TallowmereApp app, OpenURL openURL, ImageCache& c
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 6, 4, 6);
+    row->setSpacing(10);
     row->addWidget(m_icon, 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);

@@ -6,44 +6,83 @@
 // algorithm (middle snake, divide and conquer) over typed arrays. The result is a shortest
 // edit script, in the run shape of the other comparisons: { value, added, removed }.
 
-function splitLines(text) {
-  const lines = [];
-  let start = 0;
-  for (;;) {
-    const end = text.indexOf('\n', start);
-    if (end < 0) {
-      break;
-    }
-    lines.push(text.slice(start, end + 1));
-    start = end + 1;
+// The lines of `text` (each with its line break) as start offsets: line i is
+// [starts[i], starts[i + 1]).
+function lineStarts(text) {
+  const starts = [0];
+  let at = text.indexOf('\n');
+  while (at >= 0) {
+    starts.push(at + 1);
+    at = text.indexOf('\n', at + 1);
   }
-  if (start < text.length) {
-    lines.push(text.slice(start));
+  if (starts[starts.length - 1] !== text.length) {
+    starts.push(text.length);
   }
-  return lines;
+  return Int32Array.from(starts);
 }
 
-// For each line of `a` and `b`: its id, and whether the other side has it too.
-function lineIds(a, b) {
-  const ids = new Map();
-  const counts = [];
-  const toIds = (lines, side) => {
-    const out = new Int32Array(lines.length);
-    for (let i = 0; i < lines.length; i++) {
-      let id = ids.get(lines[i]);
-      if (id === undefined) {
-        id = ids.size;
-        ids.set(lines[i], id);
-        counts.push(0);
+// An id per distinct line of both texts (equal lines, equal ids), found through a hash table
+// over the texts themselves, so no line is copied out; `sides[id]` says which texts have it
+// (1: first, 2: second, 3: both).
+function lineIds(textA, startsA, textB, startsB) {
+  const total = startsA.length + startsB.length;
+  let capacity = 16;
+  while (capacity < total * 2) {
+    capacity *= 2;
+  }
+  const mask = capacity - 1;
+  const slots = new Int32Array(capacity).fill(-1);
+  const entryText = [];
+  const entryStart = [];
+  const entryLength = [];
+  const entryHash = [];
+  const sides = [];
+  const same = (text, start, length, id) => {
+    const other = entryText[id];
+    const otherStart = entryStart[id];
+    for (let k = 0; k < length; k++) {
+      if (text.charCodeAt(start + k) !== other.charCodeAt(otherStart + k)) {
+        return false;
       }
-      counts[id] |= side;
-      out[i] = id;
     }
-    return out;
+    return true;
   };
-  const idsA = toIds(a, 1);
-  const idsB = toIds(b, 2);
-  return { idsA, idsB, counts };
+  const toIds = (text, starts, side) => {
+    const ids = new Int32Array(starts.length - 1);
+    for (let line = 0; line + 1 < starts.length; line++) {
+      const start = starts[line];
+      const end = starts[line + 1];
+      let hash = 0;
+      for (let k = start; k < end; k++) {
+        hash = (Math.imul(hash, 31) + text.charCodeAt(k)) | 0;
+      }
+      const length = end - start;
+      let slot = hash & mask;
+      let id = slots[slot];
+      while (id !== -1) {
+        if (entryHash[id] === hash && entryLength[id] === length && same(text, start, length, id)) {
+          break;
+        }
+        slot = (slot + 1) & mask;
+        id = slots[slot];
+      }
+      if (id === -1) {
+        id = entryHash.length;
+        slots[slot] = id;
+        entryText.push(text);
+        entryStart.push(start);
+        entryLength.push(length);
+        entryHash.push(hash);
+        sides.push(0);
+      }
+      sides[id] |= side;
+      ids[line] = id;
+    }
+    return ids;
+  };
+  const idsA = toIds(textA, startsA, 1);
+  const idsB = toIds(textB, startsB, 2);
+  return { idsA, idsB, sides };
 }
 
 // Marks in `deleted` / `inserted` (Uint8Array over a and b) a shortest edit script turning
@@ -167,25 +206,29 @@ function push(runs, value, added, removed) {
 }
 
 // The runs of a comparison by lines: common lines, then within each change the removed lines
-// before the added ones.
+// before the added ones. Each run is one slice of its text.
 export function diffLinesFast(oldText, newText) {
-  const a = splitLines(String(oldText));
-  const b = splitLines(String(newText));
-  const { idsA, idsB, counts } = lineIds(a, b);
+  const textA = String(oldText);
+  const textB = String(newText);
+  const startsA = lineStarts(textA);
+  const startsB = lineStarts(textB);
+  const countA = startsA.length - 1;
+  const countB = startsB.length - 1;
+  const { idsA, idsB, sides } = lineIds(textA, startsA, textB, startsB);
   // Only lines present on both sides take part in the search; the others are changes anyway.
-  const deleted = new Uint8Array(a.length);
-  const inserted = new Uint8Array(b.length);
+  const deleted = new Uint8Array(countA);
+  const inserted = new Uint8Array(countB);
   const keptA = [];
   const keptB = [];
-  for (let i = 0; i < a.length; i++) {
-    if (counts[idsA[i]] === 3) {
+  for (let i = 0; i < countA; i++) {
+    if (sides[idsA[i]] === 3) {
       keptA.push(i);
     } else {
       deleted[i] = 1;
     }
   }
-  for (let j = 0; j < b.length; j++) {
-    if (counts[idsB[j]] === 3) {
+  for (let j = 0; j < countB; j++) {
+    if (sides[idsB[j]] === 3) {
       keptB.push(j);
     } else {
       inserted[j] = 1;
@@ -205,25 +248,24 @@ export function diffLinesFast(oldText, newText) {
   const runs = [];
   let i = 0;
   let j = 0;
-  while (i < a.length || j < b.length) {
-    let removed = '';
-    let added = '';
-    while (i < a.length && deleted[i]) {
-      removed += a[i++];
+  while (i < countA || j < countB) {
+    const fromA = i;
+    const fromB = j;
+    while (i < countA && deleted[i]) {
+      i++;
     }
-    while (j < b.length && inserted[j]) {
-      added += b[j++];
+    while (j < countB && inserted[j]) {
+      j++;
     }
-    if (removed.length === 0 && added.length === 0) {
-      let common = '';
-      while (i < a.length && j < b.length && !deleted[i] && !inserted[j]) {
-        common += a[i++];
+    if (i === fromA && j === fromB) {
+      while (i < countA && j < countB && !deleted[i] && !inserted[j]) {
+        i++;
         j++;
       }
-      push(runs, common, false, false);
+      push(runs, textA.slice(startsA[fromA], startsA[i]), false, false);
     } else {
-      push(runs, removed, false, true);
-      push(runs, added, true, false);
+      push(runs, textA.slice(startsA[fromA], startsA[i]), false, true);
+      push(runs, textB.slice(startsB[fromB], startsB[j]), true, false);
     }
   }
   return runs;

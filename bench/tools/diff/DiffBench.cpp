@@ -1,0 +1,160 @@
+// The Diff tool on two 1 MB texts with 1 % of the lines changed, beside the command-line peers in
+// the same run: by lines against `diff`, by words against `git diff --no-index --word-diff`.
+// "ours" is what the tool's worker does for the Diff mode: the bundle's comparison and the
+// coloured pair. The last benchmark is the main-thread part of showing a result: filling a text
+// document with the coloured text. Medians of several runs.
+#include "foundation/Resources.h"
+#include "tools/diff/DiffService.h"
+#include "tools/text/JsBundleService.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <vector>
+
+using namespace brindlet;
+
+namespace {
+
+// About `bytes` of source-like lines, and a copy with one line in a hundred edited.
+std::pair<QString, QString> texts(qsizetype bytes)
+{
+    QString before;
+    QString after;
+    quint32 seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) & 0xffffff;
+    };
+    const QStringList words { QStringLiteral("let"), QStringLiteral("value"), QStringLiteral("return"),
+        QStringLiteral("if"), QStringLiteral("items"), QStringLiteral("count"), QStringLiteral("map"),
+        QStringLiteral("result"), QStringLiteral("=>"), QStringLiteral("+"), QStringLiteral("name"),
+        QStringLiteral("index") };
+    for (int line = 0; before.size() < bytes; ++line) {
+        QString text = QStringLiteral("    ");
+        const int count = 4 + int(next() % 9);
+        for (int i = 0; i < count; ++i) {
+            text += words[int(next() % words.size())] + QLatin1Char(' ');
+        }
+        text += QStringLiteral("// %1\n").arg(line);
+        before += text;
+        if (next() % 100 == 0) {
+            text.replace(QStringLiteral("value"), QStringLiteral("total"));
+            text.insert(4, QStringLiteral("changed "));
+        }
+        after += text;
+    }
+    return { before, after };
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+double milliseconds(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+bool write(QTemporaryFile& file, const QString& text)
+{
+    if (!file.open()) {
+        return false;
+    }
+    file.write(text.toUtf8());
+    file.flush();
+    return true;
+}
+
+const JsBundleService& bundle()
+{
+    static JsBundleService service(plimsworth::Resources::path(QString::fromLatin1(JsBundleService::resourceName)));
+    service.context()->setExecutionTimeLimit(120);
+    return service;
+}
+
+void compareWithPeer(
+    benchmark::State& state, Diff::CompareStyle style, const QString& program, const QStringList& options)
+{
+    const QString peer = QStandardPaths::findExecutable(program);
+    if (peer.isEmpty()) {
+        state.SkipWithError("the peer program is missing");
+        return;
+    }
+    const auto [before, after] = texts(1024 * 1024);
+    QTemporaryFile first;
+    QTemporaryFile second;
+    if (!write(first, before) || !write(second, after)) {
+        state.SkipWithError("no temporary file");
+        return;
+    }
+    const DiffService service(bundle());
+    constexpr int runs = 15;
+    std::vector<double> ours;
+    std::vector<double> theirs;
+    qsizetype changes = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < runs; ++i) {
+            ours.push_back(milliseconds([&] {
+                const auto pair = service.attributedStrings(before, after, style);
+                changes = pair.first.ranges.size() + pair.second.ranges.size();
+                benchmark::DoNotOptimize(pair);
+            }));
+            theirs.push_back(milliseconds([&] {
+                QProcess process;
+                process.start(peer, options + QStringList { first.fileName(), second.fileName() });
+                process.waitForFinished(120000);
+                benchmark::DoNotOptimize(process.readAllStandardOutput());
+            }));
+        }
+    }
+    state.counters["input_mb"] = double(before.toUtf8().size()) / (1024.0 * 1024.0);
+    state.counters["ranges"] = double(changes);
+    state.counters["ours_ms"] = median(ours);
+    state.counters["peer_ms"] = median(theirs);
+    state.counters["ours_over_peer"] = median(theirs) > 0 ? median(ours) / median(theirs) : 0;
+}
+
+void BM_DiffLines1MBVersusDiff(benchmark::State& state)
+{
+    compareWithPeer(state, Diff::CompareStyle::line, QStringLiteral("diff"), {});
+}
+BENCHMARK(BM_DiffLines1MBVersusDiff)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_DiffWords1MBVersusGitWordDiff(benchmark::State& state)
+{
+    compareWithPeer(state, Diff::CompareStyle::word, QStringLiteral("git"),
+        { QStringLiteral("diff"), QStringLiteral("--no-index"), QStringLiteral("--word-diff"),
+            QStringLiteral("--no-color") });
+}
+BENCHMARK(BM_DiffWords1MBVersusGitWordDiff)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The main thread's share of showing a comparison: the coloured 1 MB text into a document.
+void BM_ShowColouredWords1MB(benchmark::State& state)
+{
+    const auto [before, after] = texts(1024 * 1024);
+    const auto pair = DiffService(bundle()).attributedStrings(before, after, Diff::CompareStyle::word);
+    std::vector<double> runs;
+    for (auto _ : state) {
+        runs.push_back(milliseconds([&] {
+            QTextDocument document;
+            pair.second.fill(document);
+            benchmark::DoNotOptimize(document.characterCount());
+        }));
+    }
+    state.counters["median_ms"] = median(runs);
+}
+BENCHMARK(BM_ShowColouredWords1MB)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace

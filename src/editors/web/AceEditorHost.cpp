@@ -1,6 +1,7 @@
 #include "editors/web/AceEditorHost.h"
 
 #include "foundation/JavaScriptLiteral.h"
+#include "foundation/LineBreaks.h"
 #include "foundation/Scheduler.h"
 
 #include <QJsonDocument>
@@ -122,7 +123,29 @@ void AceEditorHost::setText(const QString& newText)
         return;
     }
     storeContent(text);
-    evaluate(QStringLiteral("editor.getSession().setValue(%1);").arg(stringLiteral(text)));
+    evaluate(setValueStatement(text));
+}
+
+QString AceEditorHost::setValueStatement(const QString& text)
+{
+    const QString setValue = QStringLiteral("editor.getSession().setValue(%1);").arg(stringLiteral(text));
+    const std::optional<plimsworth::LineBreak> lineBreak = plimsworth::dominantLineBreak(text);
+    if (!lineBreak) {
+        // Without any line break Ace keeps choosing by itself (a text pasted into the empty
+        // editor keeps its breaks).
+        return QStringLiteral("editor.getSession().setNewLineMode('auto'); ") + setValue;
+    }
+    switch (*lineBreak) {
+    case plimsworth::LineBreak::crlf:
+        return QStringLiteral("editor.getSession().setNewLineMode('windows'); ") + setValue;
+    case plimsworth::LineBreak::cr:
+        // Ace names no mode for "\r": its automatic mode takes the break it is given.
+        return QStringLiteral("editor.getSession().setNewLineMode('auto'); ") + setValue
+            + QStringLiteral(" editor.getSession().getDocument().$autoNewLine = '\\r';");
+    case plimsworth::LineBreak::lf:
+        break;
+    }
+    return QStringLiteral("editor.getSession().setNewLineMode('unix'); ") + setValue;
 }
 
 void AceEditorHost::insert(const QString& text)

@@ -111,6 +111,10 @@ public:
     // backslashes, line breaks (CR kept apart from LF), U+2028/U+2029 and unpaired surrogates
     // are escaped; template-literal syntax ("`", "${") has no meaning inside it.
     static QString stringLiteral(const QString& text);
+    // The statement that puts `text` into the page. Ace writes every line break of its text as
+    // one; it is told to use the one `text` uses most, so a "\r\n" text stays "\r\n" when it
+    // is edited (a text that mixes breaks comes back with that one throughout).
+    static QString setValueStatement(const QString& text);
 
 private:
     void run(const JavascriptFunction& function);

@@ -49,12 +49,29 @@ AttributedText AttributedText::from(const QTextDocument& document)
     return text;
 }
 
+AttributedText AttributedText::withLineBreaks(plimsworth::LineBreak lineBreak) const
+{
+    std::vector<qsizetype> offsets;
+    AttributedText text { plimsworth::withLineBreaks(string, lineBreak, &offsets), {} };
+    for (QTextLayout::FormatRange range : ranges) {
+        if (range.length <= 0 || range.start < 0 || range.start + range.length > string.size()) {
+            continue;
+        }
+        const qsizetype start = offsets[std::size_t(range.start)];
+        range.length = int(offsets[std::size_t(range.start + range.length)] - start);
+        range.start = int(start);
+        text.ranges.append(range);
+    }
+    return text;
+}
+
 void AttributedText::fill(QTextDocument& document) const
 {
+    const AttributedText unix = withLineBreaks(plimsworth::LineBreak::lf);
     document.clear();
     QTextCursor cursor(&document);
-    cursor.insertText(string);
-    applyRanges(document);
+    cursor.insertText(unix.string);
+    unix.applyRanges(document);
 }
 
 void AttributedText::applyRanges(QTextDocument& document) const
@@ -111,7 +128,9 @@ void AttributedTextView::reload()
         if (!self) {
             return;
         }
-        const AttributedText wanted = self->m_attributedText.get().normalized();
+        const AttributedText bound = self->m_attributedText.get();
+        self->m_lineBreak = plimsworth::dominantLineBreak(bound.string).value_or(plimsworth::LineBreak::lf);
+        const AttributedText wanted = bound.normalized();
         const AttributedText shown = AttributedText::from(*self->m_textView->document());
         if (shown == wanted) {
             return;
@@ -142,7 +161,9 @@ void AttributedTextView::textDidChange()
     if (m_applying) {
         return;
     }
-    m_attributedText.set(AttributedText::from(*m_textView->document()));
+    // The document knows only "\n": the text's own line break goes back in.
+    const AttributedText typed = AttributedText::from(*m_textView->document());
+    m_attributedText.set(m_lineBreak == plimsworth::LineBreak::lf ? typed : typed.withLineBreaks(m_lineBreak));
 }
 
 } // namespace brindlet

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/LineBreaks.h"
 #include "ui-kit/Binding.h"
 
 #include <QList>
@@ -25,9 +26,14 @@ public:
     static AttributedText plain(const QString& string) { return { string, {} }; }
     bool operator==(const AttributedText& other) const { return string == other.string && ranges == other.ranges; }
 
-    // The text as a document holds it: adjacent runs of one format joined, empty formats dropped.
+    // The text as a document holds it: "\n" line breaks, adjacent runs of one format joined,
+    // empty formats dropped.
     AttributedText normalized() const;
     static AttributedText from(const QTextDocument& document);
+    // The same text with every line break written as `lineBreak`; the runs follow their
+    // characters (a run that does not fit the text is dropped).
+    AttributedText withLineBreaks(plimsworth::LineBreak lineBreak) const;
+    // Fills a document with the text, its line breaks as "\n" (the runs follow them).
     void fill(QTextDocument& document) const;
     // Puts these runs over a document that holds the same characters, dropping its own.
     void restyle(QTextDocument& document) const;
@@ -35,9 +41,9 @@ public:
 
 // A scrollable text view bound to attributed text: monospaced body-size text on no background,
 // with 6 points of inset. Typing (when editable) writes the text and its attributes to the
-// binding; a new value from outside replaces the content one main-queue turn after reload(),
-// and an equal value leaves the view (and its selection) untouched. Coloured panes (matches,
-// differences) use it.
+// binding, with the line break the bound text uses most ("\r\n" text stays "\r\n"); a new value from outside replaces
+// the content one main-queue turn after reload(), and an equal value leaves the view (and its selection) untouched.
+// Coloured panes (matches, differences) use it.
 class AttributedTextView : public QWidget {
     Q_OBJECT
 public:
@@ -54,6 +60,8 @@ private:
     plimsworth::Binding<AttributedText> m_attributedText;
     QTextEdit* m_textView = nullptr;
     bool m_applying = false;
+    // The line break of the bound text, given back to what typing writes.
+    plimsworth::LineBreak m_lineBreak = plimsworth::LineBreak::lf;
 };
 
 } // namespace brindlet

@@ -116,7 +116,7 @@ TEST_F(HostFixture, OperationsSendTheirStatements)
             "editor.session.setOption('useSoftTabs', true);",
             "editor.session.setOption('useSoftTabs', false);",
             "editor.session.setOption('tabSize', 8);",
-            "editor.getSession().setValue(\"a\");",
+            AceEditorHost::setValueStatement(QStringLiteral("a")),
             "editor.session.insert(editor.getCursorPosition(), \"it's\\nb\");",
         }));
     EXPECT_EQ(host.currentContent(), "a") << "insert leaves the known text to the page's report";
@@ -213,7 +213,7 @@ TEST_F(HostFixture, ReportsFasterThanTheHandlersTakeThemHandOnOnlyTheNewest)
     host.setText(QStringLiteral("formatted"));
     EXPECT_EQ(texts.last(), QString(52, QLatin1Char('a')));
     EXPECT_EQ(cursors.last(), (Cursor { 1, 53 }));
-    EXPECT_EQ(page.scripts, QStringList { "editor.getSession().setValue(\"formatted\");" });
+    EXPECT_EQ(page.scripts, QStringList { AceEditorHost::setValueStatement(QStringLiteral("formatted")) });
     EXPECT_FALSE(host.hasPendingReports());
     scheduler->advance(AceEditorHost::reportInterval);
     EXPECT_EQ(texts.size(), 4);
@@ -304,4 +304,21 @@ TEST_F(HostFixture, CompletionsReceiveTheOutcome)
     page.nextResult = QVariant();
     host.evaluate(QStringLiteral("y"), [&](const ScriptResult& outcome) { result = outcome; });
     EXPECT_FALSE(result->succeeded) << "no answer from the page is a failure";
+}
+
+// Ace writes all line breaks of its text as one: it is told to use the text's most used one, not
+// the first it comes across.
+TEST(AceEditorHostStatements, TheTextsMostUsedLineBreakIsTheEditors)
+{
+    const QString lines = QStringLiteral("a\nb\r\nc\r\n");
+    EXPECT_EQ(AceEditorHost::setValueStatement(lines),
+        "editor.getSession().setNewLineMode('windows'); editor.getSession().setValue(\"a\\nb\\r\\nc\\r\\n\");");
+    EXPECT_EQ(AceEditorHost::setValueStatement(QStringLiteral("a\r\nb\nc\n")),
+        "editor.getSession().setNewLineMode('unix'); editor.getSession().setValue(\"a\\r\\nb\\nc\\n\");");
+    EXPECT_EQ(AceEditorHost::setValueStatement(QStringLiteral("a\nb\rc\r")),
+        "editor.getSession().setNewLineMode('auto'); editor.getSession().setValue(\"a\\nb\\rc\\r\"); "
+        "editor.getSession().getDocument().$autoNewLine = '\\r';");
+    // Without a break Ace chooses again by itself, whatever the text before used.
+    EXPECT_EQ(AceEditorHost::setValueStatement(QStringLiteral("one")),
+        "editor.getSession().setNewLineMode('auto'); editor.getSession().setValue(\"one\");");
 }

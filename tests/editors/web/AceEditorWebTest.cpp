@@ -134,6 +134,42 @@ TEST_F(EditorFixture, TextSurvivesTheRoundTripThroughThePage)
     EXPECT_EQ(host.currentContent(), reported.last());
 }
 
+TEST_F(EditorFixture, AnEditKeepsTheTextsMostUsedLineBreak)
+{
+    QStringList reported;
+    AceEditorView* editor = makeEditor(QString(), Option());
+    QObject::connect(editor, &AceEditorView::contentChanged, [&](const QString& text) { reported.append(text); });
+    ASSERT_TRUE(waitReady(editor));
+    AceEditorHost& host = editor->host()->host();
+
+    const struct {
+        QString text;
+        QString inserted; // at the start
+        QString afterEdit;
+    } cases[] = {
+        { QStringLiteral("a\r\nb\r\nc"), QStringLiteral("+"), QStringLiteral("+a\r\nb\r\nc") },
+        // A text without breaks after one with "\r\n": an inserted break stays as it was typed.
+        { QStringLiteral("x"), QStringLiteral("+y\nz"), QStringLiteral("+y\nzx") },
+        // The first break seen is not the one used most.
+        { QStringLiteral("a\nb\r\nc\r\nd"), QStringLiteral("+"), QStringLiteral("+a\r\nb\r\nc\r\nd") },
+        { QStringLiteral("a\nb\rc\rd"), QStringLiteral("+"), QStringLiteral("+a\rb\rc\rd") },
+    };
+    for (const auto& entry : cases) {
+        editor->setContent(entry.text);
+        reported.clear();
+        host.evaluate(QStringLiteral("editor.navigateFileStart();"));
+        host.insert(entry.inserted);
+        // Reports closer together than the report interval wait for it, on the virtual clock.
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] {
+                scheduler->advance(AceEditorHost::reportInterval);
+                return !reported.isEmpty();
+            },
+            kPageTimeoutMs));
+        EXPECT_EQ(reported.last(), entry.afterEdit) << entry.text.toStdString();
+    }
+}
+
 TEST_F(EditorFixture, MovingTheCaretReportsOneBasedCursor)
 {
     QList<Cursor> cursors;

@@ -92,7 +92,7 @@ TEST_F(PlannerFixture, MakingWithTextSendsItBeforeClearingTheSelection)
     AceStatementPlanner::make(host, nullptr, inputs);
     const QStringList statements = pendingStatements(host);
     ASSERT_EQ(statements.size(), 13);
-    EXPECT_EQ(statements[3], "editor.getSession().setValue(\"let a = `x`\");");
+    EXPECT_EQ(statements[3], AceEditorHost::setValueStatement(QStringLiteral("let a = `x`")));
     EXPECT_EQ(statements[4], "editor.clearSelection();");
     EXPECT_EQ(statements[5], "editor.setReadOnly(true);");
     EXPECT_EQ(statements[6], "editor.getSession().setMode('ace/mode/json');");
@@ -106,7 +106,7 @@ TEST_F(PlannerFixture, MakingWithTextSendsItBeforeClearingTheSelection)
     update();
     host.handleMessage(QStringLiteral("aceEditorDidReady"), QJsonValue());
     EXPECT_EQ(page.scripts.mid(0, 13), statements);
-    EXPECT_EQ(page.scripts.mid(13), QStringList { "editor.getSession().setValue(\"changed\");" });
+    EXPECT_EQ(page.scripts.mid(13), QStringList { AceEditorHost::setValueStatement(QStringLiteral("changed")) });
 }
 
 TEST_F(PlannerFixture, UpdatingSendsOnlyWhatChanged)
@@ -203,7 +203,7 @@ TEST_F(PlannerFixture, PageEditsReachTheContentAndAreNotSentBack)
     inputs.content = QStringLiteral("formatted");
     update();
     update();
-    EXPECT_EQ(page.scripts, QStringList { "editor.getSession().setValue(\"formatted\");" });
+    EXPECT_EQ(page.scripts, QStringList { AceEditorHost::setValueStatement(QStringLiteral("formatted")) });
     EXPECT_FALSE(page.scripts.contains("editor.clearSelection();"));
 }
 

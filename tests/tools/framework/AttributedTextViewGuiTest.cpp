@@ -10,6 +10,7 @@
 
 using namespace brindlet;
 using plimsworth::Binding;
+using plimsworth::withLineBreaks;
 
 namespace {
 
@@ -82,3 +83,39 @@ TEST(AttributedTextView, AnEqualValueLeavesTheSelectionAlone)
 }
 
 } // namespace
+
+// The document knows only "\n": typing gives the bound text its own line break back, and runs
+// keep their characters in the text's own positions.
+TEST(AttributedTextView, TypingKeepsTheTextsLineBreaks)
+{
+    const struct {
+        QString text;
+        QString typed;
+    } cases[] = {
+        { QStringLiteral("match here\r\nnext\r\n"), QStringLiteral("maXtch here\r\nnext\r\n") },
+        { QStringLiteral("match here\rnext\r"), QStringLiteral("maXtch here\rnext\r") },
+        { QStringLiteral("match here\nnext\r\nmore\r\n"), QStringLiteral("maXtch here\r\nnext\r\nmore\r\n") },
+        { QStringLiteral("match here\nnext\n"), QStringLiteral("maXtch here\nnext\n") },
+    };
+    for (const auto& entry : cases) {
+        const qsizetype next = entry.text.indexOf(QStringLiteral("next"));
+        AttributedText value { entry.text, { { int(next), 4, red() } } };
+        AttributedTextView view(Binding<AttributedText>::to(value), true);
+        view.show();
+        testsupport::drainMainQueue();
+        EXPECT_EQ(view.textView()->toPlainText(), withLineBreaks(entry.text, plimsworth::LineBreak::lf));
+        // The run covers "next" in the view as well.
+        QTextCursor shown(view.textView()->document());
+        shown.setPosition(view.textView()->toPlainText().indexOf(QStringLiteral("next")) + 1);
+        EXPECT_EQ(shown.charFormat().foreground().color(), QColor(Qt::red)) << entry.text.toStdString();
+
+        QTextCursor cursor = view.textView()->textCursor();
+        cursor.setPosition(2);
+        view.textView()->setTextCursor(cursor);
+        QTest::keyClicks(view.textView(), QStringLiteral("X"));
+        EXPECT_EQ(value.string, entry.typed);
+        ASSERT_EQ(value.ranges.size(), 1);
+        EXPECT_EQ(value.ranges[0].start, entry.typed.indexOf(QStringLiteral("next")));
+        EXPECT_EQ(value.ranges[0].length, 4);
+    }
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace plimsworth {
+
+// The three line breaks a text may use. "\r\n" is one break, never a "\r" and a "\n".
+enum class LineBreak { lf, crlf, cr };
+
+// The characters of a break: "\n", "\r\n" or "\r".
+QString lineBreakText(LineBreak lineBreak);
+
+// The break `text` uses most; on a tie the one that comes first. Nothing when the text has no
+// line break.
+std::optional<LineBreak> dominantLineBreak(const QString& text);
+
+// `text` with every break, whichever it is, written as `lineBreak`. When `offsets` is given it
+// receives, for every index of `text` and its end (text.size() + 1 values), the index of the same
+// place in the result, so ranges over the text can follow it; the "\n" of a "\r\n" maps where
+// the break starts in the result.
+QString withLineBreaks(const QString& text, LineBreak lineBreak, std::vector<qsizetype>* offsets = nullptr);
+
+} // namespace plimsworth

@@ -117,6 +117,8 @@ int runApplication(int argc, char** argv, const LaunchHooks& hooks)
         [&lifecycle](const QStringList& received) {
             if (received.contains(QuickInsertPanel::toggleArgument)) {
                 QuickInsertPanel::toggle(QuickInsertService::shared());
+                // Once the panel's show or hide has been handled.
+                plimsworth::runOnMainQueue([] { trace(QStringLiteral("quickInsertToggled")); });
             } else {
                 trace(QStringLiteral("reopen"));
                 lifecycle.requestReopen(received);

@@ -19,13 +19,15 @@ public:
     // false when another instance received `arguments`.
     bool claim(const QStringList& arguments);
 
+    // Sends `arguments` to the running instance; false when none answers.
+    bool handOver(const QStringList& arguments) const;
+
     QString socketPath() const { return m_socketPath; }
 
 signals:
     void messageReceived(const QStringList& arguments);
 
 private:
-    bool handOver(const QStringList& arguments) const;
     void readConnection();
 
     QString m_socketPath;

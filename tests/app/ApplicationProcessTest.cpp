@@ -1,9 +1,15 @@
 // Starts the real `brindlet` program and checks its process lifecycle from outside.
 #include <gtest/gtest.h>
 
+#include "foundation/AppPaths.h"
+#include "foundation/SingleInstanceGuard.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -169,4 +175,54 @@ TEST(ApplicationProcess, WithoutATrayClosingTheMainWindowQuits)
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0);
     EXPECT_EQ(process.readAllStandardOutput().count("willTerminate"), 1);
+}
+
+TEST(ApplicationProcess, TheCommandLoadsNoGuiOrWebLibraries)
+{
+    // The command a key binding runs must not pay for loading the interface to hand over.
+    QProcess readelf;
+    readelf.start(QStringLiteral("readelf"), { QStringLiteral("-d"), QStringLiteral(BRINDLET_BINARY) });
+    ASSERT_TRUE(readelf.waitForFinished(10000));
+    const QByteArray needed = readelf.readAllStandardOutput();
+    EXPECT_TRUE(needed.contains("libQt6Core.so"));
+    for (const char* library : { "libQt6Gui", "libQt6Widgets", "libQt6WebEngine", "libjavascriptcore" }) {
+        EXPECT_FALSE(needed.contains(library)) << library;
+    }
+}
+
+TEST(ApplicationProcess, TheCommandHandsItsArgumentsToTheRunningInstanceVerbatim)
+{
+    // A stand-in for the running instance, listening where the application would.
+    QTemporaryDir runtime;
+    QProcessEnvironment environment = appEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", runtime.path());
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    const QString socketPath = plimsworth::SingleInstanceGuard(plimsworth::AppPaths::bundleIdentifier()).socketPath();
+    qunsetenv("XDG_RUNTIME_DIR");
+    QLocalServer server;
+    ASSERT_TRUE(server.listen(socketPath));
+
+    const QStringList arguments { "--toggle-quick-insert", "a \"quoted\" word", "ü\\n" };
+    QProcess command;
+    command.setProcessEnvironment(environment);
+    command.start(BRINDLET_BINARY, arguments);
+    ASSERT_TRUE(server.waitForNewConnection(10000));
+    QLocalSocket* connection = server.nextPendingConnection();
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        connection->waitForReadyRead(10);
+        return connection->canReadLine();
+    }));
+    const QJsonArray received = QJsonDocument::fromJson(connection->readLine()).array();
+    EXPECT_EQ(received.toVariantList(), QVariant(arguments).toList());
+    ASSERT_TRUE(command.waitForFinished(10000));
+    EXPECT_EQ(command.exitCode(), 0);
+    EXPECT_FALSE(command.readAllStandardOutput().contains("didFinishLaunching"));
+
+    // Asking for the version is answered, not handed over.
+    QProcess version;
+    version.setProcessEnvironment(environment);
+    version.start(BRINDLET_BINARY, { "--version" });
+    ASSERT_TRUE(version.waitForFinished(10000));
+    EXPECT_TRUE(version.readAllStandardOutput().startsWith("Brindlet "));
+    EXPECT_FALSE(server.hasPendingConnections());
 }

@@ -1,5 +1,7 @@
 #include "ui-kit/desktop/Process.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -72,10 +74,7 @@ TEST(Process, AMissingShellIsAnError)
     const QString marker = dir.filePath(QStringLiteral("started"));
     Process::start(shell, QStringLiteral("touch '%1'").arg(marker));
     // start() does not wait; the detached child finishes on its own.
-    for (int i = 0; i < 500 && !QFile::exists(marker); ++i) {
-        Process::run(shell, QStringLiteral("true"));
-    }
-    EXPECT_TRUE(QFile::exists(marker));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return QFile::exists(marker); }));
 }
 
 TEST(Defaults, OutputsReadAsTheirTypes)

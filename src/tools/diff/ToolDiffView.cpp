@@ -106,6 +106,8 @@ QWidget* ToolDiffView::diffContent()
         auto* view = new AttributedTextView(
             plimsworth::Binding<AttributedText>(std::move(get), [](const AttributedText&) {}), false);
         View::toolTextPaneBackground(*view->textView());
+        // Read only, but the keyboard can still move through it and select.
+        view->textView()->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         view->setFixedHeight(paneHeight);
         return view;
     };

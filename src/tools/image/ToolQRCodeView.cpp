@@ -121,6 +121,7 @@ ToolQRCodeView::ToolQRCodeView(ToolQRCodeManager& manager, QWidget* parent)
 
     // The last image, centred, never wider than 400 points; Save below it.
     auto* codeBox = new QWidget;
+    codeBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* codeColumn = new QVBoxLayout(codeBox);
     m_image = new QLabel;
     m_image->setAlignment(Qt::AlignCenter);

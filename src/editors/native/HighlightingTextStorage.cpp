@@ -1,0 +1,215 @@
+#include "editors/native/HighlightingTextStorage.h"
+
+#include "editors/native/Highlighter.h"
+#include "foundation/Scheduler.h"
+#include "foundation/net/SerialWorker.h"
+
+#include <QPointer>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <algorithm>
+
+namespace gallimont {
+
+namespace {
+
+// The worker that highlights large texts, with a highlighter of its own made there on first
+// use. Both live until the process ends: the script engine's contexts are not torn down from
+// another thread or after the application object.
+plimsworth::SerialWorker& backgroundWorker()
+{
+    static auto* worker = new plimsworth::SerialWorker(QStringLiteral("gallimont.highlighter"));
+    return *worker;
+}
+
+QList<HighlightSpan> highlightOnWorker(const QString& text, const QString& language)
+{
+    static Highlighter* highlighter = Highlighter::create().release();
+    return highlighter ? highlighter->highlight(text, language) : QList<HighlightSpan>();
+}
+
+// The first run that ends after `position`.
+QList<HighlightSpan>::const_iterator firstRunEndingAfter(const QList<HighlightSpan>& spans, qsizetype position)
+{
+    return std::upper_bound(spans.cbegin(), spans.cend(), position,
+        [](qsizetype value, const HighlightSpan& span) { return value < span.end(); });
+}
+
+// A digest of the runs over [start, end), relative to `start`: equal runs, equal digest.
+int blockDigest(const QList<HighlightSpan>& spans, qsizetype start, qsizetype end)
+{
+    size_t digest = 17;
+    for (auto span = firstRunEndingAfter(spans, start); span != spans.cend() && span->start < end; ++span) {
+        const qsizetype from = std::max(span->start, start);
+        const qsizetype to = std::min(span->end(), end);
+        digest = qHashMulti(digest, from - start, to - from, span->scope);
+    }
+    return int(digest & 0x3fffffff);
+}
+
+} // namespace
+
+HighlightingTextStorage::HighlightingTextStorage(Highlighter* highlighter, QTextDocument* document)
+    : QSyntaxHighlighter(static_cast<QObject*>(nullptr))
+    , m_highlighter(highlighter)
+{
+    // Connected before the base class's own handler, so the runs have moved with the text
+    // before the edited blocks are drawn again.
+    connect(document, &QTextDocument::contentsChange, this, &HighlightingTextStorage::documentDidChange);
+    m_lastRevision = document->revision();
+    setDocument(document);
+}
+
+HighlightingTextStorage::~HighlightingTextStorage()
+{
+    // The base class clears the colours as it lets go of the document: that is no edit to see.
+    if (document()) {
+        disconnect(document(), nullptr, this, nullptr);
+    }
+}
+
+QString HighlightingTextStorage::plainText(const QTextDocument& document)
+{
+    QString text = document.toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+void HighlightingTextStorage::setLanguage(const std::optional<QString>& language)
+{
+    if (language == m_language) {
+        return;
+    }
+    m_language = language;
+    m_debouncer.cancel();
+    m_requestedRevision = -1;
+    if (!m_language || !m_highlighter) {
+        apply({});
+        return;
+    }
+    if (document() && document()->characterCount() - 1 > immediateLimit) {
+        highlightInBackground();
+    } else {
+        highlightText(true);
+    }
+}
+
+void HighlightingTextStorage::themeDidChange()
+{
+    rehighlight();
+}
+
+void HighlightingTextStorage::documentDidChange(int position, int removed, int added)
+{
+    QTextDocument* doc = document();
+    if (!doc || doc->revision() == m_lastRevision) {
+        return; // formats only (the base class's own redraw)
+    }
+    m_lastRevision = doc->revision();
+    const qsizetype length = doc->characterCount() - 1;
+    const qsizetype delta = qsizetype(added) - removed;
+    const qsizetype editEnd = qsizetype(position) + removed;
+    // Move the runs along with the text.
+    QList<HighlightSpan> moved;
+    moved.reserve(m_spans.size());
+    for (const HighlightSpan& span : std::as_const(m_spans)) {
+        if (span.end() <= position) {
+            moved.append(span);
+        } else if (span.start >= editEnd && !(removed == 0 && span.start == position)) {
+            moved.append(HighlightSpan { span.start + delta, span.length, span.scope });
+        } else if (removed == 0 && span.start < position) {
+            moved.append(HighlightSpan { span.start, span.length + added, span.scope }); // typed inside
+        } else {
+            if (span.start < position) {
+                moved.append(HighlightSpan { span.start, position - span.start, span.scope });
+            }
+            if (span.end() > editEnd) {
+                moved.append(HighlightSpan { editEnd + delta, span.end() - editEnd, span.scope });
+            }
+        }
+    }
+    moved.erase(std::remove_if(moved.begin(), moved.end(),
+                    [length](const HighlightSpan& span) { return span.length <= 0 || span.end() > length; }),
+        moved.end());
+    m_spans = std::move(moved);
+    if (!m_language || !m_highlighter) {
+        return;
+    }
+    if (length <= immediateLimit) {
+        m_debouncer.cancel();
+        highlightText(false);
+    } else if (position == 0 && added >= length) {
+        highlightInBackground(); // a whole new text: no reason to wait
+    } else {
+        m_debouncer.schedule([this] { highlightInBackground(); });
+    }
+}
+
+void HighlightingTextStorage::highlightText(bool redraw)
+{
+    QList<HighlightSpan> spans = m_highlighter->highlight(plainText(*document()), *m_language);
+    m_requestedRevision = -1;
+    if (redraw) {
+        apply(std::move(spans));
+    } else {
+        // Inside an edit: the base class redraws the edited blocks next, and goes on through
+        // every following block whose runs changed.
+        m_spans = std::move(spans);
+        emit didHighlight();
+    }
+}
+
+void HighlightingTextStorage::highlightInBackground()
+{
+    m_debouncer.cancel();
+    const int revision = document()->revision();
+    m_requestedRevision = revision;
+    QPointer<HighlightingTextStorage> guard(this);
+    const QString text = plainText(*document());
+    const QString language = *m_language;
+    backgroundWorker().post([guard, text, language, revision] {
+        QList<HighlightSpan> spans = highlightOnWorker(text, language);
+        plimsworth::runOnMainQueue([guard, spans = std::move(spans), revision, language]() mutable {
+            if (!guard || guard->m_requestedRevision != revision) {
+                return; // gone, or a newer request is on its way
+            }
+            guard->m_requestedRevision = -1;
+            if (guard->document() && guard->document()->revision() == revision && guard->m_language == language) {
+                guard->apply(std::move(spans));
+            }
+        });
+    });
+}
+
+void HighlightingTextStorage::apply(QList<HighlightSpan> spans)
+{
+    m_spans = std::move(spans);
+    QTextDocument* doc = document();
+    if (doc) {
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+            const int expected = blockDigest(m_spans, block.position(), block.position() + block.length() - 1);
+            if (block.userState() != expected) {
+                rehighlightBlock(block); // goes on by itself while the next blocks change too
+            }
+        }
+    }
+    emit didHighlight();
+}
+
+void HighlightingTextStorage::highlightBlock(const QString& text)
+{
+    const qsizetype start = currentBlock().position();
+    const qsizetype end = start + text.size();
+    HighlightTheme* theme = m_highlighter ? m_highlighter->theme() : nullptr;
+    if (theme && m_language) {
+        for (auto span = firstRunEndingAfter(m_spans, start); span != m_spans.cend() && span->start < end; ++span) {
+            const qsizetype from = std::max(span->start, start);
+            const qsizetype to = std::min(span->end(), end);
+            setFormat(int(from - start), int(to - from), theme->format(span->scope, *m_language));
+        }
+    }
+    setCurrentBlockState(blockDigest(m_spans, start, end));
+}
+
+} // namespace gallimont

@@ -7,6 +7,8 @@
 #include "tools/diff/DiffService.h"
 #include "tools/text/JsBundleService.h"
 
+#include "support/BenchTiming.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QProcess>
@@ -20,6 +22,9 @@
 #include <vector>
 
 using namespace brindlet;
+using benchsupport::median;
+using benchsupport::milliseconds;
+using benchsupport::writeTemporary;
 
 namespace {
 
@@ -54,29 +59,6 @@ std::pair<QString, QString> texts(qsizetype bytes)
     return { before, after };
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
-double milliseconds(const std::function<void()>& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-bool write(QTemporaryFile& file, const QString& text)
-{
-    if (!file.open()) {
-        return false;
-    }
-    file.write(text.toUtf8());
-    file.flush();
-    return true;
-}
-
 const JsBundleService& bundle()
 {
     static JsBundleService service(plimsworth::Resources::path(QString::fromLatin1(JsBundleService::resourceName)));
@@ -95,7 +77,7 @@ void compareWithPeer(
     const auto [before, after] = texts(1024 * 1024);
     QTemporaryFile first;
     QTemporaryFile second;
-    if (!write(first, before) || !write(second, after)) {
+    if (!writeTemporary(first, before) || !writeTemporary(second, after)) {
         state.SkipWithError("no temporary file");
         return;
     }

@@ -5,6 +5,8 @@
 #include "tools/text/SQLFormatter.h"
 #include "tools/text/XmlFormatter.h"
 
+#include "support/BenchTiming.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QProcess>
@@ -17,6 +19,9 @@
 #include <vector>
 
 using namespace brindlet;
+using benchsupport::median;
+using benchsupport::milliseconds;
+using benchsupport::writeTemporary;
 
 namespace {
 
@@ -47,29 +52,6 @@ QString sqlScript(qsizetype bytes)
                    .arg(i);
     }
     return sql;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
-double milliseconds(const std::function<void()>& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-bool writeTemporary(QTemporaryFile& file, const QString& text)
-{
-    if (!file.open()) {
-        return false;
-    }
-    file.write(text.toUtf8());
-    file.flush();
-    return true;
 }
 
 // Beautify of 10 MB (text in, text out, as the tool does) and `xmllint --format` of the same bytes

@@ -7,6 +7,7 @@
 #include "app/state/Store.h"
 #include "foundation/Lifecycle.h"
 #include "foundation/Scheduler.h"
+#include "foundation/UserDefaults.h"
 #include "foundation/objects/ManagedObjectContext.h"
 #include "onboarding/LaunchConfiguration.h"
 #include "onboarding/OnboardManager.h"
@@ -17,6 +18,7 @@
 #include "settings/ShortcutsSettingsView.h"
 #include "snippets/editing/InsertPlaceholderView.h"
 #include "snippets/store/Database.h"
+#include "snippets/store/Mirror.h"
 #include "tools/text/SQLFormatter.h"
 
 #include <QMetaEnum>
@@ -102,6 +104,7 @@ void AppDelegate::setUpStore()
 {
     Database& database = Database::shared();
     database.enablesSync = [] { return Store::shared().preference().enablesSync; };
+    database.mirrorFolder = [] { return Mirror::folderSetting(plimsworth::UserDefaults::standard()); };
     database.setContainer(database.makeContainer(Store::shared().preference().enablesSync));
 }
 

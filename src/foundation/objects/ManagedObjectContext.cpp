@@ -385,7 +385,12 @@ bool ManagedObjectContext::save(QString* error)
     if (!m_store->save(m_changed, error)) {
         return false;
     }
+    std::vector<ManagedObject*> saved;
+    saved.reserve(m_changed.size());
     for (ManagedObject* object : m_changed) {
+        if (object->hasChanges()) {
+            saved.push_back(object);
+        }
         object->m_stored = !object->m_deleted;
         object->m_inserted = false;
         object->m_updated = false;
@@ -394,6 +399,7 @@ bool ManagedObjectContext::save(QString* error)
     }
     m_changed.clear();
     compactLiveLists();
+    emit didSave(saved);
     return true;
 }
 

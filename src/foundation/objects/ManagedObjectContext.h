@@ -119,6 +119,9 @@ public:
 
 signals:
     void objectsDidChange(plimsworth::ObjectChanges changes);
+    // Emitted by every save() that wrote something, right after it, with the objects it wrote
+    // (inserted, changed and deleted ones; deleted objects keep their attributes).
+    void didSave(const std::vector<plimsworth::ManagedObject*>& saved);
 
 private:
     friend class ManagedObject;

@@ -2,12 +2,18 @@
 
 #include "foundation/NotificationCenter.h"
 #include "foundation/Scheduler.h"
+#include "foundation/SyncMonitor.h"
+#include "foundation/UserDefaults.h"
 #include "foundation/objects/Predicate.h"
+#include "snippets/store/Mirror.h"
 #include "snippets/store/StoreModel.h"
 #include "snippets/store/StoreNotifications.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 
 #include <cstdio>
 
@@ -50,7 +56,38 @@ Database::~Database() = default;
 
 void Database::setContainer(std::shared_ptr<AppGroupPersistentCloudKitContainer> container)
 {
+    m_mirror.reset();
     m_container = std::move(container);
+    attachMirror();
+}
+
+void Database::attachMirror()
+{
+    m_mirror.reset();
+    plimsworth::SyncMonitor& monitor = plimsworth::SyncMonitor::shared();
+    monitor.reset();
+    const bool mirrors = m_container && !m_container->persistentStoreDescriptions().isEmpty()
+        && m_container->persistentStoreDescriptions().first().cloudKitContainerOptions.has_value()
+        && m_container->persistentStore() != nullptr;
+    if (!mirrors) {
+        return;
+    }
+    const QString folder = mirrorFolder ? mirrorFolder() : QString();
+    if (folder.isEmpty()) {
+        monitor.setNetworkAvailable(true);
+        monitor.setAccountStatus(plimsworth::SyncMonitor::AccountStatus::noAccount);
+        return;
+    }
+    const QFileInfo store(m_container->persistentStoreDescriptions().first().url);
+    m_mirror = std::make_unique<Mirror>(m_container->viewContext(), folder,
+        Mirror::deviceId(plimsworth::UserDefaults::standard()),
+        store.dir().filePath(m_container->name() + QStringLiteral(".mirror.json")), &monitor);
+    monitor.setMirroring(true);
+    plimsworth::runOnMainQueue([mirror = QPointer<Mirror>(m_mirror.get())] {
+        if (mirror) {
+            mirror->start();
+        }
+    });
 }
 
 std::shared_ptr<plimsworth::ManagedObjectContext> Database::viewContext() const
@@ -149,9 +186,11 @@ void Database::rebuildContainer()
             }
             printLine(QStringLiteral("The unsaved changes of a store that failed to load are dropped"));
         }
+        m_mirror.reset();
         old->close();
     }
     m_container = makeContainer(enablesSync ? enablesSync() : false);
+    attachMirror();
 }
 
 } // namespace brindlet

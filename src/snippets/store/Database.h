@@ -10,6 +10,8 @@
 
 namespace brindlet {
 
+class Mirror;
+
 // The one holder of the snippet store: the live container, and the pacing of saves and rebuilds.
 //
 //     Database& db = Database::shared();
@@ -72,6 +74,15 @@ public:
     // store, the old container stays (nothing is lost) and one line is printed.
     void rebuildContainer();
 
+    // The folder mirror of the live container: present while the container mirrors (sync on) and
+    // a mirror folder is chosen; made again with every container and by attachMirror().
+    Mirror* mirror() const { return m_mirror.get(); }
+    // Replaces the mirror for the current container and mirrorFolder(); it starts on the main
+    // queue. Without sync or folder there is none, and the sync monitor says so.
+    void attachMirror();
+    // Where the mirror folder is read (the "mirrorFolder" user default in the application).
+    std::function<QString()> mirrorFolder = [] { return QString(); };
+
     // Where rebuildContainer() reads the sync switch (the preference's `enablesSync`).
     std::function<bool()> enablesSync = [] { return false; };
     // How the "Something went wrong" alert is shown: a modal message box by default (when the
@@ -80,6 +91,7 @@ public:
 
 private:
     std::shared_ptr<AppGroupPersistentCloudKitContainer> m_container;
+    std::unique_ptr<Mirror> m_mirror;
 };
 
 } // namespace brindlet

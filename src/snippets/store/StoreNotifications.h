@@ -10,6 +10,8 @@ namespace StoreNotifications {
 inline const QString didSetupContainer = QStringLiteral("didSetupContainer");
 // A backup was restored into the live store: reload.
 inline const QString didBackup = QStringLiteral("didBackup");
+// The folder mirror applied changes from another machine to the live store.
+inline const QString storeRemoteChange = QStringLiteral("storeRemoteChange");
 } // namespace StoreNotifications
 
 } // namespace brindlet

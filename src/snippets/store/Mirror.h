@@ -1,0 +1,136 @@
+#pragma once
+
+#include "foundation/Debouncer.h"
+
+#include <QByteArray>
+#include <QFileSystemWatcher>
+#include <QHash>
+#include <QJsonObject>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace plimsworth {
+struct EntityDescription;
+class ManagedObject;
+class ManagedObjectContext;
+class SyncMonitor;
+class UserDefaults;
+} // namespace plimsworth
+
+namespace brindlet {
+
+// Keeps the library in step with other machines through a folder they share (one a sync tool
+// keeps in step, or a network share).
+//
+// Every save of the context writes one file per changed object,
+// "<folder>/records/<Entity>/<ID>.json": record type, id, modification time (ms since 1970),
+// device, a deleted flag, the fields and the references by id. Deletions are tombstones, removed
+// from the folder after 30 days. Files are written whole under a temporary name and renamed; their
+// names are ids only.
+//
+// An import pass (a change in the folder, every 60 s, "Sync Now") reads the files that changed
+// since it last looked and applies each record that is newer than what this side knows (time,
+// then device id), all in one save; what it applied is never written back. A record whose
+// references name objects not there yet is applied without them and read again on the next pass.
+// Objects with unsaved local edits are left as they are (their edit is saved later, with a newer
+// time). Files that are not records (conflict copies, partial downloads, other names, broken JSON)
+// are counted and left alone. After each pass, a folder cycle is broken by clearing the parent of
+// the folder changed longest ago.
+//
+// What this side knows of each record is kept in a state file beside the store, so that a restart
+// neither writes nor reads anything again.
+class Mirror : public QObject {
+    Q_OBJECT
+public:
+    Mirror(std::shared_ptr<plimsworth::ManagedObjectContext> context, QString folder, QString deviceId,
+        QString statePath, plimsworth::SyncMonitor* monitor = nullptr);
+    ~Mirror() override;
+
+    static constexpr std::chrono::seconds pollInterval { 60 };
+    static constexpr qint64 tombstoneLifetime = 30LL * 24 * 60 * 60 * 1000; // ms
+
+    // Writes every object the folder lacks or holds in another form, runs one import pass, then
+    // follows the context's saves, the folder's changes and the poll.
+    void start();
+
+    struct PassResult {
+        int applied = 0; // records applied to the context
+        int skipped = 0; // files that are not records
+        int pending = 0; // records waiting for objects they refer to
+        int deferred = 0; // records left for objects with unsaved local edits
+        bool failed = false;
+    };
+    PassResult importPass();
+    // Writes the records of these objects (the context's saves call it).
+    void exportObjects(const std::vector<plimsworth::ManagedObject*>& objects);
+    // Writes every object whose record the folder lacks or holds in another form.
+    int exportAll();
+
+    const QString& folder() const { return m_folder; }
+    const QString& deviceId() const { return m_deviceId; }
+    const std::shared_ptr<plimsworth::ManagedObjectContext>& context() const { return m_context; }
+    // The time of changes, ms since 1970 (the wall clock unless a test sets another).
+    std::function<qint64()> clock;
+
+    // The folder's records of one entity.
+    static QString recordsFolder(const QString& folder, const QString& entityName);
+
+    // This machine's device id, made and kept in `defaults` on first use.
+    static QString deviceId(plimsworth::UserDefaults& defaults);
+    // The mirror folder kept in `defaults` (empty when none is chosen).
+    static QString folderSetting(plimsworth::UserDefaults& defaults);
+    static void setFolderSetting(plimsworth::UserDefaults& defaults, const QString& folder);
+
+signals:
+    // An import pass applied records (also posted as "storeRemoteChange").
+    void remoteChange();
+
+private:
+    struct Known {
+        qint64 time = 0;
+        QString device;
+        bool deleted = false;
+        QByteArray hash;
+        bool pending = false;
+        QByteArray stamp; // the file as last seen: mtime and size
+    };
+    struct Entity;
+
+    bool folderUsable(QString* error) const;
+    void reportFolderStatus();
+    QByteArray recordHash(const plimsworth::ManagedObject& object, QJsonObject* fields, QJsonObject* references) const;
+    bool writeRecord(const Entity& entity, const QUuid& id, const QByteArray& bytes, QByteArray* stamp);
+    void exportOne(plimsworth::ManagedObject& object, qint64 now, int* written);
+    bool breakFolderCycles();
+    void pruneTombstones(qint64 now);
+    void loadState();
+    void saveState();
+    void schedulePoll();
+
+    std::shared_ptr<plimsworth::ManagedObjectContext> m_context;
+    QString m_folder;
+    QString m_deviceId;
+    QString m_statePath;
+    plimsworth::SyncMonitor* m_monitor;
+    std::vector<Entity> m_entities;
+    QHash<QString, Known> m_known; // by "<Entity>/<ID>"
+    QHash<QString, QByteArray> m_badFiles; // path -> stamp of files that are not records
+    QHash<QString, qint64> m_deferred; // key -> time of a record left for an unsaved local edit
+    QSet<const plimsworth::ManagedObject*> m_applying; // objects the running import pass applied
+    bool m_stateDirty = false;
+    bool m_started = false;
+    QFileSystemWatcher m_watcher;
+    plimsworth::Debouncer m_watchDebouncer { 0.5 };
+    std::optional<quint64> m_pollTimer;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace brindlet

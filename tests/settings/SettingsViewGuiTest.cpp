@@ -18,6 +18,7 @@
 #include "settings/ShortcutsSettingsView.h"
 #include "settings/SyncSettingsView.h"
 #include "snippets/store/BackupService.h"
+#include "snippets/store/Mirror.h"
 #include "snippets/store/StoreFixture.h"
 #include "ui-kit/SyncDetailView.h"
 #include "ui-kit/TextLabel.h"
@@ -248,6 +249,7 @@ TEST_F(SettingsFixture, SyncSwitchShowsThePanelAtOnceAndRebuildsLater)
 {
     plimsworth::ScopedVirtualScheduler scheduler;
     auto* sync = page<SyncSettingsView>(2);
+    database->database.enablesSync = [this] { return store->preference().enablesSync; };
     view->show();
     EXPECT_EQ(sync->syncSwitch()->text(), "Enable Folder Sync");
     EXPECT_FALSE(sync->detailView()->isVisible());
@@ -256,15 +258,53 @@ TEST_F(SettingsFixture, SyncSwitchShowsThePanelAtOnceAndRebuildsLater)
     sync->syncSwitch()->click();
     EXPECT_TRUE(store->preference().enablesSync);
     EXPECT_TRUE(sync->detailView()->isVisible()) << "the panel shows before the rebuild";
-    EXPECT_EQ(sync->detailView()->statusLabel()->text(), "No mirror folder is set.");
     EXPECT_EQ(database->database.container(), before);
     EXPECT_TRUE(database->database.toggleSyncDebouncer.isPending());
 
     scheduler->advance(std::chrono::seconds(2));
     EXPECT_NE(database->database.container(), before);
+    EXPECT_TRUE(sync->detailView()->shownTexts().join('\n').contains("No mirror folder is set."));
     sync->syncSwitch()->click();
     EXPECT_FALSE(sync->detailView()->isVisible());
     scheduler->advance(std::chrono::seconds(2));
+}
+
+TEST_F(SettingsFixture, ChooseSetsTheMirrorFolderAndSyncNowWritesIt)
+{
+    plimsworth::ScopedVirtualScheduler scheduler;
+    QTemporaryDir mirrorFolder;
+    auto* sync = page<SyncSettingsView>(2);
+    database->database.enablesSync = [this] { return store->preference().enablesSync; };
+    database->database.mirrorFolder = [] { return Mirror::folderSetting(plimsworth::UserDefaults::standard()); };
+    view->show();
+    EXPECT_EQ(sync->folderLabel()->text(), "No mirror folder is chosen.");
+    sync->syncSwitch()->click();
+    scheduler->advance(std::chrono::seconds(2));
+    testsupport::drainMainQueue();
+    EXPECT_EQ(database->database.mirror(), nullptr);
+
+    QString offered;
+    sync->folderChooser = [&](const QString& current) {
+        offered = current;
+        return mirrorFolder.path();
+    };
+    sync->chooseButton()->setFocus();
+    QTest::keyClick(sync->chooseButton(), Qt::Key_Space);
+    EXPECT_EQ(offered, QDir::homePath());
+    EXPECT_TRUE(sync->folderLabel()->text().contains(mirrorFolder.path()));
+    testsupport::drainMainQueue();
+    ASSERT_NE(database->database.mirror(), nullptr);
+    EXPECT_EQ(database->database.mirror()->folder(), mirrorFolder.path());
+
+    // Sync Now saves what is typed, and the save goes into the folder.
+    database->snippet(QStringLiteral("typed just now"));
+    sync->detailView()->syncNowButton()->click();
+    EXPECT_FALSE(database->context().hasChanges());
+    EXPECT_EQ(
+        QDir(Mirror::recordsFolder(mirrorFolder.path(), QStringLiteral("Snippet"))).entryList(QDir::Files).size(), 1);
+    EXPECT_TRUE(sync->detailView()->shownTexts().contains("The mirror folder is available."));
+    Mirror::setFolderSetting(plimsworth::UserDefaults::standard(), QString());
+    database->database.setContainer(nullptr);
 }
 
 TEST_F(SettingsFixture, ShortcutRecorderStoresAndClearsTheBinding)

@@ -44,13 +44,18 @@ void Store::setPreference(const Preference& preference)
     emit preferenceChanged(m_preference);
 }
 
+Database& Store::database() const
+{
+    return m_database != nullptr ? *m_database : Database::shared();
+}
+
 void Store::setEnablesSync(bool enablesSync)
 {
     Preference changed = m_preference;
     changed.enablesSync = enablesSync;
     setPreference(changed);
     // The debouncer belongs to the database and is cancelled with it, so the pointer cannot dangle.
-    Database* database = m_database != nullptr ? m_database : &Database::shared();
+    Database* database = &this->database();
     database->toggleSyncDebouncer.schedule([database] { database->rebuildContainer(); });
 }
 

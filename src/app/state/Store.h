@@ -47,6 +47,7 @@ public:
     void setEnablesSync(bool enablesSync);
     // The database the sync switch rebuilds: Database::shared() unless set (tests give their own).
     void setDatabase(Database* database) { m_database = database; }
+    Database& database() const;
 
     // Read from and written to the user defaults at every use; false until first written.
     bool hideDock() const;

@@ -1,7 +1,7 @@
 #include "tools/generators/ToolGenerateAssetCatalog.h"
-#include "ui-kit/SymbolIcons.h"
 
-#include <QWidget>
+#include "tools/generators/ToolGenerateAssetCatalogView.h"
+#include "ui-kit/SymbolIcons.h"
 
 namespace brindlet {
 
@@ -15,7 +15,7 @@ ToolGenerateAssetCatalog::ToolGenerateAssetCatalog()
 
 QWidget* ToolGenerateAssetCatalog::createPage() const
 {
-    return new QWidget;
+    return new ToolGenerateAssetCatalogView(manager());
 }
 
 } // namespace brindlet

@@ -1,16 +1,21 @@
 #pragma once
 
 #include "tools/framework/Tool.h"
+#include "tools/generators/ToolGenerateAssetCatalogManager.h"
 
 class QWidget;
 
 namespace brindlet {
 
-// The Generate Asset Catalog tool as the catalogue knows it: its name, description, symbol and groups. Its page
-// stays empty until the tool itself is built.
+// Writes an app-icon set (AppIcon.appiconset) from one picture, chosen in a dialog or dropped on
+// the page, for the idioms switched on. State lives in the shared manager.
 class ToolGenerateAssetCatalog final : public StoredTool {
 public:
+    using Manager = ToolGenerateAssetCatalogManager;
+
     ToolGenerateAssetCatalog();
+
+    Manager& manager() const { return Manager::shared(); }
 
     // The tool's page; the caller owns it.
     QWidget* createPage() const;

@@ -1,0 +1,75 @@
+#include "tools/generators/ToolGenerateAssetCatalogManager.h"
+
+#include "tools/generators/DropService.h"
+#include "tools/generators/IconSetSavePanel.h"
+
+#include <QFileDialog>
+#include <QImageReader>
+#include <QMimeDatabase>
+
+namespace brindlet {
+
+namespace {
+
+std::optional<QString> standardOpenPanel(QWidget* window)
+{
+    QStringList patterns;
+    const QMimeDatabase database;
+    for (const QByteArray& type : QImageReader::supportedMimeTypes()) {
+        patterns += database.mimeTypeForName(QString::fromLatin1(type)).globPatterns();
+    }
+    patterns.removeDuplicates();
+    const QString path = QFileDialog::getOpenFileName(window, QStringLiteral("Select image"), QString(),
+        QStringLiteral("Images (%1)").arg(patterns.join(QLatin1Char(' '))));
+    return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
+}
+
+} // namespace
+
+ToolGenerateAssetCatalogManager& ToolGenerateAssetCatalogManager::shared()
+{
+    // Lives until the process ends, like every tool's manager.
+    static ToolGenerateAssetCatalogManager* const instance = new ToolGenerateAssetCatalogManager;
+    return *instance;
+}
+
+ToolGenerateAssetCatalogManager::ToolGenerateAssetCatalogManager() = default;
+
+void ToolGenerateAssetCatalogManager::setImage(const QImage& image)
+{
+    if (m_image.isNull() && image.isNull()) {
+        return;
+    }
+    m_image = image;
+    emit imageChanged();
+}
+
+void ToolGenerateAssetCatalogManager::setOptions(const AssetCatalogGenerator::Options& options)
+{
+    if (m_options == options) {
+        return;
+    }
+    m_options = options;
+    emit optionsChanged();
+}
+
+void ToolGenerateAssetCatalogManager::selectImage(QWidget* window)
+{
+    const std::optional<QString> path = m_openPanel ? m_openPanel(window) : standardOpenPanel(window);
+    if (path) {
+        setImage(DropService::readImage(*path));
+    }
+}
+
+void ToolGenerateAssetCatalogManager::save(QWidget* window)
+{
+    const QString proposed = QStringLiteral("AppIcon.appiconset");
+    const std::optional<QString> path
+        = m_savePanel ? m_savePanel(window, proposed) : IconSetSavePanel::choose(window, proposed);
+    if (!path || path->isEmpty() || m_image.isNull()) {
+        return;
+    }
+    AssetCatalogGenerator::shared().generate(m_image, m_options, *path);
+}
+
+} // namespace brindlet

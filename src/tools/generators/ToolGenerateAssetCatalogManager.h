@@ -1,0 +1,54 @@
+#pragma once
+
+#include "tools/generators/AssetCatalogGenerator.h"
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace brindlet {
+
+// The Generate Asset Catalog tool's model: the chosen picture (null for none) and the idioms
+// to write (iPhone on, iPad and Mac off at first). One shared instance, made on first use and
+// kept while the process runs; nothing is stored.
+class ToolGenerateAssetCatalogManager final : public QObject {
+    Q_OBJECT
+public:
+    static ToolGenerateAssetCatalogManager& shared();
+
+    ToolGenerateAssetCatalogManager();
+
+    const QImage& image() const { return m_image; }
+    void setImage(const QImage& image);
+    const AssetCatalogGenerator::Options& options() const { return m_options; }
+    void setOptions(const AssetCatalogGenerator::Options& options);
+
+    // Asks for a picture in an open dialog over `window` (images only). A file that cannot be
+    // read leaves no picture; cancelling changes nothing.
+    void selectImage(QWidget* window = nullptr);
+    // Asks where to write the icon set (proposing "AppIcon.appiconset") and writes it there with
+    // the current options. Nothing happens without a picture or when the dialog is cancelled.
+    void save(QWidget* window = nullptr);
+
+    // The dialogs: given the window (and the proposed name), the chosen path or nothing. Tests
+    // replace them; an empty function restores the standard dialog.
+    using OpenPanel = std::function<std::optional<QString>(QWidget* window)>;
+    using SavePanel = std::function<std::optional<QString>(QWidget* window, const QString& proposedName)>;
+    void setOpenPanel(OpenPanel panel) { m_openPanel = std::move(panel); }
+    void setSavePanel(SavePanel panel) { m_savePanel = std::move(panel); }
+
+signals:
+    void imageChanged();
+    void optionsChanged();
+
+private:
+    QImage m_image;
+    AssetCatalogGenerator::Options m_options { true, false, false };
+    OpenPanel m_openPanel;
+    SavePanel m_savePanel;
+};
+
+} // namespace brindlet

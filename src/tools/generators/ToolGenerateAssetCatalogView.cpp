@@ -1,0 +1,103 @@
+#include "tools/generators/ToolGenerateAssetCatalogView.h"
+
+#include "foundation/NumberFormatting.h"
+#include "tools/generators/AssetCatalogDropArea.h"
+#include "tools/generators/DropService.h"
+#include "tools/generators/ToolGenerateAssetCatalogManager.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace brindlet {
+
+ToolGenerateAssetCatalogView::ToolGenerateAssetCatalogView(ToolGenerateAssetCatalogManager& manager, QWidget* parent)
+    : QWidget(parent)
+    , m_manager(manager)
+{
+    auto* left = new QVBoxLayout;
+    m_dropArea = new AssetCatalogDropArea(this);
+    left->addWidget(m_dropArea, 0, Qt::AlignHCenter);
+    m_size = new QLabel(this);
+    left->addWidget(m_size, 0, Qt::AlignHCenter);
+
+    auto* right = new QVBoxLayout;
+    right->setSpacing(8);
+    m_tabs = new QTabWidget(this);
+    m_tabs->setFixedSize(300, 300);
+    auto* appIcon = new QWidget(m_tabs);
+    auto* switches = new QFormLayout(appIcon);
+    m_iPhone = new QCheckBox(QStringLiteral("iPhone"), appIcon);
+    m_iPad = new QCheckBox(QStringLiteral("iPad"), appIcon);
+    m_mac = new QCheckBox(QStringLiteral("Mac"), appIcon);
+    switches->addRow(m_iPhone);
+    switches->addRow(m_iPad);
+    switches->addRow(m_mac);
+    m_tabs->addTab(appIcon, QStringLiteral("AppIcon"));
+    right->addWidget(m_tabs, 0, Qt::AlignHCenter);
+    m_generate = new QPushButton(QStringLiteral("Generate"), this);
+    m_generate->setAutoDefault(false);
+    m_generate->setMinimumHeight(m_generate->sizeHint().height() + 8);
+    m_generate->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
+    m_generate->setToolTip(QStringLiteral("Generate AppIcon.appiconset (Ctrl+Return)"));
+    right->addWidget(m_generate, 0, Qt::AlignHCenter);
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(20);
+    row->addStretch(1);
+    row->addLayout(left);
+    row->addLayout(right);
+    row->addStretch(1);
+    auto* page = new QVBoxLayout(this);
+    page->addStretch(1);
+    page->addLayout(row);
+    page->addStretch(1);
+
+    auto* selectShortcut = new QShortcut(QKeySequence::Open, this);
+    selectShortcut->setContext(Qt::WidgetWithChildrenShortcut);
+
+    ToolGenerateAssetCatalogManager* model = &manager;
+    const auto select = [this, model] { model->selectImage(window()); };
+    connect(m_dropArea, &AssetCatalogDropArea::selectRequested, this, select);
+    connect(selectShortcut, &QShortcut::activated, this, select);
+    connect(m_dropArea, &AssetCatalogDropArea::dropped, this, [model](const QMimeData* mimeData) {
+        DropService::shared().loadImage(*mimeData, model, [model](const QImage& image) { model->setImage(image); });
+    });
+    connect(m_generate, &QPushButton::clicked, this, [this, model] { model->save(window()); });
+    const auto writeOptions = [this, model] {
+        model->setOptions({ m_iPhone->isChecked(), m_iPad->isChecked(), m_mac->isChecked() });
+    };
+    for (QCheckBox* toggle : { m_iPhone, m_iPad, m_mac }) {
+        connect(toggle, &QCheckBox::toggled, this, writeOptions);
+    }
+    connect(&manager, &ToolGenerateAssetCatalogManager::imageChanged, this, &ToolGenerateAssetCatalogView::reload);
+    connect(&manager, &ToolGenerateAssetCatalogManager::optionsChanged, this, &ToolGenerateAssetCatalogView::reload);
+    reload();
+}
+
+void ToolGenerateAssetCatalogView::reload()
+{
+    const QImage& image = m_manager.image();
+    m_dropArea->setImage(image);
+    m_size->setVisible(!image.isNull());
+    if (!image.isNull()) {
+        const QSizeF points = image.deviceIndependentSize();
+        m_size->setText(plimsworth::formattedString(points.width()) + QStringLiteral(" x ")
+            + plimsworth::formattedString(points.height()));
+    }
+    m_generate->setEnabled(!image.isNull());
+    const AssetCatalogGenerator::Options& options = m_manager.options();
+    const std::pair<QCheckBox*, bool> states[] = { { m_iPhone, options.generatesAppIconiPhone },
+        { m_iPad, options.generatesAppIconiPad }, { m_mac, options.generatesAppIconMac } };
+    for (const auto& [toggle, on] : states) {
+        const QSignalBlocker blocker(toggle);
+        toggle->setChecked(on);
+    }
+}
+
+} // namespace brindlet

@@ -1,0 +1,171 @@
+// The Generate Asset Catalog page on the offscreen platform: the picture well, the switches,
+// dropped files and the dialogs (replaced by fixed answers).
+#include "tools/generators/AssetCatalogDropArea.h"
+#include "tools/generators/ToolGenerateAssetCatalog.h"
+#include "tools/generators/ToolGenerateAssetCatalogView.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QThreadPool>
+
+#include <memory>
+
+using namespace brindlet;
+
+namespace {
+
+class AssetCatalogPage : public ::testing::Test {
+protected:
+    AssetCatalogPage()
+    {
+        manager.setOpenPanel([this](QWidget*) { return openAnswer; });
+        manager.setSavePanel([this](QWidget*, const QString& proposed) {
+            proposedNames << proposed;
+            return saveAnswer;
+        });
+        AssetCatalogGenerator::shared().setFailurePresenter([this] { ++alerts; });
+        view = std::make_unique<ToolGenerateAssetCatalogView>(manager);
+        view->show();
+    }
+    ~AssetCatalogPage() override { AssetCatalogGenerator::shared().setFailurePresenter(nullptr); }
+
+    QString writeImage(const QString& name, QSize size)
+    {
+        QImage image(size, QImage::Format_ARGB32);
+        image.fill(Qt::darkGreen);
+        const QString path = folder.filePath(name);
+        EXPECT_TRUE(image.save(path));
+        return path;
+    }
+    QString writeText(const QString& name)
+    {
+        QFile file(folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("just text");
+        return file.fileName();
+    }
+    void drop(const QStringList& paths)
+    {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& path : paths) {
+            urls << QUrl::fromLocalFile(path);
+        }
+        data.setUrls(urls);
+        AssetCatalogDropArea* area = view->dropArea();
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(area, &enter);
+        EXPECT_TRUE(area->isDropping());
+        QDropEvent dropEvent(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(area, &dropEvent);
+        EXPECT_FALSE(area->isDropping()); // reset by the drop itself
+        QThreadPool::globalInstance()->waitForDone();
+        testsupport::drainMainQueue(5);
+    }
+
+    QTemporaryDir folder;
+    ToolGenerateAssetCatalogManager manager;
+    std::unique_ptr<ToolGenerateAssetCatalogView> view;
+    std::optional<QString> openAnswer;
+    std::optional<QString> saveAnswer;
+    QStringList proposedNames;
+    int alerts = 0;
+};
+
+TEST_F(AssetCatalogPage, WithoutAPictureOffersSelectAndCannotGenerate)
+{
+    EXPECT_EQ(ToolGenerateAssetCatalog().name(), QStringLiteral("Generate Asset Catalog"));
+    EXPECT_TRUE(view->dropArea()->selectButton()->isVisible());
+    EXPECT_EQ(view->dropArea()->selectButton()->text(), QStringLiteral("Select image"));
+    EXPECT_EQ(view->dropArea()->hintLabel()->text(), QStringLiteral("or drop an image here"));
+    EXPECT_FALSE(view->sizeLabel()->isVisible());
+    EXPECT_FALSE(view->generateButton()->isEnabled());
+    EXPECT_EQ(view->tabs()->count(), 1);
+    EXPECT_EQ(view->tabs()->tabText(0), QStringLiteral("AppIcon"));
+    EXPECT_TRUE(view->iPhoneSwitch()->isChecked());
+    EXPECT_FALSE(view->iPadSwitch()->isChecked());
+    EXPECT_FALSE(view->macSwitch()->isChecked());
+}
+
+TEST_F(AssetCatalogPage, TheOpenDialogSetsOrClearsThePicture)
+{
+    openAnswer = writeImage(QStringLiteral("icon.png"), QSize(1024, 1024));
+    view->dropArea()->selectButton()->click();
+    EXPECT_EQ(manager.image().size(), QSize(1024, 1024));
+    EXPECT_TRUE(view->sizeLabel()->isVisible());
+    EXPECT_EQ(view->sizeLabel()->text(), QStringLiteral("1024 x 1024"));
+    EXPECT_TRUE(view->generateButton()->isEnabled());
+    EXPECT_FALSE(view->dropArea()->selectButton()->isVisible());
+
+    openAnswer.reset(); // cancelled: nothing changes
+    manager.selectImage();
+    EXPECT_FALSE(manager.image().isNull());
+
+    openAnswer = writeText(QStringLiteral("broken.png")); // not a picture: the old one goes
+    manager.selectImage();
+    EXPECT_TRUE(manager.image().isNull());
+    EXPECT_FALSE(view->generateButton()->isEnabled());
+}
+
+TEST_F(AssetCatalogPage, DropsUseTheFirstImageFileAndIgnoreTheRest)
+{
+    drop({ writeText(QStringLiteral("notes.txt")) });
+    EXPECT_TRUE(manager.image().isNull());
+    drop({ writeText(QStringLiteral("data.unknownextension")) });
+    EXPECT_TRUE(manager.image().isNull());
+    drop({ writeText(QStringLiteral("fake.png")) }); // an image name, but no picture inside
+    EXPECT_TRUE(manager.image().isNull());
+    EXPECT_FALSE(view->generateButton()->isEnabled());
+
+    drop({ writeText(QStringLiteral("readme.txt")), writeImage(QStringLiteral("a.png"), QSize(300, 200)),
+        writeImage(QStringLiteral("b.png"), QSize(64, 64)) });
+    EXPECT_EQ(manager.image().size(), QSize(300, 200));
+    EXPECT_EQ(view->sizeLabel()->text(), QStringLiteral("300 x 200"));
+    EXPECT_TRUE(view->generateButton()->isEnabled());
+}
+
+TEST_F(AssetCatalogPage, GenerateWritesTheChosenFolderWithTheSwitchedIdioms)
+{
+    manager.setImage(QImage(writeImage(QStringLiteral("icon.png"), QSize(512, 512))));
+    view->iPhoneSwitch()->click();
+    view->macSwitch()->click();
+    EXPECT_EQ(manager.options(), (AssetCatalogGenerator::Options { false, false, true }));
+
+    view->generateButton()->click(); // cancelled
+    EXPECT_EQ(proposedNames, QStringList { QStringLiteral("AppIcon.appiconset") });
+    EXPECT_TRUE(QDir(folder.path()).entryList({ QStringLiteral("*.appiconset") }, QDir::Dirs).isEmpty());
+
+    saveAnswer = folder.filePath(QStringLiteral("AppIcon.appiconset"));
+    view->generateButton()->click();
+    const QDir written(*saveAnswer);
+    EXPECT_EQ(written.entryList(QDir::Files).size(), 11); // ten Mac icons and Contents.json
+    EXPECT_EQ(QImage(written.filePath(QStringLiteral("icon_512x512@2x.png"))).size(), QSize(1024, 1024));
+    EXPECT_EQ(alerts, 0);
+}
+
+TEST_F(AssetCatalogPage, LeavingAndComingBackKeepsThePictureAndSwitches)
+{
+    manager.setImage(QImage(writeImage(QStringLiteral("icon.png"), QSize(40, 40))));
+    view->iPadSwitch()->click();
+    view.reset();
+    ToolGenerateAssetCatalogView again(manager);
+    EXPECT_TRUE(again.iPhoneSwitch()->isChecked());
+    EXPECT_TRUE(again.iPadSwitch()->isChecked());
+    EXPECT_EQ(again.sizeLabel()->text(), QStringLiteral("40 x 40"));
+    EXPECT_TRUE(again.generateButton()->isEnabled());
+    EXPECT_EQ(&ToolGenerateAssetCatalog().manager(), &ToolGenerateAssetCatalogManager::shared());
+}
+
+} // namespace

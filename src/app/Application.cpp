@@ -8,6 +8,7 @@
 #include "app/TaskbarHints.h"
 #include "app/TrayStatusItem.h"
 #include "app/state/Store.h"
+#include "editors/web/AceEditorHost.h"
 #include "foundation/AppPaths.h"
 #include "foundation/Lifecycle.h"
 #include "foundation/Scheduler.h"
@@ -98,6 +99,8 @@ int runApplication(int argc, char** argv, const LaunchHooks& hooks)
 
     plimsworth::Lifecycle& lifecycle = plimsworth::Lifecycle::shared();
     lifecycle.install();
+    // Every save at an orderly end or on losing the focus holds the last keys typed in an editor.
+    lifecycle.setBeforeSaving([] { AceEditorHost::syncOpenEditors(); });
     QObject::connect(&lifecycle, &plimsworth::Lifecycle::willTerminate, [] { trace(QStringLiteral("willTerminate")); });
 
     // The first use of the store loads the stored preference, before any window exists.

@@ -12,7 +12,7 @@ namespace plimsworth {
 
 namespace {
 
-int signalPipe[2] = {-1, -1};
+int signalPipe[2] = { -1, -1 };
 
 void onSignal(int signalNumber)
 {
@@ -53,7 +53,7 @@ void Lifecycle::install()
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+    for (const int signalNumber : { SIGTERM, SIGINT, SIGHUP }) {
         ::sigaction(signalNumber, &action, nullptr);
     }
 }
@@ -64,7 +64,18 @@ void Lifecycle::terminate()
         return;
     }
     m_terminated = true;
+    if (m_beforeSaving) {
+        m_beforeSaving();
+    }
     emit willTerminate();
+}
+
+void Lifecycle::resignActive()
+{
+    if (m_beforeSaving) {
+        m_beforeSaving();
+    }
+    emit willResignActive();
 }
 
 } // namespace plimsworth

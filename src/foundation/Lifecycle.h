@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
+
 namespace plimsworth {
 
 // The application's lifecycle as the rest of the code sees it.
@@ -11,6 +13,8 @@ namespace plimsworth {
 //   quitting (last window closed, a quit action), SIGTERM, SIGINT, SIGHUP and the session
 //   ending. Termination saves hook here.
 // - willResignActive / didBecomeActive: the application lost or gained the focus.
+// - The work set with setBeforeSaving runs before willTerminate and willResignActive reach any
+//   handler: the editors hand over what was typed, so every save that follows includes it.
 // - reopenRequested: a second launch handed its arguments to this process.
 class Lifecycle : public QObject {
     Q_OBJECT
@@ -27,7 +31,8 @@ public:
     void terminate();
     bool hasTerminated() const { return m_terminated; }
 
-    void resignActive() { emit willResignActive(); }
+    void resignActive();
+    void setBeforeSaving(std::function<void()> work) { m_beforeSaving = std::move(work); }
     void becomeActive() { emit didBecomeActive(); }
     void requestReopen(const QStringList& arguments) { emit reopenRequested(arguments); }
 
@@ -41,6 +46,7 @@ private:
     Lifecycle() = default;
     bool m_installed = false;
     bool m_terminated = false;
+    std::function<void()> m_beforeSaving;
 };
 
 } // namespace plimsworth

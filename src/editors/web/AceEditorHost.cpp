@@ -4,18 +4,31 @@
 #include "foundation/LineBreaks.h"
 #include "foundation/Scheduler.h"
 
+#include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QVariantMap>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <vector>
 
 namespace brindlet {
 
 namespace {
 
 constexpr std::chrono::milliseconds kFocusDelay { 100 };
+
+// Posted through the same channel as the page's reports, so it arrives behind all of them.
+const QString kSyncStatement = QStringLiteral("window.webkit.messageHandlers.aceEditorDidSync.postMessage(null)");
+
+// Every host alive, in the order they were made (main thread only).
+std::vector<AceEditorHost*>& liveHosts()
+{
+    static std::vector<AceEditorHost*> hosts;
+    return hosts;
+}
 
 QString boolText(bool value)
 {
@@ -60,10 +73,18 @@ ScriptResult resultOf(const QVariant& guardedValue)
 AceEditorHost::AceEditorHost(AceScriptTransport& transport)
     : m_transport(transport)
 {
+    liveHosts().push_back(this);
 }
 
 AceEditorHost::~AceEditorHost()
 {
+    std::erase(liveHosts(), this);
+    // Whoever waits for this page stops waiting: it is gone.
+    for (const SyncWaiter& waiter : std::exchange(m_syncWaiters, {})) {
+        if (waiter.done) {
+            waiter.done();
+        }
+    }
     for (const ReportTiming* timing : { &m_textTiming, &m_cursorTiming }) {
         if (timing->timer) {
             plimsworth::Scheduler::main().cancel(*timing->timer);
@@ -217,6 +238,102 @@ void AceEditorHost::handleMessage(const QString& name, const QJsonValue& body)
         scheduleDelivery(m_textTiming);
     } else if (name == QLatin1String("aceEditorCursorDidChange")) {
         handleCursor(body);
+    } else if (name == QLatin1String("aceEditorDidSync")) {
+        // Markers come back in the order they were sent: this one answers the oldest request.
+        answerSync(std::nullopt);
+    }
+}
+
+void AceEditorHost::syncWithPage(std::function<void()> done)
+{
+    if (!m_pageLoaded) {
+        // A page that never loaded holds nothing the user typed.
+        if (done) {
+            done();
+        }
+        return;
+    }
+    const quint64 request = ++m_lastSyncRequest;
+    m_syncWaiters.append({ request, std::move(done) });
+    const std::weak_ptr<int> alive = m_lifetime;
+    evaluate(kSyncStatement, [this, alive, request](const ScriptResult& result) {
+        // Run: the marker is on its way. Not run: no marker will come.
+        if (!alive.expired() && !result.succeeded) {
+            answerSync(request);
+        }
+    });
+}
+
+void AceEditorHost::answerSync(std::optional<quint64> request)
+{
+    const auto found = request ? std::find_if(m_syncWaiters.begin(), m_syncWaiters.end(),
+                           [&](const SyncWaiter& waiter) { return waiter.request == *request; })
+                               : m_syncWaiters.begin();
+    if (found == m_syncWaiters.end()) {
+        return;
+    }
+    const std::function<void()> done = found->done;
+    m_syncWaiters.erase(found);
+    deliverPendingReports();
+    if (done) {
+        done();
+    }
+}
+
+bool AceEditorHost::syncOpenEditors(std::chrono::milliseconds bound)
+{
+    static bool syncing = false;
+    if (syncing) {
+        return false; // an outer call is waiting already
+    }
+    syncing = true;
+    QEventLoop loop;
+    auto state = std::make_shared<std::pair<std::size_t, bool>>(0, false); // waiting, looping
+    const auto answered = [state, &loop] {
+        state->first -= 1;
+        if (state->first == 0 && state->second) {
+            loop.quit();
+        }
+    };
+    // A copy: a host may go away while the others are asked.
+    const std::vector<AceEditorHost*> hosts = liveHosts();
+    state->first = hosts.size() + 1;
+    for (AceEditorHost* host : hosts) {
+        if (std::find(liveHosts().begin(), liveHosts().end(), host) != liveHosts().end()) {
+            host->syncWithPage(answered);
+        } else {
+            answered();
+        }
+    }
+    answered(); // the one added above, so that no answer ends the wait before every page was asked
+    bool everyPage = true;
+    if (state->first > 0) {
+        plimsworth::Scheduler& scheduler = plimsworth::Scheduler::main();
+        const plimsworth::Scheduler::TimerId deadline = scheduler.schedule(bound, [&loop, &everyPage] {
+            everyPage = false;
+            loop.quit();
+        });
+        state->second = true;
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        state->second = false;
+        scheduler.cancel(deadline);
+    }
+    // Answers that come after the wait ended find the loop gone: they only count down.
+    syncing = false;
+    return everyPage;
+}
+
+void AceEditorHost::pageWillReload()
+{
+    deliverPendingReports();
+    m_pageLoaded = false;
+    m_pendingFunctions.clear();
+    // The new page starts empty; the owner sends the text again.
+    m_currentContent.clear();
+    for (const SyncWaiter& waiter : std::exchange(m_syncWaiters, {})) {
+        if (waiter.done) {
+            waiter.done();
+        }
     }
 }
 

@@ -41,7 +41,8 @@ struct JavascriptFunction {
 };
 
 // The logic of the code editor host, without a display: it drives the page's global `editor`
-// only by script statements and learns about the page only through its three messages.
+// only by script statements and learns about the page only through its messages: the page's own
+// three, and "aceEditorDidSync", the marker syncWithPage has the page post.
 // Statements sent before the page posts "aceEditorDidReady" wait, in order, and run right after.
 // Text reports, and caret reports, each reach the handlers at most once per reportInterval: when the page
 // reports faster than that (fast typing), only the newest text and the newest caret are handed
@@ -90,6 +91,22 @@ public:
     void deliverPendingReports();
     bool hasPendingReports() const { return m_pendingText.has_value() || m_pendingCursor.has_value(); }
 
+    // Makes sure every text report the page has posted has reached the handlers: a marker goes
+    // to the page and comes back through the page's message channel, behind every report posted
+    // before it; the reports held back are then handed on and `done` runs. `done` runs at once
+    // when no page is loaded, and as soon as the page is known to be unable to answer.
+    void syncWithPage(std::function<void()> done);
+    // Brings every editor open in the process up to date with its page (syncWithPage on each),
+    // waiting with the event loop turning (user input held back) until all have answered or
+    // `bound` has passed on the main scheduler. Orderly ends and losing the focus call it before
+    // they save, so the last keys typed are in the store. Returns whether every page answered.
+    static bool syncOpenEditors(std::chrono::milliseconds bound = std::chrono::seconds(1));
+
+    // The page's renderer is gone and the page loads again: what it reported reaches the
+    // handlers, then the host forgets the page (statements wait for its next "aceEditorDidReady",
+    // the text is sent again) and the owner configures it anew.
+    void pageWillReload();
+
     // What the page has been sent, kept by the editor view (the operations above leave them).
     const Option& option() const { return m_option; }
     void setOption(const Option& option) { m_option = option; }
@@ -129,6 +146,7 @@ private:
     void scheduleDelivery(ReportTiming& timing);
     void deliverText();
     void deliverCursor();
+    void answerSync(std::optional<quint64> request);
 
     AceScriptTransport& m_transport;
     Option m_option;
@@ -142,6 +160,13 @@ private:
     std::optional<Cursor> m_pendingCursor;
     ReportTiming m_textTiming;
     ReportTiming m_cursorTiming;
+    // syncWithPage requests whose marker has not come back, oldest first.
+    struct SyncWaiter {
+        quint64 request;
+        std::function<void()> done;
+    };
+    QList<SyncWaiter> m_syncWaiters;
+    quint64 m_lastSyncRequest = 0;
     std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
 };
 

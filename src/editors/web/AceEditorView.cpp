@@ -19,6 +19,13 @@ AceEditorView::AceEditorView(const QString& content, const Option& option, const
     m_inputs.colorScheme = effectiveColorScheme();
     AceStatementPlanner::make(m_host->host(), m_host, m_inputs);
     refresh();
+    // The fresh page that replaces one lost with its renderer gets the whole configuration and the text
+    // this view holds (what the page last reported included).
+    connect(m_host, &AceWebView::pageReloading, this, [this] {
+        AceStatementPlanner::make(m_host->host(), m_host, m_inputs);
+        refresh();
+        emit pageReloading();
+    });
     connect(&plimsworth::Appearance::shared(), &plimsworth::Appearance::changed, this, [this] {
         if (!m_forcedScheme) {
             refresh();

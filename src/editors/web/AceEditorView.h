@@ -42,6 +42,8 @@ public:
 signals:
     // The user changed the text in the editor; `text` is the whole new text.
     void contentChanged(const QString& text);
+    // The page is loading again after a renderer crash; it has been sent this view's text.
+    void pageReloading();
 
 private:
     ColorScheme effectiveColorScheme() const;

@@ -37,6 +37,14 @@ public:
                 page->setProperty(kReadyProperty, true);
             }
         });
+        // A spare page whose renderer died is of no use: another is made when next needed.
+        QObject::connect(page, &WebPage::rendererLost, page, [page, pagePath] {
+            if (s_spare == page) {
+                s_spare = nullptr;
+                page->deleteLater();
+                prepareLater(pagePath);
+            }
+        });
         page->loadOnce(QUrl::fromLocalFile(pagePath));
         return page;
     }
@@ -90,24 +98,15 @@ AceWebView::AceWebView(const QString& pagePath, QWidget* parent)
         return;
     }
 
+    m_pagePath = pagePath;
     const bool shared = pagePath == EditorResources::pagePath();
     LockedWebPage* spare = shared ? SparePage::take() : nullptr;
-    m_page = spare != nullptr ? spare : SparePage::make(pagePath);
     m_webView = new QWebEngineView(this);
-    m_page->setParent(m_webView);
-    m_webView->setPage(m_page);
     m_webView->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_webView, &QWidget::customContextMenuRequested, this, &AceWebView::showContextMenu);
     layout->addWidget(m_webView);
     setFocusProxy(m_webView);
-
-    connect(m_page->findChild<WebMessageBridge*>(), &WebMessageBridge::messageReceived, this,
-        [this](const QString& name, const QJsonValue& body) {
-            m_host.handleMessage(name, body);
-            if (name == QLatin1String("aceEditorDidReady")) {
-                emit pageReady();
-            }
-        });
+    attachPage(spare != nullptr ? spare : SparePage::make(pagePath));
     if (SparePage::isReady(m_page)) {
         m_host.handleMessage(QStringLiteral("aceEditorDidReady"), QJsonValue());
         QMetaObject::invokeMethod(this, &AceWebView::pageReady, Qt::QueuedConnection);
@@ -115,6 +114,35 @@ AceWebView::AceWebView(const QString& pagePath, QWidget* parent)
     if (shared) {
         SparePage::prepareLater(pagePath);
     }
+}
+
+void AceWebView::attachPage(LockedWebPage* page)
+{
+    m_page = page;
+    m_page->setParent(m_webView);
+    m_webView->setPage(m_page);
+    connect(m_page->findChild<WebMessageBridge*>(), &WebMessageBridge::messageReceived, this,
+        [this](const QString& name, const QJsonValue& body) {
+            m_host.handleMessage(name, body);
+            if (name == QLatin1String("aceEditorDidReady")) {
+                emit pageReady();
+            }
+        });
+    connect(m_page, &WebPage::rendererLost, this, &AceWebView::replaceLostPage);
+}
+
+void AceWebView::replaceLostPage()
+{
+    if (!m_reloads.spend()) {
+        return;
+    }
+    // What the page reported reaches the owner; the host then waits for the fresh page, which the
+    // owner fills from its model.
+    m_host.pageWillReload();
+    LockedWebPage* lost = m_page;
+    attachPage(SparePage::make(m_pagePath));
+    lost->deleteLater();
+    emit pageReloading();
 }
 
 AceWebView::~AceWebView() = default;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editors/web/AceEditorHost.h"
+#include "editors/web/WebPage.h"
 
 #include <QWidget>
 
@@ -21,7 +22,8 @@ class LockedWebPage;
 //     view->host().insert(placeholder);
 //
 // When the editor page is missing from the resources, it prints "Ace editor is missing" (once
-// per process) and shows the text read-only instead.
+// per process) and shows the text read-only instead. When the renderer dies a fresh page takes the
+// lost one's place (pageReloading).
 class AceWebView : public QWidget, private AceScriptTransport {
     Q_OBJECT
 public:
@@ -41,9 +43,15 @@ public:
 signals:
     // The page posted "aceEditorDidReady".
     void pageReady();
+    // The renderer died and a fresh page loads in place of the lost one: the host has handed on
+    // what the page reported and waits for the new page, which the owner configures again (text
+    // included).
+    void pageReloading();
 
 private:
     void runJavaScript(const QString& script, std::function<void(const QVariant&)> done) override;
+    void attachPage(LockedWebPage* page);
+    void replaceLostPage();
     void showFallback();
     void showContextMenu(const QPoint& position);
 
@@ -51,6 +59,8 @@ private:
     QWebEngineView* m_webView = nullptr;
     LockedWebPage* m_page = nullptr;
     QPlainTextEdit* m_fallback = nullptr;
+    QString m_pagePath;
+    ReloadBudget m_reloads;
 };
 
 } // namespace brindlet

@@ -62,6 +62,8 @@ EditorView::EditorView(plimsworth::Binding<QString> text, plimsworth::Binding<st
     layout->addWidget(m_editor);
     setFocusProxy(m_editor);
     connect(m_editor, &AceEditorView::contentChanged, this, [this](const QString& changed) { m_text.set(changed); });
+    // After a renderer crash the new page shows what the binding holds now.
+    connect(m_editor, &AceEditorView::pageReloading, this, &EditorView::reload);
 
     m_cover = new EditorCover(this);
     auto* coverLayout = new QVBoxLayout(m_cover);

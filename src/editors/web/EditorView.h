@@ -21,8 +21,9 @@ class AceEditorView;
 // state: the editor stays hidden behind a progress indicator until the page reports that it has
 // loaded, then fades in over 0.2 s and stays visible.
 //
-// The text binding is read when the view is made and by reload(); the user's edits are written
-// to it. Callers whose text changes elsewhere call reload().
+// The text binding is read when the view is made, by reload() and when the page loads again after
+// a renderer crash; the user's edits are written to it. Callers whose text changes elsewhere call
+// reload().
 class EditorView : public QWidget {
     Q_OBJECT
 public:

@@ -1,13 +1,11 @@
 #include "editors/web/LockedWebPage.h"
 
-#include "editors/web/WebProfile.h"
-
 #include <cstdio>
 
 namespace brindlet {
 
 LockedWebPage::LockedWebPage(QObject* parent)
-    : QWebEnginePage(WebProfile::shared(), parent)
+    : WebPage(parent)
 {
 }
 

@@ -1,14 +1,16 @@
 #pragma once
 
+#include "editors/web/WebPage.h"
+
 #include <QUrl>
-#include <QWebEnginePage>
 
 namespace brindlet {
 
 // A page of the shared off-the-record profile that shows one local document and stays on it:
 // the first navigation to that document is the only one accepted (links, drops, reloads and
-// scripts cannot navigate away) and it never opens windows.
-class LockedWebPage : public QWebEnginePage {
+// scripts cannot navigate away) and it never opens windows. After a renderer crash its owner
+// replaces it with a fresh page.
+class LockedWebPage : public WebPage {
     Q_OBJECT
 public:
     explicit LockedWebPage(QObject* parent = nullptr);

@@ -1,6 +1,5 @@
 #include "snippets/editing/MarkdownWebPage.h"
 
-#include "editors/web/WebProfile.h"
 #include "settings/ActionManager.h"
 #include "snippets/editing/MarkdownSchemeHandler.h"
 
@@ -12,7 +11,7 @@
 namespace brindlet {
 
 MarkdownWebPage::MarkdownWebPage(QObject* parent)
-    : QWebEnginePage(WebProfile::shared(), parent)
+    : WebPage(parent)
 {
     MarkdownSchemeHandler::installed(profile());
     QWebEngineSettings* pageSettings = settings();
@@ -56,6 +55,13 @@ bool MarkdownWebPage::acceptNavigationRequest(const QUrl& url, NavigationType ty
         return false;
     }
     return false;
+}
+
+void MarkdownWebPage::reloadDocument()
+{
+    if (!m_document.isEmpty()) {
+        load(m_document);
+    }
 }
 
 QWebEnginePage* MarkdownWebPage::createWindow(WebWindowType)

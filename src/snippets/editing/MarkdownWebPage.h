@@ -1,14 +1,16 @@
 #pragma once
 
+#include "editors/web/WebPage.h"
+
 #include <QUrl>
-#include <QWebEnginePage>
 
 namespace brindlet {
 
 // The preview's page: it shows the documents its view loads and nothing else. A clicked link
 // opens in the user's browser (ActionManager::open) and the page stays; every other navigation
 // away from the loaded document (scripts, forms, frames, drops) is refused, and no window opens.
-class MarkdownWebPage : public QWebEnginePage {
+// After a renderer crash it loads the document again.
+class MarkdownWebPage : public WebPage {
     Q_OBJECT
 public:
     explicit MarkdownWebPage(QObject* parent = nullptr);
@@ -24,6 +26,7 @@ public:
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
     QWebEnginePage* createWindow(WebWindowType type) override;
+    void reloadDocument() override;
     void javaScriptConsoleMessage(
         JavaScriptConsoleMessageLevel level, const QString& message, int line, const QString& source) override;
 

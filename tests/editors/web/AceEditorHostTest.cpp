@@ -10,6 +10,9 @@
 #include <JavaScriptCore/JavaScript.h>
 
 #include <QJsonObject>
+#include <QTimer>
+
+#include <memory>
 
 using namespace brindlet;
 using testsupport::FakeAceTransport;
@@ -321,4 +324,140 @@ TEST(AceEditorHostStatements, TheTextsMostUsedLineBreakIsTheEditors)
     // Without a break Ace chooses again by itself, whatever the text before used.
     EXPECT_EQ(AceEditorHost::setValueStatement(QStringLiteral("one")),
         "editor.getSession().setNewLineMode('auto'); editor.getSession().setValue(\"one\");");
+}
+
+namespace {
+
+const QString kSync = QStringLiteral("window.webkit.messageHandlers.aceEditorDidSync.postMessage(null)");
+
+// A page that, like the real one, answers the sync marker on a later turn of the event loop,
+// after `typedMeanwhile` (reports posted before the marker reached it).
+struct AnsweringPage : FakeAceTransport {
+    AceEditorHost* host = nullptr;
+    QStringList typedMeanwhile;
+    bool answers = true;
+
+    AnsweringPage()
+    {
+        onScript = [this](const QString& script) {
+            if (script != kSync || !answers) {
+                return;
+            }
+            QTimer::singleShot(0, [this, typed = typedMeanwhile] {
+                for (const QString& text : typed) {
+                    host->handleMessage(QStringLiteral("aceEditorDidChanged"), text);
+                }
+                host->handleMessage(QStringLiteral("aceEditorDidSync"), QJsonValue());
+            });
+        };
+    }
+};
+
+} // namespace
+
+TEST_F(HostFixture, SyncHandsOnEveryReportPostedBeforeTheMarkerCameBack)
+{
+    ready();
+    QStringList texts;
+    host.events().onChangeText = [&](const QString& text) { texts.append(text); };
+    host.handleMessage(QStringLiteral("aceEditorDidChanged"), QStringLiteral("a"));
+    host.handleMessage(QStringLiteral("aceEditorDidChanged"), QStringLiteral("ab")); // held back
+    int synced = 0;
+    host.syncWithPage([&] { ++synced; });
+    EXPECT_EQ(page.scripts.last(), kSync);
+    EXPECT_EQ(texts, (QStringList { "a", "ab" })) << "what was held back goes before the marker is sent";
+    EXPECT_EQ(synced, 0) << "the page may still have reports on the way";
+
+    // A report that was on its way when the marker was sent, then the marker: handed on at once,
+    // with no interval to wait for.
+    host.handleMessage(QStringLiteral("aceEditorDidChanged"), QStringLiteral("abc"));
+    EXPECT_EQ(texts.size(), 2);
+    host.handleMessage(QStringLiteral("aceEditorDidSync"), kNull);
+    EXPECT_EQ(texts.last(), "abc");
+    EXPECT_EQ(synced, 1);
+    host.handleMessage(QStringLiteral("aceEditorDidSync"), kNull);
+    EXPECT_EQ(synced, 1) << "a marker nobody waits for is ignored";
+
+    // A page that cannot run the marker's statement answers at once; so does a host without a page.
+    page.nextResult = QVariant();
+    host.syncWithPage([&] { ++synced; });
+    EXPECT_EQ(synced, 2);
+    FakeAceTransport neverLoaded;
+    AceEditorHost loading(neverLoaded);
+    loading.syncWithPage([&] { ++synced; });
+    EXPECT_EQ(synced, 3);
+    EXPECT_TRUE(neverLoaded.scripts.isEmpty());
+}
+
+TEST(AceEditorHostSync, EveryOpenEditorIsBroughtUpToDateWithinTheBound)
+{
+    plimsworth::ScopedVirtualScheduler scheduler;
+    AnsweringPage first;
+    AnsweringPage second;
+    AceEditorHost firstHost(first);
+    AceEditorHost secondHost(second);
+    first.host = &firstHost;
+    second.host = &secondHost;
+    for (AceEditorHost* host : { &firstHost, &secondHost }) {
+        host->handleMessage(QStringLiteral("aceEditorDidReady"), kNull);
+    }
+    FakeAceTransport stillLoading;
+    AceEditorHost loadingHost(stillLoading);
+    QString firstText;
+    QString secondText;
+    firstHost.events().onChangeText = [&](const QString& text) { firstText = text; };
+    secondHost.events().onChangeText = [&](const QString& text) { secondText = text; };
+
+    // The last keys typed are still in the pages' channels when the application ends.
+    first.typedMeanwhile = { "fn", "fn(" };
+    second.typedMeanwhile = { "let x = 1" };
+    EXPECT_TRUE(AceEditorHost::syncOpenEditors());
+    EXPECT_EQ(firstText, "fn(");
+    EXPECT_EQ(secondText, "let x = 1");
+    EXPECT_EQ(scheduler->pendingCount(), 0u) << "the bound is cancelled once every page answered";
+
+    // A page that never answers (a renderer that hangs) holds the end up no longer than the bound.
+    {
+        AnsweringPage hung;
+        hung.answers = false;
+        AceEditorHost hungHost(hung);
+        hungHost.handleMessage(QStringLiteral("aceEditorDidReady"), kNull);
+        first.typedMeanwhile = { "fn()" };
+        QTimer::singleShot(0, [&] { scheduler->advance(std::chrono::seconds(1)); });
+        EXPECT_FALSE(AceEditorHost::syncOpenEditors(std::chrono::seconds(1)));
+        EXPECT_EQ(firstText, "fn()") << "the pages that answered are up to date";
+        EXPECT_EQ(scheduler->pendingCount(), 0u);
+    }
+
+    // A host that goes away while the others are waited for ends its part of the wait.
+    AnsweringPage silent;
+    silent.answers = false;
+    auto leaving = std::make_unique<AceEditorHost>(silent);
+    leaving->handleMessage(QStringLiteral("aceEditorDidReady"), kNull);
+    QTimer::singleShot(0, [&] { leaving.reset(); });
+    EXPECT_TRUE(AceEditorHost::syncOpenEditors());
+}
+
+TEST_F(HostFixture, APageLoadingAgainIsSentItsTextAndWaitsForItsReadiness)
+{
+    ready();
+    QStringList texts;
+    host.events().onChangeText = [&](const QString& text) { texts.append(text); };
+    host.setText(QStringLiteral("start"));
+    host.handleMessage(QStringLiteral("aceEditorDidChanged"), QStringLiteral("start1"));
+    host.handleMessage(QStringLiteral("aceEditorDidChanged"), QStringLiteral("start12")); // held back
+    int synced = 0;
+    host.syncWithPage([&] { ++synced; });
+
+    host.pageWillReload();
+    EXPECT_EQ(texts.last(), "start12") << "what the page reported before it died is handed on";
+    EXPECT_EQ(synced, 1) << "nobody waits for a page that is gone";
+    EXPECT_FALSE(host.pageLoaded());
+    EXPECT_EQ(host.currentContent(), "");
+
+    page.scripts.clear();
+    host.setText(QStringLiteral("start12"));
+    EXPECT_TRUE(page.scripts.isEmpty()) << "statements wait for the new page";
+    ready();
+    EXPECT_EQ(page.scripts, QStringList { AceEditorHost::setValueStatement(QStringLiteral("start12")) });
 }

@@ -1,5 +1,6 @@
 // The code editor wrapper in a real web view: hidden behind a progress indicator until the page
-// has loaded, the language binding overriding the option's language.
+// has loaded, the language binding overriding the option's language, and back with its text
+// after the renderer process died.
 #include "editors/web/AceEditorView.h"
 #include "editors/web/AceWebView.h"
 #include "editors/web/EditorView.h"
@@ -10,6 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <QProgressBar>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <csignal>
 
 using namespace brindlet;
 using plimsworth::Binding;
@@ -65,6 +70,70 @@ TEST(EditorView, StaysHiddenUntilThePageHasLoadedThenShowsTheEditor)
     EXPECT_FALSE(callerOnLoad);
     // The veil fades out over 0.2 s and is gone for good.
     EXPECT_TRUE(testsupport::waitUntil([&] { return !editor->cover()->isVisible(); }, 5000));
+}
+
+// The page's text as the page itself holds it (empty while no page answers).
+QString pageText(EditorView* editor)
+{
+    std::optional<QString> text;
+    editor->editor()->host()->host().evaluate(QStringLiteral("editor.getValue()"),
+        [&](const ScriptResult& result) { text = result.succeeded ? result.value.toString() : QString(); });
+    testsupport::waitUntil([&] { return text.has_value(); }, kPageTimeoutMs);
+    return text.value_or(QString());
+}
+
+TEST(EditorView, EveryEditorComesBackWithItsTextWhenTheSharedRendererDies)
+{
+    plimsworth::ScopedVirtualScheduler scheduler;
+    QWidget window;
+    QString firstText = QStringLiteral("first");
+    QString secondText = QStringLiteral("second\nline");
+    std::optional<QString> language;
+    auto* first = new EditorView(
+        Binding<QString>::to(firstText), Binding<std::optional<QString>>::to(language), Option(), {}, &window);
+    auto* second = new EditorView(
+        Binding<QString>::to(secondText), Binding<std::optional<QString>>::to(language), Option(), {}, &window);
+    first->setGeometry(0, 0, 400, 300);
+    second->setGeometry(400, 0, 400, 300);
+    window.resize(800, 300);
+    window.show();
+    const auto loaded = [](EditorView* editor) { return editor->editor()->host()->host().pageLoaded(); };
+    ASSERT_TRUE(testsupport::waitUntil([&] { return loaded(first) && loaded(second); }, kPageTimeoutMs));
+    int reloads = 0;
+    for (EditorView* editor : { first, second }) {
+        QObject::connect(editor->editor()->host(), &AceWebView::pageReloading, [&] { ++reloads; });
+    }
+
+    // Two edits in the first editor: the first report goes on at once, the second is held back
+    // (no time passes), as when the renderer dies in the middle of fast typing.
+    AceEditorHost& host = first->editor()->host()->host();
+    for (const char* key : { "!", "?" }) {
+        const QString before = host.currentContent();
+        host.evaluate(QStringLiteral("editor.navigateFileEnd(); editor.insert('%1');").arg(QLatin1String(key)));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return host.currentContent() != before; }, kPageTimeoutMs));
+    }
+    EXPECT_EQ(firstText, "first!");
+    EXPECT_TRUE(host.hasPendingReports());
+
+    const qint64 renderer = first->editor()->host()->webView()->page()->renderProcessPid();
+    ASSERT_GT(renderer, 0);
+    ASSERT_EQ(::kill(static_cast<pid_t>(renderer), SIGKILL), 0);
+
+    // The report held back reaches the model; both pages load again and show the model's text.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return reloads == 2; }, kPageTimeoutMs))
+        << "the pages never noticed the renderer's end";
+    EXPECT_EQ(firstText, "first!?");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return loaded(first) && loaded(second); }, kPageTimeoutMs))
+        << "the pages did not load again";
+    EXPECT_NE(first->editor()->host()->webView()->page()->renderProcessPid(), renderer);
+    EXPECT_EQ(pageText(first), "first!?");
+    EXPECT_EQ(pageText(second), secondText);
+
+    // Editing goes on as before.
+    scheduler->advance(AceEditorHost::reportInterval);
+    host.evaluate(QStringLiteral("editor.navigateFileEnd(); editor.insert('.');"));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return firstText == "first!?."; }, kPageTimeoutMs))
+        << firstText.toStdString();
 }
 
 } // namespace

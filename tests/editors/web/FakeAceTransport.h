@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
+
 namespace testsupport {
 
 class FakeAceTransport : public brindlet::AceScriptTransport {
@@ -20,11 +22,18 @@ public:
     // What a statement with a completion gives back (as the page's wrapper does).
     QVariant nextResult = QVariantMap { { QStringLiteral("ok"), true } };
 
+    // Called with each statement as recorded, after its completion ran (the page's side).
+    std::function<void(const QString&)> onScript;
+
     void runJavaScript(const QString& script, std::function<void(const QVariant&)> done) override
     {
-        scripts.append(done ? unwrap(script) : script);
+        const QString recorded = done ? unwrap(script) : script;
+        scripts.append(recorded);
         if (done) {
             done(nextResult);
+        }
+        if (onScript) {
+            onScript(recorded);
         }
     }
 

@@ -1,0 +1,284 @@
+// The last keys typed before the application ends, from the outside: the real `brindlet` program
+// on an X display, a snippet opened with the mouse, keys typed with xdotool and Ctrl+Q pressed in
+// the same breath; after each start the store holds every character. Then the renderer process
+// of the editor is killed while the snippet is open: the editor comes back with its text and
+// takes more typing.
+#include "foundation/UserDefaults.h"
+#include "foundation/objects/ManagedObjectContext.h"
+#include "snippets/store/Database.h"
+#include "snippets/store/Snippet.h"
+#include "snippets/store/SnippetDetail.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QUuid>
+
+#include <csignal>
+#include <memory>
+#include <optional>
+
+using namespace brindlet;
+
+namespace {
+
+constexpr int kTimeoutMs = 30000;
+const QString kTitle = QStringLiteral("Scratch");
+const QString kStart = QStringLiteral("start");
+// The snippet list's first row and the editor of the detail column, in the main window that
+// opens at the top left of the screen.
+const QPoint kFirstRow(330, 90);
+const QRect kEditorArea(760, 120, 500, 300);
+
+int xdotool(const QStringList& arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments);
+}
+
+QImage screen(const QRect& area)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+}
+
+bool flat(const QImage& shot)
+{
+    const QImage image = shot.convertToFormat(QImage::Format_RGB32);
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != first)
+                return false;
+    return true;
+}
+
+// Waits until `area` shows something (not one flat colour) that stays the same for a moment: the
+// editor has loaded, shows its text, and has finished fading in.
+bool waitForSettled(const QRect& area)
+{
+    QImage last;
+    QElapsedTimer sinceLast;
+    return testsupport::waitUntil(
+        [&] {
+            if (!last.isNull() && sinceLast.elapsed() < 300)
+                return false;
+            const QImage now = screen(area);
+            const bool stable = !last.isNull() && now == last && !flat(now);
+            last = now;
+            sinceLast.restart();
+            return stable;
+        },
+        kTimeoutMs);
+}
+
+void saveShot(const char* name)
+{
+    const QByteArray folder = qgetenv("BRINDLET_SHOTS_DIR");
+    if (!folder.isEmpty())
+        screen(QRect(0, 0, 1300, 800)).save(QDir(QString::fromUtf8(folder)).filePath(QString::fromUtf8(name)));
+}
+
+// Runs `work` with the store open in this process, closed again afterwards.
+template <typename Work> void withStore(Work work)
+{
+    Database& database = Database::shared();
+    database.showAlert = [](const QString&) {};
+    database.setContainer(database.makeContainer(false));
+    work(*database.viewContext());
+    database.setContainer(nullptr);
+}
+
+void storeSnippet()
+{
+    withStore([](plimsworth::ManagedObjectContext& context) {
+        // The one snippet of the library.
+        if (const auto earlier = context.fetch(Snippet::fetchRequest())) {
+            for (const auto& snippet : *earlier)
+                context.deleteObject(snippet.get());
+        }
+        auto snippet = context.insert<Snippet>();
+        snippet->setId(QUuid::createUuid());
+        snippet->setCreatedAt(QDateTime::currentDateTimeUtc());
+        snippet->setTitle(kTitle);
+        snippet->setLanguage(QStringLiteral("text"));
+        auto detail = context.insert<SnippetDetail>();
+        detail->setId(QUuid::createUuid());
+        detail->setText(kStart);
+        snippet->setDetail(detail);
+        QString error;
+        ASSERT_TRUE(context.save(&error)) << error.toStdString();
+    });
+    // A returning user: the first-launch onboarding would cover the window.
+    ASSERT_TRUE(plimsworth::UserDefaults::standard().set(true, QStringLiteral("hasOnboarded")));
+}
+
+QString storedText()
+{
+    QString text;
+    withStore([&](plimsworth::ManagedObjectContext& context) {
+        const auto snippets = context.fetch(Snippet::fetchRequest());
+        if (snippets && !snippets->isEmpty() && snippets->first()->detail())
+            text = snippets->first()->detail()->text().value_or(QString());
+    });
+    return text;
+}
+
+// Starts the real program; it is killed when the test ends early.
+using RunningApp = std::unique_ptr<QProcess, void (*)(QProcess*)>;
+RunningApp startApp(QProcess& app)
+{
+    RunningApp stopper(&app, [](QProcess* process) {
+        if (process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished(10000);
+        }
+    });
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("BRINDLET_TRACE_LIFECYCLE"), QStringLiteral("1"));
+    app.setProcessEnvironment(environment);
+    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    app.start(QStringLiteral(BRINDLET_BINARY), {});
+    EXPECT_TRUE(app.waitForStarted(10000));
+    QByteArray output;
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] {
+            output += app.readAllStandardOutput();
+            return output.contains("didFinishLaunching");
+        },
+        kTimeoutMs))
+        << output.constData();
+    return stopper;
+}
+
+// Opens the snippet with a click on its row, waits for its editor to show its text and puts the
+// caret at the end of the text.
+void openSnippet()
+{
+    ASSERT_TRUE(waitForSettled(QRect(kFirstRow.x() - 80, kFirstRow.y() - 20, 200, 40))) << "the list never came up";
+    xdotool({ QStringLiteral("mousemove"), QString::number(kFirstRow.x()), QString::number(kFirstRow.y()),
+        QStringLiteral("click"), QStringLiteral("1") });
+    ASSERT_TRUE(waitForSettled(kEditorArea)) << "the editor never showed";
+    xdotool({ QStringLiteral("mousemove"), QString::number(kEditorArea.center().x()),
+        QString::number(kEditorArea.center().y()), QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("key"),
+        QStringLiteral("ctrl+End") });
+}
+
+// The key names of `text` (letters and digits).
+QStringList keysOf(const QString& text)
+{
+    QStringList keys;
+    for (const QChar character : text)
+        keys.append(QString(character));
+    return keys;
+}
+
+// Types `text` and presses Ctrl+Q right after the last key, all in one run of xdotool.
+void keysThenQuit(const QString& text)
+{
+    xdotool(QStringList { QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("5") } + keysOf(text)
+        + QStringList { QStringLiteral("ctrl+q") });
+}
+
+// The web engine's renderer processes that descend from `pid`: forked by the engine's zygote,
+// they carry its command line, so they are the engine's processes whose parent is the zygote.
+QList<qint64> renderersOf(qint64 pid)
+{
+    const auto commandLineOf = [](qint64 process) {
+        QFile file(QStringLiteral("/proc/%1/cmdline").arg(process));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const auto parentOf = [](qint64 process) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(process));
+        if (!stat.open(QIODevice::ReadOnly))
+            return qint64(-1);
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        return fields.size() > 1 ? fields[1].toLongLong() : qint64(-1);
+    };
+    QList<qint64> found;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 candidate = entry.toLongLong(&number);
+        if (!number || !commandLineOf(candidate).contains("QtWebEngineProcess"))
+            continue;
+        const qint64 parent = parentOf(candidate);
+        if (!commandLineOf(parent).contains("--type=zygote") && !commandLineOf(candidate).contains("--type=renderer"))
+            continue;
+        for (qint64 ancestor = parent; ancestor > 1; ancestor = parentOf(ancestor)) {
+            if (ancestor == pid) {
+                found.append(candidate);
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+TEST(TypingBeforeQuit, EveryKeyTypedRightBeforeCtrlQIsInTheStore)
+{
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "runs on an X display";
+    ASSERT_NO_FATAL_FAILURE(storeSnippet());
+    QString expected = kStart;
+    for (int round = 0; round < 10; ++round) {
+        QProcess app;
+        const RunningApp stopper = startApp(app);
+        ASSERT_FALSE(HasFailure());
+        ASSERT_NO_FATAL_FAILURE(openSnippet());
+        if (round == 0)
+            saveShot("typing-before-quit-open.png");
+
+        // Twenty characters, and Ctrl+Q straight after them, in one run of xdotool.
+        const QString typed = QStringLiteral("r%1abcdefghijklmnopqrs").arg(round).left(20);
+        keysThenQuit(typed);
+        ASSERT_TRUE(app.waitForFinished(kTimeoutMs)) << "Ctrl+Q did not end the program";
+        EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+
+        expected += typed;
+        ASSERT_EQ(storedText(), expected) << "round " << round;
+    }
+}
+
+TEST(TypingBeforeQuit, TheEditorComesBackWithItsTextAfterItsRendererIsKilled)
+{
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "runs on an X display";
+    ASSERT_NO_FATAL_FAILURE(storeSnippet());
+    QProcess app;
+    const RunningApp stopper = startApp(app);
+    ASSERT_FALSE(HasFailure());
+    ASSERT_NO_FATAL_FAILURE(openSnippet());
+    xdotool(QStringList { QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("5") } + keysOf("before"));
+
+    // The renderer dies with the typing just done; the editor comes back showing the text.
+    const QList<qint64> renderers = renderersOf(app.processId());
+    ASSERT_FALSE(renderers.isEmpty()) << "no renderer process found";
+    for (const qint64 renderer : renderers)
+        ::kill(static_cast<pid_t>(renderer), SIGKILL);
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            const QList<qint64> now = renderersOf(app.processId());
+            return !now.isEmpty() && now != renderers;
+        },
+        kTimeoutMs))
+        << "no new renderer started";
+    ASSERT_TRUE(waitForSettled(kEditorArea)) << "the editor did not come back";
+    saveShot("typing-before-quit-after-renderer-killed.png");
+
+    // Typing goes on in the new page, and all of it is kept: a blank page would have stored only
+    // what was typed into it.
+    xdotool({ QStringLiteral("mousemove"), QString::number(kEditorArea.center().x()),
+        QString::number(kEditorArea.center().y()), QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("key"),
+        QStringLiteral("ctrl+End") });
+    keysThenQuit(QStringLiteral("after"));
+    ASSERT_TRUE(app.waitForFinished(kTimeoutMs));
+    EXPECT_EQ(storedText(), kStart + QStringLiteral("beforeafter"));
+}

@@ -511,9 +511,13 @@ void UXCodeTextView::showFontDialog()
 void UXCodeTextView::setTextContainerInset(const QSizeF& inset)
 {
     m_inset = inset;
-    const int width = qRound(inset.width());
-    const int height = qRound(inset.height());
-    setViewportMargins(width, height, width, height);
+    // The document's margin scrolls with the text and is drawn in the theme's background; what
+    // one side needs beyond the other is a margin of the viewport.
+    const int width = std::max(0, qRound(inset.width()));
+    const int height = std::max(0, qRound(inset.height()));
+    const int common = std::min(width, height);
+    document()->setDocumentMargin(common);
+    setViewportMargins(width - common, height - common, width - common, height - common);
 }
 
 } // namespace gallimont

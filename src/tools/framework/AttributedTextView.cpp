@@ -69,9 +69,13 @@ void AttributedText::fill(QTextDocument& document) const
 {
     const AttributedText unix = withLineBreaks(plimsworth::LineBreak::lf);
     document.clear();
+    // One change from an empty document: a text view then lays a large text out lazily, instead
+    // of laying it all out again for the runs.
     QTextCursor cursor(&document);
+    cursor.beginEditBlock();
     cursor.insertText(unix.string);
     unix.applyRanges(document);
+    cursor.endEditBlock();
 }
 
 void AttributedText::applyRanges(QTextDocument& document) const

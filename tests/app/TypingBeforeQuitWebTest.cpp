@@ -8,6 +8,7 @@
 #include "snippets/store/Database.h"
 #include "snippets/store/Snippet.h"
 #include "snippets/store/SnippetDetail.h"
+#include "support/RunningApp.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -130,32 +131,12 @@ QString storedText()
     return text;
 }
 
-// Starts the real program; it is killed when the test ends early.
-using RunningApp = std::unique_ptr<QProcess, void (*)(QProcess*)>;
+using testsupport::RunningApp;
+
 RunningApp startApp(QProcess& app)
 {
-    RunningApp stopper(&app, [](QProcess* process) {
-        if (process->state() != QProcess::NotRunning) {
-            process->kill();
-            process->waitForFinished(10000);
-        }
-    });
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("BRINDLET_TRACE_LIFECYCLE"), QStringLiteral("1"));
-    app.setProcessEnvironment(environment);
-    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    app.start(QStringLiteral(BRINDLET_BINARY), {});
-    EXPECT_TRUE(app.waitForStarted(10000));
     QByteArray output;
-    EXPECT_TRUE(testsupport::waitUntil(
-        [&] {
-            output += app.readAllStandardOutput();
-            return output.contains("didFinishLaunching");
-        },
-        kTimeoutMs))
-        << output.constData();
-    return stopper;
+    return testsupport::startApp(app, output, QStringLiteral(BRINDLET_BINARY), kTimeoutMs);
 }
 
 // Opens the snippet with a click on its row, waits for its editor to show its text and puts the

@@ -8,6 +8,7 @@
 #include "snippets/store/Snippet.h"
 #include "snippets/store/SnippetDetail.h"
 #include "snippets/store/Tag.h"
+#include "support/RunningApp.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -191,28 +192,11 @@ void storeLibrary()
     database.setContainer(nullptr);
 }
 
-// Starts the real program on the X display; it ends with `app` (however the test ends).
-using RunningApp = std::unique_ptr<QProcess, void (*)(QProcess*)>;
+using testsupport::RunningApp;
+
 RunningApp startApp(QProcess& app, QByteArray& output)
 {
-    RunningApp stopper(&app, [](QProcess* process) {
-        if (process->state() != QProcess::NotRunning) {
-            process->kill();
-            process->waitForFinished(10000);
-        }
-    });
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("BRINDLET_TRACE_LIFECYCLE"), QStringLiteral("1"));
-    app.setProcessEnvironment(environment);
-    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    app.start(QStringLiteral(BRINDLET_BINARY), {});
-    EXPECT_TRUE(app.waitForStarted(10000));
-    EXPECT_TRUE(poll([&] {
-        output += app.readAllStandardOutput();
-        return output.contains("didFinishLaunching");
-    })) << output.constData();
-    return stopper;
+    return testsupport::startApp(app, output, QStringLiteral(BRINDLET_BINARY), overallTimeoutMs);
 }
 
 // Sets the quick-insert shortcut to Ctrl+Alt+K, as the settings' recorder stores it, and makes

@@ -14,6 +14,8 @@
 #include <QDesktopServices>
 #include <QWebEngineView>
 
+#include <csignal>
+
 using namespace brindlet;
 using testsupport::evaluate;
 using testsupport::waitUntil;
@@ -106,6 +108,24 @@ TEST(MarkdownPreview, TextRendersAsWrittenAndEmptyTextGivesAnEmptyPage)
     EXPECT_EQ(
         evaluate(shown.page(), QStringLiteral("document.getElementById('content').innerHTML")).toString(), QString());
     EXPECT_EQ(evaluate(shown.page(), QStringLiteral("document.title")).toString(), QStringLiteral("Brindlet"));
+}
+
+TEST(MarkdownPreview, ThePreviewComesBackWhenItsRendererDies)
+{
+    ShownView shown;
+    ASSERT_TRUE(load(shown.view, QStringLiteral("# Kept\n\nthrough a crash")));
+    EXPECT_TRUE(eventually(shown.page(), QStringLiteral("document.querySelector('h1')")));
+    const qint64 renderer = shown.page()->renderProcessPid();
+    ASSERT_GT(renderer, 0);
+
+    bool reloaded = false;
+    QObject::connect(&shown.view, &UXMarkdownView::loadFinished, [&](bool ok) { reloaded = ok; });
+    ASSERT_EQ(::kill(static_cast<pid_t>(renderer), SIGKILL), 0);
+    ASSERT_TRUE(waitUntil([&] { return reloaded; }, 30000)) << "the page did not load again";
+    EXPECT_NE(shown.page()->renderProcessPid(), renderer);
+    EXPECT_TRUE(eventually(shown.page(), QStringLiteral("document.querySelector('h1')")));
+    EXPECT_EQ(evaluate(shown.page(), QStringLiteral("document.querySelector('h1').textContent")).toString(),
+        QStringLiteral("Kept"));
 }
 
 TEST(MarkdownPreview, ClickedLinkOpensThroughTheOpenerAndThePageStays)

@@ -174,6 +174,7 @@ Mirror::Mirror(std::shared_ptr<plimsworth::ManagedObjectContext> context, QStrin
         }
         m_entities.push_back(std::move(entity));
     }
+    m_settled.resize(m_entities.size());
     loadState();
     connect(m_context.get(), &plimsworth::ManagedObjectContext::didSave, this,
         [this](const std::vector<ManagedObject*>& saved) { exportObjects(saved); });
@@ -548,6 +549,8 @@ Mirror::PassResult Mirror::importPass()
         int entity;
         QUuid id;
         QString key;
+        QByteArray fileName;
+        FileStamp fileStamp;
         QJsonObject record;
         QByteArray stamp;
         qint64 time;
@@ -568,21 +571,25 @@ Mirror::PassResult Mirror::importPass()
             if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
                 continue;
             }
-            const QString fileName = QFile::decodeName(name);
-            const std::optional<QUuid> id = idOfFileName(fileName);
-            if (!id) {
-                ++result.skipped; // conflict copies, partial downloads, other files
+            struct stat info { };
+            const bool regular = ::fstatat(dirFd, name, &info, 0) == 0 && S_ISREG(info.st_mode);
+            const FileStamp fileStamp { qint64(info.st_mtim.tv_sec), qint64(info.st_mtim.tv_nsec),
+                qint64(info.st_size) };
+            const QByteArray rawName = QByteArray::fromRawData(name, qsizetype(std::strlen(name)));
+            if (regular && m_settled[e].value(rawName, FileStamp { -1, -1, -1 }) == fileStamp) {
                 continue;
             }
-            struct stat info { };
-            if (::fstatat(dirFd, name, &info, 0) != 0 || !S_ISREG(info.st_mode)) {
-                ++result.skipped;
+            const QString fileName = QFile::decodeName(name);
+            const std::optional<QUuid> id = idOfFileName(fileName);
+            if (!id || !regular) {
+                ++result.skipped; // conflict copies, partial downloads, other files
                 continue;
             }
             const QByteArray stamp = stampOf(info);
             const QString key = entity.description->name + QLatin1Char('/') + idText(*id);
             const auto known = m_known.constFind(key);
             if (known != m_known.constEnd() && known->stamp == stamp && !known->pending) {
+                m_settled[e].insert(QByteArray(name), fileStamp);
                 continue;
             }
             const QString path = QDir(entity.folder).filePath(fileName);
@@ -614,7 +621,8 @@ Mirror::PassResult Mirror::importPass()
                 continue;
             }
             m_badFiles.remove(path);
-            candidates.push_back({ e, *id, key, record, stamp, record.value(QStringLiteral("modifiedAt")).toInteger(),
+            candidates.push_back({ e, *id, key, QByteArray(name), fileStamp, record, stamp,
+                record.value(QStringLiteral("modifiedAt")).toInteger(),
                 record.value(QStringLiteral("device")).toString(), record.value(QStringLiteral("deleted")).toBool() });
         }
         ::closedir(dir);
@@ -656,6 +664,9 @@ Mirror::PassResult Mirror::importPass()
             const bool same = candidate.time == known->time && candidate.device == known->device;
             if (!(isNewer(candidate.time, candidate.device, known->time, known->device) || (same && known->pending))) {
                 known->stamp = candidate.stamp; // this side's own file, or an older one
+                if (!known->pending) {
+                    m_settled[candidate.entity].insert(candidate.fileName, candidate.fileStamp);
+                }
                 m_stateDirty = true;
                 continue;
             }
@@ -754,6 +765,9 @@ Mirror::PassResult Mirror::importPass()
                 known.hash = item.candidate->deleted ? QByteArray() : recordHash(*item.object, nullptr, nullptr);
                 known.pending = item.pending;
                 known.stamp = item.candidate->stamp;
+                if (!item.pending) {
+                    m_settled[item.candidate->entity].insert(item.candidate->fileName, item.candidate->fileStamp);
+                }
                 result.pending += item.pending ? 1 : 0;
             }
             result.applied = int(applied.size());
@@ -875,17 +889,17 @@ void Mirror::loadState()
             || state.value(QStringLiteral("device")).toString() != m_deviceId) {
             return; // another folder or device: start afresh
         }
-        const QJsonObject records = state.value(QStringLiteral("records")).toObject();
+        const QJsonArray records = state.value(QStringLiteral("records")).toArray();
         m_known.reserve(records.size());
-        for (auto it = records.begin(); it != records.end(); ++it) {
-            const QJsonArray row = it.value().toArray();
-            if (row.size() != 6) {
+        for (const QJsonValue& value : records) {
+            const QJsonArray row = value.toArray();
+            if (row.size() != 7) {
                 continue;
             }
-            m_known.insert(it.key(),
-                { row[0].toInteger(), row[1].toString(), row[2].toBool(),
-                    QByteArray::fromBase64(row[3].toString().toLatin1()), row[4].toBool(),
-                    row[5].toString().toLatin1() });
+            m_known.insert(row[0].toString(),
+                { row[1].toInteger(), row[2].toString(), row[3].toBool(),
+                    QByteArray::fromBase64(row[4].toString().toLatin1()), row[5].toBool(),
+                    row[6].toString().toLatin1() });
         }
     } catch (const std::exception&) {
         // An unreadable state only costs a full comparison: every record is read and written again.
@@ -898,11 +912,11 @@ void Mirror::saveState()
     if (!m_stateDirty || m_statePath.isEmpty()) {
         return;
     }
-    QJsonObject records;
+    // Rows in an array: appending is linear where inserting tens of thousands of keys is not.
+    QJsonArray records;
     for (auto it = m_known.cbegin(); it != m_known.cend(); ++it) {
-        records.insert(it.key(),
-            QJsonArray { it->time, it->device, it->deleted, QString::fromLatin1(it->hash.toBase64()), it->pending,
-                QString::fromLatin1(it->stamp) });
+        records.append(QJsonArray { it.key(), it->time, it->device, it->deleted,
+            QString::fromLatin1(it->hash.toBase64()), it->pending, QString::fromLatin1(it->stamp) });
     }
     const QJsonObject state { { QStringLiteral("folder"), m_folder }, { QStringLiteral("device"), m_deviceId },
         { QStringLiteral("records"), records } };

@@ -103,6 +103,13 @@ private:
         QByteArray stamp; // the file as last seen: mtime and size
     };
     struct Entity;
+    // A file's modification time and size: the same stamp means the same content.
+    struct FileStamp {
+        qint64 seconds = 0;
+        qint64 nanoseconds = 0;
+        qint64 size = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
 
     bool folderUsable(QString* error) const;
     void reportFolderStatus();
@@ -122,6 +129,9 @@ private:
     plimsworth::SyncMonitor* m_monitor;
     std::vector<Entity> m_entities;
     QHash<QString, Known> m_known; // by "<Entity>/<ID>"
+    // Per entity, by file name: files whose record needs nothing more as long as they keep their
+    // stamp (an idle pass looks at nothing else).
+    std::vector<QHash<QByteArray, FileStamp>> m_settled;
     QHash<QString, QByteArray> m_badFiles; // path -> stamp of files that are not records
     QHash<QString, qint64> m_deferred; // key -> time of a record left for an unsaved local edit
     QSet<const plimsworth::ManagedObject*> m_applying; // objects the running import pass applied

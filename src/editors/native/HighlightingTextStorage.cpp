@@ -2,26 +2,68 @@
 
 #include "editors/native/Highlighter.h"
 #include "foundation/Scheduler.h"
-#include "foundation/net/SerialWorker.h"
 
 #include <QPointer>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 namespace gallimont {
 
 namespace {
 
-// The worker that highlights large texts, with a highlighter of its own made there on first
-// use. Both live until the process ends: the script engine's contexts are not torn down from
-// another thread or after the application object.
-plimsworth::SerialWorker& backgroundWorker()
-{
-    static auto* worker = new plimsworth::SerialWorker(QStringLiteral("gallimont.highlighter"));
-    return *worker;
-}
+// The thread that highlights large texts, one job at a time, with a highlighter of its own made
+// there on first use. A plain thread, without an event loop: the script engine ties its timers
+// to the glib context of the thread that runs it, and a Qt event loop there would dispatch them
+// where the engine does not expect it. Thread and highlighter live until the process ends.
+class BackgroundQueue {
+public:
+    static BackgroundQueue& shared()
+    {
+        static auto* queue = new BackgroundQueue();
+        return *queue;
+    }
+
+    void post(std::function<void()> job)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_jobs.push_back(std::move(job));
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    BackgroundQueue()
+    {
+        std::thread([this] { run(); }).detach();
+    }
+
+    void run()
+    {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return !m_jobs.empty(); });
+                job = std::move(m_jobs.front());
+                m_jobs.pop_front();
+            }
+            job();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_jobs;
+};
 
 QList<HighlightSpan> highlightOnWorker(const QString& text, const QString& language)
 {
@@ -168,7 +210,7 @@ void HighlightingTextStorage::highlightInBackground()
     QPointer<HighlightingTextStorage> guard(this);
     const QString text = plainText(*document());
     const QString language = *m_language;
-    backgroundWorker().post([guard, text, language, revision] {
+    BackgroundQueue::shared().post([guard, text, language, revision] {
         QList<HighlightSpan> spans = highlightOnWorker(text, language);
         plimsworth::runOnMainQueue([guard, spans = std::move(spans), revision, language]() mutable {
             if (!guard || guard->m_requestedRevision != revision) {
@@ -187,12 +229,16 @@ void HighlightingTextStorage::apply(QList<HighlightSpan> spans)
     m_spans = std::move(spans);
     QTextDocument* doc = document();
     if (doc) {
+        // One edit block: the layout hears of every recoloured block at once, not block by block.
+        QTextCursor group(doc);
+        group.beginEditBlock();
         for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
             const int expected = blockDigest(m_spans, block.position(), block.position() + block.length() - 1);
             if (block.userState() != expected) {
                 rehighlightBlock(block); // goes on by itself while the next blocks change too
             }
         }
+        group.endEditBlock();
     }
     emit didHighlight();
 }

@@ -11,10 +11,12 @@
 #include "editors/web/AceEditorHost.h"
 #include "foundation/AppPaths.h"
 #include "foundation/Lifecycle.h"
+#include "foundation/NotificationCenter.h"
 #include "foundation/Scheduler.h"
 #include "foundation/SingleInstanceGuard.h"
 #include "quick-insert/QuickInsertPanel.h"
 #include "quick-insert/QuickInsertService.h"
+#include "snippets/store/StoreNotifications.h"
 #include "ui-kit/Appearance.h"
 #include "ui-kit/desktop/WindowAccessor.h"
 
@@ -112,6 +114,10 @@ int runApplication(int argc, char** argv, const LaunchHooks& hooks)
     if (qEnvironmentVariableIsSet("BRINDLET_TRACE_LIFECYCLE")) {
         QObject::connect(&delegate, &AppDelegate::launchStepRan,
             [](AppDelegate::LaunchStep step) { trace(QStringLiteral("launchStep ") + AppDelegate::name(step)); });
+        // A new store container and a restored backup, once their observers have run.
+        for (const QString& name : { StoreNotifications::didSetupContainer, StoreNotifications::didBackup }) {
+            plimsworth::NotificationCenter::shared().observe(name, &application, [name] { trace(name); });
+        }
     }
     connectDesktop(application);
 

@@ -7,5 +7,6 @@ add_dependencies(app_process_helper brindlet_resources)
 add_dependencies(app_ApplicationProcessTest brindlet app_process_helper)
 target_compile_definitions(app_ApplicationProcessTest PRIVATE
   APP_PROCESS_HELPER="$<TARGET_FILE:app_process_helper>")
-# The typing test drives the real program.
+# The end-to-end tests drive the real program.
 add_dependencies(app_TypingBeforeQuitWebTest brindlet)
+add_dependencies(app_StoreSwitchEndToEndWebTest brindlet)

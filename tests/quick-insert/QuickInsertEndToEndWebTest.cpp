@@ -8,7 +8,7 @@
 #include "snippets/store/Snippet.h"
 #include "snippets/store/SnippetDetail.h"
 #include "snippets/store/Tag.h"
-#include "support/RunningApp.h"
+#include "support/DesktopDriver.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -30,37 +30,11 @@
 #include <unistd.h>
 
 using namespace brindlet;
+using namespace desktopdriver;
 
 namespace {
 
-constexpr int overallTimeoutMs = 30000;
 const QString panelName = QStringLiteral("^Quick Insert$");
-
-struct Result {
-    int exitCode = -1;
-    QString output;
-};
-
-// Runs a helper program to its end (killed after `timeoutMs`).
-Result run(const QString& program, const QStringList& arguments, int timeoutMs = overallTimeoutMs)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForStarted(10000))
-        return {};
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished(5000);
-        return {};
-    }
-    return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-        QString::fromUtf8(process.readAllStandardOutput()).trimmed() };
-}
-
-Result xdotool(const QStringList& arguments, int timeoutMs = overallTimeoutMs)
-{
-    return run(QStringLiteral("xdotool"), arguments, timeoutMs);
-}
 
 // The id of the visible panel window, waiting for it to appear; empty when it never does.
 QString waitForVisiblePanel()
@@ -76,77 +50,6 @@ bool panelVisible()
                10000)
                .exitCode
         == 0;
-}
-
-// Polls `done` with the event loop turning, for up to the overall timeout.
-bool poll(const std::function<bool()>& done)
-{
-    return testsupport::waitUntil(done, overallTimeoutMs);
-}
-
-QRect windowGeometry(const QString& window)
-{
-    QHash<QString, int> values;
-    const Result shell = xdotool({ QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window });
-    for (const QString& line : shell.output.split(QLatin1Char('\n'))) {
-        const QStringList pair = line.split(QLatin1Char('='));
-        if (pair.size() == 2)
-            values.insert(pair[0], pair[1].toInt());
-    }
-    return QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
-        values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
-}
-
-// What the screen shows in `area` (screen coordinates).
-QImage screen(const QRect& area)
-{
-    return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
-}
-
-// Waits until `area` shows something (not one flat colour) that stays the same for a moment, so
-// a list still loading or redrawing is not mistaken for its result.
-bool waitForSettled(const QRect& area)
-{
-    QImage last;
-    QElapsedTimer sinceLast;
-    return poll([&] {
-        if (last.isNull() || sinceLast.elapsed() >= 250) {
-            const QImage now = screen(area);
-            const bool flat = [&] {
-                const QImage image = now.convertToFormat(QImage::Format_RGB32);
-                const QRgb first = image.pixel(0, 0);
-                for (int y = 0; y < image.height(); ++y)
-                    for (int x = 0; x < image.width(); ++x)
-                        if (image.pixel(x, y) != first)
-                            return false;
-                return true;
-            }();
-            const bool stable = !last.isNull() && now == last && !flat;
-            last = now;
-            sinceLast.restart();
-            return stable;
-        }
-        return false;
-    });
-}
-
-// Waits until the screen in `area` differs from `before`.
-bool waitForChange(const QRect& area, const QImage& before)
-{
-    return poll([&] { return screen(area) != before; });
-}
-
-void saveShot(const QRect& area, const char* name)
-{
-    const QByteArray folder = qgetenv("BRINDLET_SHOTS_DIR");
-    if (!folder.isEmpty())
-        screen(area).save(QDir(QString::fromUtf8(folder)).filePath(QString::fromUtf8(name)));
-}
-
-void click(const QPoint& point)
-{
-    xdotool({ QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
-        QStringLiteral("click"), QStringLiteral("1") });
 }
 
 std::optional<QString> clipboardText()
@@ -192,13 +95,6 @@ void storeLibrary()
     database.setContainer(nullptr);
 }
 
-using testsupport::RunningApp;
-
-RunningApp startApp(QProcess& app, QByteArray& output)
-{
-    return testsupport::startApp(app, output, QStringLiteral(BRINDLET_BINARY), overallTimeoutMs);
-}
-
 // Sets the quick-insert shortcut to Ctrl+Alt+K, as the settings' recorder stores it, and makes
 // the user a returning one: the first-launch onboarding window would otherwise come up 2 s
 // after start-up, in the middle of the typing. A first launch (`returning` false) has never been
@@ -213,21 +109,6 @@ void prepareUser(bool returning = true)
         ASSERT_TRUE(plimsworth::UserDefaults::standard().set(true, QStringLiteral("hasOnboarded")));
     else
         plimsworth::UserDefaults::standard().remove(QStringLiteral("hasOnboarded"));
-}
-
-void keys(const QStringList& names)
-{
-    xdotool(QStringList { QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60") } + names);
-}
-
-void typeText(const QString& text)
-{
-    xdotool({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text });
-}
-
-QString focusedWindow()
-{
-    return xdotool({ QStringLiteral("getwindowfocus") }).output;
 }
 
 // The visible windows titled "Brindlet": the main window, and the onboarding once it is up.
@@ -275,7 +156,7 @@ TEST(QuickInsertEndToEnd, ShortcutSearchPickFillCopyAndToggle)
 
     QProcess app;
     QByteArray output;
-    const RunningApp stopper = startApp(app, output);
+    const RunningApp stopper = startApp(app, output, QStringLiteral(BRINDLET_BINARY));
     ASSERT_FALSE(HasFailure());
 
     // The shortcut shows the panel with its lower-left corner at the pointer, focused.
@@ -380,7 +261,7 @@ TEST(QuickInsertEndToEnd, TheFirstLaunchOnboardingNeverTakesTheKeysFromThePanel)
 
     QProcess app;
     QByteArray output;
-    const RunningApp stopper = startApp(app, output);
+    const RunningApp stopper = startApp(app, output, QStringLiteral(BRINDLET_BINARY));
     ASSERT_FALSE(HasFailure());
     const QStringList before = brindletWindows();
 
@@ -467,7 +348,7 @@ TEST(QuickInsertEndToEnd, NamesThatLookLikeHtmlShowAsTheyAreAndOpenNothing)
 
     QProcess app;
     QByteArray output;
-    const RunningApp stopper = startApp(app, output);
+    const RunningApp stopper = startApp(app, output, QStringLiteral(BRINDLET_BINARY));
     ASSERT_FALSE(HasFailure());
     const Result main = xdotool({ QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
         QStringLiteral("--name"), QStringLiteral("^Brindlet$") });

@@ -87,6 +87,12 @@ void SnippetGroupViewModel::startFetching()
             self->setSnippets(list);
         }
     };
+    if (frcHandler.frc && frcHandler.frc->managedObjectContext() == context) {
+        // The same context read again (a restored backup): the controller stays, and its request
+        // is made anew, since the group's folder or tag is another object now.
+        refetch();
+        return;
+    }
     frcHandler.setup(makeFetchRequest(), context);
 }
 

@@ -242,3 +242,25 @@ TEST(SnippetGroupViewModel, DropStateFollowsTheDrag)
     fixture.model.dropExited();
     EXPECT_FALSE(fixture.model.isDropping());
 }
+
+// A restored backup reads the same context again: every object is another one, and a list that
+// starts fetching again lists the folder's snippets, not those of the folder object it had.
+TEST(SnippetGroupViewModel, StartingAgainAfterTheContextIsReadAgainListsTheNewGroup)
+{
+    ListFixture fixture;
+    auto folder = fixture.folder(u"Shell"_s);
+    fixture.make(u"in folder"_s)->setFolder(folder);
+    fixture.make(u"loose"_s);
+    ASSERT_TRUE(fixture.context().save());
+    fixture.model.group = SnippetGroup::folder(folder);
+    fixture.model.startFetching();
+    ASSERT_EQ(fixture.listed(), QStringList { u"in folder"_s });
+
+    ASSERT_TRUE(fixture.context().reload());
+    const std::optional<SnippetGroup> current = fixture.model.group.current(fixture.database);
+    ASSERT_TRUE(current.has_value());
+    ASSERT_NE(current->folderValue, folder);
+    fixture.model.group = *current;
+    fixture.model.startFetching();
+    EXPECT_EQ(fixture.listed(), QStringList { u"in folder"_s });
+}

@@ -1,0 +1,144 @@
+#pragma once
+
+// Driving the real `brindlet` program from the outside, as a user does it: it runs on the X
+// display of the test (xvfb-run), keys and clicks go in through xdotool, the screen is read back
+// with the test's own QGuiApplication. For end-to-end web tests; their tests.cmake makes the
+// program a dependency.
+
+#include "support/RunningApp.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QHash>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+
+#include <functional>
+#include <memory>
+
+namespace desktopdriver {
+
+constexpr int overallTimeoutMs = 30000;
+
+struct Result {
+    int exitCode = -1;
+    QString output;
+};
+
+// Runs a helper program to its end (killed after `timeoutMs`).
+inline Result run(const QString& program, const QStringList& arguments, int timeoutMs = overallTimeoutMs)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForStarted(10000))
+        return {};
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished(5000);
+        return {};
+    }
+    return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+        QString::fromUtf8(process.readAllStandardOutput()).trimmed() };
+}
+
+inline Result xdotool(const QStringList& arguments, int timeoutMs = overallTimeoutMs)
+{
+    return run(QStringLiteral("xdotool"), arguments, timeoutMs);
+}
+
+// Polls `done` with the event loop turning, for up to the overall timeout.
+inline bool poll(const std::function<bool()>& done)
+{
+    return testsupport::waitUntil(done, overallTimeoutMs);
+}
+
+inline QRect windowGeometry(const QString& window)
+{
+    QHash<QString, int> values;
+    const Result shell = xdotool({ QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window });
+    for (const QString& line : shell.output.split(QLatin1Char('\n'))) {
+        const QStringList pair = line.split(QLatin1Char('='));
+        if (pair.size() == 2)
+            values.insert(pair[0], pair[1].toInt());
+    }
+    return QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
+        values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
+}
+
+// What the screen shows in `area` (screen coordinates).
+inline QImage screen(const QRect& area)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+}
+
+// Waits until `area` shows something (not one flat colour) that stays the same for a moment, so
+// a list still loading or redrawing is not mistaken for its result.
+inline bool waitForSettled(const QRect& area)
+{
+    QImage last;
+    QElapsedTimer sinceLast;
+    return poll([&] {
+        if (last.isNull() || sinceLast.elapsed() >= 250) {
+            const QImage now = screen(area);
+            const bool flat = [&] {
+                const QImage image = now.convertToFormat(QImage::Format_RGB32);
+                const QRgb first = image.pixel(0, 0);
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = 0; x < image.width(); ++x)
+                        if (image.pixel(x, y) != first)
+                            return false;
+                return true;
+            }();
+            const bool stable = !last.isNull() && now == last && !flat;
+            last = now;
+            sinceLast.restart();
+            return stable;
+        }
+        return false;
+    });
+}
+
+// Waits until the screen in `area` differs from `before`.
+inline bool waitForChange(const QRect& area, const QImage& before)
+{
+    return poll([&] { return screen(area) != before; });
+}
+
+inline void saveShot(const QRect& area, const char* name)
+{
+    const QByteArray folder = qgetenv("BRINDLET_SHOTS_DIR");
+    if (!folder.isEmpty())
+        screen(area).save(QDir(QString::fromUtf8(folder)).filePath(QString::fromUtf8(name)));
+}
+
+inline void click(const QPoint& point)
+{
+    xdotool({ QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
+        QStringLiteral("click"), QStringLiteral("1") });
+}
+
+using testsupport::RunningApp;
+using testsupport::startApp;
+
+inline void keys(const QStringList& names)
+{
+    xdotool(QStringList { QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60") } + names);
+}
+
+inline void typeText(const QString& text)
+{
+    xdotool({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text });
+}
+
+inline QString focusedWindow()
+{
+    return xdotool({ QStringLiteral("getwindowfocus") }).output;
+}
+
+} // namespace desktopdriver

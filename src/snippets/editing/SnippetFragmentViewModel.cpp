@@ -2,10 +2,12 @@
 
 #include "editors/web/AceEditorView.h"
 #include "editors/web/AceWebView.h"
+#include "foundation/NotificationCenter.h"
 #include "foundation/Scheduler.h"
 #include "foundation/objects/ManagedObjectContext.h"
 #include "snippets/library/SaveAsService.h"
 #include "snippets/store/SnippetDetail.h"
+#include "snippets/store/StoreNotifications.h"
 #include "ui-kit/SymbolIcons.h"
 #include "ui-kit/Toaster.h"
 #include "ui-kit/desktop/CopyService.h"
@@ -22,6 +24,24 @@ SnippetFragmentViewModel::SnippetFragmentViewModel(QObject* parent)
     , writePasteboard([](const QString& text) { plimsworth::CopyService::shared().copy(text); })
     , exportSnippet([](const Snippet& snippet) { SaveAsService::shared().exportSnippet(snippet); })
 {
+    plimsworth::NotificationCenter::shared().observe(
+        StoreNotifications::storeRemoteChange, this, [this] { showRemoteBody(); });
+}
+
+void SnippetFragmentViewModel::showRemoteBody()
+{
+    if (!m_shown || m_shown->isDeleted()) {
+        return;
+    }
+    const QString text = body(*m_shown);
+    if (m_aceWebView) {
+        if (auto* view = qobject_cast<AceEditorView*>(m_aceWebView->parentWidget())) {
+            if (view->content() == text) {
+                return; // the usual case: the change was to another snippet
+            }
+        }
+    }
+    setEditorText(text);
 }
 
 SnippetFragmentViewModel::~SnippetFragmentViewModel() = default;

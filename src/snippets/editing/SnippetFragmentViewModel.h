@@ -70,6 +70,10 @@ public:
     // The snippet the editor shows now. A snippet with another id closes the Markdown preview.
     const ObjectRef<Snippet>& shown() const { return m_shown; }
     void show(const ObjectRef<Snippet>& snippet);
+    // After changes from another machine ("storeRemoteChange"): puts the shown snippet's body into
+    // the editor when the editor holds other text, so that the next keystroke does not write the
+    // old text back over the change. The folder mirror never changes a body with unsaved edits.
+    void showRemoteBody();
 
     // The editor's handlers: the view is captured one turn of the main queue after it is
     // reported, caret moves are kept; load and text changes do nothing (text comes through the

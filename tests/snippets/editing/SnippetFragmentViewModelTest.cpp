@@ -1,8 +1,10 @@
 #include "snippets/editing/SnippetFragmentViewModel.h"
 
 #include "editors/web/FakeAceTransport.h"
+#include "foundation/NotificationCenter.h"
 #include "foundation/Scheduler.h"
 #include "snippets/store/StoreFixture.h"
+#include "snippets/store/StoreNotifications.h"
 #include "ui-kit/Toaster.h"
 
 #include <gtest/gtest.h>
@@ -338,4 +340,23 @@ TEST(SnippetFragmentViewModel, SaveAsAndInfoReachTheirServices)
     EXPECT_EQ(exported, (QList<const Snippet*> { snippet.get() }));
     ASSERT_EQ(pushed.size(), 1);
     EXPECT_EQ(pushed[0].get(), snippet.get());
+}
+
+TEST(SnippetFragmentViewModel, ABodyChangedByAnotherMachineReachesTheOpenEditor)
+{
+    ModelFixture fixture;
+    fixture.model.setEditorHost(&fixture.editor.host, &fixture.editor.owner);
+    auto shown = fixture.make(u"swift"_s, u"let a = 1"_s);
+    fixture.model.show(shown);
+
+    // The mirror wrote the other machine's text into the stored body and announced it.
+    shown->detail()->setText(u"let a = 2 // from the other machine"_s);
+    plimsworth::NotificationCenter::shared().post(StoreNotifications::storeRemoteChange);
+    EXPECT_TRUE(fixture.editor.ran(u"from the other machine"_s));
+
+    // A shown snippet that is gone is left alone.
+    fixture.context().deleteObject(shown.get());
+    fixture.editor.transport.scripts.clear();
+    plimsworth::NotificationCenter::shared().post(StoreNotifications::storeRemoteChange);
+    EXPECT_TRUE(fixture.editor.transport.scripts.isEmpty());
 }

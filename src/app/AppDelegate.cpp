@@ -20,6 +20,7 @@
 #include "snippets/store/Database.h"
 #include "snippets/store/Mirror.h"
 #include "tools/text/SQLFormatter.h"
+#include "ui-kit/desktop/Alert.h"
 
 #include <QMetaEnum>
 #include <QPointer>
@@ -104,6 +105,8 @@ void AppDelegate::setUpStore()
 {
     Database& database = Database::shared();
     database.enablesSync = [] { return Store::shared().preference().enablesSync; };
+    database.showAlert
+        = [](const QString& message) { plimsworth::Alert::show(message, plimsworth::AlertStyle::critical); };
     database.mirrorFolder = [] { return Mirror::folderSetting(plimsworth::UserDefaults::standard()); };
     database.setContainer(database.makeContainer(Store::shared().preference().enablesSync));
 }

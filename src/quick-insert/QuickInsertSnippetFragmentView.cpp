@@ -2,6 +2,7 @@
 
 #include "quick-insert/QuickInsertPlaceholderView.h"
 #include "quick-insert/QuickInsertService.h"
+#include "snippets/library/SnippetTitleColor.h"
 #include "ui-kit/Color.h"
 #include "ui-kit/PlainText.h"
 #include "ui-kit/SymbolIcons.h"
@@ -194,7 +195,7 @@ void QuickInsertSnippetFragmentView::present(const plimsworth::ObjectRef<Snippet
     m_title->setText(snippet ? snippet->displayTitle() : QStringLiteral("Untitled"));
     QPalette palette = m_title->palette();
     if (snippet)
-        palette.setColor(QPalette::WindowText, snippet->titleColor().toQColor());
+        palette.setColor(QPalette::WindowText, SnippetTitleColor::shown(*snippet).toQColor());
     m_title->setPalette(palette);
     m_appearedAt = QDateTime::currentDateTime();
     m_service.presentPlaceholders(m_snippet, m_appearedAt);

@@ -3,6 +3,7 @@
 #include "editors/web/Language.h"
 #include "quick-insert/QuickInsertService.h"
 #include "quick-insert/QuickInsertSnippetFragmentView.h"
+#include "snippets/library/SnippetTitleColor.h"
 #include "ui-kit/PlainText.h"
 #include "ui-kit/SearchField.h"
 #include "ui-kit/ViewModifiers.h"
@@ -36,7 +37,7 @@ QuickInsertView::SnippetRow::SnippetRow(const plimsworth::ObjectRef<Snippet>& sn
     auto* title = plimsworth::PlainText::label(snippet->displayTitle(), this);
     title->setWordWrap(true);
     QPalette palette = title->palette();
-    palette.setColor(QPalette::WindowText, snippet->titleColor().toQColor());
+    palette.setColor(QPalette::WindowText, SnippetTitleColor::shown(*snippet).toQColor());
     title->setPalette(palette);
     layout->addWidget(title, 1);
 }

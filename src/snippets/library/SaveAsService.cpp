@@ -6,9 +6,9 @@
 #include "snippets/store/Folder.h"
 #include "snippets/store/SnippetDetail.h"
 #include "snippets/store/Tag.h"
+#include "ui-kit/desktop/Alert.h"
 
 #include <QFileDialog>
-#include <QMessageBox>
 #include <QSaveFile>
 #include <QTimeZone>
 
@@ -38,10 +38,7 @@ QString chooseWithDialog(const QString& name)
 
 void alertWithMessageBox(const QString& message)
 {
-    QMessageBox box(QMessageBox::Critical, QString(), QString(), QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText); // the message names the file
-    box.setText(message);
-    box.exec();
+    plimsworth::Alert::show(message, plimsworth::AlertStyle::critical);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "snippets/library/MoveToFoldersMenu.h"
 #include "snippets/library/SnippetGroupViewModel.h"
 #include "snippets/library/SnippetListModel.h"
+#include "snippets/library/SnippetTitleColor.h"
 #include "snippets/store/Database.h"
 #include "snippets/store/Folder.h"
 #include "snippets/store/FolderLoader.h"
@@ -151,7 +152,7 @@ void SnippetRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QFont titleFont = plimsworth::font(plimsworth::TextStyle::body);
     const QFontMetrics titleMetrics(titleFont);
     painter->setFont(titleFont);
-    painter->setPen(snippet->titleColor().toQColor());
+    painter->setPen(SnippetTitleColor::shown(*snippet).toQColor());
     const QRect titleRect(content.left(), content.top(), content.width(), titleMetrics.height());
     painter->drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
         titleMetrics.elidedText(snippet->displayTitle(), Qt::ElideRight, titleRect.width()));

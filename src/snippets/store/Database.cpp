@@ -9,10 +9,8 @@
 #include "snippets/store/StoreModel.h"
 #include "snippets/store/StoreNotifications.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QPointer>
 
 #include <cstdio>
@@ -27,18 +25,6 @@ void printLine(const QString& line)
     std::fflush(stdout);
 }
 
-void showMessageBox(const QString& message)
-{
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
-        printLine(message);
-        return;
-    }
-    QMessageBox box(QMessageBox::Critical, QString(), QString(), QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText); // the message may name the store's path
-    box.setText(message);
-    box.exec();
-}
-
 } // namespace
 
 Database& Database::shared()
@@ -47,10 +33,7 @@ Database& Database::shared()
     return *database;
 }
 
-Database::Database()
-    : showAlert(showMessageBox)
-{
-}
+Database::Database() = default;
 
 Database::~Database() = default;
 

@@ -85,8 +85,8 @@ public:
 
     // Where rebuildContainer() reads the sync switch (the preference's `enablesSync`).
     std::function<bool()> enablesSync = [] { return false; };
-    // How the "Something went wrong" alert is shown: a modal message box by default (when the
-    // program has widgets), tests record it instead.
+    // How the "Something went wrong" alert is shown: nothing by default (the store draws no
+    // windows); the application shows the UI kit's alert at start-up, tests record it instead.
     std::function<void(const QString& message)> showAlert;
 
 private:

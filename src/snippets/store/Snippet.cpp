@@ -87,12 +87,6 @@ QString Snippet::displayTitle() const
     return text && !text->isEmpty() ? *text : QStringLiteral("Untitled");
 }
 
-const plimsworth::Color& Snippet::titleColor() const
-{
-    const std::optional<QString> text = title();
-    return text && !text->isEmpty() ? plimsworth::Color::label() : plimsworth::Color::secondaryLabel();
-}
-
 bool Snippet::titleDescending(const Snippet& a, const Snippet& b)
 {
     const QString left = a.displayTitle();

@@ -2,7 +2,6 @@
 
 #include "foundation/objects/FetchRequest.h"
 #include "foundation/objects/ManagedObject.h"
-#include "ui-kit/Color.h"
 
 namespace brindlet {
 
@@ -51,8 +50,6 @@ public:
 
     // `title` when present and not empty, else "Untitled".
     QString displayTitle() const;
-    // The label colour for a title, the secondary label colour for "Untitled".
-    const plimsworth::Color& titleColor() const;
     // True when a's display title sorts after b's (by Unicode scalars after canonical
     // composition, case-sensitive, no locale): the order of a snippet's fragments.
     static bool titleDescending(const Snippet& a, const Snippet& b);

@@ -5,25 +5,21 @@
 using namespace storetest;
 using namespace Qt::StringLiterals;
 
-TEST(Snippet, DisplayTitleAndItsColour)
+TEST(Snippet, DisplayTitle)
 {
     DatabaseFixture fixture;
     struct Case {
         std::optional<QString> title;
         QString shown;
-        bool secondary;
     };
     const Case cases[] = {
-        { std::nullopt, u"Untitled"_s, true },
-        { u""_s, u"Untitled"_s, true },
-        { u" "_s, u" "_s, false },
-        { u"Query"_s, u"Query"_s, false },
+        { std::nullopt, u"Untitled"_s },
+        { u""_s, u"Untitled"_s },
+        { u" "_s, u" "_s },
+        { u"Query"_s, u"Query"_s },
     };
     for (const Case& c : cases) {
-        auto snippet = fixture.snippet(c.title);
-        EXPECT_EQ(snippet->displayTitle(), c.shown);
-        EXPECT_EQ(
-            &snippet->titleColor(), c.secondary ? &plimsworth::Color::secondaryLabel() : &plimsworth::Color::label());
+        EXPECT_EQ(fixture.snippet(c.title)->displayTitle(), c.shown);
     }
 }
 

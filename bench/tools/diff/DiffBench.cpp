@@ -5,12 +5,14 @@
 // document with the coloured text. Medians of several runs.
 #include "foundation/Resources.h"
 #include "tools/diff/DiffService.h"
+#include "tools/framework/AttributedTextView.h"
 #include "tools/text/JsBundleService.h"
 
 #include "support/BenchTiming.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -19,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <vector>
 
 using namespace brindlet;
@@ -138,5 +141,26 @@ void BM_ShowColouredWords1MB(benchmark::State& state)
     state.counters["median_ms"] = median(runs);
 }
 BENCHMARK(BM_ShowColouredWords1MB)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// What the user waits for: the coloured 1 MB text shown in a pane of the window, laid out and drawn.
+void BM_ShowColouredWords1MBInAPane(benchmark::State& state)
+{
+    const auto [before, after] = texts(1024 * 1024);
+    const auto pair = DiffService(bundle()).attributedStrings(before, after, Diff::CompareStyle::word);
+    std::vector<double> runs;
+    for (auto _ : state) {
+        std::unique_ptr<AttributedTextView> pane;
+        runs.push_back(milliseconds([&] {
+            pane = std::make_unique<AttributedTextView>(
+                plimsworth::Binding<AttributedText>::constant(pair.second), false);
+            pane->resize(700, 800);
+            pane->show();
+            QApplication::processEvents();
+            pane->repaint();
+        }));
+    }
+    state.counters["median_ms"] = median(runs);
+}
+BENCHMARK(BM_ShowColouredWords1MBInAPane)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

@@ -4,13 +4,15 @@
 #include "ui-kit/TextStyle.h"
 
 #include <QFontDatabase>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextEdit>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace brindlet {
 
@@ -21,13 +23,24 @@ AttributedText AttributedText::normalized() const
     return from(document);
 }
 
-AttributedText AttributedText::from(const QTextDocument& document)
+namespace {
+
+// The characters of a document with "\n" line breaks.
+QString plainString(const QTextDocument& document)
 {
-    AttributedText text;
     QString raw = document.toRawText();
     raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     // The document always ends with a block separator that is not part of the text.
-    text.string = raw.left(std::max<qsizetype>(0, document.characterCount() - 1));
+    raw.truncate(std::max<qsizetype>(0, document.characterCount() - 1));
+    return raw;
+}
+
+} // namespace
+
+AttributedText AttributedText::from(const QTextDocument& document)
+{
+    AttributedText text;
+    text.string = plainString(document);
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
@@ -110,18 +123,17 @@ AttributedTextView::AttributedTextView(
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_textView = new QTextEdit(this);
+    m_textView = new QPlainTextEdit(this);
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSizeF(plimsworth::font(plimsworth::TextStyle::body).pointSizeF());
     m_textView->setFont(font);
     m_textView->setFrameShape(QFrame::NoFrame);
     m_textView->viewport()->setAutoFillBackground(false);
-    m_textView->setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));
+    m_textView->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
     m_textView->setReadOnly(!isEditable);
-    m_textView->setAcceptRichText(false);
     m_textView->document()->setDocumentMargin(6);
     layout->addWidget(m_textView);
-    connect(m_textView, &QTextEdit::textChanged, this, &AttributedTextView::textDidChange);
+    connect(m_textView, &QPlainTextEdit::textChanged, this, &AttributedTextView::textDidChange);
     reload();
 }
 
@@ -134,24 +146,30 @@ void AttributedTextView::reload()
         }
         const AttributedText bound = self->m_attributedText.get();
         self->m_lineBreak = plimsworth::dominantLineBreak(bound.string).value_or(plimsworth::LineBreak::lf);
-        const AttributedText wanted = bound.normalized();
-        const AttributedText shown = AttributedText::from(*self->m_textView->document());
-        if (shown == wanted) {
-            return;
+        QPlainTextEdit* view = self->m_textView;
+        // Other characters: filled at once. The same characters: only runs that differ restyle
+        // them (an equal value leaves the view alone).
+        const bool sameCharacters
+            = plainString(*view->document()) == plimsworth::withLineBreaks(bound.string, plimsworth::LineBreak::lf);
+        std::optional<AttributedText> wanted;
+        if (sameCharacters) {
+            wanted = bound.normalized();
+            if (AttributedText::from(*view->document()) == *wanted) {
+                return;
+            }
         }
         // Keep the caret, the selection and the scroll position: new highlights over the same
         // characters are not an edit.
-        QTextEdit* view = self->m_textView;
         const QTextCursor before = view->textCursor();
         const int scrolled = view->verticalScrollBar()->value();
         self->m_applying = true;
-        if (shown.string == wanted.string) {
-            wanted.restyle(*view->document());
+        if (wanted) {
+            wanted->restyle(*view->document());
         } else {
-            wanted.fill(*view->document());
+            bound.fill(*view->document());
         }
         QTextCursor after(view->document());
-        const int end = int(wanted.string.size());
+        const int end = view->document()->characterCount() - 1;
         after.setPosition(std::min(before.anchor(), end));
         after.setPosition(std::min(before.position(), end), QTextCursor::KeepAnchor);
         view->setTextCursor(after);

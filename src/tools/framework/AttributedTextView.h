@@ -9,7 +9,7 @@
 #include <QWidget>
 
 class QTextDocument;
-class QTextEdit;
+class QPlainTextEdit;
 
 namespace brindlet {
 
@@ -52,13 +52,13 @@ public:
     // Shows the bound value on the next turn of the main queue, if it differs from the shown one.
     void reload();
 
-    QTextEdit* textView() const { return m_textView; }
+    QPlainTextEdit* textView() const { return m_textView; }
 
 private:
     void textDidChange();
 
     plimsworth::Binding<AttributedText> m_attributedText;
-    QTextEdit* m_textView = nullptr;
+    QPlainTextEdit* m_textView = nullptr;
     bool m_applying = false;
     // The line break of the bound text, given back to what typing writes.
     plimsworth::LineBreak m_lineBreak = plimsworth::LineBreak::lf;

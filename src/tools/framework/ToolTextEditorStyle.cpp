@@ -6,7 +6,6 @@
 
 #include <QFontDatabase>
 #include <QPlainTextEdit>
-#include <QTextEdit>
 
 namespace brindlet::View {
 
@@ -50,7 +49,7 @@ void toolTextEditorStyle(QPlainTextEdit& editor)
     applyColorsFollowingAppearance(editor, 8);
 }
 
-void toolTextPaneBackground(QTextEdit& view)
+void toolTextPaneBackground(QPlainTextEdit& view)
 {
     applyColorsFollowingAppearance(view, 0);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 class QPlainTextEdit;
-class QTextEdit;
 class QWidget;
 
 namespace brindlet {
@@ -16,6 +15,6 @@ namespace brindlet::View {
 void toolTextEditorStyle(QPlainTextEdit& editor);
 // The same background and corners, without padding, for a rich text pane (the text view of an
 // AttributedTextView).
-void toolTextPaneBackground(QTextEdit& view);
+void toolTextPaneBackground(QPlainTextEdit& view);
 
 } // namespace brindlet::View

@@ -10,7 +10,7 @@
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 namespace brindlet {

@@ -12,7 +12,7 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 
 using namespace brindlet;
 

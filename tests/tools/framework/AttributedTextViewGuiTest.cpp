@@ -6,7 +6,7 @@
 
 #include <QTest>
 #include <QTextCursor>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 
 using namespace brindlet;
 using plimsworth::Binding;

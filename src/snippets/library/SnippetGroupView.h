@@ -1,12 +1,10 @@
 #pragma once
 
 #include "app/state/Route.h"
-#include "editors/web/Language.h"
 #include "snippets/library/SnippetGroup.h"
 #include "ui-kit/Binding.h"
 
 #include <QListView>
-#include <QStyledItemDelegate>
 #include <QWidget>
 
 #include <functional>
@@ -28,25 +26,6 @@ class RegularViewModel;
 class SnippetGroupViewModel;
 class SnippetListModel;
 class Store;
-
-// Draws one snippet row: the display title (secondary colour for "Untitled"), then a caption line
-// with the language icon (only for a known language), the creation date (the time alone for
-// today), and at the trailing edge the snippet's folder.
-class SnippetRowDelegate : public QStyledItemDelegate {
-    Q_OBJECT
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-
-    // The date text of a row: the short time when `createdAt` (now when absent) falls on today
-    // of the local calendar, else the abbreviated date.
-    static QString dateText(const std::optional<QDateTime>& createdAt, const QDateTime& now);
-    // The language whose icon a row shows: the stored text, lower-cased, when it is the raw value
-    // of an editor language ("JSON" gives json); nothing otherwise.
-    static std::optional<Language> iconLanguage(const std::optional<QString>& language);
-};
 
 // The snippet list of one group (all snippets, a folder or a tag): a search row (search field
 // and a plus button), the group's top-level snippets newest first with multiple selection, a

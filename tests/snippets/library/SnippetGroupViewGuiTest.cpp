@@ -7,6 +7,7 @@
 #include "snippets/library/SnippetGroupView.h"
 #include "snippets/library/SnippetGroupViewModel.h"
 #include "snippets/library/SnippetListModel.h"
+#include "snippets/library/SnippetRowDelegate.h"
 #include "snippets/store/FolderLoader.h"
 #include "snippets/store/StoreNotifications.h"
 #include "ui-kit/NothingView.h"

@@ -1,7 +1,8 @@
 // The folder mirror on a library of 10,000 snippets with 20,000 fragments (bodies of ~1 KB),
-// 200 folders and 50 tags (about 40,000 records): the first export of the whole library, an
+// 200 folders and 50 tags (about 60,000 records): the first export of the whole library, an
 // import pass that finds nothing new, and an import pass that applies 100 records another machine
-// changed. Each figure is the median of its repetitions.
+// changed. The idle pass is measured as a full pass (every file's stamp) and as the poll's quick
+// pass. Each figure is the median of its repetitions.
 #include "snippets/store/LibraryGenerator.h"
 #include "snippets/store/Mirror.h"
 
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QThread>
 
 using namespace brindlet;
 
@@ -89,6 +91,22 @@ void BM_IdleImportPass(benchmark::State& state)
     }
 }
 BENCHMARK(BM_IdleImportPass)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+// The poll's pass between its full passes: folders unchanged since they were last settled are
+// passed over.
+void BM_IdlePollPass(benchmark::State& state)
+{
+    FreshMirror& fresh = exported();
+    QThread::sleep(2); // folders written within the last second are never taken as settled
+    fresh.mirror->importPass(true);
+    for (auto _ : state) {
+        const Mirror::PassResult result = fresh.mirror->importPass(false);
+        if (result.applied != 0) {
+            state.SkipWithError("an idle pass applied records");
+        }
+    }
+}
+BENCHMARK(BM_IdlePollPass)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 void BM_ImportHundredChangedRecords(benchmark::State& state)
 {

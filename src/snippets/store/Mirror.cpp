@@ -175,6 +175,7 @@ Mirror::Mirror(std::shared_ptr<plimsworth::ManagedObjectContext> context, QStrin
         m_entities.push_back(std::move(entity));
     }
     m_settled.resize(m_entities.size());
+    m_folderStamps.resize(m_entities.size());
     loadState();
     connect(m_context.get(), &plimsworth::ManagedObjectContext::didSave, this,
         [this](const std::vector<ManagedObject*>& saved) { exportObjects(saved); });
@@ -307,7 +308,9 @@ void Mirror::schedulePoll()
             start();
             return;
         }
-        importPass();
+        // Every tenth poll looks at every file (a record rewritten in place leaves its folder's
+        // time as it was); the others only into folders that changed.
+        importPass(++m_polls % 10 == 0);
         schedulePoll();
     });
 }
@@ -527,7 +530,7 @@ int Mirror::exportAll()
 
 // ---- Import ----
 
-Mirror::PassResult Mirror::importPass()
+Mirror::PassResult Mirror::importPass(bool fullScan)
 {
     PassResult result;
     const QDateTime began = nowDate();
@@ -558,9 +561,27 @@ Mirror::PassResult Mirror::importPass()
         bool deleted;
     };
     std::vector<Candidate> candidates;
+    // Folders whose every file ended settled, with the folder's stamp from before the scan.
+    std::vector<std::optional<FileStamp>> folderStamps(m_entities.size());
+    const qint64 passStart = QDateTime::currentSecsSinceEpoch();
     for (int e = 0; e < int(m_entities.size()); ++e) {
         const Entity& entity = m_entities[e];
         const QByteArray folder = QFile::encodeName(entity.folder);
+        struct stat folderInfo { };
+        if (::stat(folder.constData(), &folderInfo) != 0) {
+            continue;
+        }
+        const FileStamp folderStamp { qint64(folderInfo.st_mtim.tv_sec), qint64(folderInfo.st_mtim.tv_nsec),
+            qint64(folderInfo.st_size) };
+        if (!fullScan && m_folderStamps[e] == folderStamp) {
+            continue; // no file was added, renamed or removed in it
+        }
+        m_folderStamps[e].reset();
+        // A folder changed within the last second may change again without a new stamp (the
+        // clock of file times is coarse): it is not taken as settled.
+        if (folderStamp.seconds < passStart - 1) {
+            folderStamps[e] = folderStamp;
+        }
         DIR* dir = ::opendir(folder.constData());
         if (dir == nullptr) {
             continue;
@@ -583,6 +604,7 @@ Mirror::PassResult Mirror::importPass()
             const std::optional<QUuid> id = idOfFileName(fileName);
             if (!id || !regular) {
                 ++result.skipped; // conflict copies, partial downloads, other files
+                folderStamps[e].reset();
                 continue;
             }
             const QByteArray stamp = stampOf(info);
@@ -595,6 +617,7 @@ Mirror::PassResult Mirror::importPass()
             const QString path = QDir(entity.folder).filePath(fileName);
             if (m_badFiles.value(path) == stamp) {
                 ++result.skipped;
+                folderStamps[e].reset();
                 continue;
             }
             QFile file(path);
@@ -618,6 +641,7 @@ Mirror::PassResult Mirror::importPass()
             if (!valid) {
                 m_badFiles.insert(path, stamp);
                 ++result.skipped;
+                folderStamps[e].reset();
                 continue;
             }
             m_badFiles.remove(path);
@@ -676,6 +700,7 @@ Mirror::PassResult Mirror::importPass()
         ManagedObject* local = index[candidate.entity].value(candidate.id);
         if (local != nullptr && local->hasChanges()) {
             ++result.deferred; // the unsaved edit is saved later, as the newer change
+            folderStamps[candidate.entity].reset();
             m_deferred.insert(candidate.key, std::max(m_deferred.value(candidate.key), candidate.time));
             continue;
         }
@@ -756,6 +781,7 @@ Mirror::PassResult Mirror::importPass()
             // Nothing is marked as read: the next pass applies the same records again.
             result.failed = true;
             error = QStringLiteral("Cannot save the imported changes: ") + saveError;
+            folderStamps.assign(m_entities.size(), std::nullopt);
         } else {
             for (const Applied& item : applied) {
                 Known& known = m_known[item.candidate->key];
@@ -769,6 +795,9 @@ Mirror::PassResult Mirror::importPass()
                     m_settled[item.candidate->entity].insert(item.candidate->fileName, item.candidate->fileStamp);
                 }
                 result.pending += item.pending ? 1 : 0;
+                if (item.pending) {
+                    folderStamps[item.candidate->entity].reset();
+                }
             }
             result.applied = int(applied.size());
             m_stateDirty = true;
@@ -784,6 +813,11 @@ Mirror::PassResult Mirror::importPass()
     }
     pruneTombstones(clock());
     saveState();
+    for (std::size_t e = 0; e < m_entities.size(); ++e) {
+        if (folderStamps[e]) {
+            m_folderStamps[e] = folderStamps[e];
+        }
+    }
 
     if (m_monitor != nullptr) {
         m_monitor->setImportState(result.failed ? SyncMonitor::StageState::failed(began, nowDate(), error)

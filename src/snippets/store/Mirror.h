@@ -68,7 +68,9 @@ public:
         int deferred = 0; // records left for objects with unsaved local edits
         bool failed = false;
     };
-    PassResult importPass();
+    // A full pass looks at every file; otherwise folders unchanged since they were last found
+    // settled are passed over (the poll does this nine times out of ten).
+    PassResult importPass(bool fullScan = true);
     // Writes the records of these objects (the context's saves call it).
     void exportObjects(const std::vector<plimsworth::ManagedObject*>& objects);
     // Writes every object whose record the folder lacks or holds in another form.
@@ -132,6 +134,8 @@ private:
     // Per entity, by file name: files whose record needs nothing more as long as they keep their
     // stamp (an idle pass looks at nothing else).
     std::vector<QHash<QByteArray, FileStamp>> m_settled;
+    std::vector<std::optional<FileStamp>> m_folderStamps; // per entity: settled as of this stamp
+    int m_polls = 0;
     QHash<QString, QByteArray> m_badFiles; // path -> stamp of files that are not records
     QHash<QString, qint64> m_deferred; // key -> time of a record left for an unsaved local edit
     QSet<const plimsworth::ManagedObject*> m_applying; // objects the running import pass applied

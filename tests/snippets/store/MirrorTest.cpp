@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace {
 
 using namespace brindlet;
@@ -426,6 +429,56 @@ TEST(MirrorDatabaseTest, SyncSwitchAndFolderAttachTheMirrorAndKeepUnsavedChanges
     ASSERT_TRUE(reloaded && reloaded->size() == 1);
     EXPECT_EQ(reloaded->first()->title(), QStringLiteral("typed before the switch"));
     database.setContainer(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+void ageRecordFolders(const QString& mirror)
+{
+    const struct timespec old[2] = { { 0, UTIME_OMIT }, { QDateTime::currentSecsSinceEpoch() - 3600, 0 } };
+    for (const char* entity : { "Folder", "Snippet", "SnippetDetail", "Tag" }) {
+        ASSERT_EQ(
+            ::utimensat(AT_FDCWD,
+                QFile::encodeName(Mirror::recordsFolder(mirror, QString::fromLatin1(entity))).constData(), old, 0),
+            0);
+    }
+}
+
+TEST_F(MirrorTest, PollPassesOverUnchangedFoldersAndTheFullPassReadsEverything)
+{
+    auto snippet = a.snippet(QStringLiteral("polled"), QString());
+    a.save();
+    b.sync();
+    ageRecordFolders(shared.path());
+    EXPECT_EQ(b.mirror->importPass(false).applied, 0); // settles the aged folders
+
+    // A record renamed into the folder moves the folder's time: the quick pass reads it.
+    a.now += 1000;
+    snippet->setTitle(QStringLiteral("renamed on A"));
+    a.save();
+    EXPECT_EQ(b.mirror->importPass(false).applied, 1);
+    EXPECT_EQ(b.find<Snippet>(*snippet->id())->title(), QStringLiteral("renamed on A"));
+
+    // A record rewritten in place leaves the folder's time: only the full pass sees it.
+    ageRecordFolders(shared.path());
+    b.mirror->importPass(false);
+    const QString record = Mirror::recordsFolder(shared.path(), QStringLiteral("Snippet")) + QLatin1Char('/')
+        + snippet->id()->toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".json");
+    QFile file(record);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    bytes.replace("renamed on A", "rewritten in place");
+    bytes.replace(QByteArray::number(a.now), QByteArray::number(a.now + 500));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+    ageRecordFolders(shared.path());
+    EXPECT_EQ(b.mirror->importPass(false).applied, 0);
+    EXPECT_EQ(b.mirror->importPass(true).applied, 1);
+    EXPECT_EQ(b.find<Snippet>(*snippet->id())->title(), QStringLiteral("rewritten in place"));
 }
 
 } // namespace

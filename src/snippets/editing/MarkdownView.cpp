@@ -3,6 +3,7 @@
 #include "app/state/Store.h"
 #include "foundation/objects/ManagedObjectContext.h"
 #include "snippets/editing/MarkdownWrapper.h"
+#include "snippets/store/Database.h"
 #include "snippets/store/SnippetDetail.h"
 #include "ui-kit/desktop/VisualEffectView.h"
 
@@ -33,14 +34,33 @@ MarkdownView::MarkdownView(plimsworth::ObjectRef<SnippetDetail> detail, Store& s
             wrapper->setOption(preference.markdownOption);
         }
     });
+    watchContext();
+    Database::shared().observeObjectReplacements(this, [this] { lookUpDetail(); });
+}
+
+void MarkdownView::watchContext()
+{
+    disconnect(m_contextConnection);
     if (m_detail->managedObjectContext()) {
-        connect(m_detail->managedObjectContext(), &plimsworth::ManagedObjectContext::objectsDidChange, this,
-            [this](plimsworth::ObjectChanges changes) {
+        m_contextConnection = connect(m_detail->managedObjectContext(),
+            &plimsworth::ManagedObjectContext::objectsDidChange, this, [this](plimsworth::ObjectChanges changes) {
                 if (changes.touches(m_detail->plimsworth::ManagedObject::entity())) {
                     detailChanged();
                 }
             });
     }
+}
+
+void MarkdownView::lookUpDetail()
+{
+    // A body gone from the new store takes this page with it (its route goes).
+    const plimsworth::ObjectRef<SnippetDetail> current = Database::shared().current(m_detail);
+    if (!current || current == m_detail) {
+        return;
+    }
+    m_detail = current;
+    watchContext();
+    detailChanged();
 }
 
 void MarkdownView::detailChanged()

@@ -27,9 +27,13 @@ public:
 
 private:
     void detailChanged();
+    void watchContext();
+    // After a new store container or a restored backup: the body is looked up again by id.
+    void lookUpDetail();
 
     plimsworth::ObjectRef<SnippetDetail> m_detail;
     MarkdownWrapper* m_wrapper = nullptr;
+    QMetaObject::Connection m_contextConnection;
 };
 
 } // namespace brindlet

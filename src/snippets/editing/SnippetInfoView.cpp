@@ -2,6 +2,7 @@
 
 #include "foundation/objects/ManagedObjectContext.h"
 #include "settings/SectionView.h"
+#include "snippets/store/Database.h"
 #include "snippets/store/Snippet.h"
 #include "snippets/store/SnippetDetail.h"
 #include "tools/framework/ScrollingPage.h"
@@ -43,14 +44,35 @@ SnippetInfoView::SnippetInfoView(plimsworth::ObjectRef<Snippet> snippet, QWidget
             m_snippet->setNote(QString());
         }
     });
+    watchContext();
+    Database::shared().observeObjectReplacements(this, [this] { lookUpSnippet(); });
+}
+
+void SnippetInfoView::watchContext()
+{
+    disconnect(m_contextConnection);
     if (m_snippet && m_snippet->managedObjectContext()) {
-        connect(m_snippet->managedObjectContext(), &plimsworth::ManagedObjectContext::objectsDidChange, this,
-            [this](plimsworth::ObjectChanges changes) {
+        m_contextConnection = connect(m_snippet->managedObjectContext(),
+            &plimsworth::ManagedObjectContext::objectsDidChange, this, [this](plimsworth::ObjectChanges changes) {
                 if (changes.touches(m_snippet->plimsworth::ManagedObject::entity())) {
                     snippetChanged();
                 }
             });
     }
+}
+
+void SnippetInfoView::lookUpSnippet()
+{
+    // A snippet gone from the new store takes this page with it (its route goes); until then
+    // the page stays as it is.
+    const plimsworth::ObjectRef<Snippet> current = Database::shared().current(m_snippet);
+    if (!current || current == m_snippet) {
+        return;
+    }
+    m_snippet = current;
+    watchContext();
+    snippetChanged();
+    count();
 }
 
 QString SnippetInfoView::navigationTitle() const

@@ -47,12 +47,17 @@ protected:
 
 private:
     void snippetChanged();
+    void watchContext();
+    // After a new store container or a restored backup: the snippet is looked up again by id,
+    // so the note is written into the object that is stored.
+    void lookUpSnippet();
 
     plimsworth::ObjectRef<Snippet> m_snippet;
     WordCounter::Result m_result;
     std::uint64_t m_latestCount = 0;
     CountRowsView* m_summary = nullptr;
     QPlainTextEdit* m_note = nullptr;
+    QMetaObject::Connection m_contextConnection;
 };
 
 } // namespace brindlet

@@ -4,6 +4,7 @@
 #include "snippets/editing/MarkdownWebPage.h"
 #include "snippets/editing/MarkdownWrapper.h"
 #include "snippets/editing/UXMarkdownView.h"
+#include "snippets/store/Database.h"
 #include "snippets/store/StoreFixture.h"
 #include "support/TestSupport.h"
 #include "support/WebTestSupport.h"
@@ -237,3 +238,29 @@ TEST(MarkdownPreview, ScreenFollowsTheDetailThePreferenceAndTheAppearance)
 }
 
 #include "MarkdownPreviewWebTest.moc"
+
+// After the store is rebuilt (the sync switch) the preview follows the new store's body.
+TEST(MarkdownPreview, AfterARebuildThePreviewFollowsTheNewStore)
+{
+    storetest::removeStoreFiles();
+    Database& database = Database::shared();
+    database.showAlert = [](const QString&) {};
+    database.setContainer(database.makeContainer(false));
+    testsupport::drainMainQueue();
+    auto detail = database.viewContext()->insert<SnippetDetail>();
+    detail->setId(QUuid::createUuid());
+    detail->setText(QStringLiteral("# before"));
+    {
+        MarkdownView view(detail, Store::shared());
+        database.rebuildContainer();
+        testsupport::drainMainQueue();
+        const auto current = database.current(detail);
+        ASSERT_TRUE(current);
+        EXPECT_EQ(view.detail(), current);
+        current->setText(QStringLiteral("# after"));
+        EXPECT_TRUE(waitUntil([&] { return view.wrapper()->content() == QStringLiteral("# after"); }));
+    }
+    testsupport::drainMainQueue();
+    database.setContainer(nullptr);
+    storetest::removeStoreFiles();
+}

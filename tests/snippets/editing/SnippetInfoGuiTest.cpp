@@ -1,5 +1,6 @@
 #include "settings/SectionView.h"
 #include "snippets/editing/SnippetInfoView.h"
+#include "snippets/store/Database.h"
 #include "snippets/store/StoreFixture.h"
 #include "support/TestSupport.h"
 #include "tools/text/CountRowsView.h"
@@ -106,4 +107,34 @@ TEST(SnippetInfoView, NoteEditsWriteTheWholeTextAndNeverGoBackToAbsent)
     EXPECT_EQ(page.navigationTitle(), QStringLiteral("Renamed"));
     ASSERT_EQ(titles.size(), 1);
     EXPECT_EQ(titles.at(0).at(0).toString(), QStringLiteral("Renamed"));
+}
+
+// After the store is rebuilt (the sync switch) the page writes the note into the new store's
+// snippet, and follows that snippet's changes.
+TEST(SnippetInfoView, AfterARebuildTheNoteGoesIntoTheNewStore)
+{
+    storetest::removeStoreFiles();
+    Database& database = Database::shared();
+    database.showAlert = [](const QString&) {};
+    database.setContainer(database.makeContainer(false));
+    testsupport::drainMainQueue();
+    auto snippet = database.viewContext()->insert<Snippet>();
+    snippet->setId(QUuid::createUuid());
+    snippet->setTitle(QStringLiteral("Notes"));
+    SnippetInfoView page(snippet);
+
+    database.rebuildContainer();
+    testsupport::drainMainQueue();
+    QTest::keyClicks(page.noteEditor(), QStringLiteral("kept"));
+    const auto current = database.current(snippet);
+    ASSERT_TRUE(current);
+    EXPECT_NE(current, snippet);
+    EXPECT_EQ(page.snippet(), current);
+    EXPECT_EQ(current->note(), std::optional<QString>(QStringLiteral("kept")));
+    current->setNote(QStringLiteral("from elsewhere"));
+    EXPECT_TRUE(waitUntil([&] { return page.noteEditor()->toPlainText() == QStringLiteral("from elsewhere"); }));
+
+    testsupport::drainMainQueue();
+    database.setContainer(nullptr);
+    storetest::removeStoreFiles();
 }

@@ -1,17 +1,12 @@
 #include "ui-kit/desktop/CGWindow.h"
 
+#include "ui-kit/desktop/X11.h"
+
 #include <QFile>
-#include <QGuiApplication>
 #include <QMetaType>
 
-#include <limits>
-
-#include <QtGui/qguiapplication_platform.h>
-
-#include <xcb/xcb.h>
-
 #include <cstdlib>
-#include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -93,15 +88,13 @@ QRectF rectOf(const QVariantMap& dictionary, const QString& key)
         bounds.value(QStringLiteral("Width")).toDouble(), bounds.value(QStringLiteral("Height")).toDouble());
 }
 
-#if QT_CONFIG(xcb)
-
 template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
 class X11Windows {
 public:
     explicit X11Windows(xcb_connection_t* connection)
         : m_connection(connection)
-        , m_root(xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root)
+        , m_root(X11::rootWindow(connection))
     {
     }
 
@@ -168,29 +161,11 @@ public:
     }
 
 private:
-    xcb_atom_t atom(const char* name)
-    {
-        Reply<xcb_intern_atom_reply_t> reply(
-            xcb_intern_atom_reply(m_connection,
-                xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr),
-            &std::free);
-        return reply ? reply->atom : XCB_ATOM_NONE;
-    }
+    xcb_atom_t atom(const char* name) { return X11::atom(m_connection, name); }
 
     QByteArray property(xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
     {
-        if (property == XCB_ATOM_NONE) {
-            return {};
-        }
-        Reply<xcb_get_property_reply_t> reply(
-            xcb_get_property_reply(
-                m_connection, xcb_get_property(m_connection, 0, window, property, type, 0, 1 << 16), nullptr),
-            &std::free);
-        if (!reply || reply->type == XCB_ATOM_NONE) {
-            return {};
-        }
-        return QByteArray(
-            static_cast<const char*>(xcb_get_property_value(reply.get())), xcb_get_property_value_length(reply.get()));
+        return X11::property(m_connection, window, property, type);
     }
 
     std::vector<xcb_window_t> windowList(xcb_atom_t listAtom)
@@ -243,8 +218,6 @@ private:
     xcb_window_t m_root;
 };
 
-#endif
-
 } // namespace
 
 CGWindow::CGWindow(const QVariantMap& dictionary)
@@ -265,14 +238,9 @@ CGWindow::CGWindow(const QVariantMap& dictionary)
 
 QList<QVariantMap> CGWindow::windowDescriptions(quint32 option)
 {
-#if QT_CONFIG(xcb)
-    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (x11 != nullptr && x11->connection() != nullptr) {
-        return X11Windows(x11->connection()).describe(option);
+    if (xcb_connection_t* connection = X11::connection()) {
+        return X11Windows(connection).describe(option);
     }
-#else
-    Q_UNUSED(option)
-#endif
     return {};
 }
 

@@ -1,17 +1,14 @@
 #include "ui-kit/desktop/VisualEffectView.h"
 
 #include "ui-kit/Appearance.h"
+#include "ui-kit/desktop/X11.h"
 
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
-#include <QtGui/qguiapplication_platform.h>
-
-#include <xcb/xcb.h>
 
 #include <cstdlib>
-#include <cstring>
 
 namespace plimsworth {
 
@@ -21,20 +18,11 @@ std::optional<bool> compositingOverride;
 
 bool x11CompositorRuns()
 {
-#if QT_CONFIG(xcb)
-    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    xcb_connection_t* connection = X11::connection();
     if (connection == nullptr) {
         return false;
     }
-    const char* name = "_NET_WM_CM_S0";
-    xcb_intern_atom_reply_t* atom
-        = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, std::strlen(name), name), nullptr);
-    if (atom == nullptr) {
-        return false;
-    }
-    const xcb_atom_t selection = atom->atom;
-    std::free(atom);
+    const xcb_atom_t selection = X11::atom(connection, "_NET_WM_CM_S0", true);
     if (selection == XCB_NONE) {
         return false;
     }
@@ -46,9 +34,6 @@ bool x11CompositorRuns()
     const bool owned = owner->owner != XCB_NONE;
     std::free(owner);
     return owned;
-#else
-    return false;
-#endif
 }
 
 } // namespace

@@ -64,17 +64,13 @@ void Lifecycle::terminate()
         return;
     }
     m_terminated = true;
-    if (m_beforeSaving) {
-        m_beforeSaving();
-    }
+    runBeforeSaving();
     emit willTerminate();
 }
 
 void Lifecycle::resignActive()
 {
-    if (m_beforeSaving) {
-        m_beforeSaving();
-    }
+    runBeforeSaving();
     emit willResignActive();
 }
 

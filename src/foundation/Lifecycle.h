@@ -33,6 +33,14 @@ public:
 
     void resignActive();
     void setBeforeSaving(std::function<void()> work) { m_beforeSaving = std::move(work); }
+    // Runs that work for a save outside the lifecycle's own moments (a store rebuilt for a
+    // change of sync), so what was just typed is in it too.
+    void runBeforeSaving()
+    {
+        if (m_beforeSaving) {
+            m_beforeSaving();
+        }
+    }
     void becomeActive() { emit didBecomeActive(); }
     void requestReopen(const QStringList& arguments) { emit reopenRequested(arguments); }
 

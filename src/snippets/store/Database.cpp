@@ -1,5 +1,6 @@
 #include "snippets/store/Database.h"
 
+#include "foundation/Lifecycle.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/Scheduler.h"
 #include "foundation/SyncMonitor.h"
@@ -159,6 +160,8 @@ void Database::save()
 
 void Database::rebuildContainer()
 {
+    // The editors hand over what was typed last, so it is saved with the old store's changes.
+    plimsworth::Lifecycle::shared().runBeforeSaving();
     if (const auto old = m_container) {
         const auto context = old->viewContext();
         QString error;

@@ -1,5 +1,7 @@
 #include "snippets/store/StoreFixture.h"
 
+#include "foundation/Lifecycle.h"
+
 #include "foundation/NotificationCenter.h"
 #include "foundation/Scheduler.h"
 #include "foundation/objects/SqliteStore.h"
@@ -181,6 +183,22 @@ TEST(Database, SyncSwitchRebuildsOnceTwoSecondsAfterTheLastFlipWithTheValueThen)
     EXPECT_EQ(snippetCount(fixture.database), 1);
     EXPECT_EQ(first->persistentStore(), nullptr);
     EXPECT_FALSE(first->viewContext()->hasChanges());
+}
+
+TEST(Database, ARebuildSavesWhatTheEditorsHandOverFirst)
+{
+    DatabaseFixture fixture;
+    auto typed = fixture.snippet(u"before"_s);
+    fixture.database.save();
+    // An editor still holding the last keys typed hands them over when asked.
+    plimsworth::Lifecycle::shared().setBeforeSaving([&] { typed->setTitle(u"before and after"_s); });
+    fixture.database.rebuildContainer();
+    plimsworth::Lifecycle::shared().setBeforeSaving(nullptr);
+
+    const auto snippets = fixture.database.viewContext()->fetch(Snippet::fetchRequest());
+    ASSERT_TRUE(snippets && snippets->size() == 1);
+    EXPECT_EQ(snippets->first()->title(), u"before and after"_s);
+    EXPECT_FALSE(fixture.database.viewContext()->hasChanges());
 }
 
 TEST(Database, ARebuildKeepsTheOldContainerWhenItsChangesCannotBeSaved)

@@ -373,74 +373,96 @@ bool SqliteStore::prepareSchema(QString* error)
     return true;
 }
 
-bool SqliteStore::loadAll(std::vector<std::vector<std::unique_ptr<ManagedObject>>>& objects, QString* error)
-{
-    const std::vector<EntityDescription>& entities = m_model->entities();
-    objects.clear();
-    objects.resize(entities.size());
-    std::vector<QHash<qint64, ManagedObject*>> byIdentity(entities.size());
-    // The raw identities in each to-one column, linked once every entity is read.
+// What loadAll() gathers while it reads the tables, before the objects are linked.
+struct SqliteStore::Loading {
+    // The raw identities in one to-one column, linked once every entity is read.
     struct PendingLinks {
         int entity;
         int property;
         std::vector<qint64> targets; // aligned with objects[entity]
     };
+
+    std::vector<std::vector<std::unique_ptr<ManagedObject>>>& objects;
+    std::vector<QHash<qint64, ManagedObject*>> byIdentity;
     std::vector<PendingLinks> pending;
+};
+
+bool SqliteStore::loadAll(std::vector<std::vector<std::unique_ptr<ManagedObject>>>& objects, QString* error)
+{
+    const std::vector<EntityDescription>& entities = m_model->entities();
+    objects.clear();
+    objects.resize(entities.size());
+    Loading loading { objects, std::vector<QHash<qint64, ManagedObject*>>(entities.size()), {} };
 
     for (const EntityDescription& entity : entities) {
-        const std::vector<int> columns = columnProperties(entity);
-        sqlite3_stmt* select = statement(selectSql(entity, columns), error);
-        if (select == nullptr) {
-            return false;
-        }
-        const std::size_t firstPending = pending.size();
-        for (int property : columns) {
-            if (entity.properties[property].isRelationship()) {
-                pending.push_back({ entity.index, property, {} });
-            }
-        }
-        std::vector<std::unique_ptr<ManagedObject>>& list = objects[entity.index];
-        int result;
-        while ((result = sqlite3_step(select)) == SQLITE_ROW) {
-            std::unique_ptr<ManagedObject> object = entity.make();
-            object->m_entity = &entity;
-            object->m_storeId = sqlite3_column_int64(select, 0);
-            object->m_stored = true;
-            object->m_values.resize(entity.properties.size());
-            object->m_sets.resize(entity.toManyCount);
-            std::size_t link = firstPending;
-            for (std::size_t c = 0; c < columns.size(); ++c) {
-                const PropertyDescription& property = entity.properties[columns[c]];
-                const int column = static_cast<int>(c) + 1;
-                if (property.isRelationship()) {
-                    pending[link++].targets.push_back(
-                        sqlite3_column_type(select, column) == SQLITE_NULL ? 0 : sqlite3_column_int64(select, column));
-                } else {
-                    object->m_values[columns[c]] = readValue(select, column, property.attributeType);
-                }
-            }
-            byIdentity[entity.index].insert(object->m_storeId, object.get());
-            list.push_back(std::move(object));
-        }
-        sqlite3_reset(select);
-        if (result != SQLITE_DONE) {
-            if (error != nullptr) {
-                *error = lastError();
-            }
+        if (!readRows(entity, loading, error)) {
             return false;
         }
     }
+    linkToOneRelationships(loading);
+    for (const EntityDescription& entity : entities) {
+        for (const PropertyDescription& property : entity.properties) {
+            if (property.storage == PropertyDescription::Storage::joinTable && property.ownsJoinTable
+                && !readJoinTable(entity, property, loading, error)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
 
-    for (const PendingLinks& links : pending) {
+bool SqliteStore::readRows(const EntityDescription& entity, Loading& loading, QString* error)
+{
+    const std::vector<int> columns = columnProperties(entity);
+    sqlite3_stmt* select = statement(selectSql(entity, columns), error);
+    if (select == nullptr) {
+        return false;
+    }
+    const std::size_t firstPending = loading.pending.size();
+    for (int property : columns) {
+        if (entity.properties[property].isRelationship()) {
+            loading.pending.push_back({ entity.index, property, {} });
+        }
+    }
+    std::vector<std::unique_ptr<ManagedObject>>& list = loading.objects[entity.index];
+    int result;
+    while ((result = sqlite3_step(select)) == SQLITE_ROW) {
+        std::unique_ptr<ManagedObject> object = entity.make();
+        object->m_entity = &entity;
+        object->m_storeId = sqlite3_column_int64(select, 0);
+        object->m_stored = true;
+        object->m_values.resize(entity.properties.size());
+        object->m_sets.resize(entity.toManyCount);
+        std::size_t link = firstPending;
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const PropertyDescription& property = entity.properties[columns[c]];
+            const int column = static_cast<int>(c) + 1;
+            if (property.isRelationship()) {
+                loading.pending[link++].targets.push_back(
+                    sqlite3_column_type(select, column) == SQLITE_NULL ? 0 : sqlite3_column_int64(select, column));
+            } else {
+                object->m_values[columns[c]] = readValue(select, column, property.attributeType);
+            }
+        }
+        loading.byIdentity[entity.index].insert(object->m_storeId, object.get());
+        list.push_back(std::move(object));
+    }
+    return finishReading(select, result, error);
+}
+
+void SqliteStore::linkToOneRelationships(Loading& loading) const
+{
+    const std::vector<EntityDescription>& entities = m_model->entities();
+    for (const Loading::PendingLinks& links : loading.pending) {
         const PropertyDescription& property = entities[links.entity].properties[links.property];
         const PropertyDescription& inverse = entities[property.destination].properties[property.inverse];
-        const QHash<qint64, ManagedObject*>& targets = byIdentity[property.destination];
+        const QHash<qint64, ManagedObject*>& targets = loading.byIdentity[property.destination];
         for (std::size_t i = 0; i < links.targets.size(); ++i) {
             ManagedObject* target = links.targets[i] != 0 ? targets.value(links.targets[i]) : nullptr;
             if (target == nullptr) {
                 continue;
             }
-            ManagedObject* object = objects[links.entity][i].get();
+            ManagedObject* object = loading.objects[links.entity][i].get();
             object->m_values[links.property] = target;
             if (inverse.isToMany()) {
                 target->m_sets[inverse.setSlot].push_back(object);
@@ -449,37 +471,36 @@ bool SqliteStore::loadAll(std::vector<std::vector<std::unique_ptr<ManagedObject>
             }
         }
     }
+}
 
-    for (const EntityDescription& entity : entities) {
-        for (const PropertyDescription& property : entity.properties) {
-            if (property.storage != PropertyDescription::Storage::joinTable || !property.ownsJoinTable) {
-                continue;
-            }
-            const PropertyDescription& inverse = entities[property.destination].properties[property.inverse];
-            sqlite3_stmt* select = statement(
-                QStringLiteral("SELECT \"source\", \"destination\" FROM %1").arg(quoted(property.joinTable)), error);
-            if (select == nullptr) {
-                return false;
-            }
-            int result;
-            while ((result = sqlite3_step(select)) == SQLITE_ROW) {
-                ManagedObject* source = byIdentity[entity.index].value(sqlite3_column_int64(select, 0));
-                ManagedObject* target = byIdentity[property.destination].value(sqlite3_column_int64(select, 1));
-                if (source != nullptr && target != nullptr) {
-                    source->m_sets[property.setSlot].push_back(target);
-                    target->m_sets[inverse.setSlot].push_back(source);
-                }
-            }
-            sqlite3_reset(select);
-            if (result != SQLITE_DONE) {
-                if (error != nullptr) {
-                    *error = lastError();
-                }
-                return false;
-            }
+bool SqliteStore::readJoinTable(
+    const EntityDescription& entity, const PropertyDescription& property, Loading& loading, QString* error)
+{
+    const PropertyDescription& inverse = m_model->entities()[property.destination].properties[property.inverse];
+    sqlite3_stmt* select = statement(
+        QStringLiteral("SELECT \"source\", \"destination\" FROM %1").arg(quoted(property.joinTable)), error);
+    if (select == nullptr) {
+        return false;
+    }
+    int result;
+    while ((result = sqlite3_step(select)) == SQLITE_ROW) {
+        ManagedObject* source = loading.byIdentity[entity.index].value(sqlite3_column_int64(select, 0));
+        ManagedObject* target = loading.byIdentity[property.destination].value(sqlite3_column_int64(select, 1));
+        if (source != nullptr && target != nullptr) {
+            source->m_sets[property.setSlot].push_back(target);
+            target->m_sets[inverse.setSlot].push_back(source);
         }
     }
-    return true;
+    return finishReading(select, result, error);
+}
+
+bool SqliteStore::finishReading(sqlite3_stmt* select, int result, QString* error)
+{
+    sqlite3_reset(select);
+    if (result != SQLITE_DONE && error != nullptr) {
+        *error = lastError();
+    }
+    return result == SQLITE_DONE;
 }
 
 bool SqliteStore::loadAttributes(
@@ -504,11 +525,7 @@ bool SqliteStore::loadAttributes(
         }
         rows.insert(sqlite3_column_int64(select, 0), std::move(values));
     }
-    sqlite3_reset(select);
-    if (result != SQLITE_DONE && error != nullptr) {
-        *error = lastError();
-    }
-    return result == SQLITE_DONE;
+    return finishReading(select, result, error);
 }
 
 bool SqliteStore::writeRow(ManagedObject& object, bool insert, qint64 now, QString* error)

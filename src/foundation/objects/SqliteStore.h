@@ -62,6 +62,15 @@ private:
     bool execute(const QString& sql, QString* error);
     sqlite3_stmt* statement(const QString& sql, QString* error);
     QString lastError() const;
+    // The steps of loadAll(): the rows of one entity, the to-one links between them, the
+    // memberships of one join table.
+    struct Loading;
+    bool readRows(const EntityDescription& entity, Loading& loading, QString* error);
+    void linkToOneRelationships(Loading& loading) const;
+    bool readJoinTable(
+        const EntityDescription& entity, const PropertyDescription& property, Loading& loading, QString* error);
+    // Resets a finished SELECT; false (with `error` set) unless its last step was SQLITE_DONE.
+    bool finishReading(sqlite3_stmt* select, int result, QString* error);
     bool writeRow(ManagedObject& object, bool insert, qint64 now, QString* error);
     bool writeMemberships(ManagedObject& object, const PropertyDescription& property, bool replace, QString* error);
 

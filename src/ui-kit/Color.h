@@ -104,7 +104,7 @@ public:
 
     bool operator==(const Color& other) const;
 
-    // System colours and greys. They follow the appearance each time they are read.
+    // System colours and greys (SystemColors.cpp). They follow the appearance each time they are read.
     static const Color& separator();
     static const Color& placeholderText();
     static const Color& label();

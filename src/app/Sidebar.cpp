@@ -1,6 +1,8 @@
 #include "app/Sidebar.h"
 
+#include "app/SidebarDelegate.h"
 #include "app/SidebarFoldersSection.h"
+#include "app/SidebarModel.h"
 #include "app/SidebarTagsSection.h"
 #include "app/state/RegularViewModel.h"
 #include "foundation/NotificationCenter.h"
@@ -15,36 +17,33 @@
 #include "snippets/store/TagLoader.h"
 #include "tools/catalogue/SidebarToolsSection.h"
 #include "ui-kit/Appearance.h"
-#include "ui-kit/Color.h"
-#include "ui-kit/PlainText.h"
 #include "ui-kit/SymbolIcons.h"
-#include "ui-kit/TextStyle.h"
 #include "ui-kit/ViewModifiers.h"
 
 #include <QAction>
-#include <QHBoxLayout>
-#include <QLabel>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QResizeEvent>
-#include <QStyledItemDelegate>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace brindlet {
 
 using namespace plimsworth::symbol_literals;
-using plimsworth::Color;
 
 namespace {
 
-constexpr int kItemRole = Qt::UserRole + 1;
-
-// A list that keeps its selection on a right-click: the context menu acts on the clicked
-// line without choosing it.
-class SidebarListWidget : public QListWidget {
+// A list that keeps its selection on a right-click (the context menu acts on the clicked line
+// without choosing it) and lets Tab visit the header buttons after the rows: Tab from the list
+// focuses the first button, then the next, then leaves; Shift+Tab goes back; Space or Enter
+// presses the focused button.
+class SidebarListView : public QListView {
 public:
-    using QListWidget::QListWidget;
+    SidebarListView(SidebarDelegate& delegate, std::function<void(int)> press, QWidget* parent)
+        : QListView(parent)
+        , m_delegate(delegate)
+        , m_press(std::move(press))
+    {
+    }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override
@@ -53,7 +52,7 @@ protected:
             event->accept();
             return;
         }
-        QListWidget::mousePressEvent(event);
+        QListView::mousePressEvent(event);
     }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
@@ -61,50 +60,75 @@ protected:
             event->accept();
             return;
         }
-        QListWidget::mouseReleaseEvent(event);
+        QListView::mouseReleaseEvent(event);
     }
-    void resizeEvent(QResizeEvent* event) override
+    bool focusNextPrevChild(bool next) override
     {
-        QListWidget::resizeEvent(event);
-        // A narrower list keeps its lines' old width until they are laid out again.
-        if (event->size().width() != event->oldSize().width()) {
-            doItemsLayout();
+        if (hasFocus()) {
+            const QList<int> rows = buttonRows();
+            const qsizetype at = rows.indexOf(m_delegate.focusedButtonRow());
+            if (next && at + 1 < rows.size()) {
+                focusButton(rows[at + 1]);
+                return true;
+            }
+            if (!next && at >= 0) {
+                focusButton(at > 0 ? rows[at - 1] : -1);
+                return true;
+            }
+            focusButton(-1);
         }
+        return QListView::focusNextPrevChild(next);
     }
-};
-
-// Rows are widgets placed exactly on their line: the default delegate widens a widget to its
-// minimum size, which pushed counts and header buttons past the list's right edge.
-class SidebarRowDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const override
+    void keyPressEvent(QKeyEvent* event) override
     {
-        editor->setGeometry(option.rect);
+        const int row = m_delegate.focusedButtonRow();
+        if (row >= 0) {
+            switch (event->key()) {
+            case Qt::Key_Space:
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                event->accept();
+                m_press(row);
+                return;
+            default:
+                focusButton(-1);
+                break;
+            }
+        }
+        QListView::keyPressEvent(event);
     }
-};
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        focusButton(-1);
+        QListView::focusOutEvent(event);
+    }
 
-// A row of a symbol in the accent colour and a text.
-QWidget* labelRow(const QString& symbol, const QString& text)
-{
-    auto* widget = new QWidget;
-    auto* row = new QHBoxLayout(widget);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
-    auto* icon = new QLabel(widget);
-    icon->setFixedWidth(20);
-    icon->setAlignment(Qt::AlignCenter);
-    const auto paintIcon = [icon, symbol] {
-        icon->setPixmap(QPixmap::fromImage(plimsworth::SymbolIcons::image(
-            symbol, QSize(16, 16), Color::accentColor().toQColor(), icon->devicePixelRatioF())));
-    };
-    paintIcon();
-    QObject::connect(&plimsworth::Appearance::shared(), &plimsworth::Appearance::changed, icon, paintIcon);
-    row->addWidget(icon);
-    row->addWidget(plimsworth::PlainText::label(text, widget), 1);
-    return widget;
-}
+private:
+    QList<int> buttonRows() const
+    {
+        QList<int> rows;
+        for (int row = 0; row < model()->rowCount(); ++row) {
+            if (!SidebarDelegate::buttonSymbol(model()->index(row, 0)).isEmpty()) {
+                rows << row;
+            }
+        }
+        return rows;
+    }
+    void focusButton(int row)
+    {
+        if (row == m_delegate.focusedButtonRow()) {
+            return;
+        }
+        m_delegate.setFocusedButtonRow(row);
+        if (row >= 0) {
+            scrollTo(model()->index(row, 0));
+        }
+        viewport()->update();
+    }
+
+    SidebarDelegate& m_delegate;
+    std::function<void(int)> m_press;
+};
 
 } // namespace
 
@@ -186,25 +210,32 @@ Sidebar::Sidebar(
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    m_list = new SidebarListWidget(this);
+    m_model = new SidebarModel(this);
+    m_delegate = new SidebarDelegate(this);
+    m_list = new SidebarListView(
+        *m_delegate, [this](int row) { pressHeaderButton(row); }, this);
     m_list->setObjectName(QStringLiteral("sidebarList"));
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(m_delegate);
+    m_list->setMouseTracking(true);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_list->setItemDelegate(new SidebarRowDelegate(m_list));
     plimsworth::accentSelectionList(m_list, QStringLiteral("4px 8px"));
     column->addWidget(m_list);
 
-    connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (m_syncing || row < 0 || row >= m_items.size() || !m_items[row].route) {
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        const int row = current.row();
+        if (m_syncing || row < 0 || row >= items().size() || !items()[row].route) {
             return;
         }
-        m_vm.setTag(m_items[row].route);
+        m_vm.setTag(items()[row].route);
     });
+    connect(m_delegate, &SidebarDelegate::headerButtonClicked, this, &Sidebar::pressHeaderButton);
     connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
-        const int row = m_list->row(m_list->itemAt(position));
+        const int row = m_list->indexAt(position).row();
         if (QMenu* menu = contextMenu(row, this)) {
             menu->setAttribute(Qt::WA_DeleteOnClose);
             menu->popup(m_list->viewport()->mapToGlobal(position));
@@ -221,8 +252,10 @@ Sidebar::Sidebar(
         presentFolderSheet(folder);
         emit folderSheetRequested(folder);
     });
-    connect(&m_folderLoader, &FolderLoader::foldersChanged, this, &Sidebar::reload);
-    connect(&m_tagLoader, &TagLoader::tagsChanged, this, &Sidebar::reload);
+    connect(&m_folderLoader, &FolderLoader::foldersChanged, this, &Sidebar::scheduleReload);
+    connect(&m_tagLoader, &TagLoader::tagsChanged, this, &Sidebar::scheduleReload);
+    connect(&plimsworth::Appearance::shared(), &plimsworth::Appearance::changed, m_list->viewport(),
+        qOverload<>(&QWidget::update));
     plimsworth::NotificationCenter::shared().observe(
         StoreNotifications::didSetupContainer, this, [this] { watchContext(); });
     watchContext();
@@ -266,109 +299,71 @@ void Sidebar::presentFolderSheet(const ObjectRef<Folder>& folder)
     sheet->open();
 }
 
+const QList<SidebarItem>& Sidebar::items() const
+{
+    return m_model->items();
+}
+
 void Sidebar::reload()
 {
-    m_items = SidebarItem::items(m_folderLoader.flattenedFolders(), m_tagLoader.tags(), SidebarToolsSection::groups());
+    m_reloadScheduled = false;
     m_syncing = true;
-    m_list->clear();
-    for (const SidebarItem& item : std::as_const(m_items)) {
-        auto* listItem = new QListWidgetItem(m_list);
-        QWidget* widget = item.kind == SidebarItem::Kind::header ? makeHeader(item) : makeRow(item);
-        if (item.kind == SidebarItem::Kind::header) {
-            listItem->setFlags(Qt::ItemIsEnabled);
-        }
-        listItem->setSizeHint(QSize(0, item.kind == SidebarItem::Kind::header ? 30 : 28));
-        m_list->setItemWidget(listItem, widget);
-    }
+    m_model->setItems(
+        SidebarItem::items(m_folderLoader.flattenedFolders(), m_tagLoader.tags(), SidebarToolsSection::groups()));
     m_syncing = false;
     showSelection();
 }
 
-QWidget* Sidebar::makeHeader(const SidebarItem& item)
+void Sidebar::scheduleReload()
 {
-    auto* widget = new QWidget;
-    auto* row = new QHBoxLayout(widget);
-    row->setContentsMargins(4, 8, 8, 0);
-    auto* title = plimsworth::PlainText::label(item.title, widget);
-    QFont font = plimsworth::font(plimsworth::TextStyle::caption);
-    font.setWeight(QFont::DemiBold);
-    title->setFont(font);
-    const auto paintTitle = [title] {
-        QPalette palette = title->palette();
-        palette.setColor(QPalette::WindowText, Color::secondaryLabel().toQColor());
-        title->setPalette(palette);
-    };
-    paintTitle();
-    connect(&plimsworth::Appearance::shared(), &plimsworth::Appearance::changed, title, paintTitle);
-    row->addWidget(title, 1);
-
-    const auto addButton = [widget, row](const QString& symbol, const QString& tip) {
-        auto* button = new QToolButton(widget);
-        button->setAutoRaise(true);
-        button->setIcon(plimsworth::SymbolIcons::icon(symbol, Color::secondaryLabel()));
-        button->setIconSize(QSize(14, 14));
-        button->setToolTip(tip);
-        button->setFixedSize(20, 20);
-        row->addWidget(button);
-        return button;
-    };
-    if (item.section == SidebarItem::Section::folders) {
-        QToolButton* button = addButton("plus"_sym, SidebarFoldersSection::newFolderTitle());
-        button->setObjectName(QStringLiteral("newFolderButton"));
-        connect(button, &QToolButton::clicked, m_folders, &SidebarFoldersSection::showNewFolder);
-    } else if (item.section == SidebarItem::Section::tags) {
-        QToolButton* button = addButton("tag.circle"_sym, SidebarTagsSection::manageTagsTitle());
-        button->setObjectName(QStringLiteral("manageTagsButton"));
-        connect(button, &QToolButton::clicked, m_tags, &SidebarTagsSection::showManageTags);
+    if (m_reloadScheduled) {
+        return;
     }
-    return widget;
+    m_reloadScheduled = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_reloadScheduled) {
+                reload();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
-QWidget* Sidebar::makeRow(const SidebarItem& item)
+void Sidebar::pressHeaderButton(int row)
 {
-    QWidget* content = nullptr;
-    switch (item.kind) {
-    case SidebarItem::Kind::all:
-        content = labelRow("house.fill"_sym, item.title);
-        break;
-    case SidebarItem::Kind::folder:
-        content = new SidebarFolderCell(item.folder);
-        break;
-    case SidebarItem::Kind::tag:
-        content = new SidebarTagRow(item.tag);
-        break;
-    case SidebarItem::Kind::toolGroup:
-        content = new SidebarToolGroupRow(item.toolGroup);
-        break;
-    case SidebarItem::Kind::header:
-        return makeHeader(item);
+    if (row < 0 || row >= items().size() || items()[row].kind != SidebarItem::Kind::header) {
+        return;
     }
-    // Folders are inset by their depth.
-    auto* holder = new QWidget;
-    auto* row = new QHBoxLayout(holder);
-    row->setContentsMargins(4 + SidebarFoldersSection::indentPerLevel * item.depth, 0, 8, 0);
-    row->addWidget(content);
-    return holder;
+    if (items()[row].section == SidebarItem::Section::folders) {
+        m_folders->showNewFolder();
+    } else if (items()[row].section == SidebarItem::Section::tags) {
+        m_tags->showManageTags();
+    }
 }
 
 int Sidebar::rowOf(const Route& route) const
 {
-    for (qsizetype row = 0; row < m_items.size(); ++row) {
-        if (m_items[row].route && *m_items[row].route == route) {
+    for (qsizetype row = 0; row < items().size(); ++row) {
+        if (items()[row].route && *items()[row].route == route) {
             return static_cast<int>(row);
         }
     }
     return -1;
 }
 
-QWidget* Sidebar::rowWidget(int row) const
+Sidebar::RowGeometry Sidebar::rowGeometry(int row) const
 {
-    QWidget* holder = m_list->itemWidget(m_list->item(row));
-    if (holder == nullptr || row < 0 || row >= m_items.size() || m_items[row].kind == SidebarItem::Kind::header) {
-        return holder;
+    const QModelIndex index = m_model->index(row);
+    if (!index.isValid()) {
+        return {};
     }
-    // The row's own widget inside its inset holder.
-    return holder->layout() && holder->layout()->count() > 0 ? holder->layout()->itemAt(0)->widget() : holder;
+    QStyleOptionViewItem option;
+    option.initFrom(m_list);
+    option.font = m_list->font();
+    option.rect = m_list->visualRect(index);
+    const SidebarDelegate::Layout layout = m_delegate->layout(option, index);
+    return { option.rect, layout.symbol, layout.name, layout.count, layout.button };
 }
 
 void Sidebar::showSelection()
@@ -376,10 +371,10 @@ void Sidebar::showSelection()
     const int row = m_vm.tag() ? rowOf(*m_vm.tag()) : -1;
     m_syncing = true;
     if (row >= 0) {
-        m_list->setCurrentRow(row);
+        m_list->setCurrentIndex(m_model->index(row));
     } else {
         m_list->clearSelection();
-        m_list->setCurrentRow(-1);
+        m_list->setCurrentIndex(QModelIndex());
     }
     m_syncing = false;
 }
@@ -388,21 +383,15 @@ void Sidebar::refreshRows()
 {
     // A folder or tag deleted elsewhere (the tag sheet, a restore) may be the selection.
     m_vm.selectAllIfSelectedGroupDeleted();
-    for (int row = 0; row < m_items.size(); ++row) {
-        if (auto* folder = qobject_cast<SidebarFolderCell*>(rowWidget(row))) {
-            folder->refresh();
-        } else if (auto* tag = qobject_cast<SidebarTagRow*>(rowWidget(row))) {
-            tag->refresh();
-        }
-    }
+    m_model->refresh();
 }
 
 QMenu* Sidebar::contextMenu(int row, QWidget* parent)
 {
-    if (row < 0 || row >= m_items.size()) {
+    if (row < 0 || row >= items().size()) {
         return nullptr;
     }
-    const SidebarItem item = m_items[row];
+    const SidebarItem item = items()[row];
     auto* menu = new QMenu(parent);
     switch (item.kind) {
     case SidebarItem::Kind::header:

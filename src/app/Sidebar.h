@@ -4,7 +4,7 @@
 #include "snippets/store/Folder.h"
 #include "snippets/store/Tag.h"
 
-#include <QListWidget>
+#include <QListView>
 #include <QWidget>
 
 #include <optional>
@@ -16,7 +16,9 @@ namespace brindlet {
 class Database;
 class FolderLoader;
 class RegularViewModel;
+class SidebarDelegate;
 class SidebarFoldersSection;
+class SidebarModel;
 class SidebarTagsSection;
 class TagLoader;
 
@@ -41,7 +43,8 @@ struct SidebarItem {
         const QList<ToolGroup>& toolGroups);
 };
 
-// The first column of the main window: one list whose selection is the model's `tag`. Sections:
+// The first column of the main window: one list (a SidebarModel painted by a SidebarDelegate)
+// whose selection is the model's `tag`. Sections:
 // "Snippets" (the "All" row), "Folders" (the folder tree, with a plus button and context menus
 // to create, edit, move and delete folders), "Tags" (with a button and menu that open the tag
 // management sheet, and a Delete menu per tag) and "Tools" (the tool groups).
@@ -53,7 +56,9 @@ struct SidebarItem {
 // window; the two signals only announce them. `vm` must outlive the sidebar.
 //
 // The loaders are loaded by whoever owns the window (at start, on "didSetupContainer" and
-// "didBackup"); the sidebar follows what they publish.
+// "didBackup"); the sidebar follows what they publish, at most once per turn of the event loop,
+// changing only the rows that differ. The header buttons are reached by mouse, by Tab from the
+// list (Space or Enter presses the focused one) and through the headers' context menus.
 class Sidebar : public QWidget {
     Q_OBJECT
 public:
@@ -65,20 +70,31 @@ public:
     RegularViewModel& viewModel() const { return m_vm; }
     SidebarFoldersSection& foldersSection() const { return *m_folders; }
     SidebarTagsSection& tagsSection() const { return *m_tags; }
-    QListWidget* list() const { return m_list; }
+    QListView* list() const { return m_list; }
+    SidebarModel& model() const { return *m_model; }
+    SidebarDelegate& delegate() const { return *m_delegate; }
 
     // The lines shown now, in order (parallel to the list's rows).
-    const QList<SidebarItem>& items() const { return m_items; }
+    const QList<SidebarItem>& items() const;
     // The list row of a route; -1 when no row carries it.
     int rowOf(const Route& route) const;
-    // The widget drawn for a row.
-    QWidget* rowWidget(int row) const;
+    // Where the parts of a row are drawn, in the list's viewport.
+    struct RowGeometry {
+        QRect row;
+        QRect symbol;
+        QRect name;
+        QRect count;
+        QRect button;
+    };
+    RowGeometry rowGeometry(int row) const;
     // The context menu of a row (headers of "Folders" and "Tags" have one too); nullptr for
     // lines without one. The caller owns it.
     QMenu* contextMenu(int row, QWidget* parent = nullptr);
 
-    // Rebuilds every line from the loaders.
+    // Rebuilds the lines from the loaders now: rows that stay are kept, the others go in and out.
     void reload();
+    // Reloads once on the next turn, however often it is asked in this one.
+    void scheduleReload();
 
 signals:
     // The tag management sheet was opened (the model's showsManageTags became true).
@@ -87,8 +103,7 @@ signals:
     void folderSheetRequested(const brindlet::ObjectRef<brindlet::Folder>& folder);
 
 private:
-    QWidget* makeHeader(const SidebarItem& item);
-    QWidget* makeRow(const SidebarItem& item);
+    void pressHeaderButton(int row);
     void presentManageTags();
     void presentFolderSheet(const ObjectRef<Folder>& folder);
     void showSelection();
@@ -101,10 +116,12 @@ private:
     Database& m_database;
     SidebarFoldersSection* m_folders = nullptr;
     SidebarTagsSection* m_tags = nullptr;
-    QListWidget* m_list = nullptr;
-    QList<SidebarItem> m_items;
+    QListView* m_list = nullptr;
+    SidebarModel* m_model = nullptr;
+    SidebarDelegate* m_delegate = nullptr;
     QMetaObject::Connection m_contextConnection;
     bool m_syncing = false;
+    bool m_reloadScheduled = false;
 };
 
 } // namespace brindlet

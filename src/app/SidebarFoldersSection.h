@@ -3,13 +3,6 @@
 #include "snippets/store/Folder.h"
 
 #include <QObject>
-#include <QWidget>
-
-class QLabel;
-
-namespace plimsworth {
-class TextLabel;
-}
 
 namespace brindlet {
 
@@ -68,22 +61,6 @@ private:
     RegularViewModel& m_vm;
     bool m_showsEditFolder = false;
     ObjectRef<Folder> m_editedFolder;
-};
-
-// A folder row: the "folder" symbol and the folder's name (empty when it has none).
-class SidebarFolderCell : public QWidget {
-    Q_OBJECT
-public:
-    explicit SidebarFolderCell(ObjectRef<Folder> folder, QWidget* parent = nullptr);
-
-    const ObjectRef<Folder>& folder() const { return m_folder; }
-    QString name() const;
-    // Re-reads the folder's name.
-    void refresh();
-
-private:
-    ObjectRef<Folder> m_folder;
-    plimsworth::TextLabel* m_name = nullptr;
 };
 
 } // namespace brindlet

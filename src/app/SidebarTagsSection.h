@@ -3,13 +3,6 @@
 #include "snippets/store/Tag.h"
 
 #include <QObject>
-#include <QWidget>
-
-class QLabel;
-
-namespace plimsworth {
-class TextLabel;
-}
 
 namespace brindlet {
 
@@ -41,30 +34,6 @@ private:
     TagLoader& m_tagLoader;
     Database& m_database;
     RegularViewModel& m_vm;
-};
-
-// A tag row: the "tag.fill" symbol in the tag's colour (the secondary label colour without one),
-// the name as stored, and at the trailing edge the number of snippets carrying the tag (nothing
-// when none does).
-class SidebarTagRow : public QWidget {
-    Q_OBJECT
-public:
-    explicit SidebarTagRow(ObjectRef<Tag> tag, QWidget* parent = nullptr);
-
-    const ObjectRef<Tag>& tag() const { return m_tag; }
-    QString name() const;
-    // The count shown, empty when none is.
-    QString countText() const;
-    // The colour the symbol is drawn in.
-    QColor symbolColor() const;
-    // Re-reads the tag's name, colour and snippets.
-    void refresh();
-
-private:
-    ObjectRef<Tag> m_tag;
-    QLabel* m_icon = nullptr;
-    plimsworth::TextLabel* m_name = nullptr;
-    QLabel* m_count = nullptr;
 };
 
 } // namespace brindlet

@@ -1,7 +1,9 @@
 #include "snippets/store/StoreFixture.h"
 
 #include "app/Sidebar.h"
+#include "app/SidebarDelegate.h"
 #include "app/SidebarFoldersSection.h"
+#include "app/SidebarModel.h"
 #include "app/SidebarTagsSection.h"
 #include "app/state/RegularViewModel.h"
 #include "snippets/library/EditFolderView.h"
@@ -14,14 +16,12 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QDir>
-#include <QLabel>
-#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
-#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +93,23 @@ struct SidebarFixture : DatabaseFixture {
         return -1;
     }
 
+    // What a row shows for `role` (SidebarModel's roles).
+    QVariant shown(const Route& route, int role = Qt::DisplayRole) const
+    {
+        return sidebar->model().data(sidebar->model().index(sidebar->rowOf(route)), role);
+    }
+
+    int currentRow() const { return sidebar->list()->currentIndex().row(); }
+    void choose(int row) const { sidebar->list()->setCurrentIndex(sidebar->model().index(row)); }
+
+    // Clicks the button of a section's header, as the user does.
+    void clickHeaderButton(SidebarItem::Section section) const
+    {
+        const QRect button = sidebar->rowGeometry(headerRow(section)).button;
+        ASSERT_FALSE(button.isEmpty());
+        QTest::mouseClick(sidebar->list()->viewport(), Qt::LeftButton, {}, button.center());
+    }
+
     static QAction* action(QMenu& menu, const QString& text)
     {
         for (QAction* action : menu.actions()) {
@@ -137,18 +154,18 @@ TEST(SidebarGui, SectionsInOrderWithAllSelectedAtStart)
         expected << group.name();
     }
     EXPECT_EQ(fixture.lines(), expected);
-    EXPECT_EQ(sidebar.list()->currentRow(), 1);
+    EXPECT_EQ(fixture.currentRow(), 1);
     EXPECT_EQ(*fixture.vm.tag(), Route::snippetGroup(SnippetGroup::all()));
 
     // Choosing a row makes its route the selection; a selection set elsewhere is shown.
-    sidebar.list()->setCurrentRow(sidebar.rowOf(folderRoute(child)));
+    fixture.choose(sidebar.rowOf(folderRoute(child)));
     EXPECT_EQ(*fixture.vm.tag(), folderRoute(child));
-    sidebar.list()->setCurrentRow(sidebar.rowOf(Route::toolGroup(ToolGroup::favorites())));
+    fixture.choose(sidebar.rowOf(Route::toolGroup(ToolGroup::favorites())));
     EXPECT_EQ(*fixture.vm.tag(), Route::toolGroup(ToolGroup::favorites()));
     fixture.vm.setTag(folderRoute(older));
-    EXPECT_EQ(sidebar.list()->currentRow(), sidebar.rowOf(folderRoute(older)));
+    EXPECT_EQ(fixture.currentRow(), sidebar.rowOf(folderRoute(older)));
     // Headers cannot be chosen.
-    EXPECT_FALSE(sidebar.list()->item(0)->flags() & Qt::ItemIsSelectable);
+    EXPECT_FALSE(sidebar.model().flags(sidebar.model().index(0)) & Qt::ItemIsSelectable);
 }
 
 TEST(SidebarGui, FolderRowsAreInsetByDepth)
@@ -166,16 +183,12 @@ TEST(SidebarGui, FolderRowsAreInsetByDepth)
         const int row = sidebar.rowOf(folderRoute(chain[depth]));
         ASSERT_GE(row, 0);
         EXPECT_EQ(sidebar.items()[row].depth, depth);
-        auto* cell = qobject_cast<SidebarFolderCell*>(sidebar.rowWidget(row));
-        ASSERT_NE(cell, nullptr);
-        EXPECT_EQ(cell->name(), u"Level %1"_s.arg(depth));
-        const int inset = cell->parentWidget()->layout()->contentsMargins().left();
-        const int topInset = sidebar.rowWidget(sidebar.rowOf(folderRoute(chain[0])))
-                                 ->parentWidget()
-                                 ->layout()
-                                 ->contentsMargins()
-                                 .left();
+        EXPECT_EQ(fixture.shown(folderRoute(chain[depth])).toString(), u"Level %1"_s.arg(depth));
+        const int inset = sidebar.rowGeometry(row).symbol.left();
+        const int topInset = sidebar.rowGeometry(sidebar.rowOf(folderRoute(chain[0]))).symbol.left();
         EXPECT_EQ(inset - topInset, 8 * depth);
+        EXPECT_EQ(sidebar.rowGeometry(row).name.left() - sidebar.rowGeometry(row).symbol.left(),
+            sidebar.rowGeometry(sidebar.rowOf(folderRoute(chain[0]))).name.left() - topInset);
     }
 }
 
@@ -188,9 +201,7 @@ TEST(SidebarGui, NewAndEditFolderAskForTheFolderSheet)
     SidebarFoldersSection& folders = sidebar.foldersSection();
 
     // The plus button and the header's "New Folder" open the same creation sheet.
-    auto* plus = sidebar.findChild<QToolButton*>(u"newFolderButton"_s);
-    ASSERT_NE(plus, nullptr);
-    QTest::mouseClick(plus, Qt::LeftButton);
+    fixture.clickHeaderButton(SidebarItem::Section::folders);
     std::unique_ptr<QMenu> menu(sidebar.contextMenu(fixture.headerRow(SidebarItem::Section::folders)));
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(SidebarFixture::texts(*menu), QStringList { u"New Folder"_s });
@@ -270,7 +281,7 @@ TEST(SidebarGui, DeletingTheSelectedFolderOrTagSelectsAll)
     EXPECT_TRUE(work->isDeleted());
     EXPECT_EQ(*fixture.vm.tag(), all);
     EXPECT_FALSE(fixture.lines().contains(u"Work"_s));
-    EXPECT_EQ(sidebar.list()->currentRow(), sidebar.rowOf(all));
+    EXPECT_EQ(fixture.currentRow(), sidebar.rowOf(all));
 
     fixture.vm.setTag(Route::snippetGroup(SnippetGroup::tag(sql)));
     menu.reset(sidebar.contextMenu(sidebar.rowOf(Route::snippetGroup(SnippetGroup::tag(sql)))));
@@ -304,29 +315,23 @@ TEST(SidebarGui, TagRowsShowColourAndCount)
     for (int i = 0; i < 3; ++i) {
         fixture.snippet(u"s%1"_s.arg(i))->addTagsObject(busy);
     }
-    Sidebar& sidebar = fixture.make();
-    auto* plainRow
-        = qobject_cast<SidebarTagRow*>(sidebar.rowWidget(sidebar.rowOf(Route::snippetGroup(SnippetGroup::tag(plain)))));
-    auto* busyRow
-        = qobject_cast<SidebarTagRow*>(sidebar.rowWidget(sidebar.rowOf(Route::snippetGroup(SnippetGroup::tag(busy)))));
-    ASSERT_NE(plainRow, nullptr);
-    ASSERT_NE(busyRow, nullptr);
-    EXPECT_EQ(plainRow->countText(), QString());
-    EXPECT_EQ(plainRow->symbolColor(), plimsworth::Color::secondaryLabel().toQColor());
-    EXPECT_EQ(busyRow->countText(), u"3"_s);
-    EXPECT_EQ(busyRow->symbolColor(), QColor(255, 0, 0));
+    fixture.make();
+    const Route plainRoute = Route::snippetGroup(SnippetGroup::tag(plain));
+    const Route busyRoute = Route::snippetGroup(SnippetGroup::tag(busy));
+    EXPECT_EQ(fixture.shown(plainRoute, SidebarModel::countRole).toString(), QString());
+    EXPECT_EQ(fixture.shown(plainRoute, SidebarModel::symbolColorRole).value<QColor>(),
+        plimsworth::Color::secondaryLabel().toQColor());
+    EXPECT_EQ(fixture.shown(busyRoute, SidebarModel::countRole).toString(), u"3"_s);
+    EXPECT_EQ(fixture.shown(busyRoute, SidebarModel::symbolColorRole).value<QColor>(), QColor(255, 0, 0));
 
     // A new colour, name or snippet shows at once, without a save.
     plain->setColor(u"00FF00"_s);
     plain->setName(u"renamed"_s);
     fixture.snippet(u"t"_s)->addTagsObject(plain);
     testsupport::drainMainQueue();
-    auto* renamed
-        = qobject_cast<SidebarTagRow*>(sidebar.rowWidget(sidebar.rowOf(Route::snippetGroup(SnippetGroup::tag(plain)))));
-    ASSERT_NE(renamed, nullptr);
-    EXPECT_EQ(renamed->name(), u"renamed"_s);
-    EXPECT_EQ(renamed->symbolColor(), QColor(0, 255, 0));
-    EXPECT_EQ(renamed->countText(), u"1"_s);
+    EXPECT_EQ(fixture.shown(plainRoute).toString(), u"renamed"_s);
+    EXPECT_EQ(fixture.shown(plainRoute, SidebarModel::symbolColorRole).value<QColor>(), QColor(0, 255, 0));
+    EXPECT_EQ(fixture.shown(plainRoute, SidebarModel::countRole).toString(), u"1"_s);
 }
 
 TEST(SidebarGui, FolderAndTagNamesShowAsTheyAre)
@@ -341,11 +346,8 @@ TEST(SidebarGui, FolderAndTagNamesShowAsTheyAre)
     for (const auto& [route, name] : { std::pair { folderRoute(bold), u"<b>x</b>"_s }, { folderRoute(picture), image },
              { Route::snippetGroup(SnippetGroup::tag(boldTag)), u"<b>x</b>"_s },
              { Route::snippetGroup(SnippetGroup::tag(pictureTag)), image } }) {
-        QWidget* row = sidebar.rowWidget(sidebar.rowOf(route));
-        ASSERT_NE(row, nullptr) << name.toStdString();
-        const auto* folderRow = qobject_cast<SidebarFolderCell*>(row);
-        const auto* tagRow = qobject_cast<SidebarTagRow*>(row);
-        EXPECT_EQ(folderRow ? folderRow->name() : tagRow->name(), name);
+        ASSERT_GE(sidebar.rowOf(route), 0) << name.toStdString();
+        EXPECT_EQ(fixture.shown(route).toString(), name);
     }
     EXPECT_EQ(testsupport::widgetsReadingMarkup(sidebar), QStringList());
 }
@@ -357,9 +359,7 @@ TEST(SidebarGui, ManageTagsButtonAndMenuOpenTheSameSheet)
     QSignalSpy requests(&sidebar, &Sidebar::manageTagsSheetRequested);
     EXPECT_EQ(fixture.lines().mid(3, 2), (QStringList { u"# Tags"_s, u"# Tools"_s })); // no tags: header only
 
-    auto* button = sidebar.findChild<QToolButton*>(u"manageTagsButton"_s);
-    ASSERT_NE(button, nullptr);
-    QTest::mouseClick(button, Qt::LeftButton);
+    fixture.clickHeaderButton(SidebarItem::Section::tags);
     EXPECT_TRUE(fixture.vm.showsManageTags());
     EXPECT_EQ(requests.size(), 1);
     auto* sheet = sidebar.findChild<ManageTagsView*>();
@@ -383,7 +383,7 @@ TEST(SidebarGui, ATagRemovedInTheSheetWhileSelectedSelectsAll)
     auto sql = fixture.tag(u"sql"_s);
     Sidebar& sidebar = fixture.make();
     const Route sqlRoute = Route::snippetGroup(SnippetGroup::tag(sql));
-    sidebar.list()->setCurrentRow(sidebar.rowOf(sqlRoute));
+    fixture.choose(sidebar.rowOf(sqlRoute));
     ASSERT_EQ(*fixture.vm.tag(), sqlRoute);
 
     sidebar.tagsSection().showManageTags();
@@ -410,26 +410,136 @@ TEST(SidebarGui, LongNamesAreCutSoCountsAndHeaderButtonsStayInView)
     sidebar.resize(sidebar.minimumWidth(), 700);
     testsupport::drainMainQueue();
 
-    const auto inView = [&sidebar](QWidget* widget) {
-        QWidget* viewport = sidebar.findChild<QAbstractItemView*>()->viewport();
-        const QRect rect(widget->mapTo(viewport, QPoint(0, 0)), widget->size());
-        return widget->isVisibleTo(viewport) && viewport->rect().contains(rect);
-    };
-    auto* tagRow
-        = qobject_cast<SidebarTagRow*>(sidebar.rowWidget(sidebar.rowOf(Route::snippetGroup(SnippetGroup::tag(busy)))));
-    ASSERT_NE(tagRow, nullptr);
-    EXPECT_EQ(tagRow->countText(), u"12"_s);
-    EXPECT_EQ(tagRow->name(), longName);
-    for (QLabel* label : tagRow->findChildren<QLabel*>()) {
-        if (label->text() == u"12"_s) {
-            EXPECT_TRUE(inView(label));
+    const QRect viewport = sidebar.list()->viewport()->rect();
+    const int tagRow = sidebar.rowOf(Route::snippetGroup(SnippetGroup::tag(busy)));
+    const Sidebar::RowGeometry tag = sidebar.rowGeometry(tagRow);
+    EXPECT_EQ(fixture.shown(Route::snippetGroup(SnippetGroup::tag(busy)), SidebarModel::countRole).toString(), u"12"_s);
+    EXPECT_EQ(fixture.shown(Route::snippetGroup(SnippetGroup::tag(busy))).toString(), longName);
+    EXPECT_TRUE(viewport.contains(tag.count)) << "the count is cut off";
+    EXPECT_LT(tag.name.right(), tag.count.left()) << "the name runs into the count";
+    EXPECT_GE(tag.count.width(), QFontMetrics(sidebar.font()).horizontalAdvance(u"1"_s));
+    for (const ObjectRef<Folder>& folder : { top, nested }) {
+        const Sidebar::RowGeometry row = sidebar.rowGeometry(sidebar.rowOf(folderRoute(folder)));
+        EXPECT_TRUE(viewport.contains(row.symbol));
+        EXPECT_TRUE(viewport.contains(row.name));
+        EXPECT_GT(row.name.width(), 0);
+    }
+    for (const auto section : { SidebarItem::Section::folders, SidebarItem::Section::tags }) {
+        const Sidebar::RowGeometry header = sidebar.rowGeometry(fixture.headerRow(section));
+        EXPECT_TRUE(viewport.contains(header.button)) << "a header button is cut off";
+        EXPECT_LT(header.name.right(), header.button.left());
+    }
+
+    // What is painted: the tag's row at the minimum width shows its count in the secondary
+    // colour inside the row, left of the right edge.
+    const QImage shot = sidebar.list()->viewport()->grab().toImage();
+    bool countPainted = false;
+    for (int x = tag.count.left(); x <= tag.count.right() && !countPainted; ++x) {
+        for (int y = tag.count.top(); y <= tag.count.bottom() && !countPainted; ++y) {
+            countPainted = shot.pixelColor(x * shot.devicePixelRatio(), y * shot.devicePixelRatio())
+                != shot.pixelColor(tag.row.right() * shot.devicePixelRatio(), y * shot.devicePixelRatio());
         }
     }
-    for (const ObjectRef<Folder>& folder : { top, nested }) {
-        QWidget* cell = sidebar.rowWidget(sidebar.rowOf(folderRoute(folder)));
-        ASSERT_NE(cell, nullptr);
-        EXPECT_TRUE(inView(cell));
+    EXPECT_TRUE(countPainted);
+}
+
+TEST(SidebarGui, HeaderButtonsAreReachedWithTabAndPressedWithSpace)
+{
+    SidebarFixture fixture;
+    fixture.folder(u"Work"_s);
+    Sidebar& sidebar = fixture.make();
+    QSignalSpy folderSheets(&sidebar, &Sidebar::folderSheetRequested);
+    QSignalSpy tagSheets(&sidebar, &Sidebar::manageTagsSheetRequested);
+    QListView* list = sidebar.list();
+    list->setFocus();
+    const int folders = fixture.headerRow(SidebarItem::Section::folders);
+    const int tags = fixture.headerRow(SidebarItem::Section::tags);
+
+    // Tab from the rows: the plus button, then the tags button; Shift+Tab goes back.
+    QTest::keyClick(list, Qt::Key_Tab);
+    EXPECT_EQ(sidebar.delegate().focusedButtonRow(), folders);
+    QTest::keyClick(list, Qt::Key_Tab);
+    EXPECT_EQ(sidebar.delegate().focusedButtonRow(), tags);
+    QTest::keyClick(list, Qt::Key_Backtab);
+    EXPECT_EQ(sidebar.delegate().focusedButtonRow(), folders);
+    QTest::keyClick(list, Qt::Key_Space);
+    ASSERT_EQ(folderSheets.size(), 1);
+    EXPECT_EQ(folderSheets[0][0].value<ObjectRef<Folder>>(), nullptr);
+    for (EditFolderView* sheet : sidebar.findChildren<EditFolderView*>()) {
+        sheet->reject();
     }
-    EXPECT_TRUE(inView(sidebar.findChild<QToolButton*>(u"newFolderButton"_s)));
-    EXPECT_TRUE(inView(sidebar.findChild<QToolButton*>(u"manageTagsButton"_s)));
+    testsupport::drainMainQueue();
+
+    QApplication::setActiveWindow(&sidebar); // the closed sheet had the keyboard
+    list->setFocus();
+    ASSERT_TRUE(list->hasFocus());
+    QTest::keyClick(list, Qt::Key_Tab);
+    QTest::keyClick(list, Qt::Key_Tab);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(tagSheets.size(), 1);
+    EXPECT_TRUE(fixture.vm.showsManageTags());
+    // An arrow key goes back to the rows and leaves the selection where it was.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Tab);
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(sidebar.delegate().focusedButtonRow(), -1);
+}
+
+// Changes reach the list row by row: a changed name updates its row only, a moved snippet
+// touches no row, a new folder inserts one row, and the loaders' signals within one turn make
+// one reload.
+TEST(SidebarGui, ChangesUpdateOnlyTheRowsTheyTouch)
+{
+    SidebarFixture fixture;
+    auto work = fixture.folder(u"Work"_s, 2);
+    auto home = fixture.folder(u"Home"_s, 1);
+    auto sql = fixture.tag(u"sql"_s);
+    auto snippet = fixture.snippet(u"s"_s);
+    snippet->setFolder(work);
+    snippet->addTagsObject(sql);
+    Sidebar& sidebar = fixture.make();
+    SidebarModel& model = sidebar.model();
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    const auto rowsOf = [](const QSignalSpy& spy) {
+        QList<int> rows;
+        for (const auto& signal : spy) {
+            rows << signal[0].value<QModelIndex>().row() << signal[1].value<QModelIndex>().row();
+        }
+        return rows;
+    };
+
+    snippet->setFolder(home);
+    testsupport::drainMainQueue();
+    EXPECT_EQ(changed.size(), 0) << "a moved snippet changed no row's text";
+
+    home->setName(u"House"_s);
+    testsupport::drainMainQueue();
+    const int homeRow = sidebar.rowOf(folderRoute(home));
+    EXPECT_EQ(rowsOf(changed), (QList<int> { homeRow, homeRow }));
+    EXPECT_EQ(fixture.shown(folderRoute(home)).toString(), u"House"_s);
+
+    changed.clear();
+    snippet->removeTagsObject(sql);
+    testsupport::drainMainQueue();
+    const int sqlRow = sidebar.rowOf(Route::snippetGroup(SnippetGroup::tag(sql)));
+    EXPECT_EQ(rowsOf(changed), (QList<int> { sqlRow, sqlRow }));
+
+    // A new folder (the newest root comes first) and the loaders' signals repeated in one turn.
+    const int before = static_cast<int>(sidebar.items().size());
+    auto newest = fixture.folder(u"Newest"_s, 3);
+    fixture.folderLoader.load();
+    emit fixture.folderLoader.foldersChanged();
+    emit fixture.tagLoader.tagsChanged();
+    testsupport::drainMainQueue();
+    EXPECT_EQ(sidebar.items().size(), before + 1);
+    ASSERT_EQ(inserted.size(), 1);
+    EXPECT_EQ(inserted[0][1].toInt(), sidebar.rowOf(folderRoute(newest)));
+    EXPECT_EQ(inserted[0][2].toInt(), sidebar.rowOf(folderRoute(newest)));
+    EXPECT_EQ(removed.size(), 0);
+    EXPECT_EQ(reset.size(), 0);
+    EXPECT_EQ(fixture.lines().mid(3, 3), (QStringList { u"Newest"_s, u"Work"_s, u"House"_s }));
+    EXPECT_EQ(fixture.currentRow(), sidebar.rowOf(Route::snippetGroup(SnippetGroup::all())));
 }

@@ -10,6 +10,7 @@
 #include "snippets/library/EditFolderView.h"
 #include "snippets/library/ManageTagsView.h"
 #include "snippets/library/MoveToFoldersMenu.h"
+#include "snippets/library/SnippetListView.h"
 #include "snippets/store/Database.h"
 #include "snippets/store/FolderLoader.h"
 #include "snippets/store/SnippetDetail.h"
@@ -23,7 +24,6 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QVBoxLayout>
 
 namespace brindlet {
@@ -36,32 +36,16 @@ namespace {
 // without choosing it) and lets Tab visit the header buttons after the rows: Tab from the list
 // focuses the first button, then the next, then leaves; Shift+Tab goes back; Space or Enter
 // presses the focused button.
-class SidebarListView : public QListView {
+class SidebarListView : public SnippetListView {
 public:
     SidebarListView(SidebarDelegate& delegate, std::function<void(int)> press, QWidget* parent)
-        : QListView(parent)
+        : SnippetListView(parent)
         , m_delegate(delegate)
         , m_press(std::move(press))
     {
     }
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::RightButton) {
-            event->accept();
-            return;
-        }
-        QListView::mousePressEvent(event);
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::RightButton) {
-            event->accept();
-            return;
-        }
-        QListView::mouseReleaseEvent(event);
-    }
     bool focusNextPrevChild(bool next) override
     {
         if (hasFocus()) {

@@ -18,6 +18,7 @@ PagerView::PagerView(int pageCount, Binding<int> currentIndex, const QList<QWidg
     , m_pageCount(pageCount)
     , m_currentIndex(std::move(currentIndex))
     , m_pages(pages)
+    , m_settle(this)
 {
     for (QWidget* page : m_pages) {
         page->setParent(this);

@@ -2,9 +2,12 @@
 
 // Small helpers shared by the tests.
 
+#include <QAbstractAnimation>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QList>
+#include <QPointer>
 
 #include <functional>
 
@@ -32,6 +35,27 @@ inline void drainMainQueue(int turns = 3)
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         QCoreApplication::sendPostedEvents();
     }
+}
+
+// Ends every running animation below `root` at once, as if its time had passed, then deletes
+// what the ends handed to deleteLater. Tests end animations this way instead of waiting for them;
+// an animation that loops forever is left running.
+inline void finishAnimations(QObject* root)
+{
+    QList<QPointer<QAbstractAnimation>> running;
+    for (QAbstractAnimation* animation : root->findChildren<QAbstractAnimation*>()) {
+        if (animation->group() == nullptr && animation->state() == QAbstractAnimation::Running
+            && animation->totalDuration() >= 0) {
+            running.append(animation);
+        }
+    }
+    for (const QPointer<QAbstractAnimation>& animation : running) {
+        if (animation) {
+            const bool forward = animation->direction() == QAbstractAnimation::Forward;
+            animation->setCurrentTime(forward ? animation->totalDuration() : 0);
+        }
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace testsupport

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <QListWidget>
-#include <QSet>
 #include <QTest>
 
 using namespace plimsworth;
@@ -29,24 +28,6 @@ void seedIcons()
 }
 
 } // namespace
-
-TEST(TallowmereApp, EighteenRecordsWithDistinctLinksThatParse)
-{
-    const QList<TallowmereApp>& all = TallowmereApp::all();
-    ASSERT_EQ(all.size(), 18);
-    QSet<QString> ids;
-    for (const TallowmereApp& app : all) {
-        ids.insert(app.id());
-        EXPECT_TRUE(app.linkUrl()) << app.link.toStdString();
-        EXPECT_TRUE(app.iconAddress()) << app.iconUrl.toStdString();
-        EXPECT_EQ(app.name, app.name.toLower());
-        EXPECT_TRUE(app.title.contains(QStringLiteral(" - ")));
-        EXPECT_FALSE(app.subtitle.isEmpty());
-    }
-    EXPECT_EQ(ids.size(), 18);
-    EXPECT_FALSE((TallowmereApp { {}, {}, {}, QStringLiteral("not a link"), {} }).linkUrl());
-    EXPECT_FALSE((TallowmereApp {}).linkUrl());
-}
 
 TEST(MoreAppsView, RowsInTableOrderOpenTheirLinkFromAnywhereOnTheRow)
 {

@@ -52,7 +52,11 @@ TEST(GifView, PlaysSeveralFramesAndShowsOneStill)
     GifView single(still, QSize(16, 16));
     single.show();
     EXPECT_EQ(still->frameCount(), 1);
-    EXPECT_TRUE(testsupport::waitUntil([&] { return still->state() == QMovie::NotRunning; }));
+    testsupport::drainMainQueue(); // the first frame is shown
+    EXPECT_EQ(still->currentFrameNumber(), 0);
+    // Where a movie would move on after the frame's delay there is nothing more: it ends.
+    EXPECT_FALSE(still->jumpToNextFrame());
+    EXPECT_EQ(still->state(), QMovie::NotRunning);
     EXPECT_EQ(still->currentPixmap().size(), QSize(4, 4));
 }
 
@@ -61,10 +65,12 @@ TEST(GifView, UpdatingResizesTheCallersImageInPlace)
     const auto movie = movieOf(blinkingGif(2));
     GifView view(movie, QSize(4, 4));
     view.show();
+    testsupport::drainMainQueue(); // the first frame is shown
     QLabel* const label = &view;
     view.update(QSize(40, 40));
     EXPECT_EQ(movie->scaledSize(), QSize(40, 40)); // the caller's object changed
-    EXPECT_TRUE(testsupport::waitUntil([&] { return movie->currentPixmap().size() == QSize(40, 40); }));
+    ASSERT_TRUE(movie->jumpToNextFrame()); // instead of waiting for the frame's delay
+    EXPECT_EQ(movie->currentPixmap().size(), QSize(40, 40));
     EXPECT_EQ(&view, label);
     EXPECT_EQ(view.movie(), movie.get());
 }

@@ -106,7 +106,9 @@ TEST(PagerView, FollowsMouseDragsAndIgnoresShortOnes)
     QTest::mouseRelease(&pager, Qt::LeftButton, {}, QPoint(80, 100)); // -170: more than half a page
     EXPECT_EQ(index, 3);
     EXPECT_EQ(pager.translation(), 0);
-    EXPECT_TRUE(testsupport::waitUntil([&] { return pages[3]->geometry().x() == 0; }, 3000));
+    EXPECT_NE(pages[3]->geometry().x(), 0); // it slides into place
+    testsupport::finishAnimations(&pager);
+    EXPECT_EQ(pages[3]->geometry().x(), 0);
 }
 
 TEST(StarsView, FillsUpToTheFractionOfTheRow)
@@ -136,9 +138,12 @@ TEST(Styles, PressedButtonsShrinkAndFieldsLoseTheirBackground)
     emit button.pressed();
     auto* effect = dynamic_cast<TransformEffect*>(button.graphicsEffect());
     ASSERT_NE(effect, nullptr);
-    EXPECT_TRUE(testsupport::waitUntil([&] { return effect->scale() == 0.95; }, 3000));
+    testsupport::finishAnimations(&button);
+    EXPECT_EQ(effect->scale(), 0.95);
     emit button.released();
-    EXPECT_TRUE(testsupport::waitUntil([&] { return effect->scale() == 1.0 && effect->saturation() == 1.0; }, 3000));
+    testsupport::finishAnimations(&button);
+    EXPECT_EQ(effect->scale(), 1.0);
+    EXPECT_EQ(effect->saturation(), 1.0);
 
     QLineEdit field;
     clearBackgroundStyle(&field);

@@ -62,7 +62,9 @@ TEST(ToasterView, ABannerAppearsAtTheTopAndClearsAfterThreeSeconds)
     EXPECT_EQ(host.view->currentView(), nullptr);
     // The leaving banner fades out and is then deleted.
     QPointer<QWidget> leaving(shown);
-    EXPECT_TRUE(testsupport::waitUntil([&] { return leaving.isNull(); }, 3000));
+    EXPECT_FALSE(leaving.isNull());
+    testsupport::finishAnimations(&host.window);
+    EXPECT_TRUE(leaving.isNull());
 }
 
 TEST(ToasterView, BannerShowsOnlyWhatItHas)
@@ -117,14 +119,17 @@ TEST(ToasterView, BannersSitAtTheirAlignment)
     QWidget* shown = host.view->currentView();
     ASSERT_NE(shown, nullptr);
     // Let the slide-in finish before reading the place.
-    testsupport::waitUntil([&] { return shown->graphicsEffect() == nullptr; }, 3000);
+    testsupport::finishAnimations(&host.window);
+    ASSERT_EQ(shown->graphicsEffect(), nullptr);
     EXPECT_EQ(shown->geometry().bottom(), host.window.rect().bottom());
 
     Toaster::Banner leading = banner(QStringLiteral("Leading"));
     leading.alignment = Qt::AlignTop | Qt::AlignLeft;
     host.show(leading);
     shown = host.view->currentView();
-    testsupport::waitUntil([&] { return shown->graphicsEffect() == nullptr; }, 3000);
+    ASSERT_NE(shown, nullptr);
+    testsupport::finishAnimations(&host.window);
+    ASSERT_EQ(shown->graphicsEffect(), nullptr);
     EXPECT_EQ(shown->geometry().topLeft(), QPoint(16, 0)); // padded horizontally
 
     // The overlay follows its view's size.

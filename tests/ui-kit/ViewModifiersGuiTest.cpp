@@ -165,9 +165,13 @@ TEST(ViewModifiers, RoundedShapesClipAndPressScalesDown)
     pressedEffect(&button, true);
     auto* effect = dynamic_cast<TransformEffect*>(button.graphicsEffect());
     ASSERT_NE(effect, nullptr);
-    EXPECT_TRUE(testsupport::waitUntil([&] { return effect->scale() == 0.95 && effect->saturation() == 0.8; }, 3000));
+    testsupport::finishAnimations(&button);
+    EXPECT_EQ(effect->scale(), 0.95);
+    EXPECT_EQ(effect->saturation(), 0.8);
     pressedEffect(&button, false);
-    EXPECT_TRUE(testsupport::waitUntil([&] { return effect->scale() == 1.0 && effect->saturation() == 1.0; }, 3000));
+    testsupport::finishAnimations(&button);
+    EXPECT_EQ(effect->scale(), 1.0);
+    EXPECT_EQ(effect->saturation(), 1.0);
 
     EXPECT_EQ(TransformEffect::saturated(qRgba(255, 0, 0, 255), 0), qRgba(54, 54, 54, 255));
     EXPECT_EQ(TransformEffect::saturated(qRgba(10, 20, 30, 255), 1), qRgba(10, 20, 30, 255));

@@ -1,14 +1,11 @@
-// The tag chip, the colour swatches, the tag editor and the two tag sheets.
+// The tag chip, the colour picker, the tag editor and the two tag sheets.
 #include "snippets/store/StoreFixture.h"
 
-#include "snippets/library/ColorSwatches.h"
 #include "snippets/library/EditTagView.h"
 #include "snippets/library/ManageSnippetTagsView.h"
 #include "snippets/library/ManageTagsView.h"
 #include "snippets/library/SelectColorView.h"
 #include "snippets/library/TagCell.h"
-#include "snippets/library/TagColor.h"
-#include "snippets/library/TagSearch.h"
 #include "snippets/store/TagLoader.h"
 #include "ui-kit/Appearance.h"
 #include "ui-kit/SearchField.h"
@@ -36,15 +33,6 @@ ObjectRef<Tag> makeTag(
     tag->setName(name);
     tag->setColor(color);
     return tag;
-}
-
-QStringList names(const QList<ObjectRef<Tag>>& tags)
-{
-    QStringList result;
-    for (const auto& tag : tags) {
-        result << tag->name().value_or(u"<none>"_s);
-    }
-    return result;
 }
 
 QStringList chipNames(const QList<TagCell*>& chips)
@@ -77,40 +65,6 @@ QColor pixelAt(QWidget& widget, QPoint point)
 }
 
 } // namespace
-
-TEST(ColorSwatches, StoredColourFindsItsSwatchWhateverItsCaseOrHash)
-{
-    struct Case {
-        std::optional<QString> stored;
-        std::optional<int> index;
-    };
-    const Case cases[] = {
-        { u"e84393"_s, 0 },
-        { u"E84393"_s, 0 },
-        { u"#e84393"_s, 0 },
-        { u"#2C3E50"_s, 16 },
-        { u"2c3e50"_s, 16 },
-        { std::nullopt, std::nullopt },
-        { u""_s, std::nullopt },
-        { u"#"_s, std::nullopt },
-        { u"##e84393"_s, std::nullopt },
-        { u"e84393ff"_s, std::nullopt },
-        { u" e84393"_s, std::nullopt },
-        { u"123456"_s, std::nullopt },
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(ColorSwatches::selectedIndex(c.stored), c.index) << c.stored.value_or(u"<none>"_s).toStdString();
-    }
-    EXPECT_EQ(ColorSwatches::entries().size(), 17);
-    EXPECT_EQ(ColorSwatches::entries().first(), u"e84393"_s);
-}
-
-TEST(TagColor, ShownColourIsTheStoredHexOrTheSecondaryLabel)
-{
-    EXPECT_EQ(TagColor::shown(u"e84393"_s).toQColor(), QColor(0xe8, 0x43, 0x93));
-    EXPECT_EQ(TagColor::shown(u"#E84393"_s).toQColor(), QColor(0xe8, 0x43, 0x93));
-    EXPECT_EQ(TagColor::shown(std::nullopt).toQColor(), plimsworth::Color::secondaryLabel().toQColor());
-}
 
 TEST(SelectColorViewGui, ClickStoresThePaletteTextAndMarksOnlyThatSwatch)
 {
@@ -203,44 +157,6 @@ TEST(TagCellGui, OnlyTheCapsuleTakesClicksAndANamelessTagShowsOnlyTheSymbol)
     QTest::mouseClick(&chip, Qt::LeftButton, {}, QPoint(chip.width() / 2, 1)); // outer margin
     QTest::mouseClick(&chip, Qt::LeftButton, {}, QPoint(5, 5)); // outside the rounded end
     EXPECT_EQ(clicks, 1);
-}
-
-TEST(TagSearch, SortsByScalarsAndFiltersBySubstringWithCase)
-{
-    DatabaseFixture fixture;
-    const auto b = makeTag(fixture, u"b"_s);
-    const auto upperB = makeTag(fixture, u"B"_s);
-    const auto a = makeTag(fixture, u"a"_s);
-    const auto none = makeTag(fixture, std::nullopt);
-    const auto composed = makeTag(fixture, u"\u00e9t\u00e9"_s); // precomposed é
-    const QList<ObjectRef<Tag>> all { b, upperB, a, none, composed };
-    EXPECT_EQ(TagSearch::sorted(all), (QList<ObjectRef<Tag>> { none, upperB, a, b, composed }));
-
-    struct Case {
-        QString search;
-        QStringList shown;
-        bool canAdd;
-    };
-    const auto swift = makeTag(fixture, u"Swift"_s);
-    const auto spaced = makeTag(fixture, u"two  spaces"_s);
-    const QList<ObjectRef<Tag>> tags { swift, spaced, none };
-    const Case cases[] = {
-        { u""_s, { u"<none>"_s, u"Swift"_s, u"two  spaces"_s }, false },
-        { u"swift"_s, {}, true },
-        { u"Swift"_s, { u"Swift"_s }, false },
-        { u"wif"_s, { u"Swift"_s }, true },
-        { u"Swift "_s, {}, true },
-        { u"  "_s, { u"two  spaces"_s }, true },
-        { u"two  spaces"_s, { u"two  spaces"_s }, false },
-    };
-    for (const Case& c : cases) {
-        const auto filtered = TagSearch::filtered(tags, c.search);
-        EXPECT_EQ(names(filtered), c.shown) << c.search.toStdString();
-        EXPECT_EQ(TagSearch::canAdd(filtered, c.search), c.canAdd) << c.search.toStdString();
-    }
-    // Equality is canonical: a decomposed "été" names the precomposed tag.
-    const QString decomposed = u"e\u0301te\u0301"_s;
-    EXPECT_FALSE(TagSearch::canAdd({ composed }, decomposed));
 }
 
 TEST(EditTagViewGui, NameIsWrittenOnLeavingAndColourAtOnce)

@@ -176,7 +176,10 @@ TEST(ViewHelpers, ShakeReturnsHomeAndHiddenWidgetsDoNotShake)
     QPointer<QAbstractAnimation> animation = ViewHelpers::shake(child);
     ASSERT_NE(animation, nullptr);
     EXPECT_EQ(animation->totalDuration(), 480);
-    EXPECT_TRUE(testsupport::waitUntil([&] { return animation.isNull(); }, 3000));
+    animation->setCurrentTime(60); // the first swing, to the right
+    EXPECT_EQ(child->pos(), QPoint(60, 20));
+    testsupport::finishAnimations(&parent);
+    EXPECT_TRUE(animation.isNull());
     EXPECT_EQ(child->pos(), QPoint(50, 20));
 }
 

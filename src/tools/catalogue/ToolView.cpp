@@ -1,26 +1,6 @@
 #include "tools/catalogue/ToolView.h"
 
-#include "tools/diff/ToolDiff.h"
-#include "tools/generators/ToolGenerateAssetCatalog.h"
-#include "tools/generators/ToolGenerateModel.h"
-#include "tools/image/ToolColorPicker.h"
-#include "tools/image/ToolQRCode.h"
-#include "tools/network/ToolIPLookup.h"
-#include "tools/text/ToolBase64.h"
-#include "tools/text/ToolCalculator.h"
-#include "tools/text/ToolDateTime.h"
-#include "tools/text/ToolFormatSQL.h"
-#include "tools/text/ToolFormatText.h"
-#include "tools/text/ToolHash.h"
-#include "tools/text/ToolJWT.h"
-#include "tools/text/ToolJson.h"
-#include "tools/text/ToolNumberBase.h"
-#include "tools/text/ToolRegex.h"
-#include "tools/text/ToolTextCase.h"
-#include "tools/text/ToolURL.h"
-#include "tools/text/ToolUnescapeBackslash.h"
-#include "tools/text/ToolWordCount.h"
-#include "tools/text/ToolXml.h"
+#include "tools/catalogue/ToolTable.h"
 
 #include <QStyle>
 #include <QVBoxLayout>
@@ -41,36 +21,16 @@ QWidget* padded(QWidget* page)
     return frame;
 }
 
-template <class T> bool build(const Tool& tool, QWidget*& page)
-{
-    if (page == nullptr && dynamic_cast<const T*>(&tool) != nullptr) {
-        page = T().createPage();
-        return true;
-    }
-    return false;
-}
-
 } // namespace
 
 QWidget* ToolView::content(const Tool& tool)
 {
-    QWidget* page = nullptr;
-    // The first type that matches, in this order, builds the page.
-    build<ToolTextCase>(tool, page) || build<ToolBase64>(tool, page) || build<ToolURL>(tool, page)
-        || build<ToolHash>(tool, page) || build<ToolNumberBase>(tool, page) || build<ToolGenerateModel>(tool, page)
-        || build<ToolJson>(tool, page) || build<ToolIPLookup>(tool, page) || build<ToolFormatText>(tool, page)
-        || build<ToolFormatSQL>(tool, page) || build<ToolRegex>(tool, page) || build<ToolQRCode>(tool, page)
-        || build<ToolDateTime>(tool, page) || build<ToolCalculator>(tool, page) || build<ToolColorPicker>(tool, page)
-        || build<ToolJWT>(tool, page) || build<ToolWordCount>(tool, page) || build<ToolUnescapeBackslash>(tool, page)
-        || build<ToolGenerateAssetCatalog>(tool, page) || build<ToolXml>(tool, page) || build<ToolDiff>(tool, page);
-    if (page == nullptr) {
+    const ToolTableRow* row = ToolTable::row(tool);
+    if (row == nullptr) {
         return new QWidget;
     }
-    if (dynamic_cast<const ToolCalculator*>(&tool) || dynamic_cast<const ToolJWT*>(&tool)
-        || dynamic_cast<const ToolGenerateAssetCatalog*>(&tool)) {
-        return padded(page);
-    }
-    return page;
+    QWidget* page = row->createPage();
+    return row->padding == ToolPadding::standard ? padded(page) : page;
 }
 
 ToolView::ToolView(const AnyTool& tool, QWidget* parent)

@@ -15,10 +15,8 @@ public:
     const AnyTool& tool() const { return m_tool; }
     QWidget* content() const { return m_content; }
 
-    // The page of `tool`: a new value of the tool's own type builds it (all state lives in the
-    // tools' shared managers, so it shows the same state). The Calculator, JWT and Generate
-    // Asset Catalog pages get the default padding; a tool of any other type gives an empty page.
-    // The caller owns the widget.
+    // The page of `tool`, built and padded as the tool's row in `ToolTable` says; a tool of a
+    // type not in the table gives an empty page. The caller owns the widget.
     static QWidget* content(const Tool& tool);
 
 private:

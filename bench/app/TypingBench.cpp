@@ -8,9 +8,9 @@
 //       ./bench_app_TypingBench
 #include "app/MainView.h"
 #include "app/RegularView.h"
-#include "app/state/Store.h"
 #include "editors/web/EditorView.h"
 #include "foundation/objects/ManagedObjectContext.h"
+#include "preferences/Store.h"
 #include "snippets/editing/SnippetFragmentBottomView.h"
 #include "snippets/editing/SnippetFragmentView.h"
 #include "snippets/editing/SnippetFragmentViewModel.h"

@@ -2,7 +2,7 @@
 
 #include "app/ActivationPolicy.h"
 #include "app/MenuBarService.h"
-#include "app/state/Store.h"
+#include "preferences/Store.h"
 
 #include <QEvent>
 

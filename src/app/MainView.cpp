@@ -2,8 +2,8 @@
 
 #include "app/MenuBarService.h"
 #include "app/RegularView.h"
-#include "app/state/Store.h"
 #include "foundation/NotificationCenter.h"
+#include "preferences/Store.h"
 #include "snippets/store/FolderLoader.h"
 #include "snippets/store/StoreNotifications.h"
 #include "snippets/store/TagLoader.h"

@@ -2,7 +2,7 @@
 
 #include "app/MainView.h"
 #include "app/RegularView.h"
-#include "app/state/Store.h"
+#include "preferences/Store.h"
 #include "settings/ActionManager.h"
 #include "settings/SettingsView.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/ActivationPolicy.h"
 #include "app/MainManager.h"
-#include "app/state/Preference.h"
+#include "preferences/Preference.h"
 
 namespace brindlet {
 

@@ -1,7 +1,7 @@
 #include "app/RegularContentView.h"
 
 #include "app/state/RegularViewModel.h"
-#include "app/state/Store.h"
+#include "preferences/Store.h"
 #include "snippets/library/SnippetGroupView.h"
 #include "snippets/store/FolderLoader.h"
 #include "tools/catalogue/ToolGroupView.h"

@@ -1,7 +1,7 @@
 #include "app/RegularDetailView.h"
 
 #include "app/state/RegularViewModel.h"
-#include "app/state/Store.h"
+#include "preferences/Store.h"
 #include "snippets/editing/MarkdownView.h"
 #include "snippets/editing/SnippetInfoView.h"
 #include "snippets/editing/SnippetView.h"

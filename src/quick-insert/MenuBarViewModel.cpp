@@ -1,7 +1,7 @@
 #include "quick-insert/MenuBarViewModel.h"
 
-#include "app/state/Store.h"
 #include "foundation/objects/ManagedObjectContext.h"
+#include "preferences/Store.h"
 #include "snippets/store/Database.h"
 #include "snippets/store/Snippet.h"
 #include "snippets/store/SnippetDetail.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/state/MarkdownOption.h"
 #include "editors/web/Language.h"
 #include "editors/web/Theme.h"
+#include "preferences/MarkdownOption.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 #include "settings/EditorSettingsView.h"
 
-#include "app/state/Store.h"
+#include "preferences/Store.h"
 #include "settings/EditorSettingChoices.h"
 #include "settings/SettingStepper.h"
 

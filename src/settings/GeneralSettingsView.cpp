@@ -1,7 +1,7 @@
 #include "settings/GeneralSettingsView.h"
 
-#include "app/state/Store.h"
 #include "foundation/LaunchAtLogin.h"
+#include "preferences/Store.h"
 
 #include <QCheckBox>
 #include <QComboBox>

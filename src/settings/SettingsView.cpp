@@ -1,6 +1,6 @@
 #include "settings/SettingsView.h"
 
-#include "app/state/Store.h"
+#include "preferences/Store.h"
 #include "settings/BackupSettingsView.h"
 #include "settings/EditorSettingsView.h"
 #include "settings/GeneralSettingsView.h"

@@ -1,7 +1,7 @@
 #include "settings/SyncSettingsView.h"
 
-#include "app/state/Store.h"
 #include "foundation/UserDefaults.h"
+#include "preferences/Store.h"
 #include "snippets/store/Database.h"
 #include "snippets/store/Mirror.h"
 #include "ui-kit/SyncDetailView.h"

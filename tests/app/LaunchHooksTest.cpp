@@ -1,12 +1,12 @@
 // What the start-up's configuration and review steps leave behind, without a display.
 #include "app/AppDelegate.h"
 #include "app/MenuBarService.h"
-#include "app/state/Store.h"
 #include "foundation/Config.h"
 #include "foundation/Scheduler.h"
 #include "foundation/UserDefaults.h"
 #include "onboarding/OnboardManager.h"
 #include "onboarding/ReviewManager.h"
+#include "preferences/Store.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "app/MainManager.h"
 #include "app/MenuBarService.h"
 #include "app/StandaloneSnippetManager.h"
-#include "app/state/Store.h"
+#include "preferences/Store.h"
 #include "snippets/store/Database.h"
 
 #include "support/TestSupport.h"

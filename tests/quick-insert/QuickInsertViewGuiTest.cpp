@@ -5,9 +5,9 @@
 #include "quick-insert/QuickInsertView.h"
 #include "quick-insert/QuickNoteView.h"
 
-#include "app/state/Store.h"
 #include "foundation/AppPaths.h"
 #include "foundation/objects/ManagedObjectContext.h"
+#include "preferences/Store.h"
 #include "snippets/store/Database.h"
 #include "snippets/store/SnippetDetail.h"
 #include "support/PlainTextCheck.h"

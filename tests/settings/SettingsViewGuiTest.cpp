@@ -2,11 +2,11 @@
 // each tab against a store, a database and a backup service of the test's own.
 #include "settings/SettingsView.h"
 
-#include "app/state/Store.h"
 #include "foundation/AppPaths.h"
 #include "foundation/Persistor.h"
 #include "foundation/Scheduler.h"
 #include "foundation/UserDefaults.h"
+#include "preferences/Store.h"
 #include "quick-insert/GlobalShortcuts.h"
 #include "quick-insert/ShortcutRecorder.h"
 #include "settings/BackupRow.h"

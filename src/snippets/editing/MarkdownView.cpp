@@ -1,7 +1,7 @@
 #include "snippets/editing/MarkdownView.h"
 
-#include "app/state/Store.h"
 #include "foundation/objects/ManagedObjectContext.h"
+#include "preferences/Store.h"
 #include "snippets/editing/MarkdownWrapper.h"
 #include "snippets/store/Database.h"
 #include "snippets/store/SnippetDetail.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/state/MarkdownOption.h"
+#include "preferences/MarkdownOption.h"
 
 #include <QString>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "snippets/editing/SnippetFragmentView.h"
 
-#include "app/state/Store.h"
 #include "editors/web/EditorView.h"
+#include "preferences/Store.h"
 #include "snippets/editing/MarkdownView.h"
 #include "snippets/editing/SnippetFragmentBottomView.h"
 #include "snippets/editing/SnippetFragmentViewModel.h"

@@ -1,8 +1,8 @@
 #include "snippets/editing/SnippetView.h"
 
 #include "app/state/RegularViewModel.h"
-#include "app/state/Store.h"
 #include "foundation/Scheduler.h"
+#include "preferences/Store.h"
 #include "snippets/editing/SnippetFragmentChipsView.h"
 #include "snippets/editing/SnippetFragmentView.h"
 #include "snippets/editing/SnippetFragmentViewModel.h"

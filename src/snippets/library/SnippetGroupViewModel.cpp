@@ -1,7 +1,7 @@
 #include "snippets/library/SnippetGroupViewModel.h"
 
-#include "app/state/Store.h"
 #include "foundation/StringHelpers.h"
+#include "preferences/Store.h"
 #include "snippets/library/SnippetImporter.h"
 #include "snippets/store/Database.h"
 #include "snippets/store/SnippetDetail.h"

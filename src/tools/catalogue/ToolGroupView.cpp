@@ -1,6 +1,6 @@
 #include "tools/catalogue/ToolGroupView.h"
 
-#include "app/state/Store.h"
+#include "preferences/Store.h"
 #include "tools/framework/ToolGroupViewModel.h"
 #include "tools/framework/ToolRow.h"
 #include "ui-kit/NothingView.h"

@@ -1,6 +1,6 @@
 #include "tools/generators/ToolGenerateModelView.h"
 
-#include "app/state/Store.h"
+#include "preferences/Store.h"
 #include "tools/framework/ToolAceEditorIOView.h"
 #include "tools/framework/ToolPageBar.h"
 #include "tools/generators/ToolGenerateModel.h"

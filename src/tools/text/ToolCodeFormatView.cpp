@@ -1,6 +1,6 @@
 #include "tools/text/ToolCodeFormatView.h"
 
-#include "app/state/Store.h"
+#include "preferences/Store.h"
 #include "tools/framework/ActionFormView.h"
 #include "tools/framework/OptionSectionView.h"
 #include "tools/framework/ToolAceEditorIOView.h"

@@ -1,8 +1,8 @@
 #include "tools/text/ToolJWTView.h"
 
-#include "app/state/Store.h"
 #include "editors/web/EditorView.h"
 #include "foundation/Metrics.h"
+#include "preferences/Store.h"
 #include "settings/SectionView.h"
 #include "tools/framework/ActionFormView.h"
 #include "tools/framework/EditorRoundedBox.h"

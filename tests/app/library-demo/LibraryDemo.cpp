@@ -3,8 +3,8 @@
 //   library_demo OUT.png [--dark] [--group FOLDER] [--select N] [--dropping]
 #include "app/Sidebar.h"
 #include "app/state/RegularViewModel.h"
-#include "app/state/Store.h"
 #include "foundation/objects/ManagedObjectContext.h"
+#include "preferences/Store.h"
 #include "snippets/library/SnippetGroupView.h"
 #include "snippets/library/SnippetGroupViewModel.h"
 #include "snippets/store/Database.h"

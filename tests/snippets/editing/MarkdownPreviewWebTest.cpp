@@ -1,4 +1,4 @@
-#include "app/state/Store.h"
+#include "preferences/Store.h"
 #include "snippets/editing/MarkdownPage.h"
 #include "snippets/editing/MarkdownView.h"
 #include "snippets/editing/MarkdownWebPage.h"

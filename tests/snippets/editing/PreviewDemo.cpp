@@ -1,6 +1,6 @@
 // Shows one page in a window and saves a picture of it, for looking at it under Xvfb; not a test.
 //   editing_preview_demo preview|info|words OUT.png [--dark] [--theme RAW]
-#include "app/state/Store.h"
+#include "preferences/Store.h"
 #include "snippets/editing/MarkdownWrapper.h"
 #include "snippets/editing/SnippetInfoView.h"
 #include "snippets/editing/UXMarkdownView.h"

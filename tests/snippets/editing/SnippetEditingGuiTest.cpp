@@ -3,7 +3,7 @@
 #include "snippets/editing/EditingFixture.h"
 
 #include "app/state/RegularViewModel.h"
-#include "app/state/Store.h"
+#include "preferences/Store.h"
 
 #include "editors/web/FakeAceTransport.h"
 #include "snippets/editing/InsertPlaceholderView.h"

@@ -1,9 +1,9 @@
 #include "snippets/store/StoreFixture.h"
 
 #include "app/state/RegularViewModel.h"
-#include "app/state/Store.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/Scheduler.h"
+#include "preferences/Store.h"
 #include "snippets/library/SnippetGroupView.h"
 #include "snippets/library/SnippetGroupViewModel.h"
 #include "snippets/library/SnippetListModel.h"

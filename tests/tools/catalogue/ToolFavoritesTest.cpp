@@ -1,6 +1,6 @@
 // Favourites live in the preference of the store: written by the group page's binding, stored
 // by the persistor, read back on the next start.
-#include "app/state/Store.h"
+#include "preferences/Store.h"
 #include "tools/catalogue/ToolGroupView.h"
 
 #include "foundation/Persistor.h"

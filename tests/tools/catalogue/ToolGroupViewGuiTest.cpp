@@ -1,6 +1,6 @@
-#include "app/state/Store.h"
 #include "foundation/Persistor.h"
 #include "foundation/UserDefaults.h"
+#include "preferences/Store.h"
 #include "tools/catalogue/SidebarToolsSection.h"
 #include "tools/catalogue/ToolGroupView.h"
 #include "tools/framework/ToolGroupViewModel.h"

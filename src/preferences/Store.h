@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/state/Preference.h"
+#include "preferences/Preference.h"
 
 #include "foundation/UserDefaults.h"
 

@@ -1,6 +1,6 @@
 // The preference's JSON form: golden bytes, member-by-member decoding, equality; and the
 // Markdown option inside it.
-#include "app/state/Preference.h"
+#include "preferences/Preference.h"
 
 #include "foundation/json/Json.h"
 

@@ -1,4 +1,4 @@
-#include "app/state/MarkdownOption.h"
+#include "preferences/MarkdownOption.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "app/state/Preference.h"
+#include "preferences/Preference.h"
 
 #include <QJsonObject>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/state/MarkdownOption.h"
 #include "editors/web/Option.h"
+#include "preferences/MarkdownOption.h"
 
 #include <QList>
 #include <QSet>

@@ -1,4 +1,4 @@
-#include "app/state/Store.h"
+#include "preferences/Store.h"
 
 #include "foundation/Persistor.h"
 #include "snippets/store/Database.h"

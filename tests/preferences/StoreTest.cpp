@@ -1,6 +1,6 @@
 // The application state: loading the stored preference once, writing it through the
 // persistor, the hideDock setting in the user defaults, and the sync switch's rebuild.
-#include "app/state/Store.h"
+#include "preferences/Store.h"
 
 #include "foundation/NotificationCenter.h"
 #include "foundation/Persistor.h"

@@ -1,3 +1,9 @@
 # The start-up benchmark starts the real program.
 add_dependencies(bench_app_StartupBench brindlet)
 add_dependencies(bench_app_ToggleCommandBench brindlet)
+# The memory benchmark's peer: a bare window with the application's GL set-up.
+add_executable(bench_app_bare_window "${CMAKE_CURRENT_LIST_DIR}/BareWindowPeer.cpp")
+target_link_libraries(bench_app_bare_window PRIVATE Qt6::Widgets)
+add_dependencies(bench_app_MemoryBench brindlet bench_app_bare_window)
+target_compile_definitions(bench_app_MemoryBench PRIVATE
+  BARE_WINDOW_BINARY="$<TARGET_FILE:bench_app_bare_window>")

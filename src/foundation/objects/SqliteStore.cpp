@@ -320,8 +320,9 @@ bool SqliteStore::prepareSchema(QString* error)
     }
 
     QString why;
-    if (!execute(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA synchronous=FULL; PRAGMA "
-                                "mmap_size=1073741824"),
+    // No memory map of the file: its pages would count against the process for as long as it runs.
+    if (!execute(QStringLiteral(
+                     "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA synchronous=FULL; PRAGMA mmap_size=0"),
             &why)) {
         return failed(why);
     }

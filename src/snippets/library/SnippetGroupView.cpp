@@ -1,9 +1,9 @@
 #include "snippets/library/SnippetGroupView.h"
 
 #include "app/state/RegularViewModel.h"
-#include "foundation/Debouncer.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/objects/ManagedObjectContext.h"
+#include "preferences/Store.h"
 #include "snippets/library/MoveToFoldersMenu.h"
 #include "snippets/library/SnippetGroupViewModel.h"
 #include "snippets/library/SnippetListModel.h"
@@ -27,6 +27,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -41,16 +42,16 @@ SnippetGroupView::SnippetGroupView(const SnippetGroup& group, plimsworth::Bindin
 {
 }
 
-SnippetGroupView::SnippetGroupView(const SnippetGroup& group, plimsworth::Binding<SnippetSet> selected, Store&,
+SnippetGroupView::SnippetGroupView(const SnippetGroup& group, plimsworth::Binding<SnippetSet> selected, Store& store,
     FolderLoader& folderLoader, Database& database, QWidget* parent)
     : QWidget(parent)
-    , m_group(group)
-    , m_selected(std::move(selected))
     , m_folderLoader(folderLoader)
     , m_database(database)
-    , m_searchDebouncer(std::make_unique<plimsworth::Debouncer>(1.0))
 {
     m_vm = new SnippetGroupViewModel(database, this);
+    m_vm->group = group;
+    m_vm->selected = std::move(selected);
+    m_vm->defaultLanguage = [&store] { return std::optional<QString>(store.preference().editor.language.rawValue()); };
     m_model = new SnippetListModel(*m_vm, this);
     setAcceptDrops(true);
 
@@ -105,16 +106,7 @@ SnippetGroupView::SnippetGroupView(const SnippetGroup& group, plimsworth::Bindin
     stack->addWidget(m_dropFrame, 0, 0);
     m_dropFrame->hide();
 
-    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_vm->setSearchText(text);
-        // Erasing the search brings the whole group back a second after the last keystroke;
-        // other text waits for Return.
-        m_searchDebouncer->schedule([this] {
-            if (m_vm->searchText().isEmpty()) {
-                m_vm->refetch();
-            }
-        });
-    });
+    connect(m_search, &QLineEdit::textChanged, m_vm, &SnippetGroupViewModel::setSearchText);
     connect(m_search, &QLineEdit::returnPressed, m_vm, &SnippetGroupViewModel::refetch);
     connect(m_add, &QToolButton::clicked, m_vm, &SnippetGroupViewModel::addSnippet);
     connect(m_model, &QAbstractItemModel::modelReset, this, &SnippetGroupView::rowsReset);
@@ -143,6 +135,11 @@ SnippetGroupView::SnippetGroupView(const SnippetGroup& group, plimsworth::Bindin
 
 SnippetGroupView::~SnippetGroupView() = default;
 
+const SnippetGroup& SnippetGroupView::group() const
+{
+    return m_vm->group;
+}
+
 plimsworth::Binding<SnippetSet> SnippetGroupView::selection(RegularViewModel& vm)
 {
     RegularViewModel* target = &vm;
@@ -162,32 +159,22 @@ QMenu* SnippetGroupView::contextMenu(const ObjectRef<Snippet>& snippet, QWidget*
     connect(duplicate, &QAction::triggered, this, [this, snippet] { m_vm->duplicate(snippet); });
 
     const MoveSnippetToFoldersMenu move { snippet, m_folderLoader.folders(),
-        [snippet](const ObjectRef<Folder>& folder) { snippet->setFolder(folder); } };
+        [vm = QPointer(m_vm), snippet](const ObjectRef<Folder>& folder) {
+            if (vm) {
+                vm->moveToFolder(snippet, folder);
+            }
+        } };
     menu->addMenu(move.makeMenu(menu));
     menu->addSeparator();
 
     QAction* remove
         = menu->addAction(plimsworth::SymbolIcons::icon("trash"_sym, Color::systemRed()), QStringLiteral("Delete"));
-    connect(remove, &QAction::triggered, this, [this, snippet] {
-        // The whole selection when the row is part of it, else the row alone.
-        const SnippetSet selection = m_selected.get();
-        QSet<Snippet*> pointers = selection.pointers();
-        m_vm->deleteSnippet(snippet, pointers);
-        if (pointers.isEmpty() && !selection.isEmpty() && selection.contains(snippet.get())) {
-            m_selected.set(SnippetSet());
-        }
-    });
+    connect(remove, &QAction::triggered, this, [this, snippet] { m_vm->deleteSnippet(snippet); });
     return menu;
 }
 
 void SnippetGroupView::startFetching()
 {
-    // After a rebuild or a restore the group's folder or tag is another object (or gone: the
-    // list then shows nothing of it).
-    if (std::optional<SnippetGroup> current = m_group.current(m_database)) {
-        m_group = *current;
-    }
-    m_vm->group = m_group;
     m_vm->startFetching();
     watchContext();
 }
@@ -213,14 +200,14 @@ void SnippetGroupView::showEvent(QShowEvent* event)
     if (event->spontaneous()) {
         return;
     }
-    m_selected.set(SnippetSet());
-    startFetching();
+    m_vm->appear();
+    watchContext();
 }
 
 void SnippetGroupView::rowsReset()
 {
     m_empty->setVisible(m_model->rowCount() == 0);
-    showSelection(m_selected.get());
+    showSelection(m_vm->selected.get());
 }
 
 void SnippetGroupView::showSelection(const SnippetSet& selection)
@@ -247,7 +234,7 @@ void SnippetGroupView::listSelectionChanged()
     for (const QModelIndex& index : m_list->selectionModel()->selectedIndexes()) {
         selection.insert(m_model->snippet(index.row()));
     }
-    m_selected.set(selection);
+    m_vm->selected.set(selection);
 }
 
 void SnippetGroupView::dragEnterEvent(QDragEnterEvent* event)

@@ -13,7 +13,6 @@ class QMenu;
 class QToolButton;
 
 namespace plimsworth {
-class Debouncer;
 class NothingView;
 class SearchField;
 } // namespace plimsworth
@@ -32,20 +31,22 @@ class Store;
 // context menu per row (Duplicate, Move To Folder, Delete), "No snippets found" over an empty
 // list and an accent frame while files are dragged over it.
 //
-// The search runs when Return is pressed; erasing the text brings the whole group back 1.0 s
-// after the last keystroke. Each time the view is shown it clears `selected` and starts the
-// query; every new container ("didSetupContainer") and every restored backup ("didBackup")
-// starts it again.
+// The rules (the search, the selection, what the menu's actions do) are SnippetGroupViewModel's;
+// the view hands it the search text, Return, the rows' selection and the actions. The search runs
+// when Return is pressed; erasing the text brings the whole group back 1.0 s after the last
+// keystroke. Each time the view is shown it clears `selected` and starts the query; every new
+// container ("didSetupContainer") and every restored backup ("didBackup") starts it again.
 //
 // In the main window's content column (made anew for every group):
 //
-//     auto* list = new SnippetGroupView(group, SnippetGroupView::selection(vm), Store::shared(),
+//     auto* list = new SnippetGroupView(group, SnippetGroupView::selection(vm), store,
 //                                       FolderLoader::shared());
 //
 // As a pushed page, give it a selection that ignores writes: SnippetGroupView::fixedEmptySelection().
 class SnippetGroupView : public QWidget {
     Q_OBJECT
 public:
+    // New snippets outside a folder take the editor language of `store`'s preference.
     SnippetGroupView(const SnippetGroup& group, plimsworth::Binding<SnippetSet> selected, Store& store,
         FolderLoader& folderLoader, Database& database, QWidget* parent = nullptr);
     // On the shared Database.
@@ -58,7 +59,7 @@ public:
     // Always empty; writes are ignored.
     static plimsworth::Binding<SnippetSet> fixedEmptySelection();
 
-    const SnippetGroup& group() const { return m_group; }
+    const SnippetGroup& group() const;
     SnippetGroupViewModel& viewModel() const { return *m_vm; }
     plimsworth::SearchField* searchField() const { return m_search; }
     QToolButton* addButton() const { return m_add; }
@@ -85,8 +86,6 @@ private:
     void showSelection(const SnippetSet& selection);
     void watchContext();
 
-    SnippetGroup m_group;
-    plimsworth::Binding<SnippetSet> m_selected;
     FolderLoader& m_folderLoader;
     Database& m_database;
     SnippetGroupViewModel* m_vm = nullptr;
@@ -96,7 +95,6 @@ private:
     QListView* m_list = nullptr;
     plimsworth::NothingView* m_empty = nullptr;
     QWidget* m_dropFrame = nullptr;
-    std::unique_ptr<plimsworth::Debouncer> m_searchDebouncer;
     QMetaObject::Connection m_contextConnection;
     bool m_syncingSelection = false;
 };

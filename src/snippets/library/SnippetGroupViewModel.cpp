@@ -23,8 +23,6 @@ using plimsworth::Predicate;
 
 SnippetGroupViewModel::SnippetGroupViewModel(Database& database, QObject* parent)
     : QObject(parent)
-    , defaultLanguage(
-          []() -> std::optional<QString> { return Store::shared().preference().editor.language.rawValue(); })
     , m_database(database)
 {
 }
@@ -43,6 +41,12 @@ void SnippetGroupViewModel::setSearchText(const QString& text)
     }
     m_searchText = text;
     emit searchTextChanged();
+    // Counted from the last change: erasing letter by letter restores once, after the last one.
+    m_emptySearchDebouncer.schedule([this] {
+        if (m_searchText.isEmpty()) {
+            refetch();
+        }
+    });
 }
 
 plimsworth::FetchRequest<Snippet> SnippetGroupViewModel::makeFetchRequest() const
@@ -75,11 +79,20 @@ plimsworth::FetchRequest<Snippet> SnippetGroupViewModel::makeFetchRequest() cons
     return request;
 }
 
+void SnippetGroupViewModel::appear()
+{
+    selected.set(SnippetSet());
+    startFetching();
+}
+
 void SnippetGroupViewModel::startFetching()
 {
     const auto context = m_database.viewContext();
     if (!context) {
         return;
+    }
+    if (std::optional<SnippetGroup> current = group.current(m_database)) {
+        group = *current;
     }
     QPointer<SnippetGroupViewModel> self(this);
     frcHandler.onUpdate = [self](const QList<ObjectRef<Snippet>>& list) {
@@ -166,22 +179,30 @@ void SnippetGroupViewModel::duplicate(const ObjectRef<Snippet>& source)
     }
 }
 
-void SnippetGroupViewModel::deleteSnippet(const ObjectRef<Snippet>& snippet, Selection& selection)
+void SnippetGroupViewModel::deleteSnippet(const ObjectRef<Snippet>& snippet)
 {
     const auto context = m_database.viewContext();
     if (!context || !snippet) {
         return;
     }
+    const SnippetSet selection = selected.get();
     if (selection.contains(snippet.get())) {
-        for (Snippet* selected : std::as_const(selection)) {
-            if (!selected->isDeleted()) {
-                context->deleteObject(selected);
+        for (const ObjectRef<Snippet>& member : selection.values()) {
+            if (!member->isDeleted()) {
+                context->deleteObject(member.get());
             }
         }
-        selection.clear();
+        selected.set(SnippetSet());
         return;
     }
     context->deleteObject(snippet.get());
+}
+
+void SnippetGroupViewModel::moveToFolder(const ObjectRef<Snippet>& snippet, const ObjectRef<Folder>& folder)
+{
+    if (snippet) {
+        snippet->setFolder(folder);
+    }
 }
 
 void SnippetGroupViewModel::dropEntered()

@@ -1,12 +1,16 @@
 #include "snippets/store/StoreFixture.h"
 
+#include "foundation/Scheduler.h"
 #include "snippets/library/SnippetGroupViewModel.h"
 #include "snippets/library/SnippetListModel.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 using namespace storetest;
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -79,6 +83,45 @@ TEST(SnippetGroupViewModel, SearchFiltersByTitleOrOwnBodyFromTwoCharacters)
         fixture.model.refetch();
         EXPECT_EQ(fixture.listed(), test.expected) << qPrintable(test.search);
     }
+}
+
+TEST(SnippetGroupViewModel, SearchFiltersWhenSubmittedAndAnEmptySearchRestoresTheGroupASecondAfterTheLastChange)
+{
+    plimsworth::ScopedVirtualScheduler time;
+    ListFixture fixture;
+    fixture.make(u"alpha"_s);
+    fixture.make(u"beta"_s);
+    fixture.make(u"alps"_s);
+    fixture.model.startFetching();
+    const QStringList everything { u"alps"_s, u"beta"_s, u"alpha"_s };
+    const QStringList filtered { u"alps"_s, u"alpha"_s };
+    ASSERT_EQ(fixture.listed(), everything);
+
+    // Text never filters by itself, however long it stays.
+    fixture.model.setSearchText(u"a"_s);
+    fixture.model.setSearchText(u"al"_s);
+    time->advance(5s);
+    EXPECT_EQ(fixture.listed(), everything);
+    fixture.model.refetch();
+    EXPECT_EQ(fixture.listed(), filtered);
+
+    // Erased letter by letter: the group comes back one second after the last change.
+    fixture.model.setSearchText(u"a"_s);
+    time->advance(500ms);
+    fixture.model.setSearchText(u""_s);
+    time->advance(900ms);
+    EXPECT_EQ(fixture.listed(), filtered);
+    time->advance(100ms);
+    EXPECT_EQ(fixture.listed(), everything);
+
+    // Erased, then typed again within the second: nothing comes back, the new text waits.
+    fixture.model.setSearchText(u"al"_s);
+    fixture.model.refetch();
+    fixture.model.setSearchText(u""_s);
+    time->advance(500ms);
+    fixture.model.setSearchText(u"b"_s);
+    time->advance(5s);
+    EXPECT_EQ(fixture.listed(), filtered);
 }
 
 TEST(SnippetGroupViewModel, ListsFollowTheirGroupAndUnsavedChanges)
@@ -204,17 +247,66 @@ TEST(SnippetGroupViewModel, DeleteRemovesTheSelectionOrOnlyTheSnippet)
     auto b = fixture.make(u"b"_s);
     auto c = fixture.make(u"c"_s);
     auto d = fixture.make(u"d"_s);
+    auto e = fixture.make(u"e"_s);
+    SnippetSet selection { a, b, c };
+    fixture.model.selected = plimsworth::Binding<SnippetSet>::to(selection);
+    fixture.model.startFetching();
+    ASSERT_EQ(fixture.listed().size(), 5);
 
-    SnippetGroupViewModel::Selection selection { a.get(), b.get(), c.get() };
-    fixture.model.deleteSnippet(d, selection);
+    fixture.model.deleteSnippet(d);
     EXPECT_TRUE(d->isDeleted());
-    EXPECT_EQ(selection.size(), 3) << "an unselected snippet goes alone";
+    EXPECT_EQ(selection, (SnippetSet { a, b, c })) << "an unselected snippet goes alone";
     EXPECT_FALSE(a->isDeleted());
 
-    fixture.model.deleteSnippet(b, selection);
+    // A selected snippet deleted meanwhile (by another list) is passed over.
+    fixture.context().deleteObject(c.get());
+    fixture.model.deleteSnippet(b);
     EXPECT_TRUE(a->isDeleted() && b->isDeleted() && c->isDeleted());
     EXPECT_TRUE(selection.isEmpty());
+    EXPECT_EQ(fixture.listed(), QStringList { u"e"_s });
+    EXPECT_TRUE(fixture.context().hasChanges()) << "nothing is saved here";
+
+    // A list whose selection ignores writes (a pushed page) deletes the row alone.
+    SnippetGroupViewModel page(fixture.database);
+    page.selected = plimsworth::Binding<SnippetSet>([] { return SnippetSet(); }, [](const SnippetSet&) {});
+    page.deleteSnippet(e);
+    EXPECT_TRUE(e->isDeleted());
     EXPECT_EQ(fixture.context().count(plimsworth::FetchRequestBase(Snippet::entityName)), 0);
+}
+
+TEST(SnippetGroupViewModel, MoveToFolderMovesTheSnippetAloneOutOfOrIntoTheListedGroup)
+{
+    ListFixture fixture;
+    auto work = fixture.folder(u"Work"_s);
+    auto home = fixture.folder(u"Home"_s, 1);
+    auto first = fixture.make(u"first"_s);
+    first->setFolder(work);
+    auto second = fixture.make(u"second"_s);
+    second->setFolder(work);
+    ASSERT_TRUE(fixture.context().save());
+    SnippetSet selection { first, second };
+    fixture.model.selected = plimsworth::Binding<SnippetSet>::to(selection);
+    fixture.model.group = SnippetGroup::folder(work);
+    fixture.model.startFetching();
+    ASSERT_EQ(fixture.listed(), (QStringList { u"second"_s, u"first"_s }));
+
+    const struct {
+        ObjectRef<Folder> folder;
+        QStringList listed;
+    } moves[] = {
+        { home, { u"second"_s } }, // out of the listed folder
+        { work, { u"second"_s, u"first"_s } }, // back in, in its place by date
+        { nullptr, { u"second"_s } }, // out of every folder
+        { work, { u"second"_s, u"first"_s } },
+    };
+    for (const auto& move : moves) {
+        fixture.model.moveToFolder(first, move.folder);
+        EXPECT_EQ(first->folder().get(), move.folder.get());
+        EXPECT_EQ(fixture.listed(), move.listed) << (move.folder ? move.folder->name()->toStdString() : "none");
+        EXPECT_EQ(second->folder().get(), work.get()) << "the rest of the selection stays";
+    }
+    EXPECT_EQ(selection, (SnippetSet { first, second }));
+    EXPECT_TRUE(fixture.context().hasChanges()) << "nothing is saved here";
 }
 
 TEST(SnippetGroupViewModel, WithoutContainerEveryOperationDoesNothing)
@@ -226,8 +318,8 @@ TEST(SnippetGroupViewModel, WithoutContainerEveryOperationDoesNothing)
     model.refetch();
     model.addSnippet();
     model.duplicate(nullptr);
-    SnippetGroupViewModel::Selection selection;
-    model.deleteSnippet(nullptr, selection);
+    model.deleteSnippet(nullptr);
+    model.moveToFolder(nullptr, nullptr);
     testsupport::drainMainQueue();
     EXPECT_TRUE(model.snippets().isEmpty());
     EXPECT_EQ(model.frcHandler.frc, nullptr);
@@ -257,10 +349,29 @@ TEST(SnippetGroupViewModel, StartingAgainAfterTheContextIsReadAgainListsTheNewGr
     ASSERT_EQ(fixture.listed(), QStringList { u"in folder"_s });
 
     ASSERT_TRUE(fixture.context().reload());
-    const std::optional<SnippetGroup> current = fixture.model.group.current(fixture.database);
-    ASSERT_TRUE(current.has_value());
-    ASSERT_NE(current->folderValue, folder);
-    fixture.model.group = *current;
     fixture.model.startFetching();
     EXPECT_EQ(fixture.listed(), QStringList { u"in folder"_s });
+    ASSERT_EQ(fixture.model.group.kind, SnippetGroup::Kind::folder);
+    EXPECT_NE(fixture.model.group.folderValue, folder) << "the group is looked up again";
+    EXPECT_EQ(fixture.model.group.folderValue->name(), u"Shell"_s);
+
+    // A folder gone with the reload: the group stays as it was and lists nothing.
+    fixture.context().deleteObject(fixture.model.group.folderValue.get());
+    ASSERT_TRUE(fixture.context().save());
+    const ObjectRef<Folder> gone = fixture.model.group.folderValue;
+    ASSERT_TRUE(fixture.context().reload());
+    fixture.model.startFetching();
+    EXPECT_EQ(fixture.model.group.folderValue, gone);
+    EXPECT_TRUE(fixture.listed().isEmpty());
+}
+
+TEST(SnippetGroupViewModel, AppearingEmptiesTheSelectionAndLists)
+{
+    ListFixture fixture;
+    auto a = fixture.make(u"a"_s);
+    SnippetSet selection { a };
+    fixture.model.selected = plimsworth::Binding<SnippetSet>::to(selection);
+    fixture.model.appear();
+    EXPECT_TRUE(selection.isEmpty());
+    EXPECT_EQ(fixture.listed(), QStringList { u"a"_s });
 }

@@ -1,24 +1,54 @@
-// Cold start of the real program to its main window shown, and its memory once idle.
+// Start-up of the real program as its user sees it: `brindlet` started on a real X server (run
+// the benchmark under xvfb-run) with a library of 10k snippets, 20k fragments and 200 folders.
 //
-// Each run starts `brindlet` in a fresh home (empty store, no preference) on the offscreen
-// platform and reads its lifecycle trace: "didFinishLaunching" is printed right after the start-up
-// steps have run and the main window was shown. No web view is made on the way: the main window's
-// first screen has no editor. Idle memory is the resident set once the warm-up has run and the
-// process has been left alone for a second.
+// Each run copies the library's store file into the home of the run (generated once per machine,
+// see LibraryGenerator.h), starts the command and watches the X server and the program's
+// lifecycle trace:
+// - mapped: the main window's MapNotify, read from the X server itself;
+// - first input: from the moment the window is mapped a key press (Shift, which does nothing) is
+//   sent to it every 10 ms; the first one the program's event loop dispatches ("inputHandled"
+//   in its trace) is the first input handled;
+// - library loaded: the program announces its store container ("didSetupContainer");
+// - input after loading: the first key press sent after that announcement, once dispatched.
+//   This is where a run stops: the window shows the library and answers input.
+// The key presses go on for a second after loading; "longest input wait" is the longest any of
+// them waited to be dispatched, from the map on (a window that is mapped but blocked shows up
+// there). All figures are from starting the command, medians of 7 runs.
+//
+//     xvfb-run -a -s "-screen 0 1600x1000x24" build/bench/bench_app_StartupBench
+#include "snippets/store/LibraryGenerator.h"
+
+#include "foundation/AppPaths.h"
+#include "foundation/UserDefaults.h"
+#include "onboarding/OnboardManager.h"
+
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+
+#include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
 
 QProcessEnvironment environmentIn(const QTemporaryDir& home)
 {
@@ -34,8 +64,264 @@ QProcessEnvironment environmentIn(const QTemporaryDir& home)
     environment.insert("XDG_CACHE_HOME", root + "/cache");
     environment.insert("XDG_RUNTIME_DIR", root + "/runtime");
     environment.insert("XDG_DOCUMENTS_DIR", root + "/Documents");
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("QT_QPA_PLATFORM", "xcb");
     environment.insert("BRINDLET_TRACE_LIFECYCLE", "1");
+    return environment;
+}
+
+// The library's store file, generated once per machine; empty when it cannot be made.
+QString libraryFile()
+{
+    static const QString file = [] {
+        benchlibrary::installStore({}); // into this process's own (temporary) home
+        return benchlibrary::storePath();
+    }();
+    return file;
+}
+
+// Puts the library and the settings of a user who has used the program before into `home`.
+bool prepareHome(const QTemporaryDir& home)
+{
+    const QString data = home.path() + "/data";
+    const QString group = data + "/" + plimsworth::AppPaths::groupIdentifier();
+    QDir().mkpath(group);
+    if (!QFile::copy(libraryFile(), group + "/Brindlet.sqlite")) {
+        return false;
+    }
+    const QString config = home.path() + "/config/" + plimsworth::AppPaths::bundleIdentifier();
+    QDir().mkpath(config);
+    plimsworth::UserDefaults defaults(config + "/defaults.json");
+    return defaults.set(true, QString::fromLatin1(brindlet::OnboardManager::hasOnboardedKey));
+}
+
+// The X side of a run: sees the program's main window map and sends it key presses.
+class XServer {
+public:
+    XServer()
+        : m_connection(xcb_connect(nullptr, nullptr))
+    {
+        if (xcb_connection_has_error(m_connection) != 0) {
+            return;
+        }
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
+        m_pidAtom = atom("_NET_WM_PID");
+        m_nameAtom = atom("_NET_WM_NAME");
+        m_utf8Atom = atom("UTF8_STRING");
+        xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(m_connection);
+        xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, 0xffe1); // Shift_L
+        m_shift = codes != nullptr ? codes[0] : 50;
+        std::free(codes);
+        xcb_key_symbols_free(symbols);
+        xcb_flush(m_connection);
+    }
+    ~XServer() { xcb_disconnect(m_connection); }
+
+    bool isConnected() const { return xcb_connection_has_error(m_connection) == 0; }
+
+    // The main window of process `pid` once it has been mapped since the last call, else 0.
+    xcb_window_t mappedMainWindow(qint64 pid)
+    {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+            xcb_window_t found = 0;
+            if ((event->response_type & ~0x80) == XCB_MAP_NOTIFY) {
+                const xcb_window_t window = reinterpret_cast<xcb_map_notify_event_t*>(event)->window;
+                if (isMainWindowOf(window, pid)) {
+                    found = window;
+                }
+            }
+            std::free(event);
+            if (found != 0) {
+                return found;
+            }
+        }
+        return 0;
+    }
+
+    // A press and release of Shift sent to `window`.
+    void sendKey(xcb_window_t window)
+    {
+        for (const uint8_t type : { XCB_KEY_PRESS, XCB_KEY_RELEASE }) {
+            xcb_key_press_event_t key {};
+            key.response_type = type;
+            key.detail = m_shift;
+            key.time = XCB_CURRENT_TIME;
+            key.root = m_root;
+            key.event = window;
+            key.child = XCB_NONE;
+            key.event_x = 10;
+            key.event_y = 10;
+            key.same_screen = 1;
+            if (type == XCB_KEY_RELEASE) {
+                key.state = XCB_MOD_MASK_SHIFT;
+            }
+            xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&key));
+        }
+        xcb_flush(m_connection);
+    }
+
+private:
+    xcb_atom_t atom(const char* name)
+    {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+        const xcb_atom_t value = reply != nullptr ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return value;
+    }
+
+    QByteArray property(xcb_window_t window, xcb_atom_t name, xcb_atom_t type)
+    {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, window, name, type, 0, 256), nullptr);
+        QByteArray value;
+        if (reply != nullptr) {
+            value = QByteArray(
+                static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
+        }
+        std::free(reply);
+        return value;
+    }
+
+    bool isMainWindowOf(xcb_window_t window, qint64 pid)
+    {
+        const QByteArray owner = property(window, m_pidAtom, XCB_ATOM_CARDINAL);
+        if (owner.size() != 4 || *reinterpret_cast<const uint32_t*>(owner.constData()) != pid) {
+            return false;
+        }
+        return property(window, m_nameAtom, m_utf8Atom) == "Brindlet";
+    }
+
+    xcb_connection_t* m_connection;
+    xcb_window_t m_root = 0;
+    xcb_atom_t m_pidAtom = 0;
+    xcb_atom_t m_nameAtom = 0;
+    xcb_atom_t m_utf8Atom = 0;
+    xcb_keycode_t m_shift = 50;
+};
+
+struct StartupTimes {
+    double mapped = 0;
+    double firstInput = 0;
+    double loaded = 0;
+    double inputAfterLoading = 0;
+    double longestInputWait = 0;
+};
+
+// One start of the program in `home`; false (with `failure` set) when it did not get through.
+bool startOnce(XServer& x, const QTemporaryDir& home, StartupTimes& times, QString& failure)
+{
+    QProcess process;
+    process.setProcessEnvironment(environmentIn(home));
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const Clock::time_point start = Clock::now();
+    process.start(QStringLiteral(BRINDLET_BINARY), {});
+
+    QByteArray output;
+    qsizetype readUpTo = 0;
+    xcb_window_t window = 0;
+    std::deque<double> sent; // when each key press not yet dispatched was sent
+    int handled = 0;
+    double nextKey = 0;
+    double stopAt = -1;
+    bool inputAfterLoading = false;
+    double sentAfterLoading = -1;
+    const QDeadlineTimer deadline(60000);
+    while (stopAt < 0 || millisecondsSince(start) < stopAt) {
+        if (deadline.hasExpired() || process.state() == QProcess::NotRunning) {
+            failure = QStringLiteral("the program did not come up with its library: ") + QString::fromUtf8(output);
+            break;
+        }
+        if (window == 0) {
+            window = x.mappedMainWindow(process.processId());
+            if (window != 0) {
+                times.mapped = millisecondsSince(start);
+            }
+        }
+        if (window != 0 && millisecondsSince(start) >= nextKey) {
+            const double now = millisecondsSince(start);
+            x.sendKey(window);
+            sent.push_back(now);
+            if (times.loaded > 0 && sentAfterLoading < 0) {
+                sentAfterLoading = static_cast<double>(handled + sent.size());
+            }
+            nextKey = now + 10;
+        }
+        process.waitForReadyRead(1);
+        output += process.readAllStandardOutput();
+        qsizetype end;
+        while ((end = output.indexOf('\n', readUpTo)) >= 0) {
+            const QByteArray line = output.mid(readUpTo, end - readUpTo);
+            readUpTo = end + 1;
+            const double now = millisecondsSince(start);
+            if (line == "inputHandled" && !sent.empty()) {
+                times.longestInputWait = std::max(times.longestInputWait, now - sent.front());
+                sent.pop_front();
+                ++handled;
+                if (handled == 1) {
+                    times.firstInput = now;
+                }
+                if (!inputAfterLoading && sentAfterLoading > 0 && handled >= sentAfterLoading) {
+                    inputAfterLoading = true;
+                    times.inputAfterLoading = now;
+                    stopAt = now + 1000;
+                }
+            } else if (line == "didSetupContainer" && times.loaded == 0) {
+                times.loaded = now;
+            }
+        }
+    }
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    if (!process.waitForFinished(20000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    return inputAfterLoading;
+}
+
+void BM_StartWithLibraryOnX(benchmark::State& state)
+{
+    XServer x;
+    if (!x.isConnected() || qgetenv("QT_QPA_PLATFORM") != "xcb") {
+        state.SkipWithError("needs an X display: run under xvfb-run with QT_QPA_PLATFORM=xcb");
+        return;
+    }
+    if (libraryFile().isEmpty() || !QFile::exists(libraryFile())) {
+        state.SkipWithError("the library could not be generated");
+        return;
+    }
+    for (auto _ : state) {
+        QTemporaryDir home;
+        StartupTimes times;
+        QString failure;
+        if (!prepareHome(home)) {
+            state.SkipWithError("the library could not be put in place");
+            break;
+        }
+        if (!startOnce(x, home, times, failure)) {
+            state.SkipWithError(failure.left(2000).toUtf8().constData());
+            break;
+        }
+        state.SetIterationTime(times.inputAfterLoading / 1000.0);
+        state.counters["mapped_ms"] = times.mapped;
+        state.counters["first_input_ms"] = times.firstInput;
+        state.counters["library_loaded_ms"] = times.loaded;
+        state.counters["input_after_loading_ms"] = times.inputAfterLoading;
+        state.counters["longest_input_wait_ms"] = times.longestInputWait;
+    }
+}
+BENCHMARK(BM_StartWithLibraryOnX)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true)
+    ->UseManualTime();
+
+QProcessEnvironment offscreenEnvironmentIn(const QTemporaryDir& home)
+{
+    QProcessEnvironment environment = environmentIn(home);
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
     return environment;
 }
 
@@ -76,37 +362,15 @@ void stop(QProcess& process)
     }
 }
 
-void BM_ColdStartToMainWindow(benchmark::State& state)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        QTemporaryDir home;
-        QProcess process;
-        process.setProcessEnvironment(environmentIn(home));
-        QByteArray output;
-        state.ResumeTiming();
-
-        process.start(QStringLiteral(BRINDLET_BINARY), {});
-        const bool shown = waitFor(process, output, "didFinishLaunching");
-
-        state.PauseTiming();
-        if (!shown) {
-            state.SkipWithError("the main window did not come up");
-        }
-        waitFor(process, output, "launchStep warmUpSqlFormatter");
-        stop(process);
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_ColdStartToMainWindow)->Unit(benchmark::kMillisecond)->Iterations(8)->UseRealTime();
-
+// Idle memory with an empty store, on the offscreen platform: the resident set once the warm-up
+// has run and the process has been left alone for a second.
 void BM_IdleMemory(benchmark::State& state)
 {
     double megabytes = 0;
     for (auto _ : state) {
         QTemporaryDir home;
         QProcess process;
-        process.setProcessEnvironment(environmentIn(home));
+        process.setProcessEnvironment(offscreenEnvironmentIn(home));
         QByteArray output;
         process.start(QStringLiteral(BRINDLET_BINARY), {});
         if (!waitFor(process, output, "launchStep warmUpSqlFormatter")) {

@@ -7,3 +7,5 @@ target_link_libraries(bench_app_bare_window PRIVATE Qt6::Widgets)
 add_dependencies(bench_app_MemoryBench brindlet bench_app_bare_window)
 target_compile_definitions(bench_app_MemoryBench PRIVATE
   BARE_WINDOW_BINARY="$<TARGET_FILE:bench_app_bare_window>")
+# It watches the X server and sends the program's window key presses.
+target_link_libraries(bench_app_StartupBench PRIVATE PkgConfig::XCB PkgConfig::XCB_KEYSYMS)

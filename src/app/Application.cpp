@@ -21,6 +21,7 @@
 #include "ui-kit/desktop/WindowAccessor.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QSessionManager>
 
@@ -76,6 +77,22 @@ void connectDesktop(QApplication& application)
         });
 }
 
+// With tracing on, every key press the event loop hands to a window is printed as
+// "inputHandled" (the start-up benchmark sends key presses and waits for these lines).
+class InputTrace : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && watched->isWindowType()) {
+            trace(QStringLiteral("inputHandled"));
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 int runApplication(int argc, char** argv, const LaunchHooks& hooks)
@@ -118,6 +135,7 @@ int runApplication(int argc, char** argv, const LaunchHooks& hooks)
         for (const QString& name : { StoreNotifications::didSetupContainer, StoreNotifications::didBackup }) {
             plimsworth::NotificationCenter::shared().observe(name, &application, [name] { trace(name); });
         }
+        application.installEventFilter(new InputTrace(&application));
     }
     connectDesktop(application);
 

@@ -1,5 +1,10 @@
 // Save and load through the key/value store, for a 1 KB and a 1 MB value, as raw bytes and as a
 // codable value (a list of records), from memory and from disk.
+// Throughput in bytes is given only where the bytes are written, read or decoded. A load from the
+// memory layer hands back the value it holds (raw bytes share their buffer; a codable value is a
+// copy of the decoded records), so it is counted in lookups, or in records copied: a byte rate
+// there would be the value's size over the time of a reference-count increment. Rates are taken
+// over wall time: a save waits for its file to be committed, which costs the process no CPU.
 #include "foundation/storage/Storage.h"
 
 #include <benchmark/benchmark.h>
@@ -59,9 +64,10 @@ void BM_LoadDataFromMemory(benchmark::State& state)
     durrowcache::Storage storage(options(dir));
     storage.save(QByteArray(state.range(0), 'x'), QStringLiteral("key"));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(storage.load(QStringLiteral("key")));
+        const QByteArray loaded = storage.load(QStringLiteral("key"));
+        benchmark::DoNotOptimize(loaded.constData());
     }
-    state.SetBytesProcessed(state.iterations() * state.range(0));
+    state.SetItemsProcessed(state.iterations());
 }
 
 void BM_LoadDataFromDisk(benchmark::State& state)
@@ -92,11 +98,14 @@ void BM_LoadCodableFromMemory(benchmark::State& state)
 {
     QTemporaryDir dir;
     durrowcache::Storage storage(options(dir));
-    storage.save(records(state.range(0)), QStringLiteral("key"));
+    const std::vector<Record> value = records(state.range(0));
+    storage.save(value, QStringLiteral("key"));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(storage.load<std::vector<Record>>(QStringLiteral("key")));
+        const std::vector<Record> loaded = storage.load<std::vector<Record>>(QStringLiteral("key"));
+        benchmark::DoNotOptimize(loaded.data());
+        benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(state.iterations() * state.range(0));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(value.size()));
 }
 
 void BM_LoadCodableFromDisk(benchmark::State& state)
@@ -114,9 +123,9 @@ void BM_LoadCodableFromDisk(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_SaveData)->Arg(1 << 10)->Arg(1 << 20);
-BENCHMARK(BM_LoadDataFromMemory)->Arg(1 << 10)->Arg(1 << 20);
-BENCHMARK(BM_LoadDataFromDisk)->Arg(1 << 10)->Arg(1 << 20);
-BENCHMARK(BM_SaveCodable)->Arg(1 << 10)->Arg(1 << 20);
-BENCHMARK(BM_LoadCodableFromMemory)->Arg(1 << 10)->Arg(1 << 20);
-BENCHMARK(BM_LoadCodableFromDisk)->Arg(1 << 10)->Arg(1 << 20);
+BENCHMARK(BM_SaveData)->Arg(1 << 10)->Arg(1 << 20)->UseRealTime();
+BENCHMARK(BM_LoadDataFromMemory)->Arg(1 << 10)->Arg(1 << 20)->UseRealTime();
+BENCHMARK(BM_LoadDataFromDisk)->Arg(1 << 10)->Arg(1 << 20)->UseRealTime();
+BENCHMARK(BM_SaveCodable)->Arg(1 << 10)->Arg(1 << 20)->UseRealTime();
+BENCHMARK(BM_LoadCodableFromMemory)->Arg(1 << 10)->Arg(1 << 20)->UseRealTime();
+BENCHMARK(BM_LoadCodableFromDisk)->Arg(1 << 10)->Arg(1 << 20)->UseRealTime();

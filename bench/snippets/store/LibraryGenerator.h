@@ -3,6 +3,8 @@
 // Builds a synthetic snippet library for benchmarks: by default 10,000 snippets with two
 // fragments each (20,000 fragments), bodies of about 1 KB, 200 folders (a quarter of them roots,
 // the rest nested) and 50 tags, up to three per snippet. Deterministic for a given seed.
+// `LibrarySize::withSnippets(n)` is the same library with n snippets (1,000 and 100,000 for the
+// scaling report): only the snippets grow, the 200 folders and 50 tags stay.
 //
 //     brindlet::Database database;
 //     database.setContainer(database.makeContainer(false));
@@ -40,6 +42,15 @@ struct LibrarySize {
     int tags = 50;
     int bodyBytes = 1024;
     unsigned seed = 42;
+
+    static LibrarySize withSnippets(int snippets)
+    {
+        LibrarySize size;
+        size.snippets = snippets;
+        return size;
+    }
+    // Every snippet object of the store: the top-level snippets and their fragments.
+    int snippetObjects() const { return snippets * (1 + fragmentsPerSnippet); }
 };
 
 inline const QStringList& words()

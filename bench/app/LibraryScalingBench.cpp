@@ -1,0 +1,262 @@
+// How the library's costs grow with its size: the same library generated with 1,000, 10,000 and
+// 100,000 snippets (two fragments each; the same 200 folders and 50 tags), and for each
+//   load         opening the store file until the library is in the view context,
+//   search       the quick-insert query (a word in many titles, and one in none),
+//   edit + save  a title change written to the store file,
+//   change turn  one keystroke in a title until every list of the main window has caught up
+//                (the "All" list, the list of the snippet's folder, the sidebar and its loaders).
+// Each figure is the median of its runs; a table of them with the growth from one size to the
+// next is printed at the end (10x the library at a linear cost is a factor of 10). One command:
+//   build/bench/bench_app_LibraryScalingBench
+// The libraries are generated on the first run and kept in the temporary folder.
+#include "app/Sidebar.h"
+#include "app/state/RegularViewModel.h"
+#include "quick-insert/QuickInsertService.h"
+#include "snippets/library/SnippetGroupViewModel.h"
+#include "snippets/library/SnippetListModel.h"
+#include "snippets/store/FolderLoader.h"
+#include "snippets/store/LibraryOperations.h"
+#include "snippets/store/TagLoader.h"
+#include "support/BenchTiming.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+using namespace brindlet;
+
+namespace {
+
+const int sizes[] = { 1000, 10000, 100000 };
+
+// The rows of the table, in order.
+const char* const loadRow = "load (store file -> library ready)";
+const char* const searchCommonRow = "search \"buffer\" (50 newest of many)";
+const char* const searchNoneRow = "search \"zebra\" (no title matches)";
+const char* const saveRow = "edit + save (title to disk)";
+const char* const turnRow = "change turn (title keystroke)";
+const char* const rows[] = { loadRow, searchCommonRow, searchNoneRow, saveRow, turnRow };
+
+// Medians in milliseconds, by row and library size.
+// Kept until the end of the process: the table is printed after main() has returned.
+std::map<std::string, std::map<int, double>>& table()
+{
+    static auto* medians = new std::map<std::string, std::map<int, double>>;
+    return *medians;
+}
+
+void printTable()
+{
+    std::printf("\nLibrary scaling, medians in ms (snippets; each with 2 fragments)\n");
+    std::printf("%-40s %10s %10s %10s %9s %9s\n", "", "1k", "10k", "100k", "10k/1k", "100k/10k");
+    for (const char* row : rows) {
+        const auto found = table().find(row);
+        if (found == table().end()) {
+            continue;
+        }
+        const auto& bySize = found->second;
+        std::printf("%-40s", row);
+        for (int size : sizes) {
+            if (bySize.count(size)) {
+                std::printf(" %10.3f", bySize.at(size));
+            } else {
+                std::printf(" %10s", "-");
+            }
+        }
+        for (int i = 1; i < 3; ++i) {
+            if (bySize.count(sizes[i]) && bySize.count(sizes[i - 1]) && bySize.at(sizes[i - 1]) > 0) {
+                std::printf(" %8.1fx", bySize.at(sizes[i]) / bySize.at(sizes[i - 1]));
+            } else {
+                std::printf(" %9s", "-");
+            }
+        }
+        std::printf("\n");
+    }
+    std::fflush(stdout);
+}
+
+void report(benchmark::State& state, const char* row, int size, std::vector<double> runs)
+{
+    static const bool printsAtExit = [] { return std::atexit(printTable) == 0; }();
+    Q_UNUSED(printsAtExit);
+    const double median = benchsupport::median(std::move(runs));
+    table()[row][size] = median;
+    state.SetIterationTime(median / 1000.0);
+    state.counters["median_ms"] = median;
+}
+
+// The shared database open on one generated library, with the lists the main window keeps over
+// it while a snippet of a folder is open.
+struct OpenLibrary {
+    int size = 0;
+    std::unique_ptr<SnippetGroupViewModel> all;
+    std::unique_ptr<SnippetListModel> allRows;
+    std::unique_ptr<SnippetGroupViewModel> folder;
+    std::unique_ptr<SnippetListModel> folderRows;
+    std::unique_ptr<FolderLoader> folderLoader;
+    std::unique_ptr<TagLoader> tagLoader;
+    std::unique_ptr<RegularViewModel> navigation;
+    std::unique_ptr<Sidebar> sidebar;
+    QList<ObjectRef<Snippet>> edited;
+
+    void close()
+    {
+        sidebar.reset();
+        navigation.reset();
+        tagLoader.reset();
+        folderLoader.reset();
+        folderRows.reset();
+        folder.reset();
+        allRows.reset();
+        all.reset();
+        edited.clear();
+        Database::shared().setContainer(nullptr);
+        benchlibrary::drain();
+        size = 0;
+    }
+
+    void open(int snippets)
+    {
+        if (size == snippets) {
+            return;
+        }
+        close();
+        Database& database = Database::shared();
+        database.showAlert = [](const QString&) {};
+        benchlibrary::installStore(benchlibrary::LibrarySize::withSnippets(snippets));
+        benchlibrary::openLibrary(database);
+        edited = benchlibrary::snippetsInFolders(database, 32);
+        if (edited.isEmpty()) {
+            return;
+        }
+        all = std::make_unique<SnippetGroupViewModel>(database);
+        all->group = SnippetGroup::all();
+        all->startFetching();
+        allRows = std::make_unique<SnippetListModel>(*all);
+        folder = std::make_unique<SnippetGroupViewModel>(database);
+        folder->group = SnippetGroup::folder(edited.first()->folder());
+        folder->startFetching();
+        folderRows = std::make_unique<SnippetListModel>(*folder);
+        folderLoader = std::make_unique<FolderLoader>(database);
+        tagLoader = std::make_unique<TagLoader>(database);
+        folderLoader->load();
+        tagLoader->load();
+        navigation = std::make_unique<RegularViewModel>();
+        sidebar = std::make_unique<Sidebar>(*navigation, *folderLoader, *tagLoader, database);
+        benchlibrary::drain();
+        size = snippets;
+    }
+};
+
+OpenLibrary& library()
+{
+    static OpenLibrary* open = new OpenLibrary;
+    return *open;
+}
+
+// Fewer runs where one takes seconds.
+int runsFor(int size, int small, int large)
+{
+    return size >= 100000 ? large : small;
+}
+
+void BM_Load(benchmark::State& state)
+{
+    const int size = static_cast<int>(state.range(0));
+    library().close();
+    const benchlibrary::LibrarySize library = benchlibrary::LibrarySize::withSnippets(size);
+    benchlibrary::installStore(library);
+    for (auto _ : state) {
+        std::vector<double> runs;
+        for (int i = 0; i < runsFor(size, 7, 5); ++i) {
+            Database database;
+            database.showAlert = [](const QString&) {};
+            runs.push_back(benchsupport::milliseconds([&] { benchlibrary::openLibrary(database); }));
+            if (benchlibrary::snippetCount(database) != library.snippetObjects()) {
+                state.SkipWithError("the library did not load");
+                return;
+            }
+            database.setContainer(nullptr);
+            benchlibrary::drain();
+        }
+        report(state, loadRow, size, runs);
+    }
+}
+
+void BM_Search(benchmark::State& state, const char* row, const char* text)
+{
+    const int size = static_cast<int>(state.range(0));
+    library().open(size);
+    QuickInsertService service;
+    service.setSearchText(QString::fromUtf8(text));
+    for (auto _ : state) {
+        std::vector<double> runs;
+        for (int i = 0; i < 15; ++i) {
+            runs.push_back(benchsupport::milliseconds([&] { service.search(); }));
+        }
+        state.counters["found"] = static_cast<double>(service.snippets().size());
+        report(state, row, size, runs);
+    }
+}
+
+void BM_EditAndSave(benchmark::State& state)
+{
+    const int size = static_cast<int>(state.range(0));
+    library().open(size);
+    const auto& snippets = library().edited;
+    if (snippets.isEmpty()) {
+        state.SkipWithError("no snippet in a folder");
+        return;
+    }
+    for (auto _ : state) {
+        std::vector<double> runs;
+        for (int i = 0; i < 15; ++i) {
+            const auto& snippet = snippets.at(i % snippets.size());
+            const QString title = QStringLiteral("edited %1").arg(i);
+            runs.push_back(
+                benchsupport::milliseconds([&] { benchlibrary::saveTitleChange(Database::shared(), snippet, title); }));
+            benchlibrary::drain();
+        }
+        report(state, saveRow, size, runs);
+    }
+}
+
+void BM_ChangeTurn(benchmark::State& state)
+{
+    const int size = static_cast<int>(state.range(0));
+    library().open(size);
+    if (library().edited.isEmpty()) {
+        state.SkipWithError("no snippet in a folder");
+        return;
+    }
+    const ObjectRef<Snippet> snippet = library().edited.first();
+    for (auto _ : state) {
+        std::vector<double> runs;
+        for (int i = 0; i < 21; ++i) {
+            runs.push_back(benchsupport::milliseconds([&] { benchlibrary::typeIntoTitle(snippet, QChar(u'a' + i)); }));
+        }
+        Database::shared().save();
+        benchlibrary::drain();
+        report(state, turnRow, size, runs);
+    }
+}
+
+// Registered size by size, so each library is opened once for all but its load.
+const bool registered = [] {
+    for (int size : sizes) {
+        const auto configure = [size](benchmark::internal::Benchmark* benchmark) {
+            benchmark->Arg(size)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+        };
+        configure(benchmark::RegisterBenchmark("BM_Load", BM_Load));
+        configure(benchmark::RegisterBenchmark("BM_Search/buffer", BM_Search, searchCommonRow, "buffer"));
+        configure(benchmark::RegisterBenchmark("BM_Search/zebra", BM_Search, searchNoneRow, "zebra"));
+        configure(benchmark::RegisterBenchmark("BM_EditAndSave", BM_EditAndSave));
+        configure(benchmark::RegisterBenchmark("BM_ChangeTurn", BM_ChangeTurn));
+    }
+    return true;
+}();
+
+} // namespace

@@ -1,45 +1,161 @@
-// Quick insert: the title search over a 10,000-snippet library, and showing the (already
-// created) panel from the shortcut.
-#include "foundation/objects/ManagedObjectContext.h"
-#include "snippets/editing/Placeholder.h"
+// Quick insert over the realistic library (10,000 snippets with 20,000 fragments, 200 folders,
+// 50 tags) read from its store file: the first panel of a fresh process, from the shortcut until
+// the panel is on screen with the newest snippets listed (each run a new process, as after a
+// start); showing the panel again once it exists; and the title search itself. Figures are
+// medians. On the real X server:
+//   xvfb-run -a -s "-screen 0 1600x1000x24" env QT_QPA_PLATFORM=xcb ./bench_quick_insert_QuickInsertBench
 #include "quick-insert/QuickInsertPanel.h"
 #include "quick-insert/QuickInsertService.h"
-#include "snippets/store/Database.h"
-#include "snippets/store/SnippetDetail.h"
+#include "quick-insert/QuickInsertView.h"
+#include "snippets/editing/Placeholder.h"
+#include "snippets/store/LibraryOperations.h"
+#include "support/BenchTiming.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QListWidget>
+#include <QProcess>
+#include <QWindow>
+
+#include <cstdio>
 
 using namespace brindlet;
 
 namespace {
 
+// Set in the environment of the fresh process that measures one first panel.
+const char* const firstPanelChild = "BRINDLET_BENCH_FIRST_PANEL";
+const char* const firstPanelLine = "first-panel-ms ";
+
 void ensureLibrary()
 {
-    static bool made = false;
-    if (made)
-        return;
-    made = true;
-    Database& database = Database::shared();
-    database.showAlert = [](const QString&) {};
-    database.setContainer(database.makeContainer(false));
-    auto context = database.viewContext();
-    for (int i = 0; i < 10000; ++i) {
-        auto snippet = context->insert<Snippet>();
-        snippet->setId(QUuid::createUuid());
-        snippet->setCreatedAt(QDateTime::fromSecsSinceEpoch(1700000000 + i, Qt::UTC));
-        snippet->setTitle(QStringLiteral("Snippet number %1 about %2")
-                              .arg(i)
-                              .arg(i % 7 ? QStringLiteral("docker") : QStringLiteral("Git")));
-        auto detail = context->insert<SnippetDetail>();
-        detail->setText(QStringLiteral("echo {{name:text}} on {{day:date}} #%1").arg(i));
-        snippet->setDetail(detail);
-    }
-    database.save();
+    static const bool opened = [] {
+        Database& database = Database::shared();
+        database.showAlert = [](const QString&) {};
+        benchlibrary::installStore({});
+        benchlibrary::openLibrary(database);
+        return benchlibrary::snippetCount(database) == benchlibrary::LibrarySize().snippetObjects();
+    }();
+    Q_UNUSED(opened);
 }
 
-void BM_SearchTenThousand(benchmark::State& state, const QString& text)
+bool processEventsUntil(const std::function<bool()>& done, int timeoutMs = 10000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// Whether the panel is on screen, painted, with the newest snippets listed.
+bool panelShown(const QuickInsertService& service)
+{
+    auto* panel = qobject_cast<QuickInsertPanel*>(service.panel.data());
+    if (panel == nullptr || panel->windowHandle() == nullptr || !panel->windowHandle()->isExposed()) {
+        return false;
+    }
+    const auto* list = panel->view()->findChild<QListWidget*>();
+    return list != nullptr && list->count() == service.snippets().size() && !service.snippets().isEmpty();
+}
+
+// The panel's first toggle in this process, until it is shown: creating the panel, its first
+// search and its first paint.
+double firstPanelMs()
+{
+    QuickInsertService service;
+    double shownAfter = -1;
+    const double ms = benchsupport::milliseconds([&] {
+        QuickInsertPanel::toggle(service);
+        if (processEventsUntil([&] { return panelShown(service); })) {
+            QCoreApplication::processEvents(); // the paint that follows the expose
+            shownAfter = 0;
+        }
+    });
+    return shownAfter < 0 ? -1 : ms;
+}
+
+// Runs in the fresh process that BM_FirstPanel starts: prints the one figure.
+void BM_FirstPanelInThisProcess(benchmark::State& state)
+{
+    ensureLibrary();
+    for (auto _ : state) {
+        const double ms = firstPanelMs();
+        std::printf("%s%f\n", firstPanelLine, ms);
+        std::fflush(stdout);
+        state.SetIterationTime(std::max(ms, 0.0) / 1000.0);
+    }
+}
+
+void BM_FirstPanel(benchmark::State& state)
+{
+    benchlibrary::installStore({}); // generates the library file once, outside the measured processes
+    for (auto _ : state) {
+        std::vector<double> runs;
+        for (int i = 0; i < 7; ++i) {
+            QProcess child;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QString::fromLatin1(firstPanelChild), QStringLiteral("1"));
+            child.setProcessEnvironment(environment);
+            child.start(QCoreApplication::applicationFilePath(),
+                { QStringLiteral("--benchmark_filter=^BM_FirstPanelInThisProcess") });
+            if (!child.waitForFinished(120000)) {
+                child.kill();
+                child.waitForFinished();
+            }
+            double ms = -1;
+            for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+                if (line.startsWith(firstPanelLine)) {
+                    ms = line.mid(static_cast<qsizetype>(std::strlen(firstPanelLine))).toDouble();
+                }
+            }
+            if (ms < 0) {
+                state.SkipWithError("the panel did not come up in a fresh process");
+                return;
+            }
+            runs.push_back(ms);
+        }
+        const double median = benchsupport::median(runs);
+        state.SetIterationTime(median / 1000.0);
+        state.counters["median_ms"] = median;
+    }
+}
+
+void BM_ShowCreatedPanel(benchmark::State& state)
+{
+    ensureLibrary();
+    QuickInsertService service;
+    QuickInsertPanel::toggle(service); // created and shown once
+    processEventsUntil([&] { return panelShown(service); });
+    const auto hide = [&] {
+        QuickInsertPanel::toggle(service);
+        processEventsUntil(
+            [&] { return service.panel->windowHandle() == nullptr || !service.panel->windowHandle()->isExposed(); });
+    };
+    hide();
+    for (auto _ : state) {
+        std::vector<double> runs;
+        for (int i = 0; i < 15; ++i) {
+            runs.push_back(benchsupport::milliseconds([&] {
+                QuickInsertPanel::toggle(service);
+                processEventsUntil([&] { return panelShown(service); });
+                QCoreApplication::processEvents();
+            }));
+            hide();
+        }
+        const double median = benchsupport::median(runs);
+        state.SetIterationTime(median / 1000.0);
+        state.counters["median_ms"] = median;
+    }
+}
+
+// The title search: every snippet and fragment, newest first, at most 50.
+void BM_Search(benchmark::State& state, const QString& text)
 {
     ensureLibrary();
     QuickInsertService service;
@@ -48,28 +164,8 @@ void BM_SearchTenThousand(benchmark::State& state, const QString& text)
         service.search();
         benchmark::DoNotOptimize(service.snippets().size());
     }
+    state.counters["found"] = static_cast<double>(service.snippets().size());
 }
-BENCHMARK_CAPTURE(BM_SearchTenThousand, empty, QString())->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SearchTenThousand, git, QStringLiteral("git"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SearchTenThousand, none, QStringLiteral("no such title"))->Unit(benchmark::kMillisecond);
-
-void BM_ShowCreatedPanel(benchmark::State& state)
-{
-    ensureLibrary();
-    QuickInsertService service;
-    QuickInsertPanel::toggle(service); // created and shown once
-    QuickInsertPanel::toggle(service);
-    QCoreApplication::processEvents();
-    for (auto _ : state) {
-        QuickInsertPanel::toggle(service); // show
-        QCoreApplication::processEvents();
-        state.PauseTiming();
-        QuickInsertPanel::toggle(service); // hide
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_ShowCreatedPanel)->Unit(benchmark::kMillisecond);
 
 void BM_MatchesAndFill(benchmark::State& state)
 {
@@ -84,6 +180,32 @@ void BM_MatchesAndFill(benchmark::State& state)
         benchmark::DoNotOptimize(Placeholder::fill(text, matches, values));
     }
 }
-BENCHMARK(BM_MatchesAndFill)->Unit(benchmark::kMicrosecond);
+
+const bool registered = [] {
+    if (qEnvironmentVariableIsSet(firstPanelChild)) {
+        benchmark::RegisterBenchmark("BM_FirstPanelInThisProcess", BM_FirstPanelInThisProcess)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+        return true;
+    }
+    benchmark::RegisterBenchmark("BM_FirstPanel", BM_FirstPanel)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_ShowCreatedPanel", BM_ShowCreatedPanel)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    for (const auto& [name, text] : { std::pair { "empty", QString() },
+             std::pair { "buffer", QStringLiteral("buffer") }, std::pair { "zebra", QStringLiteral("zebra") } }) {
+        benchmark::RegisterBenchmark((std::string("BM_Search/") + name).c_str(), BM_Search, text)
+            ->Repetitions(7)
+            ->ReportAggregatesOnly(true)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark("BM_MatchesAndFill", BM_MatchesAndFill)->Unit(benchmark::kMicrosecond);
+    return true;
+}();
 
 } // namespace

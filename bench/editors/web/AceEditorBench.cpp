@@ -1,7 +1,8 @@
-// How fast a code editor becomes ready and how much memory one adds. Needs a display:
+// How fast a code editor becomes ready and how much memory the first ones take. Needs a display:
 //   xvfb-run -a env QT_QPA_PLATFORM=xcb QTWEBENGINE_DISABLE_SANDBOX=1 ./bench_editors_web_AceEditorBench
 #include "editors/web/AceEditorView.h"
 #include "editors/web/AceWebView.h"
+#include "support/BenchTiming.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,8 +11,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QWidget>
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -35,9 +39,16 @@ void settle(int milliseconds)
     }
 }
 
-// Proportional set size, in kB, of this process and every process below it (the web engine's
-// renderer and helper processes).
-double processTreePssKb()
+// The proportional set size of this process and of every process below it (the web engine's
+// browser side lives in this process; its zygote, renderer and GPU processes are children):
+// shared pages are split between the processes that map them, so the sum is what the tree costs.
+struct TreeMemory {
+    double pssKb = 0;
+    int processes = 0;
+    int unreadable = 0; // processes whose smaps_rollup could not be read
+};
+
+TreeMemory processTreeMemory()
 {
     QMap<qint64, qint64> parents;
     for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
@@ -57,7 +68,7 @@ double processTreePssKb()
         }
     }
     const qint64 self = QCoreApplication::applicationPid();
-    double total = 0;
+    TreeMemory memory;
     for (auto it = parents.begin(); it != parents.end(); ++it) {
         qint64 ancestor = it.key();
         for (int depth = 0; depth < 16 && ancestor > 1 && ancestor != self; ++depth) {
@@ -66,17 +77,22 @@ double processTreePssKb()
         if (ancestor != self) {
             continue;
         }
+        ++memory.processes;
         QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(it.key()));
-        if (!rollup.open(QIODevice::ReadOnly)) {
-            continue;
-        }
-        for (const QByteArray& line : rollup.readAll().split('\n')) {
-            if (line.startsWith("Pss:")) {
-                total += line.mid(4).trimmed().split(' ').first().toDouble();
+        bool counted = false;
+        if (rollup.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : rollup.readAll().split('\n')) {
+                if (line.startsWith("Pss:")) {
+                    memory.pssKb += line.mid(4).trimmed().split(' ').first().toDouble();
+                    counted = true;
+                }
             }
         }
+        if (!counted && QFile::exists(QStringLiteral("/proc/%1").arg(it.key()))) {
+            ++memory.unreadable;
+        }
     }
-    return total;
+    return memory;
 }
 
 // Time from making an editor (with a snippet and the default option) to "aceEditorDidReady".
@@ -108,7 +124,6 @@ void BM_EditorReadyFirst(benchmark::State& state)
         settle(200);
     }
 }
-BENCHMARK(BM_EditorReadyFirst)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Editors made back to back (50 ms apart) or after the application was idle for a second
 // (`state.range(0)` ms between editors).
@@ -122,10 +137,15 @@ void BM_EditorReadyWarm(benchmark::State& state)
         settle(static_cast<int>(state.range(0)));
     }
 }
-BENCHMARK(BM_EditorReadyWarm)->Arg(50)->Arg(1000)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
-// Memory added by a first, second and third editor kept open at once.
-void BM_EditorMemory(benchmark::State& state)
+// Set in the environment of the fresh process that measures the memory of its first editors.
+const char* const memoryChild = "BRINDLET_BENCH_EDITOR_MEMORY";
+const char* const memoryLine = "editor-memory-kb ";
+
+// Runs in the fresh process that BM_EditorMemory starts: a window, then a first, second and third
+// editor kept open at once, the process tree's memory taken before and after each. Prints one
+// line: the four totals in kB, the number of processes and of unreadable ones at the end.
+void BM_EditorMemoryInThisProcess(benchmark::State& state)
 {
     QWidget window;
     window.resize(800, 600);
@@ -133,17 +153,89 @@ void BM_EditorMemory(benchmark::State& state)
     for (auto _ : state) {
         std::vector<std::unique_ptr<AceEditorView>> editors;
         settle(500);
-        double before = processTreePssKb();
-        for (const char* name : { "first_MB", "second_MB", "third_MB" }) {
+        QList<double> totals { processTreeMemory().pssKb };
+        TreeMemory last;
+        for (int i = 0; i < 3; ++i) {
             makeEditorUntilReady(window, &editors);
             settle(1000);
-            const double after = processTreePssKb();
-            state.counters[name] = (after - before) / 1024.0;
-            before = after;
+            last = processTreeMemory();
+            totals << last.pssKb;
         }
-        state.counters["total_MB"] = before / 1024.0;
+        std::printf("%s%f %f %f %f %d %d\n", memoryLine, totals[0], totals[1], totals[2], totals[3], last.processes,
+            last.unreadable);
+        std::fflush(stdout);
+        state.SetIterationTime(0.001);
     }
 }
-BENCHMARK(BM_EditorMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Memory of the first, second and third editor of a fresh process (each run a new process, as
+// after a start), counting the renderer and helper processes the web engine starts by their
+// proportional set size. Medians of 5 runs.
+void BM_EditorMemory(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::vector<double> baseline, first, second, third, total;
+        int processes = 0;
+        for (int i = 0; i < 5; ++i) {
+            QProcess child;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QString::fromLatin1(memoryChild), QStringLiteral("1"));
+            child.setProcessEnvironment(environment);
+            child.start(QCoreApplication::applicationFilePath(),
+                { QStringLiteral("--benchmark_filter=^BM_EditorMemoryInThisProcess") });
+            if (!child.waitForFinished(180000)) {
+                child.kill();
+                child.waitForFinished();
+            }
+            QList<QByteArray> fields;
+            for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+                if (line.startsWith(memoryLine)) {
+                    fields = line.mid(static_cast<qsizetype>(std::strlen(memoryLine))).split(' ');
+                }
+            }
+            if (fields.size() != 6) {
+                state.SkipWithError("the editors did not come up in a fresh process");
+                return;
+            }
+            if (fields[5].toInt() != 0) {
+                state.SkipWithError("the memory of a renderer or helper process could not be read");
+                return;
+            }
+            baseline.push_back(fields[0].toDouble() / 1024.0);
+            first.push_back((fields[1].toDouble() - fields[0].toDouble()) / 1024.0);
+            second.push_back((fields[2].toDouble() - fields[1].toDouble()) / 1024.0);
+            third.push_back((fields[3].toDouble() - fields[2].toDouble()) / 1024.0);
+            total.push_back(fields[3].toDouble() / 1024.0);
+            processes = fields[4].toInt();
+        }
+        state.counters["window_only_MB"] = benchsupport::median(baseline);
+        state.counters["first_MB"] = benchsupport::median(first);
+        state.counters["second_MB"] = benchsupport::median(second);
+        state.counters["third_MB"] = benchsupport::median(third);
+        state.counters["total_MB"] = benchsupport::median(total);
+        state.counters["processes"] = processes;
+    }
+}
+
+const bool registered = [] {
+    if (qEnvironmentVariableIsSet(memoryChild)) {
+        benchmark::RegisterBenchmark("BM_EditorMemoryInThisProcess", BM_EditorMemoryInThisProcess)
+            ->Iterations(1)
+            ->UseManualTime();
+        return true;
+    }
+    benchmark::RegisterBenchmark("BM_EditorReadyFirst", BM_EditorReadyFirst)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_EditorReadyWarm", BM_EditorReadyWarm)
+        ->Arg(50)
+        ->Arg(1000)
+        ->UseManualTime()
+        ->Iterations(20)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_EditorMemory", BM_EditorMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
 } // namespace

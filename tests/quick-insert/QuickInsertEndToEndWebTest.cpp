@@ -5,6 +5,7 @@
 #include "quick-insert/GlobalShortcuts.h"
 #include "snippets/store/Database.h"
 #include "snippets/store/Folder.h"
+#include "snippets/store/LibraryGenerator.h"
 #include "snippets/store/Snippet.h"
 #include "snippets/store/SnippetDetail.h"
 #include "snippets/store/Tag.h"
@@ -62,9 +63,15 @@ std::optional<QString> clipboardText()
 }
 
 // A stored library of three snippets; "Greeting" is the oldest, so it is not the first row
-// until the search has run.
-void storeLibrary()
+// until the search has run. With `generated` snippets, they join a generated library of that
+// many (two fragments each, folders and tags, made once and kept in the temporary folder), none
+// of whose titles holds "gree".
+void storeLibrary(int generated = 0)
 {
+    if (generated > 0)
+        benchlibrary::installStore(benchlibrary::LibrarySize::withSnippets(generated));
+    else
+        benchlibrary::removeStore(benchlibrary::storePath());
     Database& database = Database::shared();
     database.showAlert = [](const QString&) {};
     database.setContainer(database.makeContainer(false));
@@ -147,10 +154,13 @@ void fillGreetingByKeyboard(const QRect& frame, const QString& firstKeys, bool o
 
 } // namespace
 
-TEST(QuickInsertEndToEnd, ShortcutSearchPickFillCopyAndToggle)
+// The library's size: the three snippets alone, or among 10,000 generated ones.
+class QuickInsertEndToEndLibrary : public testing::TestWithParam<int> { };
+
+TEST_P(QuickInsertEndToEndLibrary, ShortcutSearchPickFillCopyAndToggle)
 {
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "runs on an X display";
-    ASSERT_NO_FATAL_FAILURE(storeLibrary());
+    ASSERT_NO_FATAL_FAILURE(storeLibrary(GetParam()));
     ASSERT_NO_FATAL_FAILURE(prepareUser());
     const QStringList shortcut { QStringLiteral("key"), QStringLiteral("ctrl+alt+k") };
 
@@ -252,6 +262,11 @@ TEST(QuickInsertEndToEnd, ShortcutSearchPickFillCopyAndToggle)
     ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
     EXPECT_TRUE(app.waitForFinished(20000));
 }
+
+INSTANTIATE_TEST_SUITE_P(QuickInsertEndToEnd, QuickInsertEndToEndLibrary, testing::Values(0, 10000),
+    [](const testing::TestParamInfo<int>& info) {
+        return info.param == 0 ? std::string("ThreeSnippets") : "Generated" + std::to_string(info.param);
+    });
 
 TEST(QuickInsertEndToEnd, TheFirstLaunchOnboardingNeverTakesTheKeysFromThePanel)
 {

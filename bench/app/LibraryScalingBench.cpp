@@ -224,6 +224,17 @@ void BM_EditAndSave(benchmark::State& state)
     }
 }
 
+// The row of `snippet` in `rows`, or -1.
+int rowOf(const SnippetListModel& rows, const Snippet* snippet)
+{
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        if (rows.snippet(row).get() == snippet) {
+            return row;
+        }
+    }
+    return -1;
+}
+
 void BM_ChangeTurn(benchmark::State& state)
 {
     const int size = static_cast<int>(state.range(0));
@@ -233,10 +244,24 @@ void BM_ChangeTurn(benchmark::State& state)
         return;
     }
     const ObjectRef<Snippet> snippet = library().edited.first();
+    const SnippetListModel& allRows = *library().allRows;
+    const SnippetListModel& folderRows = *library().folderRows;
+    const int allRow = rowOf(allRows, snippet.get());
+    const int folderRow = rowOf(folderRows, snippet.get());
+    if (allRow < 0 || folderRow < 0) {
+        state.SkipWithError("the edited snippet is not listed");
+        return;
+    }
     for (auto _ : state) {
         std::vector<double> runs;
         for (int i = 0; i < 21; ++i) {
             runs.push_back(benchsupport::milliseconds([&] { benchlibrary::typeIntoTitle(snippet, QChar(u'a' + i)); }));
+            const QString title = snippet->title().value_or(QString());
+            if (allRows.data(allRows.index(allRow)).toString() != title
+                || folderRows.data(folderRows.index(folderRow)).toString() != title) {
+                state.SkipWithError("a list does not show the new title");
+                return;
+            }
         }
         Database::shared().save();
         benchlibrary::drain();

@@ -46,6 +46,7 @@ struct TreeMemory {
     double pssKb = 0;
     int processes = 0;
     int unreadable = 0; // processes whose smaps_rollup could not be read
+    QByteArrayList names; // each process's command and kind ("QtWebEngineProcess:renderer")
 };
 
 TreeMemory processTreeMemory()
@@ -78,6 +79,17 @@ TreeMemory processTreeMemory()
             continue;
         }
         ++memory.processes;
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(it.key()));
+        if (cmdline.open(QIODevice::ReadOnly)) {
+            const QByteArrayList arguments = cmdline.readAll().split('\0');
+            QByteArray name = arguments.value(0).split('/').last();
+            for (const QByteArray& argument : arguments) {
+                if (argument.startsWith("--type=")) {
+                    name += ':' + argument.mid(7);
+                }
+            }
+            memory.names << name;
+        }
         QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(it.key()));
         bool counted = false;
         if (rollup.open(QIODevice::ReadOnly)) {
@@ -141,6 +153,7 @@ void BM_EditorReadyWarm(benchmark::State& state)
 // Set in the environment of the fresh process that measures the memory of its first editors.
 const char* const memoryChild = "BRINDLET_BENCH_EDITOR_MEMORY";
 const char* const memoryLine = "editor-memory-kb ";
+const char* const processesLine = "editor-memory-processes ";
 
 // Runs in the fresh process that BM_EditorMemory starts: a window, then a first, second and third
 // editor kept open at once, the process tree's memory taken before and after each. Prints one
@@ -163,6 +176,7 @@ void BM_EditorMemoryInThisProcess(benchmark::State& state)
         }
         std::printf("%s%f %f %f %f %d %d\n", memoryLine, totals[0], totals[1], totals[2], totals[3], last.processes,
             last.unreadable);
+        std::printf("%s%s\n", processesLine, last.names.join(' ').constData());
         std::fflush(stdout);
         state.SetIterationTime(0.001);
     }
@@ -191,6 +205,9 @@ void BM_EditorMemory(benchmark::State& state)
             for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
                 if (line.startsWith(memoryLine)) {
                     fields = line.mid(static_cast<qsizetype>(std::strlen(memoryLine))).split(' ');
+                } else if (line.startsWith(processesLine) && i == 0) {
+                    std::fprintf(stderr, "counted: %s\n",
+                        line.mid(static_cast<qsizetype>(std::strlen(processesLine))).constData());
                 }
             }
             if (fields.size() != 6) {

@@ -26,6 +26,7 @@
 
 #include "foundation/AppPaths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -207,8 +208,13 @@ inline void installStore(const LibrarySize& size)
             generate(database, size);
             database.setContainer(nullptr); // closes the store: everything is in the main file
         }
-        QFile::copy(storePath(), cached + QStringLiteral(".part"));
-        QFile::rename(cached + QStringLiteral(".part"), cached);
+        // Several programs may generate the same library at once: each copies into a file of its
+        // own and renames it into place, so a reader only ever sees a whole library.
+        const QString part = cached + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());
+        QFile::remove(part);
+        if (!QFile::copy(storePath(), part) || !QFile::rename(part, cached)) {
+            QFile::remove(part); // another program put the library in place first (or the copy failed)
+        }
         removeStore(storePath());
     }
     QFile::copy(cached, storePath());

@@ -10,7 +10,7 @@
 //   build/bench/bench_app_LibraryScalingBench
 // The libraries are generated on the first run and kept in the temporary folder.
 #include "app/Sidebar.h"
-#include "app/state/RegularViewModel.h"
+#include "app/navigation/RegularViewModel.h"
 #include "quick-insert/QuickInsertService.h"
 #include "snippets/library/SnippetGroupViewModel.h"
 #include "snippets/library/SnippetListModel.h"

@@ -5,7 +5,7 @@
 // Offscreen by default; on a real X server:
 //   xvfb-run -a -s "-screen 0 1600x1000x24" env QT_QPA_PLATFORM=xcb ./bench_app_SidebarBench
 #include "app/Sidebar.h"
-#include "app/state/RegularViewModel.h"
+#include "app/navigation/RegularViewModel.h"
 #include "foundation/objects/ManagedObjectContext.h"
 #include "snippets/store/FolderLoader.h"
 #include "snippets/store/LibraryGenerator.h"

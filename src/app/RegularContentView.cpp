@@ -1,6 +1,6 @@
 #include "app/RegularContentView.h"
 
-#include "app/state/RegularViewModel.h"
+#include "app/navigation/RegularViewModel.h"
 #include "preferences/Store.h"
 #include "snippets/library/SnippetGroupView.h"
 #include "snippets/store/FolderLoader.h"
@@ -25,6 +25,13 @@ RegularContentView::RegularContentView(RegularViewModel& vm, Store& store, QWidg
     connect(&vm, &RegularViewModel::tagChanged, this, &RegularContentView::follow);
     m_route = vm.contentRoute();
     follow();
+}
+
+plimsworth::Binding<SnippetSet> RegularContentView::selection(RegularViewModel& vm)
+{
+    RegularViewModel* target = &vm;
+    return plimsworth::Binding<SnippetSet>(
+        [target] { return target->snippets(); }, [target](const SnippetSet& set) { target->setSnippets(set); });
 }
 
 void RegularContentView::follow()
@@ -54,7 +61,7 @@ void RegularContentView::follow()
     }
     const SnippetGroup group = route.kind() == Route::Kind::snippetGroup ? route.group() : SnippetGroup::all();
     m_route = Route::snippetGroup(group);
-    showPage(new SnippetGroupView(group, SnippetGroupView::selection(m_vm), m_store, FolderLoader::shared()));
+    showPage(new SnippetGroupView(group, selection(m_vm), m_store, FolderLoader::shared()));
 }
 
 void RegularContentView::showPage(QWidget* page)

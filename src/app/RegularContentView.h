@@ -1,6 +1,8 @@
 #pragma once
 
-#include "app/state/Route.h"
+#include "app/navigation/Route.h"
+#include "snippets/library/SnippetSet.h"
+#include "ui-kit/Binding.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -18,6 +20,9 @@ class RegularContentView : public QWidget {
     Q_OBJECT
 public:
     RegularContentView(RegularViewModel& vm, Store& store, QWidget* parent = nullptr);
+
+    // The snippet selection of the model, as a snippet list reads and writes it.
+    static plimsworth::Binding<SnippetSet> selection(RegularViewModel& vm);
 
     // The page shown now.
     QWidget* page() const { return m_page; }

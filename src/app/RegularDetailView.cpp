@@ -1,6 +1,6 @@
 #include "app/RegularDetailView.h"
 
-#include "app/state/RegularViewModel.h"
+#include "app/navigation/RegularViewModel.h"
 #include "preferences/Store.h"
 #include "snippets/editing/MarkdownView.h"
 #include "snippets/editing/SnippetInfoView.h"
@@ -181,12 +181,29 @@ QString SnippetsView::countText(qsizetype count)
 
 QWidget* RouteView::snippetPage(const ObjectRef<Snippet>& snippet, Store& store, RegularViewModel* navigation)
 {
-    SnippetView::Option option = navigation != nullptr ? SnippetView::Option::inNavigation(*navigation, store)
-                                                       : SnippetView::Option::fromPreferences();
+    SnippetView::Option option = SnippetView::Option::fromPreferences();
+    if (navigation != nullptr) {
+        option.editorOption = store.preference().editor;
+    }
     option.isStandalone = false;
     option.onPin = [](bool) {};
     auto* page = new SnippetView(snippet, option);
     page->setWindowTitle(snippetTitle(snippet));
+    if (navigation != nullptr) {
+        QObject::connect(page, &SnippetView::infoRequested, navigation, [navigation](const ObjectRef<Snippet>& shown) {
+            navigation->detailRouter().push(Route::snippetInfo(shown));
+        });
+        // Queued: dropping the snippet from the selection replaces the detail root, deleting the
+        // page that announced it.
+        QObject::connect(
+            page, &SnippetView::snippetDeleted, navigation,
+            [navigation](const ObjectRef<Snippet>& deleted) {
+                SnippetSet selection = navigation->snippets();
+                selection.remove(deleted.get());
+                navigation->setSnippets(selection);
+            },
+            Qt::QueuedConnection);
+    }
     return page;
 }
 

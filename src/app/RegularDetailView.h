@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/state/Route.h"
+#include "app/navigation/Route.h"
 #include "editors/web/Option.h"
 
 #include <QList>

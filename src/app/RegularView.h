@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/state/RegularViewModel.h"
+#include "app/navigation/RegularViewModel.h"
 
 #include <QSplitter>
 

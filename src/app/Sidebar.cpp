@@ -4,7 +4,7 @@
 #include "app/SidebarFoldersSection.h"
 #include "app/SidebarModel.h"
 #include "app/SidebarTagsSection.h"
-#include "app/state/RegularViewModel.h"
+#include "app/navigation/RegularViewModel.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/objects/ManagedObjectContext.h"
 #include "snippets/library/EditFolderView.h"

@@ -1,6 +1,6 @@
 #include "app/SidebarTagsSection.h"
 
-#include "app/state/RegularViewModel.h"
+#include "app/navigation/RegularViewModel.h"
 #include "foundation/objects/ManagedObjectContext.h"
 #include "snippets/store/Database.h"
 #include "snippets/store/TagLoader.h"

@@ -8,7 +8,9 @@
 #include "app/Sidebar.h"
 #include "foundation/NotificationCenter.h"
 #include "preferences/Store.h"
+#include "snippets/editing/SnippetView.h"
 #include "snippets/library/SnippetGroupView.h"
+#include "snippets/library/SnippetListModel.h"
 #include "snippets/store/Database.h"
 #include "snippets/store/StoreNotifications.h"
 #include "tools/catalogue/SidebarToolsSection.h"
@@ -94,6 +96,34 @@ TEST_F(MainViewTest, DetailRootFollowsTheSnippetSelection)
     auto* none = qobject_cast<SnippetsView*>(detail()->rootPage());
     ASSERT_NE(none, nullptr);
     EXPECT_EQ(none->content(), nullptr);
+}
+
+TEST_F(MainViewTest, TheColumnsPagesDriveTheNavigation)
+{
+    // Rows selected in the content column's list become the detail root.
+    auto* list = qobject_cast<SnippetGroupView*>(content());
+    ASSERT_NE(list, nullptr);
+    testsupport::drainMainQueue();
+    ASSERT_EQ(list->listModel()->rowCount(), 2);
+    list->list()->selectAll();
+    EXPECT_EQ(vm().detailTag(), DetailTag::snippet({ a, b }));
+
+    // The snippet page's information button pushes the info page; its deleted snippet leaves the
+    // selection on a later turn, after the page has finished announcing it.
+    vm().setSnippets(SnippetSet { a });
+    auto* root = qobject_cast<SnippetsView*>(detail()->rootPage());
+    ASSERT_NE(root, nullptr);
+    auto* page = qobject_cast<SnippetView*>(root->content());
+    ASSERT_NE(page, nullptr);
+    emit page->infoRequested(a);
+    ASSERT_EQ(vm().detailRouter().routes().size(), 1);
+    EXPECT_EQ(vm().detailRouter().routes()[0], Route::snippetInfo(a));
+
+    emit page->snippetDeleted(a);
+    EXPECT_EQ(vm().snippets(), SnippetSet { a });
+    testsupport::drainMainQueue();
+    EXPECT_TRUE(vm().snippets().isEmpty());
+    EXPECT_TRUE(vm().detailRouter().routes().isEmpty());
 }
 
 TEST_F(MainViewTest, ToolGroupsShowTheirPageAndAToolFillsTheDetail)

@@ -5,7 +5,7 @@
 #include "app/SidebarFoldersSection.h"
 #include "app/SidebarModel.h"
 #include "app/SidebarTagsSection.h"
-#include "app/state/RegularViewModel.h"
+#include "app/navigation/RegularViewModel.h"
 #include "snippets/library/EditFolderView.h"
 #include "snippets/library/ManageTagsView.h"
 #include "snippets/store/FolderLoader.h"

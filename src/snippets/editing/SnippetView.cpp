@@ -1,7 +1,5 @@
 #include "snippets/editing/SnippetView.h"
 
-#include "app/state/RegularViewModel.h"
-#include "foundation/Scheduler.h"
 #include "preferences/Store.h"
 #include "snippets/editing/SnippetFragmentChipsView.h"
 #include "snippets/editing/SnippetFragmentView.h"
@@ -12,7 +10,6 @@
 #include "ui-kit/Color.h"
 
 #include <QFrame>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace brindlet {
@@ -21,27 +18,6 @@ SnippetView::Option SnippetView::Option::fromPreferences()
 {
     Option option;
     option.editorOption = Store::shared().preference().editor;
-    return option;
-}
-
-SnippetView::Option SnippetView::Option::inNavigation(RegularViewModel& navigation, const Store& store)
-{
-    Option option;
-    option.editorOption = store.preference().editor;
-    QPointer<RegularViewModel> model(&navigation);
-    option.showInfo = [model](const ObjectRef<Snippet>& snippet) {
-        if (model) {
-            model->detailRouter().push(Route::snippetInfo(snippet));
-        }
-    };
-    option.leave = [model](const ObjectRef<Snippet>& deleted) {
-        if (!model) {
-            return;
-        }
-        SnippetSet selection = model->snippets();
-        selection.remove(deleted.get());
-        model->setSnippets(selection);
-    };
     return option;
 }
 
@@ -68,11 +44,7 @@ SnippetView::SnippetView(const ObjectRef<Snippet>& snippet, const Option& option
     layout->addWidget(m_chips);
     layout->addWidget(m_fragment, 1);
 
-    m_fragment->vm().pushInfo = [this](const ObjectRef<Snippet>& shown) {
-        if (m_option.showInfo) {
-            m_option.showInfo(shown);
-        }
-    };
+    m_fragment->vm().pushInfo = [this](const ObjectRef<Snippet>& shown) { emit infoRequested(shown); };
     connect(m_vm, &SnippetViewModel::selectedChanged, this, &SnippetView::showSelected);
     connect(m_chips, &SnippetFragmentChipsView::removed, this, &SnippetView::snippetRemoved);
     connect(m_fragment, &SnippetFragmentView::snippetEdited, m_chips, &SnippetFragmentChipsView::reload);
@@ -135,10 +107,7 @@ void SnippetView::snippetRemoved(const ObjectRef<Snippet>& removed)
     m_vm->setSelected({});
     m_chips->reload();
     showSelected();
-    emit snippetDeleted();
-    if (m_option.leave) {
-        plimsworth::runOnMainQueue([leave = m_option.leave, removed] { leave(removed); });
-    }
+    emit snippetDeleted(removed);
 }
 
 } // namespace brindlet

@@ -9,7 +9,6 @@
 
 namespace brindlet {
 
-class RegularViewModel;
 class SnippetFragmentChipsView;
 class Store;
 class SnippetFragmentView;
@@ -18,7 +17,8 @@ class SnippetViewModel;
 // The detail page of one snippet: its toolbar (title and actions), the tab strip of the snippet
 // and its fragments, and the editor of the selected tab with its status bar.
 //
-//     auto* page = new SnippetView(snippet, SnippetView::Option::inNavigation(navigation, store), parent);
+//     auto* page = new SnippetView(snippet, SnippetView::Option::fromPreferences(), parent);
+//     connect(page, &SnippetView::infoRequested, navigation, &Navigation::pushInfo);
 //     page->setSnippet(other);      // the same page, re-targeted: the snippet's own tab is selected
 class SnippetView : public QWidget {
     Q_OBJECT
@@ -28,18 +28,9 @@ public:
         // Read by nothing: no snippet opens in a window of its own.
         bool isStandalone = false;
         std::function<void(bool)> onPin = [](bool) {};
-        // Opens the info page of a snippet in the enclosing navigation.
-        std::function<void(const ObjectRef<Snippet>& snippet)> showInfo;
-        // Takes the page out of the navigation: its snippet was deleted (called on a later turn
-        // of the main queue, so the navigation may delete the page).
-        std::function<void(const ObjectRef<Snippet>& deleted)> leave;
 
         // The editor settings of the user's preference, nothing else set.
         static Option fromPreferences();
-        // The page as the main window's detail column shows it: the editor settings of `store`,
-        // info pushed on the navigation's detail router, a deleted snippet dropped from the
-        // navigation's selection.
-        static Option inNavigation(RegularViewModel& navigation, const Store& store);
     };
 
     SnippetView(const ObjectRef<Snippet>& snippet, const Option& option, QWidget* parent = nullptr);
@@ -58,8 +49,12 @@ public:
     SnippetFragmentView* fragmentView() const { return m_fragment; }
 
 signals:
-    // The page's own snippet was removed; the page shows nothing from now on.
-    void snippetDeleted();
+    // The information button of the shown tab was pressed: the enclosing navigation opens the
+    // info page of `snippet`.
+    void infoRequested(const ObjectRef<Snippet>& snippet);
+    // The page's own snippet was removed; the page shows nothing from now on. A navigation takes
+    // the page out when this arrives over a queued connection, so it may delete the page.
+    void snippetDeleted(const ObjectRef<Snippet>& deleted);
 
 private:
     void showSelected();

@@ -4,6 +4,9 @@
 #include "snippets/store/Folder.h"
 #include "snippets/store/Tag.h"
 
+#include <QHashFunctions>
+
+#include <cstddef>
 #include <optional>
 
 namespace brindlet {
@@ -47,5 +50,16 @@ struct SnippetGroup {
         return a.kind == b.kind && a.folderValue.get() == b.folderValue.get() && a.tagValue.get() == b.tagValue.get();
     }
 };
+
+// The hash of a stored object's identity (its address), for values that compare objects by
+// identity.
+inline size_t identityHash(const void* object, size_t seed = 0) noexcept
+{
+    return ::qHash(reinterpret_cast<quintptr>(object), seed);
+}
+
+// Hash consistent with SnippetGroup's equality: the case's position (all 0, folder 1, tag 2),
+// then the stored object's identity.
+size_t qHash(const SnippetGroup& group, size_t seed = 0) noexcept;
 
 } // namespace brindlet

@@ -1,6 +1,5 @@
 #include "snippets/library/SnippetGroupView.h"
 
-#include "app/state/RegularViewModel.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/objects/ManagedObjectContext.h"
 #include "preferences/Store.h"
@@ -138,13 +137,6 @@ SnippetGroupView::~SnippetGroupView() = default;
 const SnippetGroup& SnippetGroupView::group() const
 {
     return m_vm->group;
-}
-
-plimsworth::Binding<SnippetSet> SnippetGroupView::selection(RegularViewModel& vm)
-{
-    RegularViewModel* target = &vm;
-    return plimsworth::Binding<SnippetSet>(
-        [target] { return target->snippets(); }, [target](const SnippetSet& set) { target->setSnippets(set); });
 }
 
 plimsworth::Binding<SnippetSet> SnippetGroupView::fixedEmptySelection()

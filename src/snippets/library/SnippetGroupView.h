@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/state/Route.h"
 #include "snippets/library/SnippetGroup.h"
+#include "snippets/library/SnippetSet.h"
 #include "ui-kit/Binding.h"
 
 #include <QListView>
@@ -21,7 +21,6 @@ namespace brindlet {
 
 class Database;
 class FolderLoader;
-class RegularViewModel;
 class SnippetGroupViewModel;
 class SnippetListModel;
 class Store;
@@ -39,7 +38,7 @@ class Store;
 //
 // In the main window's content column (made anew for every group):
 //
-//     auto* list = new SnippetGroupView(group, SnippetGroupView::selection(vm), store,
+//     auto* list = new SnippetGroupView(group, RegularContentView::selection(vm), store,
 //                                       FolderLoader::shared());
 //
 // As a pushed page, give it a selection that ignores writes: SnippetGroupView::fixedEmptySelection().
@@ -54,8 +53,6 @@ public:
         FolderLoader& folderLoader, QWidget* parent = nullptr);
     ~SnippetGroupView() override;
 
-    // The snippet selection of the main window's model.
-    static plimsworth::Binding<SnippetSet> selection(RegularViewModel& vm);
     // Always empty; writes are ignored.
     static plimsworth::Binding<SnippetSet> fixedEmptySelection();
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/state/Route.h"
 #include "foundation/Debouncer.h"
 #include "foundation/objects/FRCHandler.h"
 #include "snippets/library/SnippetGroup.h"
+#include "snippets/library/SnippetSet.h"
 #include "snippets/store/Snippet.h"
 #include "ui-kit/Binding.h"
 
@@ -27,7 +27,7 @@ class SnippetImporter;
 //     SnippetGroupViewModel model;
 //     connect(&model, &SnippetGroupViewModel::snippetsChanged, view, &View::reload);
 //     model.group = SnippetGroup::folder(folder);
-//     model.selected = SnippetGroupView::selection(vm);
+//     model.selected = RegularContentView::selection(vm);
 //     model.appear();                           // each time the list is shown
 //     model.startFetching();                    // on "didSetupContainer" and "didBackup"
 //     model.setSearchText(u"qu"_s);             // as the search field's text changes

@@ -1,8 +1,9 @@
 // Shows the sidebar and the snippet list of a small sample library, for looking at them under
 // Xvfb; not a test. Works in a fresh temporary HOME, so the user's store is never touched.
 //   library_demo OUT.png [--dark] [--group FOLDER] [--select N] [--dropping]
+#include "app/RegularContentView.h"
 #include "app/Sidebar.h"
-#include "app/state/RegularViewModel.h"
+#include "app/navigation/RegularViewModel.h"
 #include "foundation/objects/ManagedObjectContext.h"
 #include "preferences/Store.h"
 #include "snippets/library/SnippetGroupView.h"
@@ -125,7 +126,8 @@ int main(int argc, char** argv)
             }
         }
     }
-    auto* list = new SnippetGroupView(group, SnippetGroupView::selection(vm), Store::shared(), FolderLoader::shared());
+    auto* list
+        = new SnippetGroupView(group, RegularContentView::selection(vm), Store::shared(), FolderLoader::shared());
     window.addWidget(list);
     window.setSizes({ 260, 380 });
     window.resize(640, 760);

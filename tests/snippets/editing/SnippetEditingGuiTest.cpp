@@ -2,7 +2,6 @@
 // the tab strip, the status bar with its tag footer and language list, and the toolbar.
 #include "snippets/editing/EditingFixture.h"
 
-#include "app/state/RegularViewModel.h"
 #include "preferences/Store.h"
 
 #include "editors/web/FakeAceTransport.h"
@@ -423,24 +422,4 @@ TEST(SnippetTopBarModifier, TitleFieldMarkdownSwitchAndPlaceholderSheet)
     QTest::mouseClick(bar->placeholderButton(), Qt::LeftButton);
     ASSERT_NE(bar->insertPlaceholderView(), nullptr);
     EXPECT_EQ(bar->insertPlaceholderView()->nameField()->text(), u""_s);
-}
-
-// MARK: - Page in the navigation
-
-TEST(SnippetView, InNavigationPushesInfoAndDropsADeletedSnippetFromTheSelection)
-{
-    SharedStoreFixture store;
-    auto a = store.snippet(u"a"_s);
-    auto b = store.snippet(u"b"_s);
-    RegularViewModel navigation;
-    navigation.setSnippets(SnippetSet { a, b });
-    const SnippetView::Option option = SnippetView::Option::inNavigation(navigation, Store::shared());
-    EXPECT_EQ(option.editorOption, Store::shared().preference().editor);
-
-    option.showInfo(a);
-    ASSERT_EQ(navigation.detailRouter().routes().size(), 1);
-    EXPECT_EQ(navigation.detailRouter().routes()[0], Route::snippetInfo(a));
-
-    option.leave(a);
-    EXPECT_EQ(navigation.snippets(), SnippetSet { b });
 }

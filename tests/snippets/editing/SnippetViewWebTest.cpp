@@ -45,13 +45,12 @@ struct Page {
 
     Page()
     {
-        SnippetView::Option option;
-        option.showInfo = [this](const ObjectRef<Snippet>& s) { infos << s; };
-        option.leave = [this](const ObjectRef<Snippet>& deleted) {
+        view = new SnippetView(main, SnippetView::Option(), &window);
+        QObject::connect(view, &SnippetView::infoRequested, [this](const ObjectRef<Snippet>& s) { infos << s; });
+        QObject::connect(view, &SnippetView::snippetDeleted, [this](const ObjectRef<Snippet>& deleted) {
             ++left;
             leftFrom = deleted;
-        };
-        view = new SnippetView(main, option, &window);
+        });
         window.resize(1000, 700);
         view->resize(1000, 700);
         window.show();

@@ -1,6 +1,5 @@
 #include "snippets/store/StoreFixture.h"
 
-#include "app/state/RegularViewModel.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/Scheduler.h"
 #include "preferences/Store.h"
@@ -32,7 +31,8 @@ namespace {
 
 struct ViewFixture : DatabaseFixture {
     FolderLoader folderLoader { database };
-    RegularViewModel vm;
+    // The selection the list writes, as the main window's model would hold it.
+    SnippetSet selected;
     std::unique_ptr<SnippetGroupView> view;
     int seconds = 0;
 
@@ -48,7 +48,7 @@ struct ViewFixture : DatabaseFixture {
     SnippetGroupView& show(const SnippetGroup& group = SnippetGroup::all())
     {
         view = std::make_unique<SnippetGroupView>(
-            group, SnippetGroupView::selection(vm), Store::shared(), folderLoader, database);
+            group, plimsworth::Binding<SnippetSet>::to(selected), Store::shared(), folderLoader, database);
         view->resize(360, 480);
         view->show();
         testsupport::drainMainQueue();
@@ -159,12 +159,12 @@ TEST(SnippetGroupViewGui, RightClickDeleteActsOnTheClickedRowUnlessItIsSelected)
     ASSERT_EQ(fixture.rows(), (QStringList { u"four"_s, u"three"_s, u"two"_s, u"one"_s }));
 
     fixture.select({ 0, 2 });
-    ASSERT_EQ(fixture.vm.snippets().size(), 2);
+    ASSERT_EQ(fixture.selected.size(), 2);
 
     // A right-click on an unselected row leaves the selection as it is.
     const QRect rect = view.list()->visualRect(view.listModel()->index(1));
     QTest::mouseClick(view.list()->viewport(), Qt::RightButton, {}, rect.center());
-    EXPECT_EQ(fixture.vm.snippets().size(), 2);
+    EXPECT_EQ(fixture.selected.size(), 2);
 
     std::unique_ptr<QMenu> menu(view.contextMenu(three));
     QStringList texts;
@@ -174,13 +174,13 @@ TEST(SnippetGroupViewGui, RightClickDeleteActsOnTheClickedRowUnlessItIsSelected)
     EXPECT_EQ(texts, (QStringList { u"Duplicate"_s, u"Move To Folder"_s, u"-"_s, u"Delete"_s }));
     fixture.menuAction(*menu, u"Delete"_s)->trigger();
     EXPECT_EQ(fixture.rows(), (QStringList { u"four"_s, u"two"_s, u"one"_s }));
-    EXPECT_EQ(fixture.vm.snippets().size(), 2);
+    EXPECT_EQ(fixture.selected.size(), 2);
 
     // Delete on a selected row deletes the whole selection and empties it.
     menu.reset(view.contextMenu(view.listModel()->snippet(0)));
     fixture.menuAction(*menu, u"Delete"_s)->trigger();
     EXPECT_EQ(fixture.rows(), QStringList { u"one"_s });
-    EXPECT_TRUE(fixture.vm.snippets().isEmpty());
+    EXPECT_TRUE(fixture.selected.isEmpty());
     EXPECT_TRUE(fixture.context().hasChanges()); // nothing saved
 }
 
@@ -210,23 +210,23 @@ TEST(SnippetGroupViewGui, DuplicateAndMoveActOnTheRowSnippetAlone)
     EXPECT_TRUE(fixture.context().hasChanges());
 }
 
-TEST(SnippetGroupViewGui, ShowingClearsTheSelectionAndSelectingDrivesTheDetailRoot)
+TEST(SnippetGroupViewGui, ShowingClearsTheSelectionAndSelectingWritesIt)
 {
     ViewFixture fixture;
     auto a = fixture.make(u"a"_s);
     auto b = fixture.make(u"b"_s);
-    fixture.vm.setSnippets({ a });
+    fixture.selected = SnippetSet { a };
     SnippetGroupView& view = fixture.show();
-    EXPECT_TRUE(fixture.vm.snippets().isEmpty());
+    EXPECT_TRUE(fixture.selected.isEmpty());
     fixture.rows();
 
     fixture.select({ 0, 1 });
-    EXPECT_EQ(fixture.vm.detailTag(), DetailTag::snippet({ a, b }));
+    EXPECT_EQ(fixture.selected, (SnippetSet { a, b }));
     // New rows (a new snippet) keep the selection shown.
     QTest::mouseClick(view.addButton(), Qt::LeftButton);
     fixture.rows();
     EXPECT_EQ(view.list()->selectionModel()->selectedIndexes().size(), 2);
-    EXPECT_EQ(fixture.vm.snippets(), (SnippetSet { a, b }));
+    EXPECT_EQ(fixture.selected, (SnippetSet { a, b }));
 
     // A pushed list page: selecting there changes nothing.
     SnippetGroupView page(SnippetGroup::all(), SnippetGroupView::fixedEmptySelection(), Store::shared(),
@@ -234,7 +234,7 @@ TEST(SnippetGroupViewGui, ShowingClearsTheSelectionAndSelectingDrivesTheDetailRo
     page.show();
     fixture.rows();
     page.list()->selectionModel()->select(page.listModel()->index(0), QItemSelectionModel::ClearAndSelect);
-    EXPECT_EQ(fixture.vm.snippets(), (SnippetSet { a, b }));
+    EXPECT_EQ(fixture.selected, (SnippetSet { a, b }));
 }
 
 TEST(SnippetGroupViewGui, RestoredBackupRestartsTheQuery)

@@ -1,4 +1,4 @@
-#include "app/state/RegularViewModel.h"
+#include "app/navigation/RegularViewModel.h"
 
 #include "snippets/store/Database.h"
 

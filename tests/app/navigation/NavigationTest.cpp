@@ -1,6 +1,6 @@
 #include "snippets/store/StoreFixture.h"
 
-#include "app/state/RegularViewModel.h"
+#include "app/navigation/RegularViewModel.h"
 
 #include <QSignalSpy>
 

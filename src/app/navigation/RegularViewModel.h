@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/state/Route.h"
-#include "app/state/Router.h"
+#include "app/navigation/Route.h"
+#include "app/navigation/Router.h"
 
 #include <QObject>
 

@@ -1,4 +1,4 @@
-#include "app/state/Router.h"
+#include "app/navigation/Router.h"
 
 namespace brindlet {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/state/Route.h"
+#include "app/navigation/Route.h"
 
 #include <QList>
 #include <QObject>

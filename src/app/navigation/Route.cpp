@@ -1,15 +1,10 @@
-#include "app/state/Route.h"
+#include "app/navigation/Route.h"
 
 #include <QHashFunctions>
 
 namespace brindlet {
 
 namespace {
-
-size_t identityHash(const void* object, size_t seed)
-{
-    return ::qHash(reinterpret_cast<quintptr>(object), seed);
-}
 
 size_t toolGroupHash(const ToolGroup& group, size_t seed)
 {
@@ -30,77 +25,6 @@ size_t toolHash(const AnyTool& tool, size_t seed)
 }
 
 } // namespace
-
-size_t qHash(const SnippetGroup& group, size_t seed) noexcept
-{
-    switch (group.kind) {
-    case SnippetGroup::Kind::all:
-        return ::qHash(0, seed);
-    case SnippetGroup::Kind::folder:
-        return identityHash(group.folderValue.get(), ::qHash(1, seed));
-    case SnippetGroup::Kind::tag:
-        return identityHash(group.tagValue.get(), ::qHash(2, seed));
-    }
-    return seed;
-}
-
-SnippetSet::SnippetSet(std::initializer_list<ObjectRef<Snippet>> snippets)
-{
-    for (const ObjectRef<Snippet>& snippet : snippets) {
-        insert(snippet);
-    }
-}
-
-SnippetSet::SnippetSet(const QList<ObjectRef<Snippet>>& snippets)
-{
-    for (const ObjectRef<Snippet>& snippet : snippets) {
-        insert(snippet);
-    }
-}
-
-void SnippetSet::insert(const ObjectRef<Snippet>& snippet)
-{
-    if (snippet) {
-        m_members.insert(snippet.get(), snippet);
-    }
-}
-
-void SnippetSet::remove(const Snippet* snippet)
-{
-    m_members.remove(const_cast<Snippet*>(snippet));
-}
-
-QSet<Snippet*> SnippetSet::pointers() const
-{
-    QSet<Snippet*> set;
-    for (auto it = m_members.keyBegin(); it != m_members.keyEnd(); ++it) {
-        set.insert(*it);
-    }
-    return set;
-}
-
-bool operator==(const SnippetSet& a, const SnippetSet& b)
-{
-    if (a.m_members.size() != b.m_members.size()) {
-        return false;
-    }
-    for (auto it = a.m_members.keyBegin(); it != a.m_members.keyEnd(); ++it) {
-        if (!b.m_members.contains(*it)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-size_t qHash(const SnippetSet& set, size_t seed) noexcept
-{
-    // A sum of the members' hashes does not depend on their order.
-    size_t sum = 0;
-    for (const ObjectRef<Snippet>& snippet : set.values()) {
-        sum += identityHash(snippet.get(), 0);
-    }
-    return ::qHash(sum, seed);
-}
 
 bool sameToolGroup(const ToolGroup& a, const ToolGroup& b)
 {

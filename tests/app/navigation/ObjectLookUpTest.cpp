@@ -3,7 +3,7 @@
 // stored.
 #include "snippets/store/StoreFixture.h"
 
-#include "app/state/RegularViewModel.h"
+#include "app/navigation/RegularViewModel.h"
 #include "snippets/store/BackupService.h"
 
 #include <gtest/gtest.h>

@@ -56,7 +56,7 @@ bool processEventsUntil(const std::function<bool()>& done, int timeoutMs = 10000
 // Whether the panel is on screen, painted, with the newest snippets listed.
 bool panelShown(const QuickInsertService& service)
 {
-    auto* panel = qobject_cast<QuickInsertPanel*>(service.panel.data());
+    QuickInsertPanel* panel = QuickInsertPanel::of(service);
     if (panel == nullptr || panel->windowHandle() == nullptr || !panel->windowHandle()->isExposed()) {
         return false;
     }
@@ -134,8 +134,8 @@ void BM_ShowCreatedPanel(benchmark::State& state)
     processEventsUntil([&] { return panelShown(service); });
     const auto hide = [&] {
         QuickInsertPanel::toggle(service);
-        processEventsUntil(
-            [&] { return service.panel->windowHandle() == nullptr || !service.panel->windowHandle()->isExposed(); });
+        QuickInsertPanel* panel = QuickInsertPanel::of(service);
+        processEventsUntil([&] { return panel->windowHandle() == nullptr || !panel->windowHandle()->isExposed(); });
     };
     hide();
     for (auto _ : state) {

@@ -1,5 +1,6 @@
 #include "quick-insert/QuickInsertPanel.h"
 
+#include "foundation/Scheduler.h"
 #include "quick-insert/GlobalShortcuts.h"
 #include "quick-insert/QuickInsertService.h"
 #include "quick-insert/QuickInsertView.h"
@@ -7,6 +8,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QHash>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScreen>
@@ -14,6 +16,15 @@
 #include <QVBoxLayout>
 
 namespace brindlet {
+
+namespace {
+// The panel of each service toggled so far; it goes with its service.
+QHash<const QuickInsertService*, QPointer<QuickInsertPanel>>& panels()
+{
+    static QHash<const QuickInsertService*, QPointer<QuickInsertPanel>> made;
+    return made;
+}
+} // namespace
 
 QuickInsertPanel::QuickInsertPanel(QuickInsertService& service)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
@@ -35,9 +46,14 @@ QuickInsertPanel::QuickInsertPanel(QuickInsertService& service)
 
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, this, [this] {
-        if (m_service && m_service->panel)
-            m_service->panel->hide();
+    connect(escape, &QShortcut::activated, this, &QWidget::hide);
+
+    connect(&service, &QuickInsertService::copied, this, [this] {
+        QPointer<QuickInsertPanel> self(this);
+        plimsworth::Scheduler::main().schedule(std::chrono::milliseconds(500), [self] {
+            if (self)
+                self->hide();
+        });
     });
 }
 
@@ -48,15 +64,20 @@ void QuickInsertPanel::installShortcut()
 
 void QuickInsertPanel::toggle(QuickInsertService& service)
 {
-    if (!service.panel)
-        service.panel = new QuickInsertPanel(service); // never closed or deleted
-    auto* panel = qobject_cast<QuickInsertPanel*>(service.panel.data());
-    if (!panel)
-        return;
+    QPointer<QuickInsertPanel>& panel = panels()[&service];
+    if (!panel) {
+        panel = new QuickInsertPanel(service); // never closed; deleted with its service
+        connect(&service, &QObject::destroyed, [key = &service] { delete panels().take(key); });
+    }
     if (panel->isVisible())
         panel->hide();
     else
         panel->showAt(QCursor::pos());
+}
+
+QuickInsertPanel* QuickInsertPanel::of(const QuickInsertService& service)
+{
+    return panels().value(&service);
 }
 
 QPoint QuickInsertPanel::placement(const QPoint& pointer, const QSize& size, const QRect& available)
@@ -81,6 +102,21 @@ void QuickInsertPanel::showAt(const QPoint& pointer)
     raise();
     activateWindow();
     m_view->focusContent();
+}
+
+void QuickInsertPanel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // A window minimised or on another workspace stays shown.
+    if (!event->spontaneous() && m_service)
+        m_service->setPanelShown(true);
+}
+
+void QuickInsertPanel::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous() && m_service)
+        m_service->setPanelShown(false);
 }
 
 void QuickInsertPanel::mousePressEvent(QMouseEvent* event)

@@ -10,7 +10,8 @@ class QuickInsertView;
 
 // The floating quick-insert panel: frameless, above other windows, outside the taskbar, 400 x 500,
 // on a rounded, slightly translucent background; moved by dragging its background. It is
-// created once and then only hidden and shown. Esc hides it.
+// created once and then only hidden and shown. Esc hides it, and so does a copy, 0.5 s after it
+// (while its sheet shows "Copied"). It tells the service whether it is shown.
 class QuickInsertPanel : public QWidget {
     Q_OBJECT
 public:
@@ -24,6 +25,8 @@ public:
     // panel or shows a hidden one with its lower-left corner at the pointer, focused on search
     // (or on the detail sheet left open).
     static void toggle(QuickInsertService& service);
+    // The panel toggle() made for `service`; none before its first toggle.
+    static QuickInsertPanel* of(const QuickInsertService& service);
     // The command-line argument that toggles the running instance's panel, for desktops where
     // the shortcut cannot be grabbed: bind `brindlet --toggle-quick-insert` there.
     static inline const QString toggleArgument = QStringLiteral("--toggle-quick-insert");
@@ -37,6 +40,8 @@ public:
     static QPoint placement(const QPoint& pointer, const QSize& size, const QRect& available);
 
 protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 

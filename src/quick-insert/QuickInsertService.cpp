@@ -4,18 +4,15 @@
 #include "foundation/objects/ManagedObjectContext.h"
 #include "snippets/store/Database.h"
 #include "snippets/store/SnippetDetail.h"
-#include "ui-kit/Image.h"
-#include "ui-kit/SymbolIcons.h"
 #include "ui-kit/desktop/CopyService.h"
 
+#include <QPointer>
 #include <QRunnable>
 #include <QThreadPool>
 
 #include <cstdio>
 
 namespace brindlet {
-
-using namespace plimsworth::symbol_literals;
 
 namespace {
 constexpr int searchLimit = 50;
@@ -203,7 +200,7 @@ void QuickInsertService::watchPlaceholderSnippet()
     // Only a shown panel follows edits at once; a hidden one catches up when it is shown again
     // or copies, so typing in a large snippet elsewhere costs nothing here.
     m_placeholderChanges = connect(context, &plimsworth::ManagedObjectContext::objectsDidChange, this, [this] {
-        if (panel && panel->isVisible())
+        if (m_panelShown)
             refreshPlaceholders();
     });
 }
@@ -239,23 +236,8 @@ void QuickInsertService::copy(const plimsworth::ObjectRef<Snippet>& snippet)
             if (!self)
                 return;
             self->writePasteboard(text);
-            self->showCopiedToast();
+            emit self->copied();
         });
-    });
-}
-
-void QuickInsertService::showCopiedToast()
-{
-    plimsworth::Toaster::Banner banner;
-    banner.title = QStringLiteral("Copied");
-    banner.image = plimsworth::Image::system("doc.on.doc"_sym);
-    banner.color = plimsworth::Color::accentColor();
-    banner.alignment = Qt::AlignTop | Qt::AlignHCenter;
-    toaster.show(banner);
-    QPointer<QuickInsertService> self(this);
-    plimsworth::Scheduler::main().schedule(std::chrono::milliseconds(500), [self] {
-        if (self && self->panel)
-            self->panel->hide();
     });
 }
 

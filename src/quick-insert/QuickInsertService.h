@@ -3,13 +3,10 @@
 #include "foundation/objects/ManagedObject.h"
 #include "snippets/editing/Placeholder.h"
 #include "snippets/store/Snippet.h"
-#include "ui-kit/Toaster.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
-#include <QPointer>
-#include <QWidget>
 
 #include <functional>
 #include <optional>
@@ -17,7 +14,9 @@
 namespace brindlet {
 
 // The one model behind the quick-insert panel: the search, the picked snippet, its placeholders
-// and the values typed for them, and the copy of the filled text to the clipboard.
+// and the values typed for them, and the copy of the filled text to the clipboard. It knows no
+// widget: the panel tells it whether it is shown and reacts to copied() (the "Copied" toast, then
+// it hides).
 //
 //   QuickInsertService& service = QuickInsertService::shared();
 //   service.setSearchText("curl");  service.search();       // main thread
@@ -80,10 +79,10 @@ public:
     void setDetailTab(DetailTab tab);
 
     Filler filler;
-    // The sheet's own toaster (not the application's): "Copied" appears there.
-    plimsworth::Toaster toaster;
-    // The panel that copying hides; set by whoever creates it.
-    QPointer<QWidget> panel;
+
+    // Whether the panel is shown; the panel keeps it up to date.
+    bool isPanelShown() const { return m_panelShown; }
+    void setPanelShown(bool shown) { m_panelShown = shown; }
 
     // Fetches up to 50 snippets (fragments included), newest first, whose title contains the
     // search text ignoring case; all snippets without a search text. Without a store it does
@@ -110,7 +109,7 @@ public:
     const plimsworth::ObjectRef<Snippet>& placeholderSnippet() const { return m_placeholderSnippet; }
 
     // Takes a snapshot of the state now, fills it on a worker thread, then on the main thread
-    // writes the clipboard, shows the "Copied" toast and hides the panel 0.5 s later.
+    // writes the clipboard and emits copied().
     void copy(const plimsworth::ObjectRef<Snippet>& snippet);
     CopySnapshot snapshot(const plimsworth::ObjectRef<Snippet>& snippet) const;
     // The filled text of a snapshot (by position; see Placeholder::fill).
@@ -120,8 +119,6 @@ public:
     // After a new store container or a restored backup (called on either notification): the
     // listed and picked snippets are looked up again by id; gone ones are let go.
     void lookUpObjects();
-    // Shows the "Copied" banner on `toaster` and hides the panel 0.5 s later.
-    void showCopiedToast();
 
     // Where the filled text goes (main thread): CopyService, the clipboard as plain text, by default.
     std::function<void(const QString&)> writePasteboard;
@@ -134,6 +131,8 @@ signals:
     void selectedChanged();
     void placeholderInfoChanged();
     void detailTabChanged();
+    // The filled text of a copy is on the clipboard (main thread).
+    void copied();
 
 private:
     void watchPlaceholderSnippet();
@@ -145,6 +144,7 @@ private:
     plimsworth::ObjectRef<Snippet> m_selected;
     PlaceholderInfo m_placeholderInfo;
     DetailTab m_detailTab = DetailTab::snippet;
+    bool m_panelShown = false;
 };
 
 } // namespace brindlet

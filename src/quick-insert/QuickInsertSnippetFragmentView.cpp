@@ -4,6 +4,7 @@
 #include "quick-insert/QuickInsertService.h"
 #include "snippets/library/SnippetTitleColor.h"
 #include "ui-kit/Color.h"
+#include "ui-kit/Image.h"
 #include "ui-kit/PlainText.h"
 #include "ui-kit/SymbolIcons.h"
 #include "ui-kit/ToasterView.h"
@@ -121,16 +122,27 @@ QuickInsertSnippetFragmentView::QuickInsertSnippetFragmentView(QuickInsertServic
     // The marks may be found again while the sheet shows (the snippet was edited meanwhile).
     connect(&m_service, &QuickInsertService::placeholderInfoChanged, this,
         &QuickInsertSnippetFragmentView::showPlaceholders);
+    connect(&m_service, &QuickInsertService::copied, this, &QuickInsertSnippetFragmentView::showCopied);
 
     showTab();
-    // A sheet over the result list: rounded, outlined, with the service's toasts on top.
+    // A sheet over the result list: rounded, outlined, with its toasts on top.
     plimsworth::roundedBorder(this, plimsworth::Color::separator(), 8);
-    plimsworth::toaster(this, m_service.toaster);
+    plimsworth::toaster(this, m_toaster);
 }
 
 QuickInsertSnippetFragmentView::~QuickInsertSnippetFragmentView()
 {
     qApp->removeEventFilter(this);
+}
+
+void QuickInsertSnippetFragmentView::showCopied()
+{
+    plimsworth::Toaster::Banner banner;
+    banner.title = QStringLiteral("Copied");
+    banner.image = plimsworth::Image::system(QStringLiteral("doc.on.doc"));
+    banner.color = plimsworth::Color::accentColor();
+    banner.alignment = Qt::AlignTop | Qt::AlignHCenter;
+    m_toaster.show(banner);
 }
 
 void QuickInsertSnippetFragmentView::goBack()

@@ -2,6 +2,7 @@
 
 #include "foundation/objects/ManagedObject.h"
 #include "snippets/store/Snippet.h"
+#include "ui-kit/Toaster.h"
 
 #include <QDateTime>
 #include <QWidget>
@@ -20,7 +21,8 @@ class QuickInsertPlaceholderView;
 class QuickInsertService;
 
 // The detail sheet of the picked snippet: a header (back, title), the highlighted text or the
-// placeholder form, and a bottom bar with the "Snippet" and "Placeholder" tabs and "Copy".
+// placeholder form, and a bottom bar with the "Snippet" and "Placeholder" tabs and "Copy". Each
+// copy shows "Copied" over it, on a toaster of its own (not the application's).
 class QuickInsertSnippetFragmentView : public QWidget {
     Q_OBJECT
 public:
@@ -41,6 +43,7 @@ public:
     void loadPlaceholders();
 
     QPushButton* copyButton() const { return m_copy; }
+    plimsworth::Toaster& toaster() { return m_toaster; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -52,7 +55,10 @@ private:
     // Dismisses the sheet: clears the picked snippet, which shows the list again.
     void goBack();
 
+    void showCopied();
+
     QuickInsertService& m_service;
+    plimsworth::Toaster m_toaster;
     plimsworth::ObjectRef<Snippet> m_snippet;
     QDateTime m_appearedAt;
     QWidget* m_back = nullptr;

@@ -12,6 +12,7 @@
 #include "snippets/store/SnippetDetail.h"
 #include "support/PlainTextCheck.h"
 #include "support/TestSupport.h"
+#include "ui-kit/Image.h"
 #include "ui-kit/SearchField.h"
 
 #include <gtest/gtest.h>
@@ -132,7 +133,6 @@ TEST_F(PanelFixture, SearchPickFillCopyAndGoBack)
     snippet(QStringLiteral("curl request"), QStringLiteral("curl {{url:text}}"), 3, QStringLiteral("sh"));
 
     QuickInsertPanel panel(service);
-    service.panel = &panel;
     panel.show();
     panel.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
@@ -190,13 +190,22 @@ TEST_F(PanelFixture, SearchPickFillCopyAndGoBack)
     QTest::keyClick(fields[0], Qt::Key_Return, Qt::ControlModifier);
     testsupport::drainMainQueue();
     EXPECT_EQ(copied, (QStringList { QStringLiteral("Hello Ada, see you 2027-01-02 — {{when:date}}") }));
-    const auto& toast = service.toaster.toast();
+    // "Copied" over the sheet, and the panel hides half a second later.
+    const auto& toast = sheet.toaster().toast();
     ASSERT_TRUE(toast && std::holds_alternative<plimsworth::Toaster::Banner>(*toast));
-    EXPECT_EQ(std::get<plimsworth::Toaster::Banner>(*toast).title, QStringLiteral("Copied"));
+    const auto& banner = std::get<plimsworth::Toaster::Banner>(*toast);
+    EXPECT_EQ(banner.title, QStringLiteral("Copied"));
+    EXPECT_EQ(banner.image, plimsworth::Image::system(QStringLiteral("doc.on.doc")));
+    EXPECT_EQ(banner.alignment, Qt::AlignTop | Qt::AlignHCenter);
+    EXPECT_TRUE(service.isPanelShown());
+    clock->advance(std::chrono::milliseconds(499));
     EXPECT_TRUE(panel.isVisible());
-    clock->advance(std::chrono::milliseconds(500));
+    clock->advance(std::chrono::milliseconds(1));
     EXPECT_FALSE(panel.isVisible());
+    EXPECT_FALSE(service.isPanelShown());
     EXPECT_TRUE(service.selected()) << "copying does not dismiss the sheet";
+    clock->advance(std::chrono::milliseconds(2500));
+    EXPECT_FALSE(sheet.toaster().toast()) << "the toast goes by itself";
 
     // Back and picking again empties every row.
     panel.show();
@@ -239,7 +248,6 @@ TEST_F(PanelFixture, TheWholeJobByKeyboardAlone)
     snippet(QStringLiteral("curl request"), QStringLiteral("curl {{url:text}}"), 3);
 
     QuickInsertPanel panel(service);
-    service.panel = &panel;
     panel.showAt(QPoint(100, 600));
     ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
     QuickInsertView& view = *panel.view();
@@ -357,7 +365,6 @@ TEST_F(PanelFixture, ASnippetEditedWhileThePanelWasHiddenShowsAndCopiesItsNewTex
 {
     auto picked = snippet(QStringLiteral("Greeting"), QStringLiteral("Hi {{name:text}}!"), 1);
     QuickInsertPanel panel(service);
-    service.panel = &panel;
     panel.show();
     service.setDetailTab(QuickInsertService::DetailTab::placeholder);
     service.setSelected(picked);

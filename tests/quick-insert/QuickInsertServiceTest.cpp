@@ -4,7 +4,6 @@
 #include "snippets/store/Database.h"
 #include "snippets/store/SnippetDetail.h"
 #include "support/TestSupport.h"
-#include "ui-kit/Image.h"
 
 #include "foundation/AppPaths.h"
 
@@ -13,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTimeZone>
-#include <QWidget>
 
 using namespace brindlet;
 using plimsworth::ObjectRef;
@@ -29,15 +27,7 @@ struct LibraryFixture : ::testing::Test {
         testsupport::drainMainQueue();
         service.writePasteboard = [this](const QString& text) { events << QStringLiteral("pasteboard:") + text; };
         service.runInBackground = [this](std::function<void()> work) { pending.push_back(std::move(work)); };
-        QObject::connect(&service.toaster, &plimsworth::Toaster::toastChanged, [this] {
-            const auto& toast = service.toaster.toast();
-            const auto* banner = toast ? std::get_if<plimsworth::Toaster::Banner>(&*toast) : nullptr;
-            events << QStringLiteral("toast:") + (banner ? banner->title : QStringLiteral("none"));
-            if (banner) {
-                EXPECT_EQ(banner->image, plimsworth::Image::system(QStringLiteral("doc.on.doc")));
-                EXPECT_EQ(banner->alignment, Qt::AlignTop | Qt::AlignHCenter);
-            }
-        });
+        QObject::connect(&service, &QuickInsertService::copied, [this] { events << QStringLiteral("copied"); });
     }
     void TearDown() override
     {
@@ -167,16 +157,13 @@ TEST_F(LibraryFixture, LoadingPlaceholdersStartsAfreshAndDatesHaveAValue)
     EXPECT_EQ(service.fill(empty), QString());
 }
 
-TEST_F(LibraryFixture, CopyFillsTheStateAtThePressThenPasteboardToastAndHide)
+TEST_F(LibraryFixture, CopyFillsTheStateAtThePressThenWritesThePasteboardAndAnnouncesIt)
 {
     auto picked = snippet(QStringLiteral("t"), QStringLiteral("{{a:text}} {{a:text}}"));
     service.loadPlaceholders(picked);
     const auto matches = service.placeholderInfo().matches;
     service.filler.setText(QStringLiteral("1"), matches[0]);
     service.filler.setText(QStringLiteral("2"), matches[1]);
-    QWidget panel;
-    panel.show();
-    service.panel = &panel;
 
     service.copy(picked);
     ASSERT_EQ(pending.size(), 1u);
@@ -187,13 +174,7 @@ TEST_F(LibraryFixture, CopyFillsTheStateAtThePressThenPasteboardToastAndHide)
     service.loadPlaceholders(picked);
 
     runPending();
-    EXPECT_EQ(events, (QStringList { QStringLiteral("pasteboard:1 2"), QStringLiteral("toast:Copied") }));
-    clock->advance(std::chrono::milliseconds(499));
-    EXPECT_TRUE(panel.isVisible());
-    clock->advance(std::chrono::milliseconds(1));
-    EXPECT_FALSE(panel.isVisible());
-    clock->advance(std::chrono::milliseconds(2500));
-    EXPECT_EQ(events.last(), QStringLiteral("toast:none"));
+    EXPECT_EQ(events, (QStringList { QStringLiteral("pasteboard:1 2"), QStringLiteral("copied") }));
 }
 
 TEST_F(LibraryFixture, TwoQuickCopiesAreIndependent)
@@ -206,12 +187,9 @@ TEST_F(LibraryFixture, TwoQuickCopiesAreIndependent)
     service.filler.setText(QStringLiteral(""), match);
     service.copy(picked);
     runPending();
-    // The toaster shows on a later turn of the main queue, after both writes.
     EXPECT_EQ(events,
-        (QStringList { QStringLiteral("pasteboard:first!"), QStringLiteral("pasteboard:{{a:text}}!"),
-            QStringLiteral("toast:Copied"), QStringLiteral("toast:Copied") }));
-    // Without a panel nothing is hidden and nothing fails.
-    clock->advance(std::chrono::seconds(1));
+        (QStringList { QStringLiteral("pasteboard:first!"), QStringLiteral("copied"),
+            QStringLiteral("pasteboard:{{a:text}}!"), QStringLiteral("copied") }));
 }
 
 // The panel keeps its sheet while hidden; the snippet may be edited meanwhile.
@@ -281,15 +259,13 @@ TEST_F(LibraryFixture, OnlyAShownPanelFollowsEditsAtOnce)
 {
     auto picked = snippet(QStringLiteral("t"), QStringLiteral("{{a:text}}"));
     service.presentPlaceholders(picked);
-    QWidget panel;
-    service.panel = &panel;
     int changes = 0;
     QObject::connect(&service, &QuickInsertService::placeholderInfoChanged, [&] { ++changes; });
 
     picked->detail()->setText(QStringLiteral("{{a:text}} {{b:text}}"));
     testsupport::drainMainQueue();
     EXPECT_EQ(changes, 0) << "a hidden panel catches up when shown or copying";
-    panel.show();
+    service.setPanelShown(true);
     picked->detail()->setText(QStringLiteral("{{a:text}} {{b:text}} {{c:text}}"));
     testsupport::drainMainQueue();
     EXPECT_EQ(changes, 1);

@@ -2,6 +2,8 @@
 
 #include "editors/web/AceEditorHost.h"
 
+#include <array>
+
 namespace brindlet {
 
 namespace {
@@ -20,6 +22,68 @@ const QString kCursorListener
 QString setModeStatement(Language language)
 {
     return QStringLiteral("editor.getSession().setMode('ace/mode/%1');").arg(language.rawValue());
+}
+
+// One setting of an Option as the page knows it: when the wanted value differs from the one last
+// sent, the host records the new value and the page gets its statement.
+struct OptionSetting {
+    bool (*differs)(const Option& sent, const Option& wanted);
+    void (*adopt)(Option& sent, const Option& wanted);
+    void (*send)(AceEditorHost& host, const Option& wanted, ColorScheme scheme);
+};
+
+template <auto member> OptionSetting setting(void (*send)(AceEditorHost&, const Option&, ColorScheme))
+{
+    return { [](const Option& sent, const Option& wanted) { return sent.*member != wanted.*member; },
+        [](Option& sent, const Option& wanted) { sent.*member = wanted.*member; }, send };
+}
+
+// A theme reaches the page only while its colour scheme is the one shown.
+const std::array kThemeSettings = {
+    setting<&Option::darkTheme>([](AceEditorHost& host, const Option& wanted, ColorScheme scheme) {
+        if (scheme == ColorScheme::dark) {
+            host.setTheme(wanted.darkTheme);
+        }
+    }),
+    setting<&Option::lightTheme>([](AceEditorHost& host, const Option& wanted, ColorScheme scheme) {
+        if (scheme == ColorScheme::light) {
+            host.setTheme(wanted.lightTheme);
+        }
+    }),
+};
+
+// Sent after the colour scheme, in this order. A read-only switch reaches the page too, so a pane
+// that becomes editable can be edited.
+const std::array kPageSettings = {
+    setting<&Option::fontSize>(
+        [](AceEditorHost& host, const Option& wanted, ColorScheme) { host.setFontSize(wanted.fontSize); }),
+    setting<&Option::language>([](AceEditorHost& host, const Option& wanted, ColorScheme) {
+        host.evaluate(setModeStatement(wanted.language));
+    }),
+    setting<&Option::wraps>(
+        [](AceEditorHost& host, const Option& wanted, ColorScheme) { host.setWraps(wanted.wraps); }),
+    setting<&Option::indentMethod>(
+        [](AceEditorHost& host, const Option& wanted, ColorScheme) { host.setIndentMethod(wanted.indentMethod); }),
+    setting<&Option::indentWidth>(
+        [](AceEditorHost& host, const Option& wanted, ColorScheme) { host.setTabSize(wanted.indentWidth); }),
+    setting<&Option::showsLineNumber>([](AceEditorHost& host, const Option& wanted, ColorScheme) {
+        host.setShowsLineNumber(wanted.showsLineNumber);
+    }),
+    setting<&Option::isReadOnly>(
+        [](AceEditorHost& host, const Option& wanted, ColorScheme) { host.setReadOnly(wanted.isReadOnly); }),
+};
+
+template <std::size_t count>
+void bringInLine(AceEditorHost& host, Option& sent, const Option& wanted, ColorScheme scheme,
+    const std::array<OptionSetting, count>& settings)
+{
+    for (const OptionSetting& setting : settings) {
+        if (setting.differs(sent, wanted)) {
+            setting.adopt(sent, wanted);
+            host.setOption(sent);
+            setting.send(host, wanted, scheme);
+        }
+    }
 }
 
 } // namespace
@@ -58,60 +122,12 @@ void AceStatementPlanner::update(
     Option sent = host.option();
     host.setEvents(inputs.events);
 
-    if (sent.darkTheme != wanted.darkTheme) {
-        sent.darkTheme = wanted.darkTheme;
-        host.setOption(sent);
-        if (inputs.colorScheme == ColorScheme::dark) {
-            host.setTheme(wanted.darkTheme);
-        }
-    }
-    if (sent.lightTheme != wanted.lightTheme) {
-        sent.lightTheme = wanted.lightTheme;
-        host.setOption(sent);
-        if (inputs.colorScheme == ColorScheme::light) {
-            host.setTheme(wanted.lightTheme);
-        }
-    }
+    bringInLine(host, sent, wanted, inputs.colorScheme, kThemeSettings);
     if (host.colorScheme() != inputs.colorScheme) {
         host.setColorScheme(inputs.colorScheme);
         host.setTheme(themeFor(sent, inputs.colorScheme));
     }
-    if (sent.fontSize != wanted.fontSize) {
-        sent.fontSize = wanted.fontSize;
-        host.setOption(sent);
-        host.setFontSize(wanted.fontSize);
-    }
-    if (sent.language != wanted.language) {
-        sent.language = wanted.language;
-        host.setOption(sent);
-        host.evaluate(setModeStatement(wanted.language));
-    }
-    if (sent.wraps != wanted.wraps) {
-        sent.wraps = wanted.wraps;
-        host.setOption(sent);
-        host.setWraps(wanted.wraps);
-    }
-    if (sent.indentMethod != wanted.indentMethod) {
-        sent.indentMethod = wanted.indentMethod;
-        host.setOption(sent);
-        host.setIndentMethod(wanted.indentMethod);
-    }
-    if (sent.indentWidth != wanted.indentWidth) {
-        sent.indentWidth = wanted.indentWidth;
-        host.setOption(sent);
-        host.setTabSize(wanted.indentWidth);
-    }
-    if (sent.showsLineNumber != wanted.showsLineNumber) {
-        sent.showsLineNumber = wanted.showsLineNumber;
-        host.setOption(sent);
-        host.setShowsLineNumber(wanted.showsLineNumber);
-    }
-    // A read-only switch reaches the page too, so a pane that becomes editable can be edited.
-    if (sent.isReadOnly != wanted.isReadOnly) {
-        sent.isReadOnly = wanted.isReadOnly;
-        host.setOption(sent);
-        host.setReadOnly(wanted.isReadOnly);
-    }
+    bringInLine(host, sent, wanted, inputs.colorScheme, kPageSettings);
     host.events().onChangeText = std::move(writeContent);
     host.setText(inputs.content);
 }

@@ -5,12 +5,18 @@
 
 namespace brindlet::View {
 
+void setUpScrolling(QScrollArea& scroll, Qt::ScrollBarPolicy horizontal)
+{
+    scroll.setWidgetResizable(true);
+    scroll.setFrameShape(QFrame::NoFrame);
+    scroll.setHorizontalScrollBarPolicy(horizontal);
+    scroll.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
 QScrollArea* scrollingPage(QWidget* page, QWidget* content)
 {
     auto* scroll = new QScrollArea(page);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setUpScrolling(*scroll);
     scroll->setWidget(content);
     scroll->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);

@@ -1,10 +1,16 @@
 #pragma once
 
+#include <qnamespace.h>
+
 class QScrollArea;
 class QVBoxLayout;
 class QWidget;
 
 namespace brindlet::View {
+
+// Makes `scroll` a page's scroller: frameless, its content widget resized with the view, scrolling
+// vertically as needed and horizontally as `horizontal` says.
+void setUpScrolling(QScrollArea& scroll, Qt::ScrollBarPolicy horizontal = Qt::ScrollBarAlwaysOff);
 
 // Fills `page` with a frameless scroll area that scrolls `content` vertically only; the content
 // takes the page's width and keeps the page's background.

@@ -4,6 +4,8 @@
 #include "foundation/Metrics.h"
 #include "settings/SectionView.h"
 #include "tools/framework/EditorRoundedBox.h"
+#include "tools/framework/ScrollingPage.h"
+#include "tools/framework/ToolIOSections.h"
 
 #include <QHBoxLayout>
 #include <QStyle>
@@ -27,10 +29,7 @@ ToolAceEditorIOView::ToolAceEditorIOView(plimsworth::Binding<QString> input, pli
     , m_input(std::move(input))
     , m_output(std::move(output))
 {
-    setWidgetResizable(true);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    View::setUpScrolling(*this, Qt::ScrollBarAsNeeded);
 
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
@@ -43,15 +42,8 @@ ToolAceEditorIOView::ToolAceEditorIOView(plimsworth::Binding<QString> input, pli
     row->setSpacing(static_cast<int>(plimsworth::Metrics::Spacing::medium));
 
     m_inputEditor = new EditorView(m_input, noLanguage(), inputOption);
-    const plimsworth::Binding<QString> inputBinding = m_input;
-    m_inputSection = new SectionView(QStringLiteral("Input"),
-        ActionButtons::CopySource([inputBinding] { return inputBinding.get(); }),
-        plimsworth::Binding<QString>([inputBinding] { return inputBinding.get(); },
-            [this](const QString& text) {
-                m_input.set(text);
-                reload();
-            }),
-        new EditorRoundedBox(m_inputEditor), paneRow);
+    m_inputSection = View::toolInputSection(
+        m_input, [this] { reload(); }, new EditorRoundedBox(m_inputEditor), paneRow);
     m_inputSection->setMinimumHeight(600);
 
     // The output editor shows the output as a fixed value: what is typed there is dropped.
@@ -59,9 +51,7 @@ ToolAceEditorIOView::ToolAceEditorIOView(plimsworth::Binding<QString> input, pli
     m_outputEditor = new EditorView(
         plimsworth::Binding<QString>([outputBinding] { return outputBinding.get(); }, [](const QString&) {}),
         noLanguage(), outputOption);
-    m_outputSection = new SectionView(QStringLiteral("Output"),
-        ActionButtons::CopySource([outputBinding] { return outputBinding.get(); }), std::nullopt,
-        new EditorRoundedBox(m_outputEditor), paneRow);
+    m_outputSection = View::toolOutputSection(m_output, new EditorRoundedBox(m_outputEditor), paneRow);
     m_outputSection->setMinimumSize(250, 600);
 
     row->addWidget(m_inputSection, 1);

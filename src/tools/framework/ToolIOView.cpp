@@ -2,6 +2,8 @@
 
 #include "foundation/Metrics.h"
 #include "settings/SectionView.h"
+#include "tools/framework/ScrollingPage.h"
+#include "tools/framework/ToolIOSections.h"
 #include "tools/framework/ToolTextEditorStyle.h"
 
 #include <QHBoxLayout>
@@ -29,10 +31,7 @@ ToolIOView::ToolIOView(
     , m_input(std::move(input))
     , m_output(std::move(output))
 {
-    setWidgetResizable(true);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    View::setUpScrolling(*this);
 
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
@@ -49,24 +48,14 @@ ToolIOView::ToolIOView(
     View::toolTextEditorStyle(*m_inputEditor);
     m_inputEditor->setPlainText(m_input.get());
     connect(m_inputEditor, &QPlainTextEdit::textChanged, this, [this] { m_input.set(m_inputEditor->toPlainText()); });
-    const plimsworth::Binding<QString> inputBinding = m_input;
-    m_inputSection = new SectionView(QStringLiteral("Input"),
-        ActionButtons::CopySource([inputBinding] { return inputBinding.get(); }),
-        plimsworth::Binding<QString>([inputBinding] { return inputBinding.get(); },
-            [this](const QString& text) {
-                m_input.set(text);
-                reload();
-            }),
-        m_inputEditor, m_paneRow);
+    m_inputSection = View::toolInputSection(
+        m_input, [this] { reload(); }, m_inputEditor, m_paneRow);
 
     m_outputEditor = new QPlainTextEdit;
     View::toolTextEditorStyle(*m_outputEditor);
     m_outputEditor->setReadOnly(true); // shows what the tool computed; typing changes nothing
     m_outputEditor->setPlainText(m_output.get());
-    const plimsworth::Binding<QString> outputBinding = m_output;
-    m_outputSection = new SectionView(QStringLiteral("Output"),
-        ActionButtons::CopySource([outputBinding] { return outputBinding.get(); }), std::nullopt, m_outputEditor,
-        m_paneRow);
+    m_outputSection = View::toolOutputSection(m_output, m_outputEditor, m_paneRow);
 
     row->addWidget(m_inputSection, 1);
     row->addWidget(m_outputSection, 1);

@@ -255,6 +255,20 @@ private:
         return decoded;
     }
 
+    // The code point of the \u escape starting at `at` (a surrogate pair is two escapes, which the
+    // parser has checked), moving `at` past it.
+    static std::uint32_t readUnicodeEscape(View raw, std::size_t& at)
+    {
+        auto cp = static_cast<std::uint32_t>(readHex4(raw, at + 2));
+        at += 6;
+        if (cp >= 0xD800 && cp <= 0xDBFF) {
+            const auto low = static_cast<std::uint32_t>(readHex4(raw, at + 2));
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+            at += 6;
+        }
+        return cp;
+    }
+
     static void decodeInto(Text& out, View raw)
     {
         for (std::size_t i = 0; i < raw.size();) {
@@ -279,17 +293,9 @@ private:
             case 't':
                 out.push_back('\t');
                 break;
-            case 'u': {
-                std::uint32_t cp = static_cast<std::uint32_t>(readHex4(raw, i + 2));
-                if (cp >= 0xD800 && cp <= 0xDBFF) {
-                    const auto low = static_cast<std::uint32_t>(readHex4(raw, i + 8));
-                    cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-                    i += 6;
-                }
-                appendCodePoint(out, cp);
-                i += 6;
+            case 'u':
+                appendCodePoint(out, readUnicodeEscape(raw, i));
                 continue;
-            }
             default: // '"', '\\' and '/'
                 out.push_back(c);
                 break;
@@ -329,14 +335,7 @@ private:
             }
             const Char e = raw[i + 1];
             if (e == 'u') {
-                std::uint32_t cp = static_cast<std::uint32_t>(readHex4(raw, i + 2));
-                i += 6;
-                if (cp >= 0xD800 && cp <= 0xDBFF) {
-                    const auto low = static_cast<std::uint32_t>(readHex4(raw, i + 2));
-                    cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-                    i += 6;
-                }
-                writeCodePoint(cp);
+                writeCodePoint(readUnicodeEscape(raw, i));
             } else {
                 if (e == '/') {
                     writeSlash();

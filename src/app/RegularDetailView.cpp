@@ -181,13 +181,10 @@ QString SnippetsView::countText(qsizetype count)
 
 QWidget* RouteView::snippetPage(const ObjectRef<Snippet>& snippet, Store& store, RegularViewModel* navigation)
 {
-    SnippetView::Option option = SnippetView::Option::fromPreferences();
-    if (navigation != nullptr) {
-        option.editorOption = store.preference().editor;
-    }
+    SnippetView::Option option = SnippetView::Option::fromPreferences(store);
     option.isStandalone = false;
     option.onPin = [](bool) {};
-    auto* page = new SnippetView(snippet, option);
+    auto* page = new SnippetView(snippet, option, store);
     page->setWindowTitle(snippetTitle(snippet));
     if (navigation != nullptr) {
         QObject::connect(page, &SnippetView::infoRequested, navigation, [navigation](const ObjectRef<Snippet>& shown) {

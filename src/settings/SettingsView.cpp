@@ -68,7 +68,7 @@ SettingsView::SettingsView(Store& store, BackupService& backups, Database& datab
     addTab(QStringLiteral("General"), "gearshape"_sym, new GeneralSettingsView(store));
     addTab(QStringLiteral("Text Editing"), "square.and.pencil"_sym, new EditorSettingsView(store));
     addTab(QStringLiteral("Sync"), "cloud"_sym, new SyncSettingsView(store));
-    addTab(QStringLiteral("Shortcuts"), "keyboard"_sym, new ShortcutsSettingsView(store));
+    addTab(QStringLiteral("Shortcuts"), "keyboard"_sym, new ShortcutsSettingsView);
     addTab(QStringLiteral("Backup"), "archivebox.fill"_sym, new BackupSettingsView(backups, database));
     for (QToolButton* tab : m_tabs) {
         bar->insertWidget(bar->count() - 1, tab);

@@ -20,7 +20,7 @@ void ShortcutsSettingsView::setRecorderFactory(RecorderFactory factory)
     factoryStorage() = std::move(factory);
 }
 
-ShortcutsSettingsView::ShortcutsSettingsView(Store& /*store*/, QWidget* parent)
+ShortcutsSettingsView::ShortcutsSettingsView(QWidget* parent)
     : SettingsForm(parent)
 {
     QFormLayout* rows = addSection();

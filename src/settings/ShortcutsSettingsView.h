@@ -6,8 +6,6 @@
 
 namespace brindlet {
 
-class Store;
-
 // The "Shortcuts" tab: one row, "Show expander", recording the key combination of the global
 // "quickInsert" shortcut. The recorder stores and grabs a new combination at once and its clear
 // button removes it; the application keeps no copy of its own.
@@ -18,7 +16,7 @@ public:
     using RecorderFactory = std::function<QWidget*(QWidget* parent)>;
     static void setRecorderFactory(RecorderFactory factory);
 
-    explicit ShortcutsSettingsView(Store& store, QWidget* parent = nullptr);
+    explicit ShortcutsSettingsView(QWidget* parent = nullptr);
 
     // nullptr when no factory was set.
     QWidget* recorder() const { return m_recorder; }

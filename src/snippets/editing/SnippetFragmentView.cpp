@@ -13,10 +13,12 @@
 
 namespace brindlet {
 
-SnippetFragmentView::SnippetFragmentView(const ObjectRef<Snippet>& snippet, const Option& option, QWidget* parent)
+SnippetFragmentView::SnippetFragmentView(
+    const ObjectRef<Snippet>& snippet, const Option& option, Store& store, QWidget* parent)
     : QWidget(parent)
     , m_snippet(snippet)
     , m_option(option)
+    , m_store(store)
     , m_vm(new SnippetFragmentViewModel(this))
 {
     m_vm->show(snippet);
@@ -93,7 +95,7 @@ void SnippetFragmentView::showPreview(bool shows)
     if (m_preview != nullptr || !m_snippet) {
         return;
     }
-    m_preview = new MarkdownView(m_snippet->detail(), Store::shared(), m_editorRow);
+    m_preview = new MarkdownView(m_snippet->detail(), m_store, m_editorRow);
     static_cast<QHBoxLayout*>(m_editorRow->layout())->addWidget(m_preview, 1);
 }
 

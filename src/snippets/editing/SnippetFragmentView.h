@@ -14,6 +14,7 @@ class EditorView;
 class SnippetFragmentBottomView;
 class SnippetFragmentViewModel;
 class SnippetTopBarModifier;
+class Store;
 
 // The editor of one snippet or fragment: the code editor (with the Markdown preview beside it
 // while it is on), the status bar under it, and its toolbar, which the page places above the
@@ -26,7 +27,9 @@ public:
         brindlet::Option editorOption;
     };
 
-    SnippetFragmentView(const ObjectRef<Snippet>& snippet, const Option& option, QWidget* parent = nullptr);
+    // The Markdown preview takes its options from `store`.
+    SnippetFragmentView(
+        const ObjectRef<Snippet>& snippet, const Option& option, Store& store, QWidget* parent = nullptr);
     ~SnippetFragmentView() override;
 
     const ObjectRef<Snippet>& snippet() const { return m_snippet; }
@@ -50,6 +53,7 @@ private:
 
     ObjectRef<Snippet> m_snippet;
     Option m_option;
+    Store& m_store;
     SnippetFragmentViewModel* m_vm = nullptr;
     SnippetTopBarModifier* m_topBar = nullptr;
     EditorView* m_editor = nullptr;

@@ -14,14 +14,14 @@
 
 namespace brindlet {
 
-SnippetView::Option SnippetView::Option::fromPreferences()
+SnippetView::Option SnippetView::Option::fromPreferences(const Store& store)
 {
     Option option;
-    option.editorOption = Store::shared().preference().editor;
+    option.editorOption = store.preference().editor;
     return option;
 }
 
-SnippetView::SnippetView(const ObjectRef<Snippet>& snippet, const Option& option, QWidget* parent)
+SnippetView::SnippetView(const ObjectRef<Snippet>& snippet, const Option& option, Store& store, QWidget* parent)
     : QWidget(parent)
     , m_option(option)
     , m_vm(new SnippetViewModel(this))
@@ -30,7 +30,7 @@ SnippetView::SnippetView(const ObjectRef<Snippet>& snippet, const Option& option
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    m_fragment = new SnippetFragmentView(snippet, SnippetFragmentView::Option { option.editorOption }, this);
+    m_fragment = new SnippetFragmentView(snippet, SnippetFragmentView::Option { option.editorOption }, store, this);
     layout->addWidget(m_fragment->topBar());
     m_fragment->topBar()->show();
     auto* rule = new QFrame(this);
@@ -48,7 +48,7 @@ SnippetView::SnippetView(const ObjectRef<Snippet>& snippet, const Option& option
     connect(m_vm, &SnippetViewModel::selectedChanged, this, &SnippetView::showSelected);
     connect(m_chips, &SnippetFragmentChipsView::removed, this, &SnippetView::snippetRemoved);
     connect(m_fragment, &SnippetFragmentView::snippetEdited, m_chips, &SnippetFragmentChipsView::reload);
-    connect(&Store::shared(), &Store::preferenceChanged, this,
+    connect(&store, &Store::preferenceChanged, this,
         [this](const Preference& preference) { m_fragment->setEditorOption(preference.editor); });
     Database::shared().observeObjectReplacements(this, [this] { lookUpObjects(); });
     setSnippet(snippet);

@@ -17,7 +17,7 @@ class SnippetViewModel;
 // The detail page of one snippet: its toolbar (title and actions), the tab strip of the snippet
 // and its fragments, and the editor of the selected tab with its status bar.
 //
-//     auto* page = new SnippetView(snippet, SnippetView::Option::fromPreferences(), parent);
+//     auto* page = new SnippetView(snippet, SnippetView::Option::fromPreferences(store), store, parent);
 //     connect(page, &SnippetView::infoRequested, navigation, &Navigation::pushInfo);
 //     page->setSnippet(other);      // the same page, re-targeted: the snippet's own tab is selected
 class SnippetView : public QWidget {
@@ -30,10 +30,12 @@ public:
         std::function<void(bool)> onPin = [](bool) {};
 
         // The editor settings of the user's preference, nothing else set.
-        static Option fromPreferences();
+        static Option fromPreferences(const Store& store);
     };
 
-    SnippetView(const ObjectRef<Snippet>& snippet, const Option& option, QWidget* parent = nullptr);
+    // The editor follows the editor settings of `store` from here on; the Markdown preview
+    // takes its options from it.
+    SnippetView(const ObjectRef<Snippet>& snippet, const Option& option, Store& store, QWidget* parent = nullptr);
     ~SnippetView() override;
 
     const ObjectRef<Snippet>& snippet() const { return m_snippet; }

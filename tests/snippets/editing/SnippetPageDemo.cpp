@@ -5,6 +5,7 @@
 #include "editors/web/AceWebView.h"
 #include "editors/web/EditorView.h"
 #include "foundation/Scheduler.h"
+#include "preferences/Store.h"
 #include "quick-insert/ShortcutRecorder.h"
 #include "snippets/editing/InsertPlaceholderView.h"
 #include "snippets/editing/SnippetFragmentBottomView.h"
@@ -110,7 +111,7 @@ int main(int argc, char** argv)
     window.setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* page = new SnippetView(main, SnippetView::Option::fromPreferences(), &window);
+    auto* page = new SnippetView(main, SnippetView::Option::fromPreferences(Store::shared()), Store::shared(), &window);
     layout->addWidget(page);
     window.setGeometry(40, 40, 1100, 720);
     window.show();

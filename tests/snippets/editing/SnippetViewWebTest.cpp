@@ -1,5 +1,6 @@
 // The snippet page with the real code editor: tabs, typing, the caret in the status bar, the
 // language list switching the editor's mode, Format, placeholder insertion and Remove.
+#include "preferences/Store.h"
 #include "snippets/editing/EditingFixture.h"
 
 #include "editors/web/AceEditorView.h"
@@ -45,7 +46,7 @@ struct Page {
 
     Page()
     {
-        view = new SnippetView(main, SnippetView::Option(), &window);
+        view = new SnippetView(main, SnippetView::Option(), Store::shared(), &window);
         QObject::connect(view, &SnippetView::infoRequested, [this](const ObjectRef<Snippet>& s) { infos << s; });
         QObject::connect(view, &SnippetView::snippetDeleted, [this](const ObjectRef<Snippet>& deleted) {
             ++left;

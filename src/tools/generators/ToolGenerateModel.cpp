@@ -1,5 +1,6 @@
 #include "tools/generators/ToolGenerateModel.h"
 
+#include "preferences/Store.h"
 #include "tools/framework/ToolAceEditorIOView.h"
 #include "tools/generators/ToolGenerateModelView.h"
 #include "ui-kit/SymbolIcons.h"
@@ -27,7 +28,7 @@ Option ToolGenerateModel::outputOption(const QuickType::Options& options, const 
 
 QWidget* ToolGenerateModel::createPage() const
 {
-    return new ToolGenerateModelView(manager());
+    return new ToolGenerateModelView(manager(), Store::shared());
 }
 
 } // namespace brindlet

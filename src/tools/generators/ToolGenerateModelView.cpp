@@ -10,15 +10,16 @@
 
 namespace brindlet {
 
-ToolGenerateModelView::ToolGenerateModelView(ToolGenerateModelManager& manager, QWidget* parent)
+ToolGenerateModelView::ToolGenerateModelView(ToolGenerateModelManager& manager, Store& store, QWidget* parent)
     : QWidget(parent)
     , m_manager(manager)
+    , m_store(store)
 {
     ToolGenerateModelManager* model = &manager;
     m_options = new ToolGenerateModelOptionSections(
         plimsworth::Binding<QuickType::Options>([model] { return model->options(); },
             [model](const QuickType::Options& options) { model->setOptions(options); }));
-    const Option editor = Store::shared().preference().editor;
+    const Option editor = store.preference().editor;
     m_io = new ToolAceEditorIOView(plimsworth::Binding<QString>([model] { return model->input(); },
                                        [model](const QString& text) { model->setInput(text); }),
         plimsworth::Binding<QString>([model] { return model->output(); }, [](const QString&) {}),
@@ -36,12 +37,12 @@ ToolGenerateModelView::ToolGenerateModelView(ToolGenerateModelManager& manager, 
         m_options->reload();
         applyEditorOptions();
     });
-    connect(&Store::shared(), &Store::preferenceChanged, this, &ToolGenerateModelView::applyEditorOptions);
+    connect(&store, &Store::preferenceChanged, this, &ToolGenerateModelView::applyEditorOptions);
 }
 
 void ToolGenerateModelView::applyEditorOptions()
 {
-    const Option editor = Store::shared().preference().editor;
+    const Option editor = m_store.preference().editor;
     m_io->setOptions(ToolGenerateModel::inputOption(m_manager.options(), editor),
         ToolGenerateModel::outputOption(m_manager.options(), editor));
 }

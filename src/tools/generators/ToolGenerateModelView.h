@@ -6,6 +6,7 @@ class QPushButton;
 
 namespace brindlet {
 
+class Store;
 class ToolAceEditorIOView;
 class ToolGenerateModelManager;
 class ToolGenerateModelOptionSections;
@@ -17,7 +18,8 @@ class ToolGenerateModelOptionSections;
 class ToolGenerateModelView : public QWidget {
     Q_OBJECT
 public:
-    explicit ToolGenerateModelView(ToolGenerateModelManager& manager, QWidget* parent = nullptr);
+    // The editors follow the editor settings of `store`.
+    ToolGenerateModelView(ToolGenerateModelManager& manager, Store& store, QWidget* parent = nullptr);
 
     QPushButton* generateButton() const { return m_generate; }
     ToolAceEditorIOView* ioView() const { return m_io; }
@@ -27,6 +29,7 @@ private:
     void applyEditorOptions();
 
     ToolGenerateModelManager& m_manager;
+    Store& m_store;
     QPushButton* m_generate = nullptr;
     ToolAceEditorIOView* m_io = nullptr;
     ToolGenerateModelOptionSections* m_options = nullptr;

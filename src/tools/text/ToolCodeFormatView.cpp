@@ -11,7 +11,7 @@
 namespace brindlet {
 
 ToolCodeFormatView::ToolCodeFormatView(const QString& optionHeader, Language language,
-    plimsworth::Binding<QString> input, plimsworth::Binding<QString> output, QWidget* parent)
+    plimsworth::Binding<QString> input, plimsworth::Binding<QString> output, Store& store, QWidget* parent)
     : QWidget(parent)
 {
     auto* actions = new ActionFormView({ QStringLiteral("Beautify"), QStringLiteral("Minify") });
@@ -22,14 +22,14 @@ ToolCodeFormatView::ToolCodeFormatView(const QString& optionHeader, Language lan
     optionsLayout->setContentsMargins(20, 0, 20, 20);
     optionsLayout->addWidget(new OptionSectionView(optionHeader, actions));
 
-    const Option option = ToolAceEditorIOView::editorOption(Store::shared().preference().editor, language);
+    const Option option = ToolAceEditorIOView::editorOption(store.preference().editor, language);
     m_io = new ToolAceEditorIOView(std::move(input), std::move(output), option, option, options, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_io);
 
     // The user's editor settings show at once; the language stays the tool's.
-    connect(&Store::shared(), &Store::preferenceChanged, m_io, [io = m_io, language](const Preference& preference) {
+    connect(&store, &Store::preferenceChanged, m_io, [io = m_io, language](const Preference& preference) {
         const Option changed = ToolAceEditorIOView::editorOption(preference.editor, language);
         io->setOptions(changed, changed);
     });

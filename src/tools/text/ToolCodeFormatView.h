@@ -9,6 +9,7 @@ class QPushButton;
 
 namespace brindlet {
 
+class Store;
 class ToolAceEditorIOView;
 
 // The page of a tool that beautifies and minifies code (JSON, XML): input and output code
@@ -18,8 +19,9 @@ class ToolAceEditorIOView;
 class ToolCodeFormatView : public QWidget {
     Q_OBJECT
 public:
+    // The editors follow the editor settings of `store`.
     ToolCodeFormatView(const QString& optionHeader, Language language, plimsworth::Binding<QString> input,
-        plimsworth::Binding<QString> output, QWidget* parent = nullptr);
+        plimsworth::Binding<QString> output, Store& store, QWidget* parent = nullptr);
 
     void reload();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "preferences/Store.h"
 #include "tools/framework/Tool.h"
 #include "tools/text/ToolJWTManager.h"
 #include "tools/text/ToolJWTView.h"
@@ -27,7 +28,7 @@ public:
     Manager& manager() const { return Manager::shared(); }
 
     // The tool's page; the caller owns it.
-    QWidget* createPage() const { return new ToolJWTView(manager()); }
+    QWidget* createPage() const { return new ToolJWTView(manager(), Store::shared()); }
 };
 
 } // namespace brindlet

@@ -29,7 +29,7 @@ struct Pane {
 
 } // namespace
 
-ToolJWTView::ToolJWTView(ToolJWTManager& manager, QWidget* parent)
+ToolJWTView::ToolJWTView(ToolJWTManager& manager, Store& store, QWidget* parent)
     : QWidget(parent)
 {
     ToolJWTManager* model = &manager;
@@ -39,7 +39,7 @@ ToolJWTView::ToolJWTView(ToolJWTManager& manager, QWidget* parent)
         { QStringLiteral("Payload"), Language::json, &ToolJWTManager::payload, &ToolJWTManager::setPayload },
         { QStringLiteral("Signature"), Language::text, &ToolJWTManager::signature, &ToolJWTManager::setSignature },
     };
-    const Option userOption = Store::shared().preference().editor;
+    const Option userOption = store.preference().editor;
     for (const Pane& pane : panes) {
         const plimsworth::Binding<QString> text([model, get = pane.get] { return get(*model); },
             [model, set = pane.set](const QString& value) { set(*model, value); });
@@ -82,7 +82,7 @@ ToolJWTView::ToolJWTView(ToolJWTManager& manager, QWidget* parent)
 
     connect(m_decode, &QPushButton::clicked, model, &ToolJWTManager::decode);
     connect(model, &ToolJWTManager::changed, this, &ToolJWTView::reload);
-    connect(&Store::shared(), &Store::preferenceChanged, this, [this, panes](const Preference& preference) {
+    connect(&store, &Store::preferenceChanged, this, [this, panes](const Preference& preference) {
         for (int i = 0; i < m_editors.size(); ++i) {
             m_editors[i]->setOption(ToolAceEditorIOView::editorOption(preference.editor, panes[i].language));
         }

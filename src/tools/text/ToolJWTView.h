@@ -9,6 +9,7 @@ namespace brindlet {
 
 class EditorView;
 class SectionView;
+class Store;
 class ToolJWTManager;
 
 // The JWT tool's page: the "JWT String" pane on the left; "Header", "Payload" (JSON) and
@@ -18,7 +19,8 @@ class ToolJWTManager;
 class ToolJWTView : public QWidget {
     Q_OBJECT
 public:
-    explicit ToolJWTView(ToolJWTManager& manager, QWidget* parent = nullptr);
+    // The editors follow the editor settings of `store`.
+    ToolJWTView(ToolJWTManager& manager, Store& store, QWidget* parent = nullptr);
 
     // The panes in the order "JWT String", "Header", "Payload", "Signature".
     const QList<SectionView*>& sections() const { return m_sections; }

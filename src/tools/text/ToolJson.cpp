@@ -1,6 +1,7 @@
 #include "tools/text/ToolJson.h"
 #include "ui-kit/SymbolIcons.h"
 
+#include "preferences/Store.h"
 #include "tools/text/ToolJsonView.h"
 
 namespace brindlet {
@@ -16,7 +17,7 @@ ToolJson::ToolJson()
 
 QWidget* ToolJson::createPage() const
 {
-    return new ToolJsonView(manager());
+    return new ToolJsonView(manager(), Store::shared());
 }
 
 } // namespace brindlet

@@ -6,11 +6,12 @@
 
 namespace brindlet {
 
-ToolJsonView::ToolJsonView(ToolJsonManager& manager, QWidget* parent)
+ToolJsonView::ToolJsonView(ToolJsonManager& manager, Store& store, QWidget* parent)
     : ToolCodeFormatView(QStringLiteral("Option"), Language::json,
         plimsworth::Binding<QString>([model = &manager] { return model->input(); },
             [model = &manager](const QString& text) { model->setInput(text); }),
-        plimsworth::Binding<QString>([model = &manager] { return model->output(); }, [](const QString&) {}), parent)
+        plimsworth::Binding<QString>([model = &manager] { return model->output(); }, [](const QString&) {}), store,
+        parent)
 {
     connect(beautifyButton(), &QPushButton::clicked, &manager, &ToolJsonManager::beautify);
     connect(minifyButton(), &QPushButton::clicked, &manager, &ToolJsonManager::minify);

@@ -12,7 +12,7 @@ class ToolJsonManager;
 class ToolJsonView : public ToolCodeFormatView {
     Q_OBJECT
 public:
-    explicit ToolJsonView(ToolJsonManager& manager, QWidget* parent = nullptr);
+    ToolJsonView(ToolJsonManager& manager, Store& store, QWidget* parent = nullptr);
 };
 
 } // namespace brindlet

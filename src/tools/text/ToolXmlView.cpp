@@ -6,9 +6,9 @@
 
 namespace brindlet {
 
-ToolXmlView::ToolXmlView(ToolXmlManager& manager, QWidget* parent)
+ToolXmlView::ToolXmlView(ToolXmlManager& manager, Store& store, QWidget* parent)
     : ToolCodeFormatView(
-        QStringLiteral("Options"), Language::xml, manager.inputBinding(), manager.outputBinding(), parent)
+        QStringLiteral("Options"), Language::xml, manager.inputBinding(), manager.outputBinding(), store, parent)
 {
     connect(beautifyButton(), &QPushButton::clicked, &manager, [model = &manager] { model->beautify(); });
     connect(minifyButton(), &QPushButton::clicked, &manager, [model = &manager] { model->minify(); });

@@ -12,7 +12,7 @@ class ToolXmlManager;
 class ToolXmlView : public ToolCodeFormatView {
     Q_OBJECT
 public:
-    explicit ToolXmlView(ToolXmlManager& manager, QWidget* parent = nullptr);
+    ToolXmlView(ToolXmlManager& manager, Store& store, QWidget* parent = nullptr);
 };
 
 } // namespace brindlet

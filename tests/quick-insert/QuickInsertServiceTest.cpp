@@ -3,14 +3,11 @@
 #include "foundation/objects/ManagedObjectContext.h"
 #include "snippets/store/Database.h"
 #include "snippets/store/SnippetDetail.h"
+#include "snippets/store/StoreFixture.h"
 #include "support/TestSupport.h"
-
-#include "foundation/AppPaths.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 #include <QTimeZone>
 
 using namespace brindlet;
@@ -21,7 +18,7 @@ namespace {
 struct LibraryFixture : ::testing::Test {
     void SetUp() override
     {
-        removeStoreFiles();
+        storetest::removeStoreFiles();
         Database::shared().showAlert = [](const QString&) {};
         Database::shared().setContainer(Database::shared().makeContainer(false));
         testsupport::drainMainQueue();
@@ -33,13 +30,7 @@ struct LibraryFixture : ::testing::Test {
     {
         testsupport::drainMainQueue();
         Database::shared().setContainer(nullptr);
-        removeStoreFiles();
-    }
-    static void removeStoreFiles()
-    {
-        const QString path = QDir(plimsworth::AppPaths::groupContainer()).filePath(QStringLiteral("Brindlet.sqlite"));
-        for (const char* suffix : { "", "-wal", "-shm" })
-            QFile::remove(path + QLatin1String(suffix));
+        storetest::removeStoreFiles();
     }
 
     ObjectRef<Snippet> snippet(const std::optional<QString>& title, const QString& text = QString(), int age = 0)

@@ -5,11 +5,11 @@
 #include "quick-insert/QuickInsertView.h"
 #include "quick-insert/QuickNoteView.h"
 
-#include "foundation/AppPaths.h"
 #include "foundation/objects/ManagedObjectContext.h"
 #include "preferences/Store.h"
 #include "snippets/store/Database.h"
 #include "snippets/store/SnippetDetail.h"
+#include "snippets/store/StoreFixture.h"
 #include "support/PlainTextCheck.h"
 #include "support/TestSupport.h"
 #include "ui-kit/Image.h"
@@ -20,7 +20,6 @@
 #include <QApplication>
 #include <QDateTimeEdit>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -38,7 +37,7 @@ namespace {
 struct PanelFixture : ::testing::Test {
     void SetUp() override
     {
-        removeStoreFiles();
+        storetest::removeStoreFiles();
         Database::shared().showAlert = [](const QString&) {};
         Database::shared().setContainer(Database::shared().makeContainer(false));
         testsupport::drainMainQueue();
@@ -49,13 +48,7 @@ struct PanelFixture : ::testing::Test {
     {
         testsupport::drainMainQueue();
         Database::shared().setContainer(nullptr);
-        removeStoreFiles();
-    }
-    static void removeStoreFiles()
-    {
-        const QString path = QDir(plimsworth::AppPaths::groupContainer()).filePath(QStringLiteral("Brindlet.sqlite"));
-        for (const char* suffix : { "", "-wal", "-shm" })
-            QFile::remove(path + QLatin1String(suffix));
+        storetest::removeStoreFiles();
     }
     ObjectRef<Snippet> snippet(const std::optional<QString>& title, const QString& text, int age,
         const std::optional<QString>& language = std::nullopt)

@@ -8,14 +8,12 @@
 //   fileExists(url);  isDirectory(url);
 //   withSecurityScopedAccess(url, [&] { read(url); });
 //   uuidRawValue(uuid);  uuidFromRawValue(text);  // "6BA7B810-9DAD-11D1-80B4-00C04FD430C8"
-//   makeThumbnail(url, QSizeF(100, 50), false);   // larger side <= 100 x screen scale pixels
 //   aspectFitSize(QSizeF(200, 100), QSizeF(50, 50));   // 50 x 25
 //
 // Files need no scoped grant on this desktop: the scoped-access helpers only run their body
 // (and keep the begin/end shape, so callers read the same everywhere).
 
 #include <QFuture>
-#include <QImage>
 #include <QMimeType>
 #include <QSizeF>
 #include <QString>
@@ -75,14 +73,6 @@ QString pasteboardType(const QMimeType& type);
 QString uuidRawValue(const QUuid& uuid);
 // A UUID from its hyphenated 36-character text (hex digits in either case); none otherwise.
 std::optional<QUuid> uuidFromRawValue(const QString& text);
-
-// A thumbnail of the image file whose larger side is at most max(size) x scale pixels (never
-// enlarged), with the file's orientation applied; its size in points equals its pixel size.
-// `scale` defaults to the primary screen's device pixel ratio (1 without a screen). None when
-// the file is no readable image. The image is always decoded at once, so `cachesImmediately`
-// changes nothing here.
-std::optional<QImage> makeThumbnail(
-    const QUrl& fileUrl, const QSizeF& size, bool cachesImmediately, std::optional<qreal> scale = std::nullopt);
 
 // The image size scaled by the one factor that fits it into `target`.
 QSizeF aspectFitSize(const QSizeF& imageSize, const QSizeF& target);

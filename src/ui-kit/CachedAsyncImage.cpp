@@ -1,6 +1,6 @@
 #include "ui-kit/CachedAsyncImage.h"
 
-#include "foundation/net/ImageCache.h"
+#include "foundation/image/ImageCache.h"
 
 #include <QGridLayout>
 #include <QHideEvent>

@@ -1,6 +1,6 @@
 #include "ui-kit/CachedImageLoader.h"
 
-#include "foundation/net/ImageCache.h"
+#include "foundation/image/ImageCache.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "ui-kit/MoreAppsView.h"
 
-#include "foundation/net/ImageCache.h"
+#include "foundation/image/ImageCache.h"
 #include "ui-kit/CachedAsyncImage.h"
 #include "ui-kit/Color.h"
 #include "ui-kit/TextLabel.h"

@@ -1,7 +1,7 @@
 #include "ui-kit/MoreAppsView.h"
 
-#include "foundation/net/ImageCache.h"
-#include "foundation/storage/Storage.h"
+#include "foundation/image/ImageCache.h"
+#include "foundation/image/ImageStorage.h"
 #include "ui-kit/CachedAsyncImage.h"
 
 #include "support/TestSupport.h"
@@ -23,7 +23,7 @@ void seedIcons()
     for (const TallowmereApp& app : TallowmereApp::all()) {
         QImage icon(64, 64, QImage::Format_ARGB32);
         icon.fill(Qt::darkCyan);
-        cache.storage()->save(icon, ImageCache::key(*app.iconAddress()));
+        durrowcache::saveImage(*cache.storage(), icon, ImageCache::key(*app.iconAddress()));
     }
 }
 

@@ -2,13 +2,10 @@
 
 #include <algorithm>
 
-#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
-#include <QImageWriter>
 #include <QMutexLocker>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -281,41 +278,6 @@ QByteArray Storage::load(const QString& key, Expiry expiry)
     remember(key, Entry { Kind::data, std::type_index(typeid(QByteArray)), std::make_shared<const QByteArray>(bytes) },
         bytes.size());
     return bytes;
-}
-
-void Storage::save(const QImage& image, const QString& key)
-{
-    QByteArray bytes;
-    if (!image.isNull()) {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, "tiff");
-        if (!writer.write(image)) {
-            bytes.clear();
-        }
-    }
-    if (bytes.isEmpty()) {
-        throw StorageError(StorageError::Code::encodeData);
-    }
-    writeFile(key, bytes);
-    remember(key, Entry { Kind::image, std::type_index(typeid(QImage)), std::make_shared<const QImage>(image) },
-        image.sizeInBytes());
-}
-
-QImage Storage::loadImage(const QString& key, Expiry expiry)
-{
-    checkExpiry(key, expiry);
-    if (const std::optional<Entry> entry = cached(key, Kind::image, std::type_index(typeid(QImage)))) {
-        return *std::static_pointer_cast<const QImage>(entry->value);
-    }
-    const QByteArray bytes = readFile(key);
-    const QImage image = QImage::fromData(bytes);
-    if (image.isNull()) {
-        throw StorageError(StorageError::Code::decodeData);
-    }
-    remember(key, Entry { Kind::image, std::type_index(typeid(QImage)), std::make_shared<const QImage>(image) },
-        image.sizeInBytes());
-    return image;
 }
 
 void Storage::remove(const QString& key)

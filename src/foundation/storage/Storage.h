@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
-#include <QImage>
 #include <QMutex>
 #include <QString>
 
@@ -45,8 +44,8 @@ public:
         missingFileAttributeKey, // the file has no modification date
         expired, // the value is older than the age asked for
         notFound, // (kept for callers; no operation raises it)
-        encodeData, // an image could not be encoded
-        decodeData, // a file's bytes are not an image
+        encodeData, // a value could not be encoded (an image: durrowcache::saveImage)
+        decodeData, // a file's bytes are not the value asked for (an image: durrowcache::loadImage)
         createFile, // the file could not be written
     };
 
@@ -100,8 +99,8 @@ template <class T> struct TypeWrapper {
 
 // A key/value store: one folder, one file per key (the key is the file name), with a memory
 // layer in front of the files. Values are stored as JSON (any codable type), as raw bytes, or
-// as TIFF images. A load may ask for the value to be no older than a maximum age, measured
-// from the file's modification date.
+// in a form their own module encodes (images as TIFF: ImageStorage.h of plimsworth_image). A load may ask for the value
+// to be no older than a maximum age, measured from the file's modification date.
 //
 //     durrowcache::Options options;
 //     options.folder = "Backups";
@@ -144,9 +143,13 @@ public:
     void save(const QByteArray& data, const QString& key);
     QByteArray load(const QString& key, Expiry expiry = Expiry::never());
 
-    // Images, stored as TIFF.
-    void save(const QImage& image, const QString& key);
-    QImage loadImage(const QString& key, Expiry expiry = Expiry::never());
+    // Values encoded elsewhere (images: durrowcache::saveImage / loadImage): `bytes` are the file,
+    // the memory layer keeps `value` at `cost`. A load answers the value kept in memory, or else
+    // decodes the file with `decode` (which throws when the bytes are no T) and keeps the result
+    // at `cost(value)`.
+    template <class T> void saveEncoded(const T& value, const QByteArray& bytes, qint64 cost, const QString& key);
+    template <class T, class Decode, class Cost>
+    T loadDecoded(const QString& key, Expiry expiry, Decode&& decode, Cost&& cost);
 
     // Removes the key's memory entry, then its file (throws when that fails).
     virtual void remove(const QString& key);
@@ -174,7 +177,7 @@ protected:
     virtual QDateTime currentDate() const;
 
 private:
-    enum class Kind { codable, data, image };
+    enum class Kind { codable, data, encoded };
     struct Entry {
         Kind kind;
         std::type_index type;
@@ -228,6 +231,24 @@ template <class T> T Storage::load(const QString& key, Expiry expiry)
         value = std::make_shared<const T>(plimsworth::Json::decode<TypeWrapper<T>>(bytes).object);
     }
     remember(key, Entry { Kind::codable, std::type_index(typeid(T)), value }, bytes.size());
+    return *value;
+}
+
+template <class T> void Storage::saveEncoded(const T& value, const QByteArray& bytes, qint64 cost, const QString& key)
+{
+    writeFile(key, bytes);
+    remember(key, Entry { Kind::encoded, std::type_index(typeid(T)), std::make_shared<const T>(value) }, cost);
+}
+
+template <class T, class Decode, class Cost>
+T Storage::loadDecoded(const QString& key, Expiry expiry, Decode&& decode, Cost&& cost)
+{
+    checkExpiry(key, expiry);
+    if (const std::optional<Entry> entry = cached(key, Kind::encoded, std::type_index(typeid(T)))) {
+        return *std::static_pointer_cast<const T>(entry->value);
+    }
+    auto value = std::make_shared<const T>(decode(readFile(key)));
+    remember(key, Entry { Kind::encoded, std::type_index(typeid(T)), value }, cost(*value));
     return *value;
 }
 

@@ -1,7 +1,7 @@
 #include "tools/generators/DropService.h"
 
-#include "foundation/ItemProvider.h"
 #include "foundation/UrlHelpers.h"
+#include "foundation/image/ItemProvider.h"
 
 #include <QImageReader>
 #include <QMimeData>

@@ -1,5 +1,7 @@
 #include "foundation/storage/Storage.h"
 
+#include "foundation/storage/StorageFixture.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -43,45 +45,8 @@ protected:
     QDateTime currentDate() const override { return now; }
 };
 
-class StorageTest : public ::testing::Test {
-protected:
-    Options options(const QString& folder = QStringLiteral("Store")) const
-    {
-        Options result;
-        result.directoryUrl = m_dir.path();
-        result.folder = folder;
-        return result;
-    }
-    QString path(const QString& relative) const { return m_dir.filePath(relative); }
-
-    static QByteArray read(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    static void write(const QString& path, const QByteArray& bytes)
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-        file.write(bytes);
-    }
-
-    QTemporaryDir m_dir;
-};
-
-template <class Error, class Work> Error thrown(Work work)
-{
-    try {
-        work();
-    } catch (const Error& error) {
-        return error;
-    } catch (const std::exception& other) {
-        ADD_FAILURE() << "another error: " << other.what();
-        throw;
-    }
-    ADD_FAILURE() << "nothing thrown";
-    throw std::logic_error("nothing thrown");
-}
+using StorageTest = storagetest::StorageFolderTest;
+using storagetest::thrown;
 
 } // namespace
 
@@ -145,16 +110,11 @@ TEST_F(StorageTest, ABoundedMemoryLayerDropsTheLeastRecentlyUsedFirst)
     EXPECT_EQ(storage.load(QStringLiteral("d")), QByteArray(100, 'd'));
     thrown<durrowcache::FileSystemError>([&] { storage.load(QStringLiteral("b")); });
 
-    // Images count by their pixels; a value larger than the bound is not kept at all.
-    QImage image(8, 8, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    storage.save(image, QStringLiteral("image"));
-    EXPECT_EQ(storage.memoryCost(), 8 * 8 * 4); // a, c and d made room for it
+    // A value larger than the bound is not kept at all.
     storage.save(QByteArray(301, 'x'), QStringLiteral("large"));
-    EXPECT_EQ(storage.memoryCost(), 8 * 8 * 4);
+    EXPECT_EQ(storage.memoryCost(), 300);
     storage.setMemoryLimit(100);
     EXPECT_LE(storage.memoryCost(), 100);
-    storage.remove(QStringLiteral("image"));
     storage.removeAll();
     EXPECT_EQ(storage.memoryCost(), 0);
 }
@@ -204,32 +164,6 @@ TEST_F(StorageTest, AgeChecksReadTheFileEvenWhenTheValueIsInMemory)
     }).isNotFound());
     EXPECT_EQ(storage.load<QString>(QStringLiteral("k")), QStringLiteral("value"));
     EXPECT_FALSE(storage.exists(QStringLiteral("k")));
-}
-
-TEST_F(StorageTest, ImagesRoundTripAsTiffAndBadImagesFail)
-{
-    Storage storage(options());
-    QImage image(4, 3, QImage::Format_ARGB32);
-    image.fill(QColor(10, 20, 30, 200));
-    storage.save(image, QStringLiteral("icon"));
-    EXPECT_TRUE(read(storage.fileUrl(QStringLiteral("icon"))).startsWith("II*"))
-        << read(storage.fileUrl(QStringLiteral("icon"))).left(4).toHex().toStdString();
-    const QImage loaded = Storage(options()).loadImage(QStringLiteral("icon"));
-    EXPECT_EQ(loaded.size(), image.size());
-    const QColor pixel = loaded.pixelColor(1, 1); // premultiplied on the way: allow rounding
-    EXPECT_NEAR(pixel.red(), 10, 1);
-    EXPECT_NEAR(pixel.green(), 20, 1);
-    EXPECT_NEAR(pixel.blue(), 30, 1);
-    EXPECT_EQ(pixel.alpha(), 200);
-
-    storage.save(QByteArray("old"), QStringLiteral("empty"));
-    EXPECT_EQ(thrown<StorageError>([&] { storage.save(QImage(), QStringLiteral("empty")); }).code(),
-        StorageError::Code::encodeData);
-    EXPECT_EQ(read(storage.fileUrl(QStringLiteral("empty"))), QByteArray("old"));
-    EXPECT_EQ(storage.load(QStringLiteral("empty")), QByteArray("old"));
-
-    EXPECT_EQ(thrown<StorageError>([&] { storage.loadImage(QStringLiteral("empty")); }).code(),
-        StorageError::Code::decodeData);
 }
 
 TEST_F(StorageTest, RemovingKeysAndEverything)

@@ -1,8 +1,8 @@
 #include "SurfaceScreens.h"
 
 #include "foundation/Metrics.h"
-#include "foundation/net/ImageCache.h"
-#include "foundation/storage/Storage.h"
+#include "foundation/image/ImageCache.h"
+#include "foundation/image/ImageStorage.h"
 #include "ui-kit/AccentColorsView.h"
 #include "ui-kit/Color.h"
 #include "ui-kit/DismissButton.h"
@@ -261,7 +261,7 @@ CatalogueScreen::CatalogueScreen(QWidget* parent)
             painter.setPen(Qt::white);
             painter.drawText(icon.rect(), Qt::AlignCenter, app.name.left(1).toUpper());
             painter.end();
-            cache.storage()->save(icon, ImageCache::key(*app.iconAddress()));
+            durrowcache::saveImage(*cache.storage(), icon, ImageCache::key(*app.iconAddress()));
         }
     }
     auto* column = new QVBoxLayout(this);

@@ -1,4 +1,4 @@
-#include "foundation/net/ImageCache.h"
+#include "foundation/image/ImageCache.h"
 #include "foundation/Scheduler.h"
 #include "foundation/net/UrlSession.h"
 #include "foundation/storage/Storage.h"

@@ -1,10 +1,10 @@
-#include "foundation/net/ImageCache.h"
+#include "foundation/image/ImageCache.h"
 
 #include "foundation/StringHelpers.h"
+#include "foundation/image/ImageStorage.h"
 #include "foundation/net/HttpText.h"
 #include "foundation/net/SerialWorker.h"
 #include "foundation/net/UrlSession.h"
-#include "foundation/storage/Storage.h"
 
 namespace plimsworth {
 
@@ -57,7 +57,7 @@ QFuture<QImage> ImageCache::image(const QUrl& url)
         if (!m_storage) {
             return QImage();
         }
-        return m_storage->loadImage(key(url));
+        return durrowcache::loadImage(*m_storage, key(url));
     });
 }
 
@@ -99,7 +99,7 @@ void ImageCache::startLoad(const QUrl& url, std::shared_ptr<QPromise<void>> prom
     const QString entry = key(url);
     if (m_storage->exists(entry)) {
         try {
-            m_storage->loadImage(entry);
+            durrowcache::loadImage(*m_storage, entry);
             promise->finish();
             return;
         } catch (const durrowcache::StorageError& error) {
@@ -144,7 +144,7 @@ void ImageCache::finishLoad(const QString& entry, QFuture<QByteArray> download)
     try {
         const QImage image = QImage::fromData(download.result());
         if (!image.isNull()) {
-            m_storage->save(image, entry);
+            durrowcache::saveImage(*m_storage, image, entry);
         }
     } catch (...) {
         failure = std::current_exception();

@@ -1,4 +1,4 @@
-#include "foundation/ItemProvider.h"
+#include "foundation/image/ItemProvider.h"
 
 #include "foundation/SequenceHelpers.h"
 #include "foundation/UrlHelpers.h"

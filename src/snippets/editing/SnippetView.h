@@ -18,7 +18,7 @@ class SnippetViewModel;
 // and its fragments, and the editor of the selected tab with its status bar.
 //
 //     auto* page = new SnippetView(snippet, SnippetView::Option::fromPreferences(store), store, parent);
-//     connect(page, &SnippetView::infoRequested, navigation, &Navigation::pushInfo);
+//     connect(page, &SnippetView::infoRequested, this, &Owner::openInfo);   // the owner's navigation
 //     page->setSnippet(other);      // the same page, re-targeted: the snippet's own tab is selected
 class SnippetView : public QWidget {
     Q_OBJECT

@@ -1,7 +1,9 @@
 #include "snippets/store/StoreFixture.h"
 
 #include "foundation/NotificationCenter.h"
+#include "foundation/Persistor.h"
 #include "foundation/Scheduler.h"
+#include "foundation/UserDefaults.h"
 #include "preferences/Store.h"
 #include "snippets/library/SnippetGroupView.h"
 #include "snippets/library/SnippetGroupViewModel.h"
@@ -15,6 +17,7 @@
 #include <QAction>
 #include <QLocale>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -235,6 +238,40 @@ TEST(SnippetGroupViewGui, ShowingClearsTheSelectionAndSelectingWritesIt)
     fixture.rows();
     page.list()->selectionModel()->select(page.listModel()->index(0), QItemSelectionModel::ClearAndSelect);
     EXPECT_EQ(fixture.selected, (SnippetSet { a, b }));
+}
+
+// The list's own store decides the language of a new snippet, read when it is made.
+TEST(SnippetGroupViewGui, NewSnippetsTakeTheEditorLanguageOfTheListsStore)
+{
+    ViewFixture fixture;
+    QTemporaryDir folder;
+    durrowcache::Options options;
+    options.directoryUrl = folder.path();
+    options.folder = u"Default"_s;
+    plimsworth::Persistor persistor(options);
+    plimsworth::UserDefaults defaults(folder.filePath(u"defaults.json"_s));
+    Store store(persistor, defaults);
+    const auto setLanguage = [&store](Language language) {
+        Preference preference = store.preference();
+        preference.editor.language = language;
+        store.setPreference(preference);
+    };
+    setLanguage(Language::python);
+    ASSERT_NE(Store::shared().preference().editor.language, Language::python);
+
+    SnippetGroupView view(
+        SnippetGroup::all(), SnippetGroupView::fixedEmptySelection(), store, fixture.folderLoader, fixture.database);
+    view.show();
+    QTest::mouseClick(view.addButton(), Qt::LeftButton);
+    setLanguage(Language::rust);
+    QTest::mouseClick(view.addButton(), Qt::LeftButton);
+    const auto made = fixture.context().fetch(Snippet::fetchRequest()).value();
+    QStringList languages;
+    for (const auto& snippet : made) {
+        languages << snippet->language().value_or(u"(none)"_s);
+    }
+    languages.sort();
+    EXPECT_EQ(languages, (QStringList { u"python"_s, u"rust"_s }));
 }
 
 TEST(SnippetGroupViewGui, RestoredBackupRestartsTheQuery)

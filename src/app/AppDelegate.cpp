@@ -24,6 +24,7 @@
 
 #include <QMetaEnum>
 #include <QPointer>
+#include <QThreadPool>
 
 #include <cstdio>
 
@@ -90,8 +91,8 @@ void AppDelegate::run(LaunchStep step)
         trackReviewAction();
         break;
     case LaunchStep::warmUpSqlFormatter:
-        warmUpSqlFormatter();
-        break;
+        warmUpSqlFormatter(); // reported once its line is printed
+        return;
     }
     emit launchStepRan(step);
 }
@@ -108,7 +109,9 @@ void AppDelegate::setUpStore()
     database.showAlert
         = [](const QString& message) { plimsworth::Alert::show(message, plimsworth::AlertStyle::critical); };
     database.mirrorFolder = [] { return Mirror::folderSetting(plimsworth::UserDefaults::standard()); };
-    database.setContainer(database.makeContainer(Store::shared().preference().enablesSync));
+    // The library is read off the main thread: the window comes up meanwhile, and its lists fill
+    // when "didSetupContainer" announces the container.
+    database.loadContainer(Store::shared().preference().enablesSync);
 }
 
 void AppDelegate::updateMenuBar()
@@ -153,9 +156,21 @@ void AppDelegate::trackReviewAction()
 
 void AppDelegate::warmUpSqlFormatter()
 {
-    if (print) {
-        print(SQLFormatter::shared().format(QStringLiteral("SELECT * FROM tbl")));
-    }
+    // Starting the script engine takes a while: it runs on a worker thread, out of the way of
+    // the first screen and of input, and the line is printed on the main queue.
+    QPointer<AppDelegate> self(this);
+    QThreadPool::globalInstance()->start([self] {
+        const QString formatted = SQLFormatter::shared().format(QStringLiteral("SELECT * FROM tbl"));
+        plimsworth::runOnMainQueue([self, formatted] {
+            if (self == nullptr) {
+                return;
+            }
+            if (self->print) {
+                self->print(formatted);
+            }
+            emit self->launchStepRan(LaunchStep::warmUpSqlFormatter);
+        });
+    });
 }
 
 void AppDelegate::willTerminate()

@@ -20,7 +20,8 @@ namespace brindlet {
 //   5. registerQuickInsertShortcut     key-up of "quickInsert" toggles the quick-insert panel
 //   6. applyDockRule                   out of the taskbar when the tray item exists and hideDock is on
 //   7. trackReviewAction               one use counted towards the review prompt
-//   8. warmUpSqlFormatter              queued: formats "SELECT * FROM tbl" once and prints it
+//   8. warmUpSqlFormatter              queued: formats "SELECT * FROM tbl" once on a worker thread
+//                                      and prints it on the main queue
 class AppDelegate : public QObject {
     Q_OBJECT
 public:
@@ -39,7 +40,8 @@ public:
 
     explicit AppDelegate(QObject* parent = nullptr);
 
-    // The start-up steps, in order; the warm-up is queued and runs on a later turn.
+    // The start-up steps, in order; the warm-up is queued and runs on a later turn. The store is
+    // read in the background (Database::loadContainer): the window comes up meanwhile.
     void didFinishLaunching();
     // Saves the store's pending changes (a failure is dropped silently).
     void willTerminate();

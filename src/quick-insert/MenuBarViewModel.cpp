@@ -33,7 +33,7 @@ void MenuBarViewModel::setText(const QString& text)
 
 void MenuBarViewModel::save()
 {
-    const auto context = Database::shared().viewContext();
+    const auto context = Database::shared().loadedViewContext();
     if (!Database::shared().container() || !context)
         return;
     auto snippet = context->insert<Snippet>();

@@ -43,15 +43,21 @@ QuickInsertService::QuickInsertService(QObject* parent)
 
 void QuickInsertService::lookUpObjects()
 {
-    QList<plimsworth::ObjectRef<Snippet>> found;
-    for (const plimsworth::ObjectRef<Snippet>& snippet : std::as_const(m_snippets)) {
-        if (auto current = Database::shared().current(snippet)) {
-            found.append(current);
+    if (m_snippets.isEmpty()) {
+        // Nothing was listed (the panel may have opened while the library was still being read):
+        // the search runs again on the library now in place.
+        search();
+    } else {
+        QList<plimsworth::ObjectRef<Snippet>> found;
+        for (const plimsworth::ObjectRef<Snippet>& snippet : std::as_const(m_snippets)) {
+            if (auto current = Database::shared().current(snippet)) {
+                found.append(current);
+            }
         }
-    }
-    if (found != m_snippets) {
-        m_snippets = found;
-        emit snippetsChanged();
+        if (found != m_snippets) {
+            m_snippets = found;
+            emit snippetsChanged();
+        }
     }
     setSelected(Database::shared().current(m_selected)); // nothing when gone: back to the list
 }

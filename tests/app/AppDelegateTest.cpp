@@ -89,7 +89,7 @@ TEST_F(AppDelegateTest, StartUpRunsItsStepsInOrderAndWarmsUpOnALaterTurn)
     QObject::connect(&delegate, &AppDelegate::launchStepRan, [&](Step step) {
         ran.append(step);
         if (step == Step::updateMenuBar) {
-            storeBeforeMenuBar = Database::shared().container() != nullptr;
+            storeBeforeMenuBar = Database::shared().isLoading();
         }
         if (step == Step::applyDockRule) {
             itemBeforeDockRule = MenuBarService::shared().hasStatusItem();
@@ -106,10 +106,11 @@ TEST_F(AppDelegateTest, StartUpRunsItsStepsInOrderAndWarmsUpOnALaterTurn)
     EXPECT_TRUE(printed.isEmpty()) << "the warm-up waits for the main queue";
     EXPECT_TRUE(storeBeforeMenuBar);
     EXPECT_TRUE(itemBeforeDockRule);
-    EXPECT_NE(Database::shared().container(), nullptr);
+    EXPECT_EQ(Database::shared().container(), nullptr) << "the store is read in the background";
     EXPECT_EQ(ActivationPolicy::shared().policy(), Policy::accessory);
 
     testsupport::drainMainQueue();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return ran.size() == synchronous.size() + 1; }));
     EXPECT_EQ(ran.size(), synchronous.size() + 1);
     EXPECT_EQ(ran.last(), Step::warmUpSqlFormatter);
     ASSERT_EQ(printed.size(), 1);
@@ -120,6 +121,8 @@ TEST_F(AppDelegateTest, StartUpRunsItsStepsInOrderAndWarmsUpOnALaterTurn)
 
     testsupport::drainMainQueue();
     EXPECT_EQ(printed.size(), 1) << "the warm-up runs once per launch";
+    EXPECT_TRUE(testsupport::waitUntil([] { return Database::shared().container() != nullptr; }))
+        << "the store read in the background is installed";
 }
 
 TEST_F(AppDelegateTest, StoreFollowsTheSyncSwitchOfThePreference)
@@ -212,7 +215,7 @@ TEST_F(AppDelegateTest, QuitRuleIsReadWhenTheItemComesAndGoes)
 TEST_F(AppDelegateTest, TerminationSavesPendingChanges)
 {
     delegate.didFinishLaunching();
-    auto context = Database::shared().viewContext();
+    auto context = Database::shared().loadedViewContext();
     ASSERT_NE(context, nullptr);
     auto snippet = context->insert<Snippet>();
     snippet->setTitle(QStringLiteral("kept at the end"));
@@ -235,7 +238,7 @@ TEST_F(AppDelegateTest, ResigningActiveSavesFiveSecondsAfterTheLastResign)
 {
     plimsworth::ScopedVirtualScheduler scheduler;
     delegate.didFinishLaunching();
-    auto context = Database::shared().viewContext();
+    auto context = Database::shared().loadedViewContext();
     ASSERT_NE(context, nullptr);
     context->insert<Snippet>()->setTitle(QStringLiteral("saved later"));
 

@@ -43,7 +43,7 @@ int main(int argc, char** argv)
 
     brindlet::LaunchHooks hooks;
     hooks.didLaunch = [create, list, seed, close] {
-        const auto context = brindlet::Database::shared().viewContext();
+        const auto context = brindlet::Database::shared().loadedViewContext();
         if (seed && context && context->count(brindlet::Snippet::fetchRequest()).value_or(0) == 0) {
             const QDateTime now = QDateTime::currentDateTimeUtc();
             auto folder = [&](const QString& name, const QString& language) {

@@ -123,6 +123,21 @@ TEST_F(LibraryFixture, SearchWithoutStoreKeepsTheResults)
     EXPECT_EQ(service.snippets().size(), 1);
 }
 
+TEST_F(LibraryFixture, APanelOpenedWhileTheLibraryIsReadListsItOnceItIsIn)
+{
+    snippet(QStringLiteral("older"), QString(), 10);
+    snippet(QStringLiteral("newer"));
+    Database::shared().save();
+    Database::shared().setContainer(nullptr);
+
+    Database::shared().loadContainer(false);
+    service.search(); // the panel shows while the store is read
+    EXPECT_TRUE(service.snippets().isEmpty());
+    ASSERT_TRUE(testsupport::waitUntil([] { return Database::shared().container() != nullptr; }));
+    testsupport::drainMainQueue();
+    EXPECT_EQ(titles(), (QStringList { QStringLiteral("newer"), QStringLiteral("older") }));
+}
+
 TEST_F(LibraryFixture, LoadingPlaceholdersStartsAfreshAndDatesHaveAValue)
 {
     auto picked

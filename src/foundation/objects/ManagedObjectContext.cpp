@@ -66,10 +66,16 @@ bool ManagedObjectContext::attachStore(std::unique_ptr<SqliteStore> store, QStri
     if (store && !store->loadAll(loaded, error)) {
         return false;
     }
+    attachLoadedStore(std::move(store), std::move(loaded));
+    return true;
+}
+
+void ManagedObjectContext::attachLoadedStore(
+    std::unique_ptr<SqliteStore> store, std::vector<std::vector<std::unique_ptr<ManagedObject>>> loaded)
+{
     m_store = std::move(store);
     unregisterAll();
     registerLoaded(std::move(loaded));
-    return true;
 }
 
 void ManagedObjectContext::closeStore()

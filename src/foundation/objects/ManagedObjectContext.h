@@ -54,6 +54,10 @@ public:
     // Takes the store and loads every object in it (replacing any registered objects, as
     // reset() does). Without a store, fetches, counts and saves fail.
     bool attachStore(std::unique_ptr<SqliteStore> store, QString* error = nullptr);
+    // Takes the store with the objects already read from it (SqliteStore::loadAll, on any thread)
+    // and registers them, as attachStore() does.
+    void attachLoadedStore(
+        std::unique_ptr<SqliteStore> store, std::vector<std::vector<std::unique_ptr<ManagedObject>>> loaded);
     SqliteStore* persistentStore() const { return m_store.get(); }
     // Closes the store; registered objects stay readable. Unsaved changes stay unsaved.
     void closeStore();

@@ -3,10 +3,48 @@
 #include "foundation/AppPaths.h"
 #include "foundation/objects/SqliteStore.h"
 
+#include "foundation/Scheduler.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <QFuture>
+#include <QPromise>
+#include <QThreadPool>
 
 namespace plimsworth {
+
+namespace {
+
+// What opening a store and reading it gives: the store with its objects, or why it failed.
+struct OpenedStore {
+    std::unique_ptr<SqliteStore> store;
+    std::vector<std::vector<std::unique_ptr<ManagedObject>>> objects;
+    QString error;
+};
+
+// Opens the store at `url` (creating its folder) and reads every object; runs on any thread.
+OpenedStore openAndRead(const QString& url, const std::shared_ptr<const ObjectModel>& model)
+{
+    OpenedStore opened;
+    const QString folder = QFileInfo(url).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        opened.error = QStringLiteral("cannot create the folder %1").arg(folder);
+    } else if ((opened.store = SqliteStore::open(url, model, &opened.error))) {
+        if (!opened.store->loadAll(opened.objects, &opened.error)) {
+            opened.store.reset();
+            opened.objects.clear();
+        }
+    }
+    return opened;
+}
+
+} // namespace
+
+struct PersistentContainer::PendingLoad {
+    PersistentContainer* owner = nullptr; // cleared when the container goes first
+    QFuture<std::shared_ptr<OpenedStore>> reading;
+    std::function<void(const PersistentStoreDescription&, const QString&)> completion;
+};
 
 PersistentContainer::PersistentContainer(
     QString name, std::shared_ptr<const ObjectModel> model, const QString& directory)
@@ -19,7 +57,13 @@ PersistentContainer::PersistentContainer(
     m_descriptions.append(description);
 }
 
-PersistentContainer::~PersistentContainer() = default;
+PersistentContainer::~PersistentContainer()
+{
+    if (m_pending) {
+        // The reading goes on to its end on its thread; what it read is dropped there.
+        m_pending->owner = nullptr;
+    }
+}
 
 void PersistentContainer::loadPersistentStores(
     const std::function<void(const PersistentStoreDescription&, const QString&)>& completion)
@@ -28,15 +72,55 @@ void PersistentContainer::loadPersistentStores(
         return;
     }
     const PersistentStoreDescription& description = m_descriptions.first();
-    QString error;
-    const QString folder = QFileInfo(description.url).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        error = QStringLiteral("cannot create the folder %1").arg(folder);
-    } else if (auto store = SqliteStore::open(description.url, m_model, &error)) {
-        m_viewContext->attachStore(std::move(store), &error);
+    OpenedStore opened = openAndRead(description.url, m_model);
+    if (opened.store) {
+        m_viewContext->attachLoadedStore(std::move(opened.store), std::move(opened.objects));
     }
     if (completion) {
-        completion(description, error);
+        completion(description, opened.error);
+    }
+}
+
+void PersistentContainer::loadPersistentStoresInBackground(
+    std::function<void(const PersistentStoreDescription&, const QString&)> completion)
+{
+    if (m_descriptions.isEmpty() || m_pending) {
+        return;
+    }
+    auto pending = std::make_shared<PendingLoad>();
+    pending->owner = this;
+    pending->completion = std::move(completion);
+    auto promise = std::make_shared<QPromise<std::shared_ptr<OpenedStore>>>();
+    pending->reading = promise->future();
+    promise->start();
+    m_pending = pending;
+    QThreadPool::globalInstance()->start(
+        [promise, url = m_descriptions.first().url, model = m_model, weak = std::weak_ptr<PendingLoad>(pending)] {
+            promise->addResult(std::make_shared<OpenedStore>(openAndRead(url, model)));
+            promise->finish();
+            // Back on the main thread, unless finishLoading() was quicker or the container is gone.
+            runOnMainQueue([weak] {
+                if (const auto pending = weak.lock(); pending && pending->owner != nullptr) {
+                    pending->owner->finishLoading();
+                }
+            });
+        });
+}
+
+void PersistentContainer::finishLoading()
+{
+    if (!m_pending) {
+        return;
+    }
+    const std::shared_ptr<PendingLoad> pending = std::exchange(m_pending, nullptr);
+    pending->owner = nullptr;
+    pending->reading.waitForFinished();
+    const std::shared_ptr<OpenedStore> opened = pending->reading.result();
+    if (opened->store) {
+        m_viewContext->attachLoadedStore(std::move(opened->store), std::move(opened->objects));
+    }
+    if (pending->completion) {
+        pending->completion(m_descriptions.first(), opened->error);
     }
 }
 

@@ -39,6 +39,13 @@ struct PersistentStoreDescription {
 //
 // A store that fails to load leaves the container without store: fetches and saves through its
 // context fail, and the file stays as it was.
+//
+// A large store can be read off the main thread instead:
+//
+//     container.loadPersistentStoresInBackground([](const PersistentStoreDescription&, const QString& error) {
+//         ...                                                      // on the main thread, later
+//     });
+//     container.finishLoading();                                   // or wait for it now
 class PersistentContainer {
 public:
     PersistentContainer(QString name, std::shared_ptr<const ObjectModel> model, const QString& directory);
@@ -54,6 +61,17 @@ public:
     // Opens the store of the first description synchronously, creating its folder when missing,
     // and calls `completion` with the description and an error text (empty on success).
     void loadPersistentStores(const std::function<void(const PersistentStoreDescription&, const QString&)>& completion);
+    // Opens the store of the first description and reads its objects on a worker thread; the
+    // objects are registered in the view context on the main thread, on the main queue once the
+    // reading is done (or in finishLoading()), and `completion` runs right after, as above. The
+    // view context is not to be used until then: it holds nothing yet.
+    void loadPersistentStoresInBackground(
+        std::function<void(const PersistentStoreDescription&, const QString&)> completion);
+    // Whether a background load has not been finished yet.
+    bool isLoading() const { return m_pending != nullptr; }
+    // Finishes a background load now, on the main thread: waits for the reading when it is not
+    // done, then registers the objects and runs the completion. Nothing when nothing is loading.
+    void finishLoading();
     // The loaded store, or nullptr.
     SqliteStore* persistentStore() const;
     const std::shared_ptr<ManagedObjectContext>& viewContext() const { return m_viewContext; }
@@ -64,10 +82,13 @@ public:
     static QString defaultDirectoryURL();
 
 private:
+    struct PendingLoad;
+
     QString m_name;
     std::shared_ptr<const ObjectModel> m_model;
     QList<PersistentStoreDescription> m_descriptions;
     std::shared_ptr<ManagedObjectContext> m_viewContext;
+    std::shared_ptr<PendingLoad> m_pending;
 };
 
 } // namespace plimsworth

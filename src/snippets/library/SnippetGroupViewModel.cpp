@@ -121,7 +121,7 @@ void SnippetGroupViewModel::refetch()
 
 void SnippetGroupViewModel::addSnippet()
 {
-    const auto context = m_database.viewContext();
+    const auto context = m_database.loadedViewContext();
     if (!context) {
         return;
     }

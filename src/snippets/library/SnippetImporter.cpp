@@ -124,7 +124,7 @@ std::optional<SnippetImporter::ImportItem> SnippetImporter::makeItem(const QStri
 void SnippetImporter::import(const ImportItem& item)
 {
     auto write = [this, &item] {
-        const auto context = m_database.viewContext();
+        const auto context = m_database.loadedViewContext();
         if (!context) {
             return;
         }

@@ -282,6 +282,7 @@ bool BackupService::backup(QString* error)
     if (documents.isEmpty()) {
         return fail(error, QStringLiteral("There is no Documents folder"));
     }
+    m_database.finishLoading();
     const auto container = m_database.container();
     const auto context = m_database.viewContext();
     if (!container || !context) {
@@ -329,6 +330,7 @@ bool BackupService::backup(QString* error)
 
 bool BackupService::restore(const Backup& backup, QString* error)
 {
+    m_database.finishLoading();
     const auto container = m_database.container();
     if (!container) {
         return fail(error, QStringLiteral("The snippet store is not open"));

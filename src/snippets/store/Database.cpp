@@ -40,6 +40,7 @@ Database::~Database() = default;
 
 void Database::setContainer(std::shared_ptr<AppGroupPersistentCloudKitContainer> container)
 {
+    m_loading.reset(); // a store still being read is replaced as well
     m_mirror.reset();
     m_container = std::move(container);
     attachMirror();
@@ -81,6 +82,41 @@ std::shared_ptr<plimsworth::ManagedObjectContext> Database::viewContext() const
 
 std::shared_ptr<AppGroupPersistentCloudKitContainer> Database::makeContainer(bool enablesSync)
 {
+    auto container = describeContainer(enablesSync);
+    container->loadPersistentStores([this, container](const plimsworth::PersistentStoreDescription&,
+                                        const QString& error) { didLoad(*container, error); });
+    return container;
+}
+
+void Database::loadContainer(bool enablesSync)
+{
+    m_container.reset();
+    m_loading = describeContainer(enablesSync);
+    m_loading->loadPersistentStoresInBackground(
+        [this, container = m_loading.get()](const plimsworth::PersistentStoreDescription&, const QString& error) {
+            if (m_loading.get() != container) {
+                return;
+            }
+            didLoad(*container, error);
+            setContainer(std::exchange(m_loading, nullptr));
+        });
+}
+
+void Database::finishLoading()
+{
+    if (m_loading) {
+        m_loading->finishLoading();
+    }
+}
+
+std::shared_ptr<plimsworth::ManagedObjectContext> Database::loadedViewContext()
+{
+    finishLoading();
+    return viewContext();
+}
+
+std::shared_ptr<AppGroupPersistentCloudKitContainer> Database::describeContainer(bool enablesSync) const
+{
     auto container = std::make_shared<AppGroupPersistentCloudKitContainer>(StoreModel::name, StoreModel::shared());
     if (container->persistentStoreDescriptions().isEmpty()) {
         return container;
@@ -91,22 +127,21 @@ std::shared_ptr<AppGroupPersistentCloudKitContainer> Database::makeContainer(boo
     if (!enablesSync) {
         description.cloudKitContainerOptions.reset();
     }
+    return container;
+}
 
-    bool failed = false;
-    container->loadPersistentStores([&failed](const plimsworth::PersistentStoreDescription&, const QString& error) {
-        if (!error.isEmpty()) {
-            printLine(QStringLiteral("Failed to load the snippet store: ") + error);
-            failed = true;
-        }
-    });
-    container->viewContext()->setAutomaticallyMergesChangesFromParent(true);
+void Database::didLoad(AppGroupPersistentCloudKitContainer& container, const QString& error)
+{
+    if (!error.isEmpty()) {
+        printLine(QStringLiteral("Failed to load the snippet store: ") + error);
+    }
+    container.viewContext()->setAutomaticallyMergesChangesFromParent(true);
 
     plimsworth::NotificationCenter::shared().postOnMainQueue(StoreNotifications::didSetupContainer);
-    if (failed && showAlert) {
+    if (!error.isEmpty() && showAlert) {
         // After the announcement, and never inside this call: the caller installs the container first.
         plimsworth::runOnMainQueue([alert = showAlert] { alert(QStringLiteral("Something went wrong")); });
     }
-    return container;
 }
 
 plimsworth::ObjectRef<plimsworth::ManagedObject> Database::currentObject(
@@ -160,6 +195,8 @@ void Database::save()
 
 void Database::rebuildContainer()
 {
+    // A store still being read is read to its end first: the rebuild starts from its objects.
+    finishLoading();
     // The editors hand over what was typed last, so it is saved with the old store's changes.
     plimsworth::Lifecycle::shared().runBeforeSaving();
     if (const auto old = m_container) {

@@ -48,6 +48,21 @@ public:
     // and announced, and fetches and saves through it fail.
     std::shared_ptr<AppGroupPersistentCloudKitContainer> makeContainer(bool enablesSync);
 
+    // Builds a new container as makeContainer() does, but reads its store on a worker thread:
+    // until that is done there is no container (container() and viewContext() are null, and
+    // isLoading() is true); then, on the main thread, it is installed as by setContainer() and
+    // announced. The application starts with this, so its window comes up before the library
+    // is read.
+    void loadContainer(bool enablesSync);
+    bool isLoading() const { return m_loading != nullptr; }
+    // Installs the container being loaded now, waiting for the reading when it is not done.
+    // Nothing when nothing is loading.
+    void finishLoading();
+    // The view context for a change made on behalf of the user: while the store is being read,
+    // waits for it first, so the change lands in the library rather than nowhere. Null without
+    // container. Lists and other readers use viewContext() and fill when "didSetupContainer" comes.
+    std::shared_ptr<plimsworth::ManagedObjectContext> loadedViewContext();
+
     // The object of the current view context that `object` stands for: `object` itself while it
     // is registered there, else the object of its entity with the same `id` (after a rebuild or
     // a restore); null when there is none. Whoever holds objects looks them up again with it in
@@ -90,7 +105,12 @@ public:
     std::function<void(const QString& message)> showAlert;
 
 private:
+    std::shared_ptr<AppGroupPersistentCloudKitContainer> describeContainer(bool enablesSync) const;
+    // Reports a failed load and announces the container (the caller installs it).
+    void didLoad(AppGroupPersistentCloudKitContainer& container, const QString& error);
+
     std::shared_ptr<AppGroupPersistentCloudKitContainer> m_container;
+    std::shared_ptr<AppGroupPersistentCloudKitContainer> m_loading;
     std::unique_ptr<Mirror> m_mirror;
 };
 

@@ -60,7 +60,7 @@ void FolderLoader::controllerDidChangeContent(plimsworth::FetchedResultsControll
 
 ObjectRef<Folder> FolderLoader::create(const QString& name, const std::optional<QString>& language)
 {
-    const auto context = m_database.viewContext();
+    const auto context = m_database.loadedViewContext();
     if (!context) {
         return {};
     }

@@ -52,7 +52,7 @@ void TagLoader::controllerDidChangeContent(plimsworth::FetchedResultsControllerB
 
 ObjectRef<Tag> TagLoader::create(const QString& name)
 {
-    const auto context = m_database.viewContext();
+    const auto context = m_database.loadedViewContext();
     if (!context) {
         return {};
     }

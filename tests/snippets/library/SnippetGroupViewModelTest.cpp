@@ -325,6 +325,24 @@ TEST(SnippetGroupViewModel, WithoutContainerEveryOperationDoesNothing)
     EXPECT_EQ(model.frcHandler.frc, nullptr);
 }
 
+TEST(SnippetGroupViewModel, ANewSnippetAskedForWhileTheLibraryIsReadJoinsIt)
+{
+    ListFixture fixture;
+    fixture.make(u"stored"_s);
+    fixture.database.save();
+    fixture.database.setContainer(nullptr);
+
+    // The window is up, the list is empty and the store is still being read when New Snippet
+    // comes: it waits for the library and is listed with it.
+    fixture.database.loadContainer(false);
+    fixture.model.startFetching();
+    fixture.model.addSnippet();
+    ASSERT_TRUE(fixture.database.container());
+    fixture.model.startFetching(); // as on "didSetupContainer"
+    EXPECT_EQ(fixture.listed(), (QStringList { u"Untitled"_s, u"stored"_s }));
+    EXPECT_TRUE(fixture.context().hasChanges());
+}
+
 TEST(SnippetGroupViewModel, DropStateFollowsTheDrag)
 {
     ListFixture fixture;

@@ -5,9 +5,13 @@
 #include "foundation/NotificationCenter.h"
 #include "foundation/Scheduler.h"
 #include "foundation/objects/SqliteStore.h"
+#include "snippets/store/FolderLoader.h"
 #include "snippets/store/StoreNotifications.h"
+#include "snippets/store/TagLoader.h"
 
 #include <gtest/gtest.h>
+
+#include <QThreadPool>
 
 #include <sqlite3.h>
 
@@ -243,4 +247,138 @@ TEST(Database, AValueTheStoreRefusesFailsTheSaveAndKeepsTheChanges)
     const auto reread = fixture.context().fetch(Snippet::fetchRequest()).value();
     ASSERT_EQ(reread.size(), 1);
     EXPECT_EQ(reread.first()->detail()->text(), body);
+}
+
+namespace {
+
+// A library of two snippets written to the store and closed: what the next start reads.
+void writeTwoSnippets(DatabaseFixture& fixture)
+{
+    fixture.snippet(u"first"_s);
+    fixture.snippet(u"second"_s);
+    fixture.database.save();
+    fixture.database.setContainer(nullptr);
+    testsupport::drainMainQueue();
+}
+
+int countOf(plimsworth::ManagedObjectContext& context, const QString& entity)
+{
+    return context.count(plimsworth::FetchRequestBase(entity)).value_or(-1);
+}
+
+} // namespace
+
+TEST(DatabaseLoading, TheStoreIsReadInTheBackgroundThenInstalledAndAnnounced)
+{
+    Announcements announcements;
+    DatabaseFixture fixture;
+    writeTwoSnippets(fixture);
+    const int before = announcements.count;
+
+    fixture.database.loadContainer(false);
+    EXPECT_TRUE(fixture.database.isLoading());
+    EXPECT_FALSE(fixture.database.container()) << "nothing to use before the store is read";
+    EXPECT_FALSE(fixture.database.viewContext());
+
+    ASSERT_TRUE(testsupport::waitUntil([&] { return fixture.database.container() != nullptr; }));
+    EXPECT_FALSE(fixture.database.isLoading());
+    EXPECT_EQ(snippetCount(fixture.database), 2);
+    EXPECT_TRUE(fixture.context().automaticallyMergesChangesFromParent());
+    EXPECT_FALSE(fixture.database.container()->persistentStoreDescriptions().first().cloudKitContainerOptions);
+    testsupport::drainMainQueue();
+    EXPECT_EQ(announcements.count, before + 1);
+    EXPECT_TRUE(fixture.alerts.isEmpty());
+}
+
+TEST(DatabaseLoading, AChangeMadeBeforeTheStoreIsReadWaitsForItAndIsKept)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Database&)> change;
+        QString entity;
+        int expected; // objects of `entity` afterwards
+    };
+    const QList<Case> cases {
+        { "new tag", [](Database& database) { EXPECT_TRUE(TagLoader(database).create(u"urgent"_s)); }, Tag::entityName,
+            1 },
+        { "new folder", [](Database& database) { EXPECT_TRUE(FolderLoader(database).create(u"Work"_s, std::nullopt)); },
+            Folder::entityName, 1 },
+        { "new snippet",
+            [](Database& database) {
+                const auto context = database.loadedViewContext();
+                ASSERT_TRUE(context);
+                context->insert<Snippet>()->setTitle(u"typed while loading"_s);
+            },
+            Snippet::entityName, 3 },
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.what);
+        DatabaseFixture fixture;
+        writeTwoSnippets(fixture);
+
+        fixture.database.loadContainer(false);
+        each.change(fixture.database);
+        ASSERT_TRUE(fixture.database.container()) << "the change waited for the store";
+        EXPECT_FALSE(fixture.database.isLoading());
+        EXPECT_EQ(countOf(fixture.context(), each.entity), each.expected);
+        EXPECT_EQ(snippetCount(fixture.database), each.entity == Snippet::entityName ? 3 : 2);
+
+        // The announcement and the reading's own turn on the main queue leave the change alone.
+        const auto installed = fixture.database.container();
+        ASSERT_TRUE(testsupport::waitUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
+        testsupport::drainMainQueue();
+        EXPECT_EQ(fixture.database.container(), installed);
+        EXPECT_TRUE(fixture.context().hasChanges());
+        fixture.database.save();
+
+        Database reopened;
+        reopened.setContainer(reopened.makeContainer(false));
+        EXPECT_EQ(countOf(*reopened.viewContext(), each.entity), each.expected);
+        testsupport::drainMainQueue();
+    }
+}
+
+TEST(DatabaseLoading, AStoreThatFailsToReadIsReportedOnceInstalled)
+{
+    Announcements announcements;
+    DatabaseFixture fixture(false);
+    QDir().mkpath(plimsworth::AppPaths::groupContainer());
+    QFile file(storePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(8192, '\x17'));
+    file.close();
+
+    testing::internal::CaptureStdout();
+    fixture.database.loadContainer(false);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return fixture.database.container() != nullptr; }));
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(output.starts_with("Failed to load the snippet store: ")) << output;
+    EXPECT_EQ(fixture.database.container()->persistentStore(), nullptr);
+    testsupport::drainMainQueue();
+    EXPECT_EQ(announcements.count, 1);
+    EXPECT_EQ(fixture.alerts, QStringList { u"Something went wrong"_s });
+}
+
+TEST(DatabaseLoading, AContainerSetOrRebuiltWhileLoadingWins)
+{
+    DatabaseFixture fixture;
+    writeTwoSnippets(fixture);
+
+    // Set aside: the store read in the background is never installed.
+    fixture.database.loadContainer(false);
+    fixture.database.setContainer(nullptr);
+    EXPECT_FALSE(fixture.database.isLoading());
+    ASSERT_TRUE(testsupport::waitUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
+    testsupport::drainMainQueue();
+    EXPECT_FALSE(fixture.database.container());
+
+    // A rebuild (the sync switch) starts from the library once it is read.
+    fixture.database.loadContainer(false);
+    fixture.database.rebuildContainer();
+    ASSERT_TRUE(fixture.database.container());
+    EXPECT_FALSE(fixture.database.isLoading());
+    EXPECT_EQ(snippetCount(fixture.database), 2);
+    ASSERT_TRUE(testsupport::waitUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
+    testsupport::drainMainQueue();
+    EXPECT_EQ(snippetCount(fixture.database), 2);
 }

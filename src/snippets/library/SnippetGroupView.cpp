@@ -125,7 +125,10 @@ SnippetGroupView::SnippetGroupView(const SnippetGroup& group, plimsworth::Bindin
         m_vm, &SnippetGroupViewModel::isDroppingChanged, this, [this] { m_dropFrame->setVisible(m_vm->isDropping()); });
 
     auto& center = plimsworth::NotificationCenter::shared();
-    center.observe(StoreNotifications::didSetupContainer, this, [this] { startFetching(); });
+    center.observe(StoreNotifications::didSetupContainer, this, [this] {
+        startFetching();
+        showEmptyState();
+    });
     // A restored backup replaces the store under the query: start it again too.
     center.observe(StoreNotifications::didBackup, this, [this] { startFetching(); });
 
@@ -198,8 +201,14 @@ void SnippetGroupView::showEvent(QShowEvent* event)
 
 void SnippetGroupView::rowsReset()
 {
-    m_empty->setVisible(m_model->rowCount() == 0);
+    showEmptyState();
     showSelection(m_vm->selected.get());
+}
+
+void SnippetGroupView::showEmptyState()
+{
+    // While the library is still being read the list is empty, but not because nothing is found.
+    m_empty->setVisible(m_model->rowCount() == 0 && !m_database.isLoading());
 }
 
 void SnippetGroupView::showSelection(const SnippetSet& selection)

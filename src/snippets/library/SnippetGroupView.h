@@ -79,6 +79,7 @@ protected:
 private:
     void startFetching();
     void rowsReset();
+    void showEmptyState();
     void listSelectionChanged();
     void showSelection(const SnippetSet& selection);
     void watchContext();

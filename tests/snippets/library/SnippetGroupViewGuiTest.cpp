@@ -93,6 +93,32 @@ struct ViewFixture : DatabaseFixture {
 
 } // namespace
 
+TEST(SnippetGroupViewGui, WhileTheLibraryIsReadTheListSaysNothingIsFoundOnlyOnceItIsIn)
+{
+    for (const bool empty : { false, true }) {
+        SCOPED_TRACE(empty ? "empty library" : "library with a snippet");
+        ViewFixture fixture;
+        if (!empty) {
+            fixture.make(u"stored"_s);
+        }
+        fixture.database.save();
+        fixture.database.setContainer(nullptr);
+
+        // The window comes up while the library is read: it is installed on a later turn.
+        fixture.database.loadContainer(false);
+        fixture.view = std::make_unique<SnippetGroupView>(SnippetGroup::all(),
+            plimsworth::Binding<SnippetSet>::to(fixture.selected), Store::shared(), fixture.folderLoader,
+            fixture.database);
+        fixture.view->show();
+        EXPECT_EQ(fixture.view->listModel()->rowCount(), 0);
+        EXPECT_FALSE(fixture.placeholderShown()) << "the library is still being read";
+
+        ASSERT_TRUE(testsupport::waitUntil([&] { return fixture.database.container() != nullptr; }));
+        EXPECT_EQ(fixture.rows(), empty ? QStringList() : QStringList { u"stored"_s });
+        EXPECT_EQ(fixture.placeholderShown(), empty);
+    }
+}
+
 TEST(SnippetGroupViewGui, EmptyGroupShowsThePlaceholderUntilASnippetIsAdded)
 {
     ViewFixture fixture;

@@ -252,7 +252,7 @@ void Sidebar::watchContext()
     disconnect(m_contextConnection);
     if (const auto context = m_database.viewContext()) {
         m_contextConnection = connect(context.get(), &plimsworth::ManagedObjectContext::objectsDidChange, this,
-            [this, changed = context.get()](plimsworth::ObjectChanges changes) {
+            [this, changed = context.get()](const plimsworth::ObjectChanges& changes) {
                 // Typing changes only bodies, which no row shows.
                 if (!SnippetDetail::onlyBodiesChanged(changes, *changed)) {
                     refreshRows();

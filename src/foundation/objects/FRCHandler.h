@@ -7,14 +7,37 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace plimsworth {
 
-// Hands the whole current result list of one live query to one callback: after every fetch and
-// after every change of content the controller reports. The callback never runs inside setup(),
-// fetch() or update(): always on a later turn of the context's queue (the main queue), and not
-// at all when the handler is gone by then. A failed fetch delivers nothing (the receiver keeps
-// its last list) and prints one line.
+// What changed in a list a FRCHandler delivered before (see FetchedResultsChanges): rows removed
+// from it, the objects inserted with their rows in the new list, and rows updated in place.
+template <class T> struct FetchedListChanges {
+    std::vector<int> removed; // ascending
+    std::vector<std::pair<int, ObjectRef<T>>> inserted; // ascending rows
+    std::vector<int> updated; // ascending
+
+    // Turns the list as it was into the list as it is now.
+    void applyTo(QList<ObjectRef<T>>& list) const
+    {
+        for (auto row = removed.rbegin(); row != removed.rend(); ++row) {
+            list.removeAt(*row);
+        }
+        for (const auto& [row, object] : inserted) {
+            list.insert(row, object);
+        }
+    }
+};
+
+// Hands the current result list of one live query to its callbacks: after every fetch and after
+// every change of content the controller reports. `onUpdate` gets the whole list; with `onChange`
+// set, a change that the controller made in place reaches `onChange` alone, as what changed in
+// the list delivered last (an empty change is not delivered). The callbacks never run inside
+// setup(), fetch() or update(): always on a later turn of the context's queue (the main queue), in
+// order, and not at all when the handler is gone by then. A failed fetch delivers nothing (the
+// receiver keeps its last list) and prints one line.
 //
 //     FRCHandler<Snippet> handler;                     // a member of the list model
 //     handler.onUpdate = [this](const QList<ObjectRef<Snippet>>& list) { setSnippets(list); };
@@ -29,6 +52,7 @@ public:
     FRCHandler& operator=(const FRCHandler&) = delete;
 
     std::function<void(const QList<ObjectRef<T>>&)> onUpdate;
+    std::function<void(const FetchedListChanges<T>&)> onChange;
     std::unique_ptr<FetchedResultsController<T>> frc;
 
     // Binds a controller for `request` on `context`, or keeps the one already bound to that
@@ -76,13 +100,22 @@ public:
 private:
     void deliver(QList<ObjectRef<T>> list)
     {
+        later([this, list = std::move(list)] {
+            if (onUpdate) {
+                onUpdate(list);
+            }
+        });
+    }
+
+    void later(std::function<void()> work)
+    {
         if (!frc) {
             return;
         }
         std::weak_ptr<int> alive = m_alive;
-        frc->managedObjectContext()->perform([this, alive, list = std::move(list)] {
-            if (!alive.expired() && onUpdate) {
-                onUpdate(list);
+        frc->managedObjectContext()->perform([alive, work = std::move(work)] {
+            if (!alive.expired()) {
+                work();
             }
         });
     }
@@ -92,6 +125,29 @@ private:
         if (frc) {
             deliver(frc->fetchedObjects().value_or(QList<ObjectRef<T>>()));
         }
+    }
+
+    void controllerDidChange(FetchedResultsControllerBase& controller, const FetchedResultsChanges& changes) override
+    {
+        if (!frc || changes.reset || !onChange) {
+            controllerDidChangeContent(controller);
+            return;
+        }
+        if (changes.isEmpty()) {
+            return;
+        }
+        FetchedListChanges<T> list { changes.removed, {}, changes.updated };
+        const std::vector<ManagedObject*>& objects = frc->fetchedRawObjects();
+        list.inserted.reserve(changes.inserted.size());
+        for (const int row : changes.inserted) {
+            list.inserted.emplace_back(
+                row, frc->managedObjectContext()->ref(static_cast<T*>(objects[static_cast<std::size_t>(row)])));
+        }
+        later([this, list = std::move(list)] {
+            if (onChange) {
+                onChange(list);
+            }
+        });
     }
 
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);

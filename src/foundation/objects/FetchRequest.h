@@ -16,8 +16,8 @@ struct SortDescriptor {
 };
 
 // What to fetch: the objects of one entity that match the predicate (all without one), sorted
-// by the descriptors (ties keep the context's order), then `fetchOffset` skipped and at most
-// `fetchLimit` kept (0: no limit). `fetchBatchSize` is kept for callers; every object is in memory.
+// by the descriptors (ties in the order the objects were made, their store identity), then
+// `fetchOffset` skipped and at most `fetchLimit` kept (0: no limit). `fetchBatchSize` is kept for callers; every object is in memory.
 struct FetchRequestBase {
     explicit FetchRequestBase(QString entity)
         : entityName(std::move(entity))

@@ -107,6 +107,7 @@ private:
     bool m_updated = false;
     bool m_deleted = false;
     bool m_listedAsChanged = false; // in the context's list of changed objects
+    bool m_listedAsPending = false; // in the batch the context reports next
 };
 
 } // namespace plimsworth

@@ -51,6 +51,7 @@ std::shared_ptr<ManagedObjectContext> ManagedObjectContext::make(std::shared_ptr
 ManagedObjectContext::ManagedObjectContext(std::shared_ptr<const ObjectModel> model)
     : m_model(std::move(model))
     , m_live(m_model->entities().size())
+    , m_deletedInLive(m_model->entities().size(), 0)
     , m_nextStoreId(m_model->entities().size(), 1)
 {
     qRegisterMetaType<plimsworth::ObjectChanges>();
@@ -116,16 +117,22 @@ void ManagedObjectContext::unregisterAll()
     for (const std::unique_ptr<ManagedObject>& object : m_owned) {
         object->m_registered = false;
         object->m_listedAsChanged = false;
+        object->m_listedAsPending = false;
     }
     for (std::vector<ManagedObject*>& live : m_live) {
         live.clear();
     }
+    std::fill(m_deletedInLive.begin(), m_deletedInLive.end(), 0);
     m_changed.clear();
+    m_pendingObjects.clear();
 }
 
 void ManagedObjectContext::registerLoaded(std::vector<std::vector<std::unique_ptr<ManagedObject>>> loaded)
 {
     std::fill(m_nextStoreId.begin(), m_nextStoreId.end(), 1);
+    // The store hands each entity's objects over in identity order and inserts take the next
+    // identity, so every live list stays in that order: unsorted fetches and the ties of sorted
+    // ones (here and in live queries) follow it.
     for (std::size_t entity = 0; entity < loaded.size(); ++entity) {
         m_live[entity].reserve(loaded[entity].size());
         for (std::unique_ptr<ManagedObject>& object : loaded[entity]) {
@@ -136,6 +143,7 @@ void ManagedObjectContext::registerLoaded(std::vector<std::vector<std::unique_pt
         }
     }
     // Whatever was shown before is gone: every live query fetches again.
+    m_pendingEverything = true;
     for (const EntityDescription& entity : m_model->entities()) {
         noteChange(entity);
     }
@@ -160,7 +168,7 @@ ObjectRef<ManagedObject> ManagedObjectContext::insertObject(const QString& entit
     m_owned.push_back(std::move(object));
     m_live[entity->index].push_back(raw);
     listAsChanged(*raw);
-    noteChange(*entity);
+    noteChange(*raw);
     return ref(raw);
 }
 
@@ -170,8 +178,9 @@ void ManagedObjectContext::deleteObject(ManagedObject* object)
         return;
     }
     object->m_deleted = true;
+    ++m_deletedInLive[object->entity().index];
     listAsChanged(*object);
-    noteChange(object->entity());
+    noteChange(*object);
 
     std::vector<ManagedObject*> cascade;
     const EntityDescription& entity = object->entity();
@@ -327,7 +336,7 @@ void ManagedObjectContext::markChanged(ManagedObject& object, int property)
         object.m_updated = true;
     }
     listAsChanged(object);
-    noteChange(object.entity());
+    noteChange(object);
 }
 
 void ManagedObjectContext::listAsChanged(ManagedObject& object)
@@ -353,6 +362,15 @@ void ManagedObjectContext::noteChange(const EntityDescription& entity)
     });
 }
 
+void ManagedObjectContext::noteChange(ManagedObject& object)
+{
+    if (!object.m_listedAsPending) {
+        object.m_listedAsPending = true;
+        m_pendingObjects.push_back(&object);
+    }
+    noteChange(object.entity());
+}
+
 void ManagedObjectContext::processPendingChanges()
 {
     m_processScheduled = false;
@@ -360,15 +378,36 @@ void ManagedObjectContext::processPendingChanges()
     if (m_pendingEntities == 0) {
         return;
     }
-    const ObjectChanges changes { m_pendingEntities };
+    ObjectChanges changes;
+    changes.entities = m_pendingEntities;
+    changes.everything = m_pendingEverything;
+    if (!m_pendingEverything) {
+        changes.objects = std::move(m_pendingObjects);
+    }
+    for (ManagedObject* object : changes.objects) {
+        object->m_listedAsPending = false;
+    }
+    for (ManagedObject* object : m_pendingObjects) {
+        object->m_listedAsPending = false;
+    }
+    m_pendingObjects.clear();
     m_pendingEntities = 0;
+    m_pendingEverything = false;
+    // Changes made by the receivers form the next batch.
     emit objectsDidChange(changes);
 }
 
 void ManagedObjectContext::compactLiveLists()
 {
-    for (std::vector<ManagedObject*>& live : m_live) {
+    // Deleted objects leave the lists once they are an eighth of them, so that a turn costs
+    // what changed in it rather than the size of the library.
+    for (std::size_t entity = 0; entity < m_live.size(); ++entity) {
+        std::vector<ManagedObject*>& live = m_live[entity];
+        if (m_deletedInLive[entity] == 0 || m_deletedInLive[entity] * 8 < live.size()) {
+            continue;
+        }
         std::erase_if(live, [](const ManagedObject* object) { return object->m_deleted; });
+        m_deletedInLive[entity] = 0;
     }
 }
 
@@ -463,7 +502,7 @@ bool ManagedObjectContext::fetchObjects(
                     return request.sortDescriptors[static_cast<qsizetype>(k)].ascending ? c < 0 : c > 0;
                 }
             }
-            return a < b;
+            return result[a]->m_storeId < result[b]->m_storeId;
         };
         if (wanted < result.size()) {
             std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(wanted), order.end(), before);
@@ -533,6 +572,7 @@ void ManagedObjectContext::refreshAllObjects()
             }
         }
         if (refreshed) {
+            m_pendingEverything = true;
             noteChange(entity);
         }
     }

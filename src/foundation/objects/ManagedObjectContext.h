@@ -15,9 +15,13 @@ namespace plimsworth {
 
 class SqliteStore;
 
-// The set of entities a batch of changes touched (bit i = entity index i).
+// One batch of changes: the entities it touched (bit i = entity index i) and the objects it
+// inserted, changed or deleted, each once. After a reload or a refresh of every object the batch
+// names no objects and says `everything`: any object may be new or different.
 struct ObjectChanges {
     quint64 entities = 0;
+    std::vector<ManagedObject*> objects;
+    bool everything = false;
     bool touches(const EntityDescription& entity) const { return (entities >> entity.index) & 1U; }
 };
 
@@ -40,7 +44,7 @@ struct ObjectChanges {
 // - Objects compare by identity. Relationships keep their inverse in step immediately.
 //   Deleting applies the delete rules at once: afterwards no object refers to the deleted one.
 // - After each main-loop turn in which objects changed, objectsDidChange() is emitted once, on a
-//   later turn, with the entities touched (live queries refetch on it).
+//   later turn, with the entities and objects touched (live queries update from it).
 // - The context is made with make() and held by std::shared_ptr; every ObjectRef of its objects
 //   shares that ownership.
 class ManagedObjectContext : public QObject, public std::enable_shared_from_this<ManagedObjectContext> {
@@ -122,7 +126,7 @@ public:
     void setAutomaticallyMergesChangesFromParent(bool merges) { m_automaticallyMerges = merges; }
 
 signals:
-    void objectsDidChange(plimsworth::ObjectChanges changes);
+    void objectsDidChange(const plimsworth::ObjectChanges& changes);
     // Emitted by every save() that wrote something, right after it, with the objects it wrote
     // (inserted, changed and deleted ones; deleted objects keep their attributes).
     void didSave(const std::vector<plimsworth::ManagedObject*>& saved);
@@ -144,6 +148,7 @@ private:
     void markChanged(ManagedObject& object, int property);
     void listAsChanged(ManagedObject& object);
     void noteChange(const EntityDescription& entity);
+    void noteChange(ManagedObject& object);
     void unregisterAll();
     void registerLoaded(std::vector<std::vector<std::unique_ptr<ManagedObject>>> loaded);
     void compactLiveLists();
@@ -151,10 +156,13 @@ private:
     std::shared_ptr<const ObjectModel> m_model;
     std::unique_ptr<SqliteStore> m_store;
     std::vector<std::unique_ptr<ManagedObject>> m_owned; // every object ever registered here
-    std::vector<std::vector<ManagedObject*>> m_live; // per entity, in insertion order
+    std::vector<std::vector<ManagedObject*>> m_live; // per entity, in store identity order
+    std::vector<std::size_t> m_deletedInLive; // per entity: deleted objects still in m_live
     std::vector<qint64> m_nextStoreId; // per entity
     std::vector<ManagedObject*> m_changed; // objects with changes since the last save
     quint64 m_pendingEntities = 0;
+    std::vector<ManagedObject*> m_pendingObjects; // changed since objectsDidChange() was last emitted
+    bool m_pendingEverything = false;
     bool m_processScheduled = false;
     double m_stalenessInterval = -1.0;
     bool m_automaticallyMerges = false;

@@ -43,7 +43,7 @@ void MarkdownView::watchContext()
     disconnect(m_contextConnection);
     if (m_detail->managedObjectContext()) {
         m_contextConnection = connect(m_detail->managedObjectContext(),
-            &plimsworth::ManagedObjectContext::objectsDidChange, this, [this](plimsworth::ObjectChanges changes) {
+            &plimsworth::ManagedObjectContext::objectsDidChange, this, [this](const plimsworth::ObjectChanges& changes) {
                 if (changes.touches(m_detail->plimsworth::ManagedObject::entity())) {
                     detailChanged();
                 }

@@ -177,7 +177,7 @@ void SnippetFragmentTagFooter::observe()
     if (m_snippet && m_snippet->managedObjectContext() != nullptr) {
         plimsworth::ManagedObjectContext* context = m_snippet->managedObjectContext();
         m_changes = connect(context, &plimsworth::ManagedObjectContext::objectsDidChange, this,
-            [this, context](plimsworth::ObjectChanges changes) {
+            [this, context](const plimsworth::ObjectChanges& changes) {
                 // Typing changes only the body, which the footer does not show.
                 if (!SnippetDetail::onlyBodiesChanged(changes, *context)) {
                     reload();

@@ -53,7 +53,7 @@ void SnippetInfoView::watchContext()
     disconnect(m_contextConnection);
     if (m_snippet && m_snippet->managedObjectContext()) {
         m_contextConnection = connect(m_snippet->managedObjectContext(),
-            &plimsworth::ManagedObjectContext::objectsDidChange, this, [this](plimsworth::ObjectChanges changes) {
+            &plimsworth::ManagedObjectContext::objectsDidChange, this, [this](const plimsworth::ObjectChanges& changes) {
                 if (changes.touches(m_snippet->plimsworth::ManagedObject::entity())) {
                     snippetChanged();
                 }

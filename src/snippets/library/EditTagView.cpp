@@ -73,7 +73,7 @@ EditTagView::EditTagView(ObjectRef<Tag> tag, QWidget* parent)
     if (m_tag) {
         if (auto* context = m_tag->managedObjectContext()) {
             connect(context, &plimsworth::ManagedObjectContext::objectsDidChange, this,
-                [this](plimsworth::ObjectChanges changes) {
+                [this](const plimsworth::ObjectChanges& changes) {
                     if (changes.touches(m_tag->ManagedObject::entity())) {
                         tagMayHaveChanged();
                     }

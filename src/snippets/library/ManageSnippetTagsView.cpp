@@ -71,7 +71,7 @@ ManageSnippetTagsView::ManageSnippetTagsView(
     if (m_snippet) {
         if (auto* context = m_snippet->managedObjectContext()) {
             connect(context, &plimsworth::ManagedObjectContext::objectsDidChange, this,
-                [this](plimsworth::ObjectChanges) { updateSelection(); });
+                [this](const plimsworth::ObjectChanges&) { updateSelection(); });
         }
     }
     reloadChips();

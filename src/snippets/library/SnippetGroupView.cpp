@@ -109,6 +109,8 @@ SnippetGroupView::SnippetGroupView(const SnippetGroup& group, plimsworth::Bindin
     connect(m_search, &QLineEdit::returnPressed, m_vm, &SnippetGroupViewModel::refetch);
     connect(m_add, &QToolButton::clicked, m_vm, &SnippetGroupViewModel::addSnippet);
     connect(m_model, &QAbstractItemModel::modelReset, this, &SnippetGroupView::rowsReset);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &SnippetGroupView::rowsInserted);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &SnippetGroupView::showEmptyState);
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
         &SnippetGroupView::listSelectionChanged);
     connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
@@ -211,6 +213,25 @@ void SnippetGroupView::showEmptyState()
     m_empty->setVisible(m_model->rowCount() == 0 && !m_database.isLoading());
 }
 
+void SnippetGroupView::rowsInserted(const QModelIndex&, int first, int last)
+{
+    showEmptyState();
+    // A selected snippet that comes back (or moves) is shown selected again.
+    const SnippetSet selection = m_vm->selected.get();
+    QItemSelection items;
+    for (int row = first; row <= last; ++row) {
+        const ObjectRef<Snippet> snippet = m_model->snippet(row);
+        if (snippet && selection.contains(snippet.get())) {
+            items.select(m_model->index(row), m_model->index(row));
+        }
+    }
+    if (!items.isEmpty()) {
+        m_syncingSelection = true;
+        m_list->selectionModel()->select(items, QItemSelectionModel::Select);
+        m_syncingSelection = false;
+    }
+}
+
 void SnippetGroupView::showSelection(const SnippetSet& selection)
 {
     m_syncingSelection = true;
@@ -228,7 +249,8 @@ void SnippetGroupView::showSelection(const SnippetSet& selection)
 
 void SnippetGroupView::listSelectionChanged()
 {
-    if (m_syncingSelection) {
+    // Rows leaving the list leave the view's selection, not the snippets selected.
+    if (m_syncingSelection || m_model->isUpdating()) {
         return;
     }
     SnippetSet selection;

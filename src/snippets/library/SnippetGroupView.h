@@ -80,6 +80,7 @@ private:
     void startFetching();
     void rowsReset();
     void showEmptyState();
+    void rowsInserted(const QModelIndex& parent, int first, int last);
     void listSelectionChanged();
     void showSelection(const SnippetSet& selection);
     void watchContext();

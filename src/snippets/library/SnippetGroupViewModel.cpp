@@ -100,6 +100,11 @@ void SnippetGroupViewModel::startFetching()
             self->setSnippets(list);
         }
     };
+    frcHandler.onChange = [self](const SnippetListChanges& changes) {
+        if (self) {
+            self->updateSnippets(changes);
+        }
+    };
     if (frcHandler.frc && frcHandler.frc->managedObjectContext() == context) {
         // The same context read again (a restored backup): the controller stays, and its request
         // is made anew, since the group's folder or tag is another object now.
@@ -243,6 +248,12 @@ void SnippetGroupViewModel::setSnippets(const QList<ObjectRef<Snippet>>& snippet
 {
     m_snippets = snippets;
     emit snippetsChanged();
+}
+
+void SnippetGroupViewModel::updateSnippets(const SnippetListChanges& changes)
+{
+    changes.applyTo(m_snippets);
+    emit snippetsUpdated(changes);
 }
 
 void SnippetGroupViewModel::setDropping(bool dropping)

@@ -19,6 +19,8 @@ namespace brindlet {
 class Database;
 class SnippetImporter;
 
+using SnippetListChanges = plimsworth::FetchedListChanges<Snippet>;
+
 // The model behind one snippet list (all snippets, one folder or one tag): the live query for the
 // group and the search text, the list's selection, and the create, duplicate, move and delete
 // operations. Nothing here saves; the changes wait for the debounced save of the Database. Main
@@ -85,10 +87,14 @@ public:
 signals:
     void searchTextChanged();
     void isDroppingChanged();
+    // The list was replaced as a whole.
     void snippetsChanged();
+    // The list changed in place: snippets() already holds the new list.
+    void snippetsUpdated(const brindlet::SnippetListChanges& changes);
 
 private:
     void setSnippets(const QList<ObjectRef<Snippet>>& snippets);
+    void updateSnippets(const SnippetListChanges& changes);
     void setDropping(bool dropping);
 
     Database& m_database;

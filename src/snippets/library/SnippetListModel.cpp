@@ -2,6 +2,8 @@
 
 #include "snippets/library/SnippetGroupViewModel.h"
 
+#include <iterator>
+
 namespace brindlet {
 
 SnippetListModel::SnippetListModel(SnippetGroupViewModel& source, QObject* parent)
@@ -14,6 +16,46 @@ SnippetListModel::SnippetListModel(SnippetGroupViewModel& source, QObject* paren
         m_rows = m_source ? m_source->snippets() : QList<ObjectRef<Snippet>>();
         endResetModel();
     });
+    connect(&source, &SnippetGroupViewModel::snippetsUpdated, this, &SnippetListModel::update);
+}
+
+void SnippetListModel::update(const SnippetListChanges& changes)
+{
+    m_updating = true;
+    // Runs of neighbouring rows go in one step each: removals from the bottom up, then
+    // insertions from the top down, as the change is written.
+    for (auto last = changes.removed.rbegin(); last != changes.removed.rend();) {
+        auto first = last;
+        while (std::next(first) != changes.removed.rend() && *std::next(first) == *first - 1) {
+            ++first;
+        }
+        beginRemoveRows(QModelIndex(), *first, *last);
+        m_rows.remove(*first, *last - *first + 1);
+        endRemoveRows();
+        last = std::next(first);
+    }
+    for (auto first = changes.inserted.begin(); first != changes.inserted.end();) {
+        auto end = std::next(first);
+        while (end != changes.inserted.end() && end->first == std::prev(end)->first + 1) {
+            ++end;
+        }
+        beginInsertRows(QModelIndex(), first->first, std::prev(end)->first);
+        for (auto at = first; at != end; ++at) {
+            m_rows.insert(at->first, at->second);
+        }
+        endInsertRows();
+        first = end;
+    }
+    m_updating = false;
+    for (const int row : changes.updated) {
+        emit dataChanged(index(row), index(row), { Qt::DisplayRole });
+    }
+    if (m_source && m_rows.size() != m_source->snippets().size()) {
+        // Out of step with the source (never expected): take its list as a whole.
+        beginResetModel();
+        m_rows = m_source->snippets();
+        endResetModel();
+    }
 }
 
 int SnippetListModel::rowCount(const QModelIndex& parent) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "snippets/library/SnippetGroupViewModel.h"
 #include "snippets/store/Snippet.h"
 
 #include <QAbstractListModel>
@@ -9,9 +10,10 @@ namespace brindlet {
 
 class SnippetGroupViewModel;
 
-// The rows of a snippet list view: the current snippets of one SnippetGroupViewModel, reset
-// whenever the model publishes a new list. Display role: the display title; SnippetRole: the
-// Snippet* of the row.
+// The rows of a snippet list view: the current snippets of one SnippetGroupViewModel. A new list
+// resets the rows; a change in place inserts, removes and updates only the rows it names, so
+// the view keeps its selection and scroll position. Display role: the display title;
+// SnippetRole: the Snippet* of the row.
 class SnippetListModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -24,10 +26,15 @@ public:
 
     // The snippet of a row, or nothing.
     ObjectRef<Snippet> snippet(int row) const;
+    // True while rows are inserted and removed for a change in place.
+    bool isUpdating() const { return m_updating; }
 
 private:
+    void update(const SnippetListChanges& changes);
+
     QPointer<SnippetGroupViewModel> m_source;
     QList<ObjectRef<Snippet>> m_rows;
+    bool m_updating = false;
 };
 
 } // namespace brindlet

@@ -49,7 +49,7 @@ TagCell::TagCell(ObjectRef<Tag> tag, bool isSelected, QWidget* parent)
         m_shownColor = m_tag->color();
         if (auto* context = m_tag->managedObjectContext()) {
             connect(context, &plimsworth::ManagedObjectContext::objectsDidChange, this,
-                [this](plimsworth::ObjectChanges changes) {
+                [this](const plimsworth::ObjectChanges& changes) {
                     if (changes.touches(m_tag->ManagedObject::entity())) {
                         tagMayHaveChanged();
                     }

@@ -209,8 +209,9 @@ void SnippetGroupView::rowsReset()
 
 void SnippetGroupView::showEmptyState()
 {
-    // While the library is still being read the list is empty, but not because nothing is found.
-    m_empty->setVisible(m_model->rowCount() == 0 && !m_database.isLoading());
+    // Until the library is in (it is read while the window comes up) the list is empty, but not
+    // because nothing is found.
+    m_empty->setVisible(m_model->rowCount() == 0 && m_database.container() != nullptr);
 }
 
 void SnippetGroupView::rowsInserted(const QModelIndex&, int first, int last)

@@ -104,12 +104,13 @@ TEST(SnippetGroupViewGui, WhileTheLibraryIsReadTheListSaysNothingIsFoundOnlyOnce
         fixture.database.save();
         fixture.database.setContainer(nullptr);
 
-        // The window comes up while the library is read: it is installed on a later turn.
-        fixture.database.loadContainer(false);
+        // The window is built before the library is read, which is installed on a later turn.
         fixture.view = std::make_unique<SnippetGroupView>(SnippetGroup::all(),
             plimsworth::Binding<SnippetSet>::to(fixture.selected), Store::shared(), fixture.folderLoader,
             fixture.database);
         fixture.view->show();
+        EXPECT_FALSE(fixture.placeholderShown()) << "no library yet";
+        fixture.database.loadContainer(false);
         EXPECT_EQ(fixture.view->listModel()->rowCount(), 0);
         EXPECT_FALSE(fixture.placeholderShown()) << "the library is still being read";
 

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QLocale>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -265,6 +266,44 @@ TEST(SnippetGroupViewGui, ShowingClearsTheSelectionAndSelectingWritesIt)
     fixture.rows();
     page.list()->selectionModel()->select(page.listModel()->index(0), QItemSelectionModel::ClearAndSelect);
     EXPECT_EQ(fixture.selected, (SnippetSet { a, b }));
+}
+
+// Rows come and go in place: the selected snippets stay selected when their row moves, and one
+// that leaves the list stays selected (its page stays open) without the view writing it away.
+TEST(SnippetGroupViewGui, SelectionOutlivesRowsMovingAndLeaving)
+{
+    ViewFixture fixture;
+    auto folder = fixture.folder(u"Box"_s);
+    auto a = fixture.make(u"a"_s, folder);
+    auto b = fixture.make(u"b"_s, folder);
+    auto c = fixture.make(u"c"_s, folder);
+    SnippetGroupView& view = fixture.show(SnippetGroup::folder(folder));
+    ASSERT_EQ(fixture.rows(), (QStringList { u"c"_s, u"b"_s, u"a"_s }));
+    fixture.select({ 1, 2 }); // b and a
+    ASSERT_EQ(fixture.selected, (SnippetSet { a, b }));
+    QSignalSpy resets(view.listModel(), &QAbstractItemModel::modelReset);
+
+    const auto selectedRows = [&] {
+        QStringList titles;
+        for (const QModelIndex& index : view.list()->selectionModel()->selectedIndexes()) {
+            titles << view.listModel()->snippet(index.row())->displayTitle();
+        }
+        titles.sort();
+        return titles;
+    };
+    a->setCreatedAt(QDateTime::fromSecsSinceEpoch(1800000000, Qt::UTC)); // a moves to the top
+    EXPECT_EQ(fixture.rows(), (QStringList { u"a"_s, u"c"_s, u"b"_s }));
+    EXPECT_EQ(selectedRows(), (QStringList { u"a"_s, u"b"_s }));
+    EXPECT_EQ(fixture.selected, (SnippetSet { a, b }));
+
+    b->setFolder(nullptr); // b leaves the folder
+    EXPECT_EQ(fixture.rows(), (QStringList { u"a"_s, u"c"_s }));
+    EXPECT_EQ(selectedRows(), QStringList { u"a"_s });
+    EXPECT_EQ(fixture.selected, (SnippetSet { a, b }));
+    b->setFolder(folder); // and comes back, selected
+    EXPECT_EQ(fixture.rows(), (QStringList { u"a"_s, u"c"_s, u"b"_s }));
+    EXPECT_EQ(selectedRows(), (QStringList { u"a"_s, u"b"_s }));
+    EXPECT_EQ(resets.count(), 0);
 }
 
 // The list's own store decides the language of a new snippet, read when it is made.

@@ -18,7 +18,8 @@ namespace testsupport {
 using RunningApp = std::unique_ptr<QProcess, void (*)(QProcess*)>;
 
 // Starts `program` (the application) on the X display with lifecycle tracing, in the test's own
-// HOME and XDG folders, and waits until it has launched; what it printed is added to `output`.
+// HOME and XDG folders, and waits until it has launched and its library is in (the library is
+// read while the window comes up); what it printed is added to `output`.
 inline RunningApp startApp(QProcess& app, QByteArray& output, const QString& program, int timeoutMs = 30000)
 {
     RunningApp stopper(&app, [](QProcess* process) {
@@ -37,7 +38,7 @@ inline RunningApp startApp(QProcess& app, QByteArray& output, const QString& pro
     EXPECT_TRUE(waitUntil(
         [&] {
             output += app.readAllStandardOutput();
-            return output.contains("didFinishLaunching");
+            return output.contains("didFinishLaunching") && output.contains("didSetupContainer");
         },
         timeoutMs))
         << output.constData();

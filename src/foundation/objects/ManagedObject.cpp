@@ -48,7 +48,7 @@ void ManagedObject::removeObject(int property, ManagedObject* target)
 
 std::optional<QString> ManagedObject::stringValue(int property) const
 {
-    if (const QString* text = std::get_if<QString>(&m_values[property])) {
+    if (const QString* text = std::get_if<QString>(&value(property))) {
         return *text;
     }
     return std::nullopt;
@@ -56,7 +56,7 @@ std::optional<QString> ManagedObject::stringValue(int property) const
 
 std::optional<QDateTime> ManagedObject::dateValue(int property) const
 {
-    if (const QDateTime* date = std::get_if<QDateTime>(&m_values[property])) {
+    if (const QDateTime* date = std::get_if<QDateTime>(&value(property))) {
         return *date;
     }
     return std::nullopt;
@@ -64,7 +64,7 @@ std::optional<QDateTime> ManagedObject::dateValue(int property) const
 
 std::optional<QUuid> ManagedObject::uuidValue(int property) const
 {
-    if (const QUuid* uuid = std::get_if<QUuid>(&m_values[property])) {
+    if (const QUuid* uuid = std::get_if<QUuid>(&value(property))) {
         return *uuid;
     }
     return std::nullopt;
@@ -83,6 +83,13 @@ void ManagedObject::setOptional(int property, const std::optional<QDateTime>& va
 void ManagedObject::setOptional(int property, const std::optional<QUuid>& value)
 {
     setValue(property, value ? ObjectValue(*value) : ObjectValue());
+}
+
+void ManagedObject::faultIn() const
+{
+    if (m_context != nullptr) {
+        m_context->faultIn(const_cast<ManagedObject&>(*this));
+    }
 }
 
 std::shared_ptr<void> ManagedObject::contextOwner() const

@@ -49,8 +49,17 @@ public:
     // The hidden store identity: unique per entity within one store, never reused.
     qint64 storeId() const { return m_storeId; }
 
-    // Generic access by property index (see EntityDescription::properties).
-    const ObjectValue& value(int property) const { return m_values[property]; }
+    // Generic access by property index (see EntityDescription::properties). A value the store
+    // loads on demand is read from it here the first time.
+    const ObjectValue& value(int property) const
+    {
+        if ((m_unloaded >> property) & 1U) {
+            faultIn();
+        }
+        return m_values[property];
+    }
+    // Whether the property's value is in memory (false for an on-demand value not read yet).
+    bool isLoaded(int property) const { return ((m_unloaded >> property) & 1U) == 0; }
     ManagedObject* object(int property) const;
     const std::vector<ManagedObject*>& objects(int property) const;
 
@@ -94,11 +103,17 @@ private:
     friend class SqliteStore;
 
     std::shared_ptr<void> contextOwner() const;
+    // Reads the values not loaded yet from the store (through the context).
+    void faultIn() const;
 
     const EntityDescription* m_entity = nullptr;
     ManagedObjectContext* m_context = nullptr;
     qint64 m_storeId = 0;
-    std::vector<ObjectValue> m_values; // one per property; to-one links hold the object
+    // One per property; to-one links hold the object. Written by const reads that fault values in.
+    mutable std::vector<ObjectValue> m_values;
+    // The properties whose stored value has not been read yet, one bit per property: they are
+    // left out of every write, so a value never read is never overwritten.
+    mutable std::uint64_t m_unloaded = 0;
     std::vector<std::vector<ManagedObject*>> m_sets; // one per to-many relationship
     std::uint64_t m_changedProperties = 0; // since the last save, one bit per property
     bool m_registered = true;

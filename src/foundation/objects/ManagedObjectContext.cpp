@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cstdio>
 #include <numeric>
 
 namespace plimsworth {
@@ -231,10 +232,13 @@ void ManagedObjectContext::setAttribute(ManagedObject& object, int property, Obj
     if (!canChange(object) || described.isRelationship() || !fits(described, value)) {
         return;
     }
-    if (object.m_values[property] == value) {
+    // A value not read yet is read first, so that writing what is stored changes nothing; when
+    // it cannot be read, the new value is taken as it is.
+    if (object.value(property) == value && object.isLoaded(property)) {
         return;
     }
     object.m_values[property] = std::move(value);
+    object.m_unloaded &= ~(quint64(1) << property);
     markChanged(object, property);
 }
 
@@ -474,9 +478,14 @@ bool ManagedObjectContext::fetchObjects(
         }
     }
 
-    for (ManagedObject* object : m_live[entity->index]) {
-        if (!object->m_deleted && (!request.predicate || predicate.matches(*object))) {
-            result.push_back(object);
+    {
+        // A search over on-demand values reads them one object at a time and keeps none.
+        TransientFaults transient(*this);
+        for (ManagedObject* object : m_live[entity->index]) {
+            if (!object->m_deleted && (!request.predicate || predicate.matches(*object))) {
+                result.push_back(object);
+            }
+            transient.release();
         }
     }
 
@@ -488,10 +497,12 @@ bool ManagedObjectContext::fetchObjects(
         // Read each sort key once per object, then order indexes; ties keep the context's order.
         const std::size_t width = keys.size();
         std::vector<ObjectValue> values(result.size() * width);
+        TransientFaults transient(*this);
         for (std::size_t i = 0; i < result.size(); ++i) {
             for (std::size_t k = 0; k < width; ++k) {
                 values[i * width + k] = keys[k].valueOf(*result[i]);
             }
+            transient.release();
         }
         std::vector<std::uint32_t> order(result.size());
         std::iota(order.begin(), order.end(), 0U);
@@ -533,6 +544,61 @@ std::optional<int> ManagedObjectContext::count(const FetchRequestBase& request, 
     return static_cast<int>(found.size());
 }
 
+// ---- Values read on demand ----
+
+void ManagedObjectContext::faultIn(ManagedObject& object)
+{
+    if (object.m_unloaded == 0 || !m_store || object.m_context != this || !object.m_registered || !object.m_stored) {
+        return;
+    }
+    QString error;
+    if (!m_store->readUnloadedValues(object, &error)) {
+        if (!error.isEmpty()) {
+            std::fprintf(stdout, "%s\n", qPrintable(QStringLiteral("Store read failed: ") + error));
+            std::fflush(stdout);
+        }
+        return;
+    }
+    if (m_transientFaults != nullptr) {
+        m_transientFaults->push_back(&object);
+    }
+}
+
+void ManagedObjectContext::turnIntoFault(ManagedObject& object)
+{
+    if (!object.m_stored || object.m_inserted || object.m_deleted) {
+        return;
+    }
+    const std::vector<PropertyDescription>& properties = object.entity().properties;
+    for (std::size_t p = 0; p < properties.size(); ++p) {
+        const quint64 bit = quint64(1) << p;
+        if (properties[p].loadsOnDemand && (object.m_unloaded & bit) == 0 && (object.m_changedProperties & bit) == 0) {
+            object.m_values[p] = ObjectValue();
+            object.m_unloaded |= bit;
+        }
+    }
+}
+
+ManagedObjectContext::TransientFaults::TransientFaults(ManagedObjectContext& context)
+    : m_context(context)
+    , m_outer(std::exchange(context.m_transientFaults, &m_faulted))
+{
+}
+
+ManagedObjectContext::TransientFaults::~TransientFaults()
+{
+    release();
+    m_context.m_transientFaults = m_outer;
+}
+
+void ManagedObjectContext::TransientFaults::release()
+{
+    for (ManagedObject* object : m_faulted) {
+        m_context.turnIntoFault(*object);
+    }
+    m_faulted.clear();
+}
+
 // ---- Queue and refreshing ----
 
 void ManagedObjectContext::perform(std::function<void()> block)
@@ -565,10 +631,19 @@ void ManagedObjectContext::refreshAllObjects()
                 continue;
             }
             for (std::size_t p = 0; p < entity.properties.size(); ++p) {
-                if (!entity.properties[p].isRelationship() && object->m_values[p] != (*row)[p]) {
+                const PropertyDescription& property = entity.properties[p];
+                if (!property.isRelationship() && !property.loadsOnDemand && object->m_values[p] != (*row)[p]) {
                     object->m_values[p] = (*row)[p];
                     refreshed = true;
                 }
+            }
+            // On-demand values that were read are read again; the others are read when used.
+            const quint64 unloaded = object->m_unloaded;
+            std::vector<ObjectValue> before = object->m_values;
+            turnIntoFault(*object);
+            if (object->m_unloaded != unloaded) {
+                faultIn(*object);
+                refreshed = refreshed || before != object->m_values;
             }
         }
         if (refreshed) {

@@ -122,6 +122,24 @@ public:
     double stalenessInterval() const { return m_stalenessInterval; }
     void setStalenessInterval(double seconds) { m_stalenessInterval = seconds; }
 
+    // While one lives, values read on demand (see PropertyDescription::loadsOnDemand) are not
+    // kept: release(), and the end of the scope, turn every object faulted in since back into a
+    // fault, unless its on-demand values changed meanwhile. For passes over many objects
+    // (searches, exports) that should not leave every body in memory.
+    class TransientFaults {
+    public:
+        explicit TransientFaults(ManagedObjectContext& context);
+        ~TransientFaults();
+        TransientFaults(const TransientFaults&) = delete;
+        TransientFaults& operator=(const TransientFaults&) = delete;
+        void release();
+
+    private:
+        ManagedObjectContext& m_context;
+        std::vector<ManagedObject*>* m_outer;
+        std::vector<ManagedObject*> m_faulted;
+    };
+
     bool automaticallyMergesChangesFromParent() const { return m_automaticallyMerges; }
     void setAutomaticallyMergesChangesFromParent(bool merges) { m_automaticallyMerges = merges; }
 
@@ -149,6 +167,12 @@ private:
     void listAsChanged(ManagedObject& object);
     void noteChange(const EntityDescription& entity);
     void noteChange(ManagedObject& object);
+    // Reads the object's values that are not loaded yet from the store. Without a store, for an
+    // object no longer registered or without a stored row they stay unloaded (nil to readers,
+    // never written).
+    void faultIn(ManagedObject& object);
+    // Drops the object's on-demand values that hold no unsaved change, to be read again when used.
+    void turnIntoFault(ManagedObject& object);
     void unregisterAll();
     void registerLoaded(std::vector<std::vector<std::unique_ptr<ManagedObject>>> loaded);
     void compactLiveLists();
@@ -166,6 +190,7 @@ private:
     bool m_processScheduled = false;
     double m_stalenessInterval = -1.0;
     bool m_automaticallyMerges = false;
+    std::vector<ManagedObject*>* m_transientFaults = nullptr; // the innermost TransientFaults' list
 };
 
 } // namespace plimsworth

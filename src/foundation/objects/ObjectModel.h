@@ -38,6 +38,9 @@ struct PropertyDescription {
     enum class Storage { none, column, inverseColumn, joinTable } storage = Storage::none;
     QString joinTable; // many-to-many only
     bool ownsJoinTable = false; // many-to-many only: this side's objects fill the "source" column
+    // Attributes only: the store leaves the value out when it loads its objects and reads it at
+    // its first use (large texts that lists never show).
+    bool loadsOnDemand = false;
 
     bool isRelationship() const { return kind != Kind::attribute; }
     bool isToMany() const { return kind == Kind::toMany; }

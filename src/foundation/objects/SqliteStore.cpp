@@ -33,6 +33,26 @@ std::vector<int> columnProperties(const EntityDescription& entity)
     return columns;
 }
 
+// The columns read when the store is loaded: all but the values read on demand.
+std::vector<int> loadedColumnProperties(const EntityDescription& entity)
+{
+    std::vector<int> columns = columnProperties(entity);
+    std::erase_if(columns, [&](int property) { return entity.properties[property].loadsOnDemand; });
+    return columns;
+}
+
+// The properties of `entity` read on demand, one bit per property.
+std::uint64_t onDemandProperties(const EntityDescription& entity)
+{
+    std::uint64_t bits = 0;
+    for (std::size_t i = 0; i < entity.properties.size(); ++i) {
+        if (entity.properties[i].loadsOnDemand) {
+            bits |= std::uint64_t(1) << i;
+        }
+    }
+    return bits;
+}
+
 QString columnType(const PropertyDescription& property)
 {
     if (property.isRelationship()) {
@@ -414,7 +434,8 @@ bool SqliteStore::loadAll(std::vector<std::vector<std::unique_ptr<ManagedObject>
 
 bool SqliteStore::readRows(const EntityDescription& entity, Loading& loading, QString* error)
 {
-    const std::vector<int> columns = columnProperties(entity);
+    const std::vector<int> columns = loadedColumnProperties(entity);
+    const std::uint64_t unloaded = onDemandProperties(entity);
     sqlite3_stmt* select = statement(selectSql(entity, columns), error);
     if (select == nullptr) {
         return false;
@@ -432,6 +453,7 @@ bool SqliteStore::readRows(const EntityDescription& entity, Loading& loading, QS
         object->m_entity = &entity;
         object->m_storeId = sqlite3_column_int64(select, 0);
         object->m_stored = true;
+        object->m_unloaded = unloaded;
         object->m_values.resize(entity.properties.size());
         object->m_sets.resize(entity.toManyCount);
         std::size_t link = firstPending;
@@ -508,7 +530,7 @@ bool SqliteStore::loadAttributes(
     const EntityDescription& entity, QHash<qint64, std::vector<ObjectValue>>& rows, QString* error)
 {
     std::vector<int> columns;
-    for (int property : columnProperties(entity)) {
+    for (int property : loadedColumnProperties(entity)) {
         if (!entity.properties[property].isRelationship()) {
             columns.push_back(property);
         }
@@ -529,10 +551,55 @@ bool SqliteStore::loadAttributes(
     return finishReading(select, result, error);
 }
 
+bool SqliteStore::readUnloadedValues(ManagedObject& object, QString* error)
+{
+    const EntityDescription& entity = object.entity();
+    std::vector<int> columns;
+    for (int property : columnProperties(entity)) {
+        if (!object.isLoaded(property)) {
+            columns.push_back(property);
+        }
+    }
+    if (columns.empty()) {
+        return true;
+    }
+    // A search reads many rows one by one: their statement is looked up without building its text.
+    sqlite3_stmt*& select = m_faultStatements[{ entity.index, object.m_unloaded }];
+    if (select == nullptr) {
+        QStringList names;
+        for (int property : columns) {
+            names << quoted(entity.properties[property].name);
+        }
+        select = statement(
+            QStringLiteral("SELECT %1 FROM %2 WHERE \"_pk\"=?").arg(names.join(u','), quoted(entity.name)), error);
+        if (select == nullptr) {
+            m_faultStatements.remove({ entity.index, object.m_unloaded });
+            return false;
+        }
+    }
+    if (sqlite3_bind_int64(select, 1, object.m_storeId) != SQLITE_OK) {
+        return finishReading(select, SQLITE_ERROR, error);
+    }
+    const int result = sqlite3_step(select);
+    if (result != SQLITE_ROW) {
+        finishReading(select, result, error); // a row that is gone is no error: there is nothing to read
+        return false;
+    }
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        object.m_values[columns[c]]
+            = readValue(select, static_cast<int>(c), entity.properties[columns[c]].attributeType);
+        object.m_unloaded &= ~(std::uint64_t(1) << columns[c]);
+    }
+    sqlite3_reset(select);
+    return true;
+}
+
 bool SqliteStore::writeRow(ManagedObject& object, bool insert, qint64 now, QString* error)
 {
     const EntityDescription& entity = object.entity();
-    const std::vector<int> columns = columnProperties(entity);
+    // A value never read is left as the store holds it.
+    std::vector<int> columns = columnProperties(entity);
+    std::erase_if(columns, [&](int property) { return !object.isLoaded(property); });
     QString sql;
     if (insert) {
         QStringList names { QStringLiteral("\"_modifiedAt\"") };

@@ -49,8 +49,11 @@ public:
     // with their relationships linked. The objects are not registered in any context yet.
     bool loadAll(std::vector<std::vector<std::unique_ptr<ManagedObject>>>& objects, QString* error);
     // Reads the attribute values of every row of one entity, by hidden identity. Relationship
-    // slots are left nil.
+    // slots and values read on demand are left nil.
     bool loadAttributes(const EntityDescription& entity, QHash<qint64, std::vector<ObjectValue>>& rows, QString* error);
+    // Reads the object's values that were left out when it was loaded (loadsOnDemand) from its
+    // row. False when the row is gone (values stay unloaded) or on error (`error` set).
+    bool readUnloadedValues(ManagedObject& object, QString* error);
     // Writes the changes of these objects in one transaction: inserted rows, changed rows, changed
     // memberships of join tables, deleted rows. Rolls back on any error.
     bool save(const std::vector<ManagedObject*>& changed, QString* error);
@@ -78,6 +81,9 @@ private:
     std::shared_ptr<const ObjectModel> m_model;
     sqlite3* m_db = nullptr;
     QHash<QString, sqlite3_stmt*> m_statements;
+    // The statements of readUnloadedValues() by entity index and the properties they read (owned
+    // by m_statements).
+    QHash<std::pair<int, quint64>, sqlite3_stmt*> m_faultStatements;
 };
 
 } // namespace plimsworth

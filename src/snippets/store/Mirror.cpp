@@ -457,10 +457,13 @@ void Mirror::exportObjects(const std::vector<ManagedObject*>& objects)
     const qint64 now = clock();
     int written = 0;
     try {
+        // Bodies read for the records are not kept: the first pass reads every object.
+        plimsworth::ManagedObjectContext::TransientFaults transient(*m_context);
         for (ManagedObject* object : objects) {
             if (!m_applying.contains(object)) {
                 exportOne(*object, now, &written);
             }
+            transient.release();
         }
     } catch (const std::exception& failure) {
         error = QString::fromStdString(failure.what());

@@ -11,9 +11,11 @@ using P = plimsworth::PropertyDescription;
 
 EntityDescription SnippetDetail::entity()
 {
+    // Lists show titles only: a body is read from the store when it is first used.
+    P text = P::attribute(QStringLiteral("text"), AttributeType::string);
+    text.loadsOnDemand = true;
     return EntityDescription::of<SnippetDetail>(entityName,
-        { P::attribute(QStringLiteral("id"), AttributeType::uuid),
-            P::attribute(QStringLiteral("text"), AttributeType::string),
+        { P::attribute(QStringLiteral("id"), AttributeType::uuid), std::move(text),
             P::toOne(QStringLiteral("snippet"), QStringLiteral("Snippet"), QStringLiteral("detail")) });
 }
 

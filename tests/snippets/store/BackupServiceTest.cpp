@@ -481,3 +481,27 @@ TEST(BackupService, ARestoreThatCannotBeReadBackPutsTheLiveStoreBackExactly)
     testsupport::drainMainQueue();
     EXPECT_EQ(fixture.savedTitles(), (QStringList { u"in backup"_s, u"live"_s, u"pending"_s }));
 }
+
+// A snippet whose body was never opened since the store was loaded is backed up whole, also after
+// an edit of its title.
+TEST(BackupService, BodiesNeverOpenedAreBackedUpWhole)
+{
+    BackupFixture fixture;
+    const QString body = u"SELECT 1;\r\n-- \u00e9\u20ac"_s + QString(3000, u'y');
+    fixture.snippet(u"kept"_s)->detail()->setText(body);
+    fixture.database.save();
+    fixture.database.setContainer(fixture.database.makeContainer(false)); // loaded afresh
+    testsupport::drainMainQueue();
+    auto kept = fixture.context().fetch(Snippet::fetchRequest()).value().first();
+    EXPECT_FALSE(kept->detail()->isLoaded(SnippetDetail::entity().propertyIndex(u"text")));
+    kept->setTitle(u"renamed"_s);
+
+    QString error;
+    ASSERT_TRUE(fixture.service->backup(&error)) << qPrintable(error);
+    kept->detail()->setText(u"changed after the backup"_s);
+    ASSERT_TRUE(fixture.service->restore(fixture.service->backups().first(), &error)) << qPrintable(error);
+    auto restored = fixture.context().fetch(Snippet::fetchRequest()).value();
+    ASSERT_EQ(restored.size(), 1);
+    EXPECT_EQ(restored.first()->title(), u"renamed"_s);
+    EXPECT_EQ(restored.first()->detail()->text(), body);
+}

@@ -482,3 +482,35 @@ TEST_F(MirrorTest, PollPassesOverUnchangedFoldersAndTheFullPassReadsEverything)
 }
 
 } // namespace
+
+// A library whose bodies were never opened since it was loaded is mirrored whole, and the
+// mirror's pass over it leaves the bodies unread again.
+TEST_F(MirrorTest, BodiesNeverOpenedAreMirroredWholeAndNotKept)
+{
+    const QString body = QStringLiteral("line one\r\nline \u00e9 two\n") + QString(5000, QLatin1Char('x'));
+    auto snippet = a.snippet(QStringLiteral("kept"), body);
+    const QUuid id = *snippet->id();
+    a.save();
+    snippet.reset();
+
+    // A's next start mirrors into a folder that knows nothing yet: every record is written.
+    QTemporaryDir other;
+    a.mirrorFolder = other.path();
+    QFile::remove(a.data.filePath(QStringLiteral("Brindlet.mirror.json")));
+    a.restart();
+    auto detail = a.find<Snippet>(id)->detail();
+    const int text = SnippetDetail::entity().propertyIndex(u"text");
+    EXPECT_FALSE(detail->isLoaded(text));
+    Side c { other.path(), QStringLiteral("CCCCCCCC-0000-0000-0000-000000000000") };
+    EXPECT_EQ(c.find<Snippet>(id)->detail()->text(), body);
+
+    // A title edit of the never-opened snippet is saved and mirrored with its body intact.
+    a.now += 1000;
+    a.find<Snippet>(id)->setTitle(QStringLiteral("renamed"));
+    a.save();
+    c.sync();
+    EXPECT_EQ(c.find<Snippet>(id)->title(), QStringLiteral("renamed"));
+    EXPECT_EQ(c.find<Snippet>(id)->detail()->text(), body);
+    a.restart();
+    EXPECT_EQ(a.find<Snippet>(id)->detail()->text(), body);
+}

@@ -3,6 +3,8 @@
 #include "foundation/objects/ManagedObjectContext.h"
 #include "foundation/objects/SqliteStore.h"
 
+#include "foundation/objects/TestModel.h"
+
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -50,16 +52,7 @@ struct NotesFixture {
         context = open();
     }
 
-    std::shared_ptr<ManagedObjectContext> open() const
-    {
-        auto made = ManagedObjectContext::make(model());
-        QString error;
-        auto store = SqliteStore::open(path, model(), &error);
-        if (!store || !made->attachStore(std::move(store), &error)) {
-            qFatal("cannot open the test store: %s", qPrintable(error));
-        }
-        return made;
-    }
+    std::shared_ptr<ManagedObjectContext> open() const { return testmodel::openContext(path, model()); }
 
     ObjectRef<Note> note(const QString& title)
     {

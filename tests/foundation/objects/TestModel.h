@@ -70,22 +70,26 @@ inline std::shared_ptr<const ObjectModel> model()
     return shared;
 }
 
+// A new context on the store file at `path` (of any model); the test ends when it cannot open.
+inline std::shared_ptr<ManagedObjectContext> openContext(
+    const QString& path, const std::shared_ptr<const ObjectModel>& storeModel)
+{
+    auto made = ManagedObjectContext::make(storeModel);
+    QString error;
+    auto store = SqliteStore::open(path, storeModel, &error);
+    if (!store || !made->attachStore(std::move(store), &error)) {
+        qFatal("cannot open the test store: %s", qPrintable(error));
+    }
+    return made;
+}
+
 // A context on a store file in a temporary folder.
 struct StoreFixture {
     QTemporaryDir folder;
     QString path = folder.filePath(QStringLiteral("Library.sqlite"));
     std::shared_ptr<ManagedObjectContext> context = open();
 
-    std::shared_ptr<ManagedObjectContext> open() const
-    {
-        auto made = ManagedObjectContext::make(model());
-        QString error;
-        auto store = SqliteStore::open(path, model(), &error);
-        if (!store || !made->attachStore(std::move(store), &error)) {
-            qFatal("cannot open the test store: %s", qPrintable(error));
-        }
-        return made;
-    }
+    std::shared_ptr<ManagedObjectContext> open() const { return openContext(path, model()); }
 };
 
 } // namespace testmodel

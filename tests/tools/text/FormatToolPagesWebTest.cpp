@@ -89,6 +89,10 @@ TEST(ToolFormatSQLPage, FormatFromTheToolbarButtonOrCtrlReturn)
     auto* view = qobject_cast<ToolFormatSQLView*>(page.get());
     ASSERT_NE(view, nullptr);
     page->show();
+    // Ctrl+Return is a shortcut of the active window.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
     EXPECT_EQ(view->formatButton()->text(), QStringLiteral("Format"));
     EXPECT_EQ(view->ioView()->outputSection()->actionButtons()->pasteButton(), nullptr);
 

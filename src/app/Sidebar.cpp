@@ -255,7 +255,7 @@ void Sidebar::watchContext()
             [this, changed = context.get()](const plimsworth::ObjectChanges& changes) {
                 // Typing changes only bodies, which no row shows.
                 if (!SnippetDetail::onlyBodiesChanged(changes, *changed)) {
-                    refreshRows();
+                    refreshRows(changes);
                 }
             });
     }
@@ -363,11 +363,11 @@ void Sidebar::showSelection()
     m_syncing = false;
 }
 
-void Sidebar::refreshRows()
+void Sidebar::refreshRows(const plimsworth::ObjectChanges& changes)
 {
     // A folder or tag deleted elsewhere (the tag sheet, a restore) may be the selection.
     m_vm.selectAllIfSelectedGroupDeleted();
-    m_model->refresh();
+    m_model->refresh(changes);
 }
 
 QMenu* Sidebar::contextMenu(int row, QWidget* parent)

@@ -9,6 +9,10 @@
 
 #include <optional>
 
+namespace plimsworth {
+struct ObjectChanges;
+}
+
 class QMenu;
 
 namespace brindlet {
@@ -107,7 +111,7 @@ private:
     void presentManageTags();
     void presentFolderSheet(const ObjectRef<Folder>& folder);
     void showSelection();
-    void refreshRows();
+    void refreshRows(const plimsworth::ObjectChanges& changes);
     void watchContext();
 
     RegularViewModel& m_vm;

@@ -4,6 +4,8 @@
 #include "ui-kit/Color.h"
 #include "ui-kit/SymbolIcons.h"
 
+#include <unordered_set>
+
 namespace brindlet {
 
 using namespace plimsworth::symbol_literals;
@@ -27,7 +29,7 @@ SidebarModel::Shown SidebarModel::read(const SidebarItem& item)
         if (item.tag && !item.tag->isDeleted()) {
             shown.name = item.tag->name().value_or(QString());
             shown.color = item.tag->color();
-            const qsizetype count = item.tag->snippets().size();
+            const qsizetype count = item.tag->snippetCount();
             shown.count = count > 0 ? QString::number(count) : QString();
         }
         break;
@@ -109,15 +111,45 @@ void SidebarModel::refresh()
 {
     for (qsizetype row = 0; row < m_items.size(); ++row) {
         const SidebarItem& item = m_items[row];
-        if (item.kind != SidebarItem::Kind::folder && item.kind != SidebarItem::Kind::tag) {
-            continue;
+        if (item.kind == SidebarItem::Kind::folder || item.kind == SidebarItem::Kind::tag) {
+            update(row);
         }
-        Shown shown = read(item);
-        if (shown != m_shown[row]) {
-            m_shown[row] = std::move(shown);
-            const QModelIndex at = index(static_cast<int>(row));
-            emit dataChanged(at, at);
+    }
+}
+
+void SidebarModel::refresh(const plimsworth::ObjectChanges& changes)
+{
+    if (changes.everything) {
+        refresh();
+        return;
+    }
+    // A row shows only its own folder's or tag's values, and a tag gaining or losing a snippet is
+    // itself changed: the rows to re-read are those whose object the turn touched.
+    const std::unordered_set<const plimsworth::ManagedObject*> changed(changes.objects.begin(), changes.objects.end());
+    if (changed.empty()) {
+        return;
+    }
+    for (qsizetype row = 0; row < m_items.size(); ++row) {
+        const SidebarItem& item = m_items[row];
+        const plimsworth::ManagedObject* object = nullptr;
+        if (item.kind == SidebarItem::Kind::folder) {
+            object = item.folder.get();
+        } else if (item.kind == SidebarItem::Kind::tag) {
+            object = item.tag.get();
         }
+        if (object != nullptr && changed.contains(object)) {
+            update(row);
+        }
+    }
+}
+
+void SidebarModel::update(qsizetype row)
+{
+    Shown shown = read(m_items[row]);
+    if (shown != m_shown[row]) {
+        m_shown[row] = std::move(shown);
+        const QModelIndex at = index(static_cast<int>(row));
+        emit dataChanged(at, at);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Sidebar.h"
+#include "foundation/objects/ManagedObjectContext.h"
 
 #include <QAbstractListModel>
 #include <QColor>
@@ -37,6 +38,8 @@ public:
     // Re-reads the names, colours and counts of folder and tag rows; signals dataChanged for the
     // rows whose shown values changed, and for no other row.
     void refresh();
+    // The same for the rows whose folder or tag a turn's batch names (all rows after a reload).
+    void refresh(const plimsworth::ObjectChanges& changes);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -51,6 +54,7 @@ private:
         friend bool operator==(const Shown&, const Shown&) = default;
     };
     static Shown read(const SidebarItem& item);
+    void update(qsizetype row);
     static bool sameLine(const SidebarItem& a, const SidebarItem& b);
 
     QList<SidebarItem> m_items;

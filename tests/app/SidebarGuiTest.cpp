@@ -25,7 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 using namespace storetest;
 using namespace Qt::StringLiterals;
@@ -542,4 +544,81 @@ TEST(SidebarGui, ChangesUpdateOnlyTheRowsTheyTouch)
     EXPECT_EQ(reset.size(), 0);
     EXPECT_EQ(fixture.lines().mid(3, 3), (QStringList { u"Newest"_s, u"Work"_s, u"House"_s }));
     EXPECT_EQ(fixture.currentRow(), sidebar.rowOf(Route::snippetGroup(SnippetGroup::all())));
+}
+
+// After each kind of change the rows re-read only for the objects a turn touched show what a
+// model built afresh from the same lines shows: names, colours and tag counts. Checked for the
+// sidebar and for a model kept current by the context's change batches alone (the sidebar also
+// re-reads its lines when the folder and tag lists report a change).
+TEST(SidebarGui, RowsReadAfterEachChangeMatchAFreshModel)
+{
+    SidebarFixture fixture;
+    auto work = fixture.folder(u"Work"_s, 2);
+    auto home = fixture.folder(u"Home"_s, 1);
+    auto sql = fixture.tag(u"sql"_s);
+    auto shell = fixture.tag(u"shell"_s, u"00FF00"_s);
+    QList<ObjectRef<Snippet>> snippets;
+    for (int i = 0; i < 4; ++i) {
+        auto snippet = fixture.snippet(u"s%1"_s.arg(i));
+        snippet->setFolder(work);
+        snippet->addTagsObject(sql);
+        snippets << snippet;
+    }
+    snippets[0]->addTagsObject(shell);
+    Sidebar& sidebar = fixture.make();
+    SidebarModel watched;
+    watched.setItems(sidebar.items());
+    QObject::connect(&fixture.context(), &plimsworth::ManagedObjectContext::objectsDidChange, &watched,
+        [&watched](const plimsworth::ObjectChanges& changes) { watched.refresh(changes); });
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        QString sqlCount;
+        QString shellCount;
+    };
+    const std::vector<Case> cases {
+        { "title edited", [&] { snippets[1]->setTitle(u"renamed"_s); }, u"4"_s, u"1"_s },
+        { "tag added", [&] { snippets[1]->addTagsObject(shell); }, u"4"_s, u"2"_s },
+        { "tag removed", [&] { snippets[2]->removeTagsObject(sql); }, u"3"_s, u"2"_s },
+        { "moved to another folder", [&] { snippets[3]->setFolder(home); }, u"3"_s, u"2"_s },
+        { "snippet deleted", [&] { fixture.context().deleteObject(snippets[0].get()); }, u"2"_s, u"1"_s },
+        { "tag renamed and recoloured",
+            [&] {
+                sql->setName(u"queries"_s);
+                sql->setColor(u"0000FF"_s);
+            },
+            u"2"_s, u"1"_s },
+        { "folder renamed", [&] { home->setName(u"House"_s); }, u"2"_s, u"1"_s },
+        { "several in one turn",
+            [&] {
+                snippets[2]->addTagsObject(sql);
+                snippets[2]->addTagsObject(shell);
+                snippets[1]->removeTagsObject(shell);
+                snippets[3]->setFolder(work);
+            },
+            u"3"_s, u"1"_s },
+        { "last snippet of a tag removed", [&] { snippets[2]->removeTagsObject(shell); }, u"3"_s, QString() },
+    };
+    const QList<int> roles { Qt::DisplayRole, SidebarModel::countRole, SidebarModel::symbolColorRole };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        testCase.change();
+        testsupport::drainMainQueue();
+        for (const SidebarModel* model : std::initializer_list<const SidebarModel*> { &sidebar.model(), &watched }) {
+            SidebarModel fresh;
+            fresh.setItems(model->items());
+            ASSERT_EQ(fresh.rowCount(), model->rowCount());
+            for (int row = 0; row < fresh.rowCount(); ++row) {
+                for (int role : roles) {
+                    EXPECT_EQ(model->data(model->index(row), role), fresh.data(fresh.index(row), role))
+                        << (model == &watched ? "watched" : "sidebar") << " row " << row << " role " << role;
+                }
+            }
+        }
+        EXPECT_EQ(fixture.shown(Route::snippetGroup(SnippetGroup::tag(sql)), SidebarModel::countRole).toString(),
+            testCase.sqlCount);
+        EXPECT_EQ(fixture.shown(Route::snippetGroup(SnippetGroup::tag(shell)), SidebarModel::countRole).toString(),
+            testCase.shellCount);
+    }
 }

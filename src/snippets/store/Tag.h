@@ -26,6 +26,8 @@ public:
     void setName(const std::optional<QString>& value) { setOptional(nameKey, value); }
 
     QList<ObjectRef<Snippet>> snippets() const;
+    // The number of snippets() without building the list.
+    qsizetype snippetCount() const { return static_cast<qsizetype>(objects(snippetsKey).size()); }
     void addSnippetsObject(const ObjectRef<Snippet>& snippet);
     void removeSnippetsObject(const ObjectRef<Snippet>& snippet);
 

@@ -108,16 +108,9 @@ void QuickInsertService::search()
     const std::shared_ptr<plimsworth::ManagedObjectContext> context = Database::shared().viewContext();
     if (!context)
         return;
-    plimsworth::FetchRequest<Snippet> request = Snippet::fetchRequest();
-    request.fetchBatchSize = searchLimit;
-    request.fetchLimit = searchLimit;
-    if (!m_searchText.isEmpty()) {
-        // The text typed is an argument of the predicate, never part of its format.
-        request.predicate = plimsworth::CompoundPredicate::and_({ plimsworth::Predicate::format(
-            QStringLiteral("title CONTAINS[c] %@"), { plimsworth::ObjectValue(m_searchText) }) });
-    }
-    request.sortDescriptors = { plimsworth::SortDescriptor { QStringLiteral("createdAt"), false } };
-    m_snippets = context->fetch(request).value_or(QList<plimsworth::ObjectRef<Snippet>> {});
+    // The text typed is only compared with the titles, never part of a query.
+    m_snippets
+        = m_titleIndex.search(context, m_searchText, searchLimit).value_or(QList<plimsworth::ObjectRef<Snippet>> {});
     emit snippetsChanged();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/objects/ManagedObject.h"
+#include "quick-insert/SnippetTitleIndex.h"
 #include "snippets/editing/Placeholder.h"
 #include "snippets/store/Snippet.h"
 
@@ -141,6 +142,7 @@ private:
     plimsworth::ObjectRef<Snippet> m_placeholderSnippet;
     QMetaObject::Connection m_placeholderChanges;
     QList<plimsworth::ObjectRef<Snippet>> m_snippets;
+    SnippetTitleIndex m_titleIndex;
     plimsworth::ObjectRef<Snippet> m_selected;
     PlaceholderInfo m_placeholderInfo;
     DetailTab m_detailTab = DetailTab::snippet;

@@ -42,7 +42,8 @@ const char16_t* foldTable()
     return table.get();
 }
 
-// Folds a whole text the same way (for the needle, once per search).
+} // namespace
+
 QString caseFolded(QStringView text)
 {
     QString folded;
@@ -62,8 +63,6 @@ QString caseFolded(QStringView text)
     return folded;
 }
 
-// Whether `text` contains `needle` (already folded) ignoring case: the same simple case folding
-// as QString's case-insensitive search, without folding the text into a copy.
 bool containsFolded(QStringView text, QStringView needle)
 {
     if (needle.isEmpty()) {
@@ -101,6 +100,8 @@ bool containsFolded(QStringView text, QStringView needle)
     }
     return false;
 }
+
+namespace {
 
 bool caseInsensitiveEqual(const ObjectValue& a, const ObjectValue& b)
 {

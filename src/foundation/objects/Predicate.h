@@ -122,4 +122,10 @@ private:
     std::shared_ptr<const Step> m_root;
 };
 
+// Simple case folding of every character, as CONTAINS[c] compares (for a needle, once per search).
+QString caseFolded(QStringView text);
+// Whether `text` contains `needle` (already caseFolded) ignoring case, as CONTAINS[c] decides,
+// without folding the text into a copy.
+bool containsFolded(QStringView text, QStringView needle);
+
 } // namespace plimsworth

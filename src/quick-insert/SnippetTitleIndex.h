@@ -1,0 +1,85 @@
+#pragma once
+
+#include "foundation/objects/ManagedObject.h"
+#include "snippets/store/Snippet.h"
+
+#include <QMetaObject>
+
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace plimsworth {
+class ManagedObjectContext;
+struct ObjectChanges;
+} // namespace plimsworth
+
+namespace brindlet {
+
+// Every snippet's title kept together, newest first, for the quick-insert search: a search reads
+// the titles in order from one block of memory instead of visiting each snippet object. Built at
+// the first search of a context; afterwards the context's change batches name the snippets to
+// move or re-read, and they are brought in at the next search.
+//
+//     SnippetTitleIndex index;
+//     auto found = index.search(context, u"curl"_s, 50); // as a fetch of "title CONTAINS[c] %@",
+//                                                         // newest first, limited to 50
+class SnippetTitleIndex {
+public:
+    SnippetTitleIndex() = default;
+    SnippetTitleIndex(const SnippetTitleIndex&) = delete;
+    SnippetTitleIndex& operator=(const SnippetTitleIndex&) = delete;
+    ~SnippetTitleIndex();
+
+    // The snippets (fragments included) whose title contains `text` ignoring case (every snippet
+    // for an empty text), newest first, ties in store order, at most `limit`: the same list, in
+    // the same order, as the context's fetch with that predicate and sort. Nullopt when the
+    // context cannot fetch (no store).
+    std::optional<QList<plimsworth::ObjectRef<Snippet>>> search(
+        const std::shared_ptr<plimsworth::ManagedObjectContext>& context, const QString& text, int limit);
+
+private:
+    // The order of a fetch sorted by createdAt descending: dated before undated, newer first,
+    // then by store identity.
+    struct Key {
+        bool dated = false;
+        qint64 msecs = 0;
+        qint64 storeId = 0;
+        bool operator<(const Key& other) const
+        {
+            if (dated != other.dated) {
+                return dated;
+            }
+            if (dated && msecs != other.msecs) {
+                return msecs > other.msecs;
+            }
+            return storeId < other.storeId;
+        }
+    };
+    struct Entry {
+        Key key;
+        Snippet* snippet = nullptr;
+        qsizetype offset = 0; // into m_titles
+        qsizetype length = -1; // -1: no title
+    };
+
+    bool rebuild(plimsworth::ManagedObjectContext& context);
+    void applyChanges(plimsworth::ManagedObjectContext& context);
+    void add(Snippet* snippet);
+    void note(const plimsworth::ObjectChanges& changes);
+    void compactTitles();
+
+    std::weak_ptr<plimsworth::ManagedObjectContext> m_context;
+    const plimsworth::ManagedObjectContext* m_indexed = nullptr;
+    const void* m_store = nullptr;
+    QMetaObject::Connection m_connection;
+    bool m_stale = true;
+    std::vector<Entry> m_entries; // sorted by key
+    std::vector<char16_t> m_titles; // the titles, one after another
+    qsizetype m_unusedTitleUnits = 0; // of titles replaced or removed
+    std::unordered_map<const plimsworth::ManagedObject*, Key> m_keys; // the key each snippet is filed under
+    std::unordered_set<Snippet*> m_changed; // snippets changed since the last search
+};
+
+} // namespace brindlet

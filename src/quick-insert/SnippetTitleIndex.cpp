@@ -63,6 +63,7 @@ bool SnippetTitleIndex::rebuild(plimsworth::ManagedObjectContext& context)
         add(static_cast<Snippet*>(object));
     }
     std::sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    compactTitles(); // the titles in the order a search reads them
     m_indexed = &context;
     m_store = context.persistentStore();
     m_stale = false;

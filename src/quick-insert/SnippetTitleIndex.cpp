@@ -59,6 +59,8 @@ bool SnippetTitleIndex::rebuild(plimsworth::ManagedObjectContext& context)
     if (!context.fetchObjects(Snippet::fetchRequest(), all)) {
         return false;
     }
+    m_entries.reserve(all.size());
+    m_keys.reserve(all.size());
     for (plimsworth::ManagedObject* object : all) {
         add(static_cast<Snippet*>(object));
     }

@@ -14,6 +14,7 @@
 #include "quick-insert/QuickInsertService.h"
 #include "snippets/library/SnippetGroupViewModel.h"
 #include "snippets/library/SnippetListModel.h"
+#include "snippets/library/SnippetRows.h"
 #include "snippets/store/FolderLoader.h"
 #include "snippets/store/LibraryOperations.h"
 #include "snippets/store/TagLoader.h"
@@ -224,17 +225,6 @@ void BM_EditAndSave(benchmark::State& state)
     }
 }
 
-// The row of `snippet` in `rows`, or -1.
-int rowOf(const SnippetListModel& rows, const Snippet* snippet)
-{
-    for (int row = 0; row < rows.rowCount(); ++row) {
-        if (rows.snippet(row).get() == snippet) {
-            return row;
-        }
-    }
-    return -1;
-}
-
 void BM_ChangeTurn(benchmark::State& state)
 {
     const int size = static_cast<int>(state.range(0));
@@ -246,8 +236,8 @@ void BM_ChangeTurn(benchmark::State& state)
     const ObjectRef<Snippet> snippet = library().edited.first();
     const SnippetListModel& allRows = *library().allRows;
     const SnippetListModel& folderRows = *library().folderRows;
-    const int allRow = rowOf(allRows, snippet.get());
-    const int folderRow = rowOf(folderRows, snippet.get());
+    const int allRow = benchlibrary::rowOf(allRows, snippet.get());
+    const int folderRow = benchlibrary::rowOf(folderRows, snippet.get());
     if (allRow < 0 || folderRow < 0) {
         state.SkipWithError("the edited snippet is not listed");
         return;

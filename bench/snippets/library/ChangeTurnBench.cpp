@@ -4,8 +4,9 @@
 // view model with its row model, and the folder and tag loaders), and the change is saved.
 #include "snippets/library/SnippetGroupViewModel.h"
 #include "snippets/library/SnippetListModel.h"
+#include "snippets/library/SnippetRows.h"
 #include "snippets/store/FolderLoader.h"
-#include "snippets/store/LibraryGenerator.h"
+#include "snippets/store/LibraryOperations.h"
 #include "snippets/store/TagLoader.h"
 
 #include <benchmark/benchmark.h>
@@ -19,11 +20,7 @@ using namespace brindlet;
 
 namespace {
 
-void drain()
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
+using benchlibrary::drain;
 
 struct OpenLibrary {
     explicit OpenLibrary(int snippets)
@@ -79,21 +76,11 @@ OpenLibrary& library(int snippets)
     return *open;
 }
 
-int rowOf(const SnippetListModel& rows, const Snippet* snippet)
-{
-    for (int row = 0; row < rows.rowCount(); ++row) {
-        if (rows.snippet(row).get() == snippet) {
-            return row;
-        }
-    }
-    return -1;
-}
-
 void BM_TitleKeystrokeAndChangeTurn(benchmark::State& state)
 {
     OpenLibrary& open = library(static_cast<int>(state.range(0)));
-    const int allRow = rowOf(*open.allRows, open.edited.get());
-    const int folderRow = rowOf(*open.folderRows, open.edited.get());
+    const int allRow = benchlibrary::rowOf(*open.allRows, open.edited.get());
+    const int folderRow = benchlibrary::rowOf(*open.folderRows, open.edited.get());
     if (allRow < 0 || folderRow < 0) {
         state.SkipWithError("the edited snippet is not listed");
         return;

@@ -2,19 +2,19 @@
 
 // Helpers for tests of web pages.
 
+#include "editors/web/WebSurface.h"
 #include "support/TestSupport.h"
 
 #include <QVariant>
-#include <QWebEnginePage>
 
 namespace testsupport {
 
-// The value of a script expression in `page`, waiting for the answer.
-inline QVariant evaluate(QWebEnginePage* page, const QString& script)
+// The value of a script expression in the page of `surface`, waiting for the answer.
+inline QVariant evaluate(brindlet::WebSurface* surface, const QString& script)
 {
     QVariant result;
     bool done = false;
-    page->runJavaScript(script, [&](const QVariant& value) {
+    surface->runJavaScript(script, [&](const QVariant& value) {
         result = value;
         done = true;
     });

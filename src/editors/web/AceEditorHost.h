@@ -19,7 +19,7 @@
 namespace brindlet {
 
 // How the host reaches the page: runs one script and hands back its value (an invalid QVariant
-// for undefined). `done` may be empty. A QWebEnginePage in the application, a fake in tests.
+// for undefined). `done` may be empty. The editor page in the application, a fake in tests.
 class AceScriptTransport {
 public:
     virtual ~AceScriptTransport() = default;

@@ -1,8 +1,8 @@
 #include "editors/web/AceWebView.h"
 
 #include "editors/web/EditorResources.h"
-#include "editors/web/LockedWebPage.h"
-#include "editors/web/WebMessageBridge.h"
+#include "editors/web/WebEngine.h"
+#include "editors/web/WebSurface.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -12,7 +12,6 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QWebEngineView>
 
 #include <atomic>
 #include <cstdio>
@@ -25,36 +24,38 @@ namespace {
 // loop is next idle after an editor was created, handed to the next editor of the default page.
 class SparePage {
 public:
-    static LockedWebPage* make(const QString& pagePath)
+    // A surface loading the editor page; null without the web engine.
+    static WebSurface* make(const QString& pagePath)
     {
-        auto* page = new LockedWebPage();
+        WebPageSettings settings;
         // The page draws on a transparent view, so no white flash shows before the theme applies.
-        page->setBackgroundColor(Qt::transparent);
-        WebMessageBridge* bridge = WebMessageBridge::install(page);
+        settings.transparent = true;
+        settings.messages = true;
+        WebSurface* surface = WebEngine::shared().makeSurface(settings);
+        if (surface == nullptr) {
+            return nullptr;
+        }
         // An untouched page posts only its readiness; remember it for whoever takes the page.
-        QObject::connect(bridge, &WebMessageBridge::messageReceived, page, [page](const QString& name) {
+        QObject::connect(surface, &WebSurface::messagePosted, surface, [surface](const QString& name) {
             if (name == QLatin1String("aceEditorDidReady")) {
-                page->setProperty(kReadyProperty, true);
+                surface->setProperty(kReadyProperty, true);
             }
         });
         // A spare page whose renderer died is of no use: another is made when next needed.
-        QObject::connect(page, &WebPage::rendererLost, page, [page, pagePath] {
-            if (s_spare == page) {
+        QObject::connect(surface, &WebSurface::rendererLost, surface, [surface, pagePath] {
+            if (s_spare == surface) {
                 s_spare = nullptr;
-                page->deleteLater();
+                surface->deleteLater();
                 prepareLater(pagePath);
             }
         });
-        page->loadOnce(QUrl::fromLocalFile(pagePath));
-        return page;
+        surface->load(QUrl::fromLocalFile(pagePath));
+        return surface;
     }
 
-    static bool isReady(const LockedWebPage* page) { return page->property(kReadyProperty).toBool(); }
+    static bool isReady(const WebSurface* surface) { return surface->property(kReadyProperty).toBool(); }
 
-    static LockedWebPage* take()
-    {
-        return s_spare.data() != nullptr ? std::exchange(s_spare, nullptr).data() : nullptr;
-    }
+    static WebSurface* take() { return s_spare.data() != nullptr ? std::exchange(s_spare, nullptr).data() : nullptr; }
 
     static void prepareLater(const QString& pagePath)
     {
@@ -75,7 +76,7 @@ public:
 
 private:
     static constexpr const char* kReadyProperty = "aceEditorReady";
-    static inline QPointer<LockedWebPage> s_spare;
+    static inline QPointer<WebSurface> s_spare;
 };
 
 } // namespace
@@ -98,16 +99,18 @@ AceWebView::AceWebView(const QString& pagePath, QWidget* parent)
         return;
     }
 
-    m_pagePath = pagePath;
     const bool shared = pagePath == EditorResources::pagePath();
-    LockedWebPage* spare = shared ? SparePage::take() : nullptr;
-    m_webView = new QWebEngineView(this);
-    m_webView->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_webView, &QWidget::customContextMenuRequested, this, &AceWebView::showContextMenu);
-    layout->addWidget(m_webView);
-    setFocusProxy(m_webView);
-    attachPage(spare != nullptr ? spare : SparePage::make(pagePath));
-    if (SparePage::isReady(m_page)) {
+    WebSurface* surface = shared ? SparePage::take() : nullptr;
+    if (surface == nullptr) {
+        surface = SparePage::make(pagePath);
+    }
+    if (surface == nullptr) {
+        showFallback();
+        return;
+    }
+    m_pagePath = pagePath;
+    attachSurface(surface);
+    if (SparePage::isReady(m_surface)) {
         m_host.handleMessage(QStringLiteral("aceEditorDidReady"), QJsonValue());
         QMetaObject::invokeMethod(this, &AceWebView::pageReady, Qt::QueuedConnection);
     }
@@ -116,19 +119,22 @@ AceWebView::AceWebView(const QString& pagePath, QWidget* parent)
     }
 }
 
-void AceWebView::attachPage(LockedWebPage* page)
+void AceWebView::attachSurface(WebSurface* surface)
 {
-    m_page = page;
-    m_page->setParent(m_webView);
-    m_webView->setPage(m_page);
-    connect(m_page->findChild<WebMessageBridge*>(), &WebMessageBridge::messageReceived, this,
-        [this](const QString& name, const QJsonValue& body) {
-            m_host.handleMessage(name, body);
-            if (name == QLatin1String("aceEditorDidReady")) {
-                emit pageReady();
-            }
-        });
-    connect(m_page, &WebPage::rendererLost, this, &AceWebView::replaceLostPage);
+    m_surface = surface;
+    m_surface->setParent(this);
+    m_webView = m_surface->widget();
+    m_webView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_webView, &QWidget::customContextMenuRequested, this, &AceWebView::showContextMenu);
+    layout()->addWidget(m_webView);
+    setFocusProxy(m_webView);
+    connect(m_surface, &WebSurface::messagePosted, this, [this](const QString& name, const QJsonValue& body) {
+        m_host.handleMessage(name, body);
+        if (name == QLatin1String("aceEditorDidReady")) {
+            emit pageReady();
+        }
+    });
+    connect(m_surface, &WebSurface::rendererLost, this, &AceWebView::replaceLostPage);
 }
 
 void AceWebView::replaceLostPage()
@@ -139,9 +145,7 @@ void AceWebView::replaceLostPage()
     // What the page reported reaches the owner; the host then waits for the fresh page, which the
     // owner fills from its model.
     m_host.pageWillReload();
-    LockedWebPage* lost = m_page;
-    attachPage(SparePage::make(m_pagePath));
-    lost->deleteLater();
+    m_surface->loadOnFreshPage(QUrl::fromLocalFile(m_pagePath));
     emit pageReloading();
 }
 
@@ -172,28 +176,24 @@ void AceWebView::showFallback()
 
 void AceWebView::runJavaScript(const QString& script, std::function<void(const QVariant&)> done)
 {
-    if (m_page == nullptr) {
+    if (m_surface == nullptr) {
         if (done) {
             done(QVariant());
         }
         return;
     }
-    if (done) {
-        m_page->runJavaScript(script, [done = std::move(done)](const QVariant& value) { done(value); });
-    } else {
-        m_page->runJavaScript(script);
-    }
+    m_surface->runJavaScript(script, std::move(done));
 }
 
 void AceWebView::showContextMenu(const QPoint& position)
 {
     QMenu menu(this);
-    for (const QWebEnginePage::WebAction action :
-        { QWebEnginePage::Cut, QWebEnginePage::Copy, QWebEnginePage::Paste, QWebEnginePage::SelectAll }) {
-        if (action == QWebEnginePage::SelectAll) {
-            menu.addSeparator();
+    const QList<QAction*> actions = m_surface->editActions();
+    for (int index = 0; index < actions.size(); ++index) {
+        if (index == actions.size() - 1) {
+            menu.addSeparator(); // before Select All
         }
-        menu.addAction(m_page->action(action));
+        menu.addAction(actions[index]);
     }
     menu.exec(m_webView->mapToGlobal(position));
 }

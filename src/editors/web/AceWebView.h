@@ -1,18 +1,17 @@
 #pragma once
 
 #include "editors/web/AceEditorHost.h"
-#include "editors/web/WebPage.h"
+#include "editors/web/ReloadBudget.h"
 
 #include <QWidget>
 
 #include <memory>
 
 class QPlainTextEdit;
-class QWebEngineView;
 
 namespace brindlet {
 
-class LockedWebPage;
+class WebSurface;
 
 // The code editor widget: the Ace editor page in a web view, driven through host(). Embedding
 // views normally use AceEditorView, which configures it from an Option; callers that keep the
@@ -21,7 +20,7 @@ class LockedWebPage;
 //     view->host().setText(formatted);
 //     view->host().insert(placeholder);
 //
-// When the editor page is missing from the resources, it prints "Ace editor is missing" (once
+// When the editor page is missing from the resources (or the web engine is), it prints "Ace editor is missing" (once
 // per process) and shows the text read-only instead. When the renderer dies a fresh page takes the
 // lost one's place (pageReloading).
 class AceWebView : public QWidget, private AceScriptTransport {
@@ -38,7 +37,9 @@ public:
     // Whether the page could not be loaded and the plain-text fallback shows instead.
     bool isFallback() const { return m_fallback != nullptr; }
     // The web view (null in the fallback).
-    QWebEngineView* webView() const { return m_webView; }
+    QWidget* webView() const { return m_webView; }
+    // The editor page's surface (null in the fallback).
+    WebSurface* surface() const { return m_surface; }
 
 signals:
     // The page posted "aceEditorDidReady".
@@ -50,14 +51,14 @@ signals:
 
 private:
     void runJavaScript(const QString& script, std::function<void(const QVariant&)> done) override;
-    void attachPage(LockedWebPage* page);
+    void attachSurface(WebSurface* surface);
     void replaceLostPage();
     void showFallback();
     void showContextMenu(const QPoint& position);
 
     AceEditorHost m_host;
-    QWebEngineView* m_webView = nullptr;
-    LockedWebPage* m_page = nullptr;
+    QWidget* m_webView = nullptr;
+    WebSurface* m_surface = nullptr;
     QPlainTextEdit* m_fallback = nullptr;
     QString m_pagePath;
     ReloadBudget m_reloads;

@@ -1,14 +1,11 @@
 #include "editors/web/LocalSchemeHandler.h"
 
+#include "editors/web/WebEngine.h"
 #include "foundation/Resources.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QWebEngineProfile>
-#include <QWebEngineUrlRequestJob>
-#include <QWebEngineUrlScheme>
 
 namespace brindlet {
 
@@ -18,34 +15,30 @@ const QString host = QStringLiteral("resources");
 
 } // namespace
 
-void LocalSchemeHandler::registerScheme(const QByteArray& name)
+void LocalSchemeHandler::registerScheme(const QByteArray& scheme)
 {
-    if (QWebEngineUrlScheme::schemeByName(name).name() == name) {
-        return;
-    }
-    QWebEngineUrlScheme scheme(name);
-    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-    // Secure and same-origin, so the page may load its ES modules from here; never local, so
-    // the page has no way to file: addresses.
-    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
-    QWebEngineUrlScheme::registerScheme(scheme);
+    WebEngine::registerScheme(scheme);
 }
 
-LocalSchemeHandler* LocalSchemeHandler::installed(
-    QWebEngineProfile* profile, const QByteArray& scheme, const QString& folder)
+LocalSchemeHandler* LocalSchemeHandler::installed(const QByteArray& scheme, const QString& folder)
 {
-    if (auto* existing = qobject_cast<LocalSchemeHandler*>(
-            const_cast<QWebEngineUrlSchemeHandler*>(profile->urlSchemeHandler(scheme)))) {
-        return existing;
+    static QHash<QByteArray, LocalSchemeHandler*> handlers;
+    LocalSchemeHandler*& handler = handlers[scheme];
+    if (handler == nullptr) {
+        handler = new LocalSchemeHandler(scheme, plimsworth::Resources::path(folder));
+        WebEngine::shared().serve(scheme, [handler](const QUrl& url) -> std::optional<WebReply> {
+            std::optional<Reply> reply = handler->resolve(url);
+            if (!reply) {
+                return std::nullopt;
+            }
+            return WebReply { reply->mimeType, reply->data };
+        });
     }
-    auto* handler = new LocalSchemeHandler(scheme, plimsworth::Resources::path(folder), profile);
-    profile->installUrlSchemeHandler(scheme, handler);
     return handler;
 }
 
-LocalSchemeHandler::LocalSchemeHandler(QByteArray scheme, QString root, QObject* parent)
-    : QWebEngineUrlSchemeHandler(parent)
-    , m_scheme(std::move(scheme))
+LocalSchemeHandler::LocalSchemeHandler(QByteArray scheme, QString root)
+    : m_scheme(std::move(scheme))
     , m_root(std::move(root))
 {
 }
@@ -132,23 +125,6 @@ std::optional<LocalSchemeHandler::Reply> LocalSchemeHandler::resolve(const QUrl&
         return std::nullopt;
     }
     return Reply { mimeType(filePath), source.readAll() };
-}
-
-void LocalSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job)
-{
-    if (job->requestMethod() != "GET") {
-        job->fail(QWebEngineUrlRequestJob::RequestDenied);
-        return;
-    }
-    std::optional<Reply> reply = resolve(job->requestUrl());
-    if (!reply) {
-        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-        return;
-    }
-    auto* buffer = new QBuffer(job);
-    buffer->setData(reply->data);
-    buffer->open(QIODevice::ReadOnly);
-    job->reply(reply->mimeType, buffer);
 }
 
 } // namespace brindlet

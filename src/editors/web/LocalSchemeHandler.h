@@ -4,31 +4,30 @@
 #include <QHash>
 #include <QString>
 #include <QUrl>
-#include <QWebEngineUrlSchemeHandler>
 
 #include <optional>
-
-class QWebEngineProfile;
 
 namespace brindlet {
 
 // Serves one of our local pages over a scheme of its own ("<scheme>://resources/"): the page
 // documents that the views publish here, and the files of one resource folder (scripts, style
 // sheets, images). Nothing else on the disk is reachable: a path that leaves the folder is
-// refused. Pages served this way work offline and have no file access.
-class LocalSchemeHandler : public QWebEngineUrlSchemeHandler {
-    Q_OBJECT
+// refused. Pages served this way work offline and have no file access. The web engine asks it
+// for each request (WebEngine::serve); it needs no display.
+class LocalSchemeHandler {
 public:
-    // Declares `scheme` to the web engine; must run before the application object (a static
-    // initialiser of the module that uses the scheme does it). Calling it again does nothing.
+    // Declares `scheme` to the web engine; must run before the first page (a static initialiser
+    // of the module that uses the scheme does it). Calling it again does nothing.
     static void registerScheme(const QByteArray& scheme);
 
-    // The handler of `scheme` installed on `profile`, serving the resource folder `folder`
-    // (installed on first call).
-    static LocalSchemeHandler* installed(QWebEngineProfile* profile, const QByteArray& scheme, const QString& folder);
+    // The handler of `scheme` that serves the pages of the shared web engine, serving the
+    // resource folder `folder` (made and handed to the engine on first call; it lives as long
+    // as the process).
+    static LocalSchemeHandler* installed(const QByteArray& scheme, const QString& folder);
 
     // A handler of `scheme` serving the files below `root`.
-    LocalSchemeHandler(QByteArray scheme, QString root, QObject* parent = nullptr);
+    LocalSchemeHandler(QByteArray scheme, QString root);
+    virtual ~LocalSchemeHandler() = default;
 
     // "<scheme>://resources/".
     QUrl baseUrl() const;
@@ -48,8 +47,6 @@ public:
 
     // The MIME type served for a file name ("text/javascript" for .js and .mjs).
     static QByteArray mimeType(const QString& fileName);
-
-    void requestStarted(QWebEngineUrlRequestJob* job) override;
 
 private:
     QByteArray m_scheme;

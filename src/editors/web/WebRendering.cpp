@@ -4,7 +4,6 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
-#include <QQuickWindow>
 
 namespace brindlet {
 
@@ -42,16 +41,15 @@ QString WebRendering::openGLRenderer()
     return renderer;
 }
 
-void WebRendering::choose()
+bool WebRendering::choose()
 {
-    static const bool chosen = [] {
+    static const bool software = [] {
         if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND")) {
-            return true;
+            return false;
         }
         if (!isSoftwareRenderer(openGLRenderer())) {
-            return true;
+            return false;
         }
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
         // Read when the web engine starts, which is at the first profile.
         const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
         if (!flags.contains("--disable-gpu")) {
@@ -59,7 +57,7 @@ void WebRendering::choose()
         }
         return true;
     }();
-    Q_UNUSED(chosen);
+    return software;
 }
 
 } // namespace brindlet

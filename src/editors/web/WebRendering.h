@@ -13,9 +13,10 @@ namespace brindlet {
 // without a GPU, which costs a fraction of that.
 class WebRendering {
 public:
-    // Decides once, before the first web view exists (WebProfile::shared() calls it). An
+    // Decides once, before the first web view exists (WebEngine does when it loads): whether
+    // the scene is drawn in software (and then tells the web engine to draw without a GPU). An
     // explicit choice in the environment (QT_QUICK_BACKEND, QSG_RHI_BACKEND) is left alone.
-    static void choose();
+    static bool choose();
 
     // Whether `renderer` (the GL_RENDERER text of a driver) names a software rasteriser.
     static bool isSoftwareRenderer(const QString& renderer);

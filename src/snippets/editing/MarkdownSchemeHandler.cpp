@@ -20,13 +20,14 @@ void MarkdownSchemeHandler::registerScheme()
     LocalSchemeHandler::registerScheme(MarkdownPage::resourceScheme);
 }
 
-LocalSchemeHandler* MarkdownSchemeHandler::installed(QWebEngineProfile* profile)
+LocalSchemeHandler* MarkdownSchemeHandler::installed()
 {
-    return LocalSchemeHandler::installed(profile, MarkdownPage::resourceScheme, QStringLiteral("markdown"));
+    (void)schemeRegistered;
+    return LocalSchemeHandler::installed(MarkdownPage::resourceScheme, QStringLiteral("markdown"));
 }
 
-MarkdownSchemeHandler::MarkdownSchemeHandler(QString root, QObject* parent)
-    : LocalSchemeHandler(MarkdownPage::resourceScheme, std::move(root), parent)
+MarkdownSchemeHandler::MarkdownSchemeHandler(QString root)
+    : LocalSchemeHandler(MarkdownPage::resourceScheme, std::move(root))
 {
     (void)schemeRegistered;
 }

@@ -1,81 +1,62 @@
 #include "snippets/editing/MarkdownWebPage.h"
 
+#include "editors/web/WebSurface.h"
 #include "settings/ActionManager.h"
-#include "snippets/editing/MarkdownSchemeHandler.h"
-
-#include <QColor>
-#include <QWebEngineSettings>
-
-#include <cstdio>
 
 namespace brindlet {
 
-MarkdownWebPage::MarkdownWebPage(QObject* parent)
-    : WebPage(parent)
+MarkdownWebPage::MarkdownWebPage(WebSurface* surface, QObject* parent)
+    : QObject(parent)
+    , m_surface(surface)
 {
-    MarkdownSchemeHandler::installed(profile());
-    QWebEngineSettings* pageSettings = settings();
-    pageSettings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-    pageSettings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    pageSettings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
-    pageSettings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    m_surface->setNavigationRule([this](const QUrl& url, WebNavigationType type, bool isMainFrame) {
+        switch (decide(url, type, isMainFrame, m_document)) {
+        case Decision::allow:
+            return true;
+        case Decision::openOutside:
+            ActionManager::shared().open(url);
+            return false;
+        case Decision::refuse:
+            return false;
+        }
+        return false;
+    });
+    connect(m_surface, &WebSurface::rendererLost, this, [this] {
+        if (!m_document.isEmpty() && m_budget.spend()) {
+            m_surface->load(m_document);
+        }
+    });
+}
+
+WebPageSettings MarkdownWebPage::settings()
+{
+    WebPageSettings settings;
+    settings.navigation = WebPageSettings::Navigation::ownerDecides;
     // Transparent, so the view behind shows where the page draws nothing.
-    setBackgroundColor(Qt::transparent);
+    settings.transparent = true;
+    settings.sealed = true;
+    settings.printsScriptErrors = qEnvironmentVariableIsSet("BRINDLET_TRACE_PREVIEW");
+    return settings;
 }
 
 void MarkdownWebPage::show(const QUrl& url)
 {
     m_document = url;
-    load(url);
+    m_surface->load(url);
 }
 
 MarkdownWebPage::Decision MarkdownWebPage::decide(
-    const QUrl& url, NavigationType type, bool isMainFrame, const QUrl& document)
+    const QUrl& url, WebNavigationType type, bool isMainFrame, const QUrl& document)
 {
     const bool sameDocument
         = !document.isEmpty() && url.adjusted(QUrl::RemoveFragment) == document.adjusted(QUrl::RemoveFragment);
-    if (type == NavigationTypeLinkClicked) {
+    if (type == WebNavigationType::linkClicked) {
         if (sameDocument) {
             return Decision::allow; // a link to a heading of the page itself
         }
         return url.isValid() && !url.isEmpty() ? Decision::openOutside : Decision::refuse;
     }
     return isMainFrame && sameDocument ? Decision::allow : Decision::refuse;
-}
-
-bool MarkdownWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
-{
-    switch (decide(url, type, isMainFrame, m_document)) {
-    case Decision::allow:
-        return true;
-    case Decision::openOutside:
-        ActionManager::shared().open(url);
-        return false;
-    case Decision::refuse:
-        return false;
-    }
-    return false;
-}
-
-void MarkdownWebPage::reloadDocument()
-{
-    if (!m_document.isEmpty()) {
-        load(m_document);
-    }
-}
-
-QWebEnginePage* MarkdownWebPage::createWindow(WebWindowType)
-{
-    return nullptr;
-}
-
-void MarkdownWebPage::javaScriptConsoleMessage(
-    JavaScriptConsoleMessageLevel level, const QString& message, int line, const QString& source)
-{
-    if (level == ErrorMessageLevel && qEnvironmentVariableIsSet("BRINDLET_TRACE_PREVIEW")) {
-        std::printf("%s:%d: %s\n", qPrintable(source), line, qPrintable(message));
-        std::fflush(stdout);
-    }
 }
 
 } // namespace brindlet

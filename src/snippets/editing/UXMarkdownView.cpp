@@ -1,11 +1,12 @@
 #include "snippets/editing/UXMarkdownView.h"
 
+#include "editors/web/WebEngine.h"
+#include "editors/web/WebSurface.h"
 #include "snippets/editing/MarkdownSchemeHandler.h"
 #include "snippets/editing/MarkdownWebPage.h"
 
 #include <QUuid>
 #include <QVBoxLayout>
-#include <QWebEngineView>
 
 namespace brindlet {
 
@@ -23,36 +24,41 @@ UXMarkdownView::UXMarkdownView(QWidget* parent)
 UXMarkdownView::~UXMarkdownView()
 {
     if (m_page) {
-        MarkdownSchemeHandler::installed(m_page->profile())->withdraw(m_documentName);
+        MarkdownSchemeHandler::installed()->withdraw(m_documentName);
     }
 }
 
-QWebEngineView* UXMarkdownView::webView()
+QWidget* UXMarkdownView::webView()
 {
     if (!m_webView) {
-        m_webView = new QWebEngineView(this);
-        m_page = new MarkdownWebPage(m_webView);
-        m_webView->setPage(m_page);
-        m_webView->setAttribute(Qt::WA_TranslucentBackground);
-        m_webView->setContextMenuPolicy(Qt::NoContextMenu);
-        connect(m_page, &QWebEnginePage::loadFinished, this, &UXMarkdownView::loadFinished);
+        if (WebSurface* surface = WebEngine::shared().makeSurface(MarkdownWebPage::settings(), this)) {
+            m_page = new MarkdownWebPage(surface, this);
+            m_webView = surface->widget();
+            m_webView->setAttribute(Qt::WA_TranslucentBackground);
+            connect(surface, &WebSurface::loadFinished, this, &UXMarkdownView::loadFinished);
+        } else {
+            m_webView = new QWidget(this);
+        }
     }
     return m_webView;
 }
 
-MarkdownWebPage* UXMarkdownView::page()
+WebSurface* UXMarkdownView::surface()
 {
     webView();
-    return m_page;
+    return m_page ? m_page->surface() : nullptr;
 }
 
 void UXMarkdownView::load(const QString& text)
 {
-    MarkdownWebPage* target = page();
+    webView();
+    if (!m_page) {
+        return;
+    }
     const QString html = MarkdownPage::html(text, m_option, m_colorScheme, m_addresses);
     // Served by our handler rather than handed over as a string: a page as large as the text
     // makes it loads like any other, and shares the origin of the libraries it imports.
-    target->show(MarkdownSchemeHandler::installed(target->profile())->publish(m_documentName, html));
+    m_page->show(MarkdownSchemeHandler::installed()->publish(m_documentName, html));
 }
 
 } // namespace brindlet

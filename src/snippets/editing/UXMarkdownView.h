@@ -7,15 +7,15 @@
 
 #include <optional>
 
-class QWebEngineView;
-
 namespace brindlet {
 
 class MarkdownWebPage;
+class WebSurface;
 
 // The widget that renders Markdown: a transparent web view filling it, whose page is built by
 // MarkdownPage and served by MarkdownSchemeHandler. Links open in the user's browser; the page
-// itself never navigates away. MarkdownWrapper drives it; use that unless you need the view.
+// itself never navigates away. Without the web engine it stays empty. MarkdownWrapper drives it;
+// use that unless you need the view.
 class UXMarkdownView : public QWidget {
     Q_OBJECT
 public:
@@ -35,8 +35,10 @@ public:
     // Builds the page around `text` and loads it, replacing what the view shows.
     void load(const QString& text);
 
-    QWebEngineView* webView();
-    MarkdownWebPage* page();
+    // The web view (an empty widget without the web engine).
+    QWidget* webView();
+    // The page's surface (null without the web engine).
+    WebSurface* surface();
 
 signals:
     // A page load ended (`ok` false when it failed).
@@ -47,7 +49,7 @@ private:
     std::optional<ColorScheme> m_colorScheme;
     MarkdownPageAddresses m_addresses;
     QString m_documentName;
-    QWebEngineView* m_webView = nullptr;
+    QWidget* m_webView = nullptr;
     MarkdownWebPage* m_page = nullptr;
 };
 

@@ -1,13 +1,12 @@
 #include "tools/diff/MonacoDiffView.h"
 
 #include "editors/web/LocalSchemeHandler.h"
-#include "editors/web/LockedWebPage.h"
+#include "editors/web/WebEngine.h"
+#include "editors/web/WebSurface.h"
 #include "ui-kit/Appearance.h"
 
 #include <QUuid>
 #include <QVBoxLayout>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 
 namespace brindlet {
 
@@ -19,11 +18,11 @@ const bool schemeRegistered = [] {
     return true;
 }();
 
-LocalSchemeHandler* handler(QWebEngineProfile* profile)
+LocalSchemeHandler* handler()
 {
     (void)schemeRegistered;
     return LocalSchemeHandler::installed(
-        profile, MonacoDiffView::resourceScheme, QString::fromLatin1(MonacoDiffPage::resourceFolder));
+        MonacoDiffView::resourceScheme, QString::fromLatin1(MonacoDiffPage::resourceFolder));
 }
 
 } // namespace
@@ -38,17 +37,22 @@ MonacoDiffView::MonacoDiffView(plimsworth::Binding<QString> text1, plimsworth::B
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_webView = new QWebEngineView(this);
-    m_webView->setContextMenuPolicy(Qt::NoContextMenu);
+    WebPageSettings settings;
+    settings.sealed = true;
+    m_surface = WebEngine::shared().makeSurface(settings, this);
+    m_webView = m_surface != nullptr ? m_surface->widget() : new QWidget(this);
     layout->addWidget(m_webView);
+    if (m_surface != nullptr) {
+        connect(m_surface, &WebSurface::loadFinished, this, &MonacoDiffView::loadFinished);
+    }
     connect(&plimsworth::Appearance::shared(), &plimsworth::Appearance::changed, this, &MonacoDiffView::update);
     update();
 }
 
 MonacoDiffView::~MonacoDiffView()
 {
-    if (m_page) {
-        handler(m_page->profile())->withdraw(m_documentName);
+    if (m_surface != nullptr) {
+        handler()->withdraw(m_documentName);
     }
 }
 
@@ -56,28 +60,11 @@ void MonacoDiffView::update()
 {
     const std::optional<QString> html = MonacoDiffPage::html(MonacoDiffPage::templateText(), m_text1.get(),
         m_text2.get(), plimsworth::Appearance::shared().scheme(), m_style.get());
-    if (!html) {
+    if (!html || m_surface == nullptr) {
         return;
     }
     // Every update is a new document on a new page, which may go nowhere else.
-    auto* page = new LockedWebPage(m_webView);
-    QWebEngineSettings* settings = page->settings();
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
-    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-    connect(page, &QWebEnginePage::loadFinished, this, [this, page](bool ok) {
-        if (page == m_page) {
-            emit loadFinished(ok);
-        }
-    });
-    QPointer<LockedWebPage> old = m_page;
-    m_page = page;
-    m_webView->setPage(page);
-    if (old) {
-        old->deleteLater();
-    }
-    page->loadOnce(handler(page->profile())->publish(m_documentName, *html));
+    m_surface->loadOnFreshPage(handler()->publish(m_documentName, *html));
 }
 
 } // namespace brindlet

@@ -1,22 +1,20 @@
 #pragma once
 
-#include "editors/web/LockedWebPage.h"
 #include "tools/diff/MonacoDiffPage.h"
 #include "ui-kit/Binding.h"
 
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
-class QWebEngineView;
-
 namespace brindlet {
+
+class WebSurface;
 
 // The visual diff: a web view showing the page MonacoDiffPage builds from the bound texts and
 // style, in the theme of the current appearance. Each update builds the page anew and loads it
 // as a fresh document (served from memory by the "brindlet-monaco" scheme together with
-// Monaco's files); nothing comes back from the page. Without a template the view stays as it
-// was (blank the first time).
+// Monaco's files); nothing comes back from the page. Without a template (or without the web
+// engine) the view stays as it was (blank the first time).
 class MonacoDiffView : public QWidget {
     Q_OBJECT
 public:
@@ -30,9 +28,10 @@ public:
     // when the appearance changes; the owner calls it when the style changes.
     void update();
 
-    QWebEngineView* webView() const { return m_webView; }
-    // The page showing the last document loaded (a new one for every update).
-    LockedWebPage* page() const { return m_page; }
+    QWidget* webView() const { return m_webView; }
+    // The surface whose page shows the last document loaded (a new page for every update; null
+    // without the web engine).
+    WebSurface* surface() const { return m_surface; }
 
 signals:
     // The last page loaded (ok) or failed to.
@@ -43,8 +42,8 @@ private:
     plimsworth::Binding<QString> m_text2;
     plimsworth::Binding<Monaco::DiffStyle> m_style;
     QString m_documentName;
-    QWebEngineView* m_webView = nullptr;
-    QPointer<LockedWebPage> m_page;
+    QWidget* m_webView = nullptr;
+    WebSurface* m_surface = nullptr;
 };
 
 } // namespace brindlet

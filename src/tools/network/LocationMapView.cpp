@@ -1,10 +1,11 @@
 #include "tools/network/LocationMapView.h"
 
 #include "editors/web/LocalSchemeHandler.h"
-#include "editors/web/LockedWebPage.h"
+#include "editors/web/WebEngine.h"
+#include "editors/web/WebSurface.h"
 #include "foundation/JavaScriptLiteral.h"
 
-#include <QWebEngineProfile>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -48,32 +49,35 @@ QString number(double value)
 } // namespace
 
 LocationMapView::LocationMapView(const QString& tiles, QWidget* parent)
-    : QWebEngineView(parent)
-    , m_page(new LockedWebPage(this))
+    : QWidget(parent)
+    , m_surface(WebEngine::shared().makeSurface(WebPageSettings(), this))
     , m_tiles(tiles)
 {
     (void)schemeRegistered;
-    setPage(m_page);
-    setContextMenuPolicy(Qt::NoContextMenu);
-    // The map has no use for the user's location, nor for any other device.
-    connect(m_page, &QWebEnginePage::featurePermissionRequested, m_page,
-        [page = m_page](const QUrl& origin, QWebEnginePage::Feature feature) {
-            page->setFeaturePermission(origin, feature, QWebEnginePage::PermissionDeniedByUser);
-        });
-    connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (m_surface == nullptr) {
+        m_webView = new QWidget(this);
+        layout->addWidget(m_webView);
+        return;
+    }
+    m_webView = m_surface->widget();
+    layout->addWidget(m_webView);
+    setFocusProxy(m_webView);
+    connect(m_surface, &WebSurface::loadFinished, this, [this](bool ok) {
         m_loaded = ok;
         if (ok) {
             const QString attribution = m_tiles.contains(QLatin1String("openstreetmap.org"))
                 ? QStringLiteral("&copy; OpenStreetMap contributors")
                 : QString();
-            m_page->runJavaScript(QStringLiteral("setTiles(%1, %2);")
-                                      .arg(plimsworth::javaScriptStringLiteral(m_tiles),
-                                          plimsworth::javaScriptStringLiteral(attribution)));
+            m_surface->runJavaScript(QStringLiteral("setTiles(%1, %2);")
+                                         .arg(plimsworth::javaScriptStringLiteral(m_tiles),
+                                             plimsworth::javaScriptStringLiteral(attribution)));
             apply();
         }
     });
-    LocalSchemeHandler* handler = LocalSchemeHandler::installed(m_page->profile(), scheme, QStringLiteral("map"));
-    m_page->loadOnce(handler->publish(QStringLiteral("map"), document));
+    LocalSchemeHandler* handler = LocalSchemeHandler::installed(scheme, QStringLiteral("map"));
+    m_surface->load(handler->publish(QStringLiteral("map"), document));
 }
 
 void LocationMapView::showRegion(double latitude, double longitude, double latitudeDelta, double longitudeDelta)
@@ -88,9 +92,9 @@ void LocationMapView::apply()
         return;
     }
     // Numbers only: nothing from the answer reaches the page as text.
-    m_page->runJavaScript(QStringLiteral("showRegion(%1, %2, %3, %4);")
-                              .arg(number(m_region->latitude), number(m_region->longitude),
-                                  number(m_region->latitudeDelta), number(m_region->longitudeDelta)));
+    m_surface->runJavaScript(QStringLiteral("showRegion(%1, %2, %3, %4);")
+                                 .arg(number(m_region->latitude), number(m_region->longitude),
+                                     number(m_region->latitudeDelta), number(m_region->longitudeDelta)));
 }
 
 } // namespace brindlet

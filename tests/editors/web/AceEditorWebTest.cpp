@@ -2,7 +2,6 @@
 // cursor reports and theme changes.
 #include "editors/web/AceEditorView.h"
 #include "editors/web/AceWebView.h"
-#include "editors/web/WebProfile.h"
 #include "editors/web/WebRendering.h"
 
 #include "foundation/Scheduler.h"
@@ -16,7 +15,6 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <QVariant>
-#include <QWebEngineView>
 
 using namespace brindlet;
 

@@ -4,6 +4,7 @@
 #include "editors/web/AceEditorView.h"
 #include "editors/web/AceWebView.h"
 #include "editors/web/EditorView.h"
+#include "editors/web/WebSurface.h"
 
 #include "foundation/Scheduler.h"
 #include "support/TestSupport.h"
@@ -11,8 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <QProgressBar>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 #include <csignal>
 
@@ -115,7 +114,7 @@ TEST(EditorView, EveryEditorComesBackWithItsTextWhenTheSharedRendererDies)
     EXPECT_EQ(firstText, "first!");
     EXPECT_TRUE(host.hasPendingReports());
 
-    const qint64 renderer = first->editor()->host()->webView()->page()->renderProcessPid();
+    const qint64 renderer = first->editor()->host()->surface()->rendererProcessId();
     ASSERT_GT(renderer, 0);
     ASSERT_EQ(::kill(static_cast<pid_t>(renderer), SIGKILL), 0);
 
@@ -125,7 +124,7 @@ TEST(EditorView, EveryEditorComesBackWithItsTextWhenTheSharedRendererDies)
     EXPECT_EQ(firstText, "first!?");
     ASSERT_TRUE(testsupport::waitUntil([&] { return loaded(first) && loaded(second); }, kPageTimeoutMs))
         << "the pages did not load again";
-    EXPECT_NE(first->editor()->host()->webView()->page()->renderProcessPid(), renderer);
+    EXPECT_NE(first->editor()->host()->surface()->rendererProcessId(), renderer);
     EXPECT_EQ(pageText(first), "first!?");
     EXPECT_EQ(pageText(second), secondText);
 

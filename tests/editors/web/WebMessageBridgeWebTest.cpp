@@ -1,5 +1,5 @@
-#include "editors/web/WebMessageBridge.h"
-#include "editors/web/WebProfile.h"
+#include "editors/web/WebEngine.h"
+#include "editors/web/WebSurface.h"
 
 #include "support/TestSupport.h"
 
@@ -7,27 +7,30 @@
 
 #include <QJsonObject>
 #include <QUrl>
-#include <QWebEnginePage>
-#include <QWebEngineView>
+#include <QWidget>
 
-using brindlet::WebMessageBridge;
+#include <memory>
+
+using namespace brindlet;
 
 TEST(WebMessageBridge, PageMessagesReachTheHostInOrder)
 {
-    QWebEngineView view;
-    auto* page = new QWebEnginePage(brindlet::WebProfile::shared(), &view);
-    view.setPage(page);
-    WebMessageBridge* bridge = WebMessageBridge::install(page);
+    WebPageSettings settings;
+    settings.messages = true;
+    std::unique_ptr<WebSurface> surface(WebEngine::shared().makeSurface(settings));
+    ASSERT_NE(surface, nullptr) << WebEngine::shared().errorString().toStdString();
 
     QList<QPair<QString, QJsonValue>> received;
-    QObject::connect(bridge, &WebMessageBridge::messageReceived,
-                     [&](const QString& name, const QJsonValue& body) { received.append({name, body}); });
+    QObject::connect(surface.get(), &WebSurface::messagePosted, [&](const QString& name, const QJsonValue& body) {
+        received.append({ name, body });
+    });
 
     bool loaded = false;
-    QObject::connect(page, &QWebEnginePage::loadFinished, [&](bool ok) { loaded = ok; });
-    view.resize(400, 300);
-    view.show();
-    view.load(QUrl::fromLocalFile(QStringLiteral(BRINDLET_TESTS_DIR "/editors/web/fixtures/bridge.html")));
+    QObject::connect(surface.get(), &WebSurface::loadFinished, [&](bool ok) { loaded = ok; });
+    QWidget* view = surface->widget();
+    view->resize(400, 300);
+    view->show();
+    surface->load(QUrl::fromLocalFile(QStringLiteral(BRINDLET_TESTS_DIR "/editors/web/fixtures/bridge.html")));
 
     ASSERT_TRUE(testsupport::waitUntil([&] { return received.size() >= 4; }, 30000)) << "loaded: " << loaded;
     ASSERT_EQ(received.size(), 4);

@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <QDesktopServices>
-#include <QWebEngineView>
 
 #include <csignal>
 
@@ -33,7 +32,7 @@ public:
 };
 
 // Waits until `condition` (a script expression) holds in the page.
-bool eventually(QWebEnginePage* page, const QString& condition, int timeoutMs = 20000)
+bool eventually(WebSurface* page, const QString& condition, int timeoutMs = 20000)
 {
     return waitUntil([&] { return evaluate(page, QStringLiteral("!!(%1)").arg(condition)).toBool(); }, timeoutMs);
 }
@@ -60,7 +59,7 @@ struct ShownView {
         view.resize(800, 600);
         view.show();
     }
-    QWebEnginePage* page() { return view.webView()->page(); }
+    WebSurface* page() { return view.surface(); }
 };
 
 } // namespace
@@ -74,7 +73,7 @@ TEST(MarkdownPreview, DiagramBlocksDrawAndOtherFencesAreHighlightedCode)
                                         "```cpp\nint main() { return 0; }\n```\n\n"
                                         "<b>raw html</b>\n");
     ASSERT_TRUE(load(shown.view, text));
-    QWebEnginePage* page = shown.page();
+    WebSurface* page = shown.page();
 
     EXPECT_TRUE(eventually(page, QStringLiteral("document.querySelector('#content div.mermaid svg')")));
     EXPECT_EQ(evaluate(page, QStringLiteral("document.querySelectorAll('#content .mermaid').length")).toInt(), 1);
@@ -116,14 +115,14 @@ TEST(MarkdownPreview, ThePreviewComesBackWhenItsRendererDies)
     ShownView shown;
     ASSERT_TRUE(load(shown.view, QStringLiteral("# Kept\n\nthrough a crash")));
     EXPECT_TRUE(eventually(shown.page(), QStringLiteral("document.querySelector('h1')")));
-    const qint64 renderer = shown.page()->renderProcessPid();
+    const qint64 renderer = shown.page()->rendererProcessId();
     ASSERT_GT(renderer, 0);
 
     bool reloaded = false;
     QObject::connect(&shown.view, &UXMarkdownView::loadFinished, [&](bool ok) { reloaded = ok; });
     ASSERT_EQ(::kill(static_cast<pid_t>(renderer), SIGKILL), 0);
     ASSERT_TRUE(waitUntil([&] { return reloaded; }, 30000)) << "the page did not load again";
-    EXPECT_NE(shown.page()->renderProcessPid(), renderer);
+    EXPECT_NE(shown.page()->rendererProcessId(), renderer);
     EXPECT_TRUE(eventually(shown.page(), QStringLiteral("document.querySelector('h1')")));
     EXPECT_EQ(evaluate(shown.page(), QStringLiteral("document.querySelector('h1').textContent")).toString(),
         QStringLiteral("Kept"));
@@ -135,15 +134,15 @@ TEST(MarkdownPreview, ClickedLinkOpensThroughTheOpenerAndThePageStays)
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &opener, "open");
     ShownView shown;
     ASSERT_TRUE(load(shown.view, QStringLiteral("See [the docs](https://example.com/docs?q=1).\n")));
-    QWebEnginePage* page = shown.page();
-    const QUrl before = page->url();
+    WebSurface* page = shown.page();
+    const QString before = evaluate(page, QStringLiteral("location.href")).toString();
     evaluate(page, QStringLiteral("document.querySelector('#content a').click(); true"));
     const bool opened = waitUntil([&] { return !opener.opened.isEmpty(); });
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     ASSERT_TRUE(opened);
     EXPECT_EQ(opener.opened.value(0), QUrl(QStringLiteral("https://example.com/docs?q=1")));
     testsupport::drainMainQueue(10);
-    EXPECT_EQ(page->url(), before);
+    EXPECT_EQ(evaluate(page, QStringLiteral("location.href")).toString(), before);
     EXPECT_EQ(evaluate(page, QStringLiteral("document.querySelector('#content a').textContent")).toString(),
         QStringLiteral("the docs"));
 }
@@ -161,7 +160,7 @@ TEST(MarkdownPreview, ScriptsAndEventHandlersInASnippetNeverRun)
                          "`${window.ranTemplate = true}`\n\n"
                          "```diagram\ngraph TD\n  A[\"<img src=x onerror='window.ranDiagram = true'>\"]-->B\n```\n");
     ASSERT_TRUE(load(shown.view, text));
-    QWebEnginePage* page = shown.page();
+    WebSurface* page = shown.page();
     EXPECT_TRUE(eventually(page, QStringLiteral("document.getElementById('broken')")));
     // Give a failing image and the diagram time to fire anything they could.
     EXPECT_TRUE(eventually(page, QStringLiteral("document.getElementById('broken').complete")));
@@ -201,7 +200,7 @@ TEST(MarkdownPreview, ScreenFollowsTheDetailThePreferenceAndTheAppearance)
     screen.resize(800, 600);
     screen.show();
     ASSERT_NE(screen.wrapper(), nullptr);
-    QWebEnginePage* page = screen.wrapper()->view()->webView()->page();
+    WebSurface* page = screen.wrapper()->view()->surface();
     const auto showing = [&](const QString& condition) { return eventually(page, condition); };
     EXPECT_TRUE(
         showing(QStringLiteral("document.querySelector('h1') && document.querySelector('h1').textContent === 'One'")));

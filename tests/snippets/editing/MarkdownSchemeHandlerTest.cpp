@@ -121,23 +121,23 @@ TEST(MarkdownWebPage, LinksLeaveThePageOnlyThroughTheOpener)
     const struct {
         const char* name;
         QUrl url;
-        QWebEnginePage::NavigationType type;
+        WebNavigationType type;
         bool isMainFrame;
         Decision decision;
     } cases[] = {
-        { "the page itself", document, QWebEnginePage::NavigationTypeTyped, true, Decision::allow },
-        { "a heading of the page", QUrl(document.toString() + QStringLiteral("#usage")),
-            QWebEnginePage::NavigationTypeLinkClicked, true, Decision::allow },
-        { "a clicked link", web, QWebEnginePage::NavigationTypeLinkClicked, true, Decision::openOutside },
-        { "a clicked link in a frame", web, QWebEnginePage::NavigationTypeLinkClicked, false, Decision::openOutside },
-        { "a link without an address", QUrl(), QWebEnginePage::NavigationTypeLinkClicked, true, Decision::refuse },
-        { "a script moving the page", web, QWebEnginePage::NavigationTypeOther, true, Decision::refuse },
-        { "a form", web, QWebEnginePage::NavigationTypeFormSubmitted, true, Decision::refuse },
-        { "a redirect", web, QWebEnginePage::NavigationTypeRedirect, true, Decision::refuse },
+        { "the page itself", document, WebNavigationType::typed, true, Decision::allow },
+        { "a heading of the page", QUrl(document.toString() + QStringLiteral("#usage")), WebNavigationType::linkClicked,
+            true, Decision::allow },
+        { "a clicked link", web, WebNavigationType::linkClicked, true, Decision::openOutside },
+        { "a clicked link in a frame", web, WebNavigationType::linkClicked, false, Decision::openOutside },
+        { "a link without an address", QUrl(), WebNavigationType::linkClicked, true, Decision::refuse },
+        { "a script moving the page", web, WebNavigationType::other, true, Decision::refuse },
+        { "a form", web, WebNavigationType::formSubmitted, true, Decision::refuse },
+        { "a redirect", web, WebNavigationType::redirect, true, Decision::refuse },
         { "a reload of another page", QUrl(QStringLiteral("brindlet-markdown://resources/other.html")),
-            QWebEnginePage::NavigationTypeReload, true, Decision::refuse },
-        { "a frame loading the page", document, QWebEnginePage::NavigationTypeOther, false, Decision::refuse },
-        { "a local file", QUrl(QStringLiteral("file:///etc/passwd")), QWebEnginePage::NavigationTypeTyped, true,
+            WebNavigationType::reload, true, Decision::refuse },
+        { "a frame loading the page", document, WebNavigationType::other, false, Decision::refuse },
+        { "a local file", QUrl(QStringLiteral("file:///etc/passwd")), WebNavigationType::typed, true,
             Decision::refuse },
     };
     for (const auto& entry : cases) {
@@ -145,7 +145,7 @@ TEST(MarkdownWebPage, LinksLeaveThePageOnlyThroughTheOpener)
         EXPECT_EQ(MarkdownWebPage::decide(entry.url, entry.type, entry.isMainFrame, document), entry.decision);
     }
     // Before any document, nothing is allowed in.
-    EXPECT_EQ(MarkdownWebPage::decide(document, QWebEnginePage::NavigationTypeTyped, true, QUrl()), Decision::refuse);
+    EXPECT_EQ(MarkdownWebPage::decide(document, WebNavigationType::typed, true, QUrl()), Decision::refuse);
 }
 
 TEST(MarkdownPageAddresses, DefaultsAreTheLocalCopiesAndSettingsOverrideThem)

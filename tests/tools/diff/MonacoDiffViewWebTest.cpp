@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QWebEngineView>
-
 using namespace brindlet;
 using testsupport::evaluate;
 using testsupport::waitUntil;
@@ -36,7 +34,7 @@ TEST(MonacoDiffViewWebTest, PageHoldsBothTextsByteForByte)
         view.show();
         ASSERT_TRUE(waitUntil([&] { return finished; }, 60000));
         ASSERT_TRUE(ok);
-        QWebEnginePage* page = view.page();
+        brindlet::WebSurface* page = view.surface();
         EXPECT_EQ(evaluate(page, QStringLiteral("window.brindletDiff.original")).toString(), text1);
         EXPECT_EQ(evaluate(page, QStringLiteral("window.brindletDiff.modified")).toString(), second);
         EXPECT_NE(evaluate(page, QStringLiteral("document.title")).toString(), QStringLiteral("broken"));

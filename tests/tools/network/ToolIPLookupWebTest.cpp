@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <QWebEnginePage>
 
 using namespace brindlet;
 using testsupport::evaluate;
@@ -26,9 +25,9 @@ TEST(LocationMapView, ShowsRegionsOffline)
     view.showRegion(52.52, 13.405, 0.2, 0.2); // before the page is in: applied once it is
     view.show();
     ASSERT_TRUE(waitUntil([&] { return view.isLoaded(); }, 30000));
-    const auto region = [&] { return evaluate(view.page(), QStringLiteral("document.body.dataset.region")); };
+    const auto region = [&] { return evaluate(view.surface(), QStringLiteral("document.body.dataset.region")); };
     ASSERT_TRUE(waitUntil([&] { return region().toString() == QStringLiteral("52.52,13.405"); }));
-    EXPECT_TRUE(evaluate(view.page(),
+    EXPECT_TRUE(evaluate(view.surface(),
         QStringLiteral("typeof L === 'object' && document.querySelectorAll("
                        "'.leaflet-tile-pane').length === 1"))
                     .toBool());

@@ -1,4 +1,4 @@
-#include "editors/web/WebMessageBridge.h"
+#include "webengine/WebMessageBridge.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -79,7 +79,8 @@ WebMessageBridge* WebMessageBridge::install(QWebEnginePage* page)
 void WebMessageBridge::post(const QString& name, const QString& json)
 {
     // Wrapped in an array so that scalar bodies (a string, a number) parse too.
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArrayLiteral("[") + json.toUtf8() + QByteArrayLiteral("]"));
+    const QJsonDocument document
+        = QJsonDocument::fromJson(QByteArrayLiteral("[") + json.toUtf8() + QByteArrayLiteral("]"));
     const QJsonValue body = document.isArray() && !document.array().isEmpty() ? document.array().first() : QJsonValue();
     emit messageReceived(name, body);
 }

@@ -1,6 +1,4 @@
-#include "editors/web/WebProfile.h"
-
-#include "editors/web/WebRendering.h"
+#include "webengine/WebProfile.h"
 
 #include <QCoreApplication>
 #include <QWebEngineProfile>
@@ -11,8 +9,6 @@ namespace brindlet {
 QWebEngineProfile* WebProfile::shared()
 {
     static QWebEngineProfile* profile = [] {
-        // How pages are drawn is fixed before the first one exists.
-        WebRendering::choose();
         // All our pages are local documents of one site: they share one renderer process, so a
         // second editor costs far less memory and start-up than the first. Read when the web
         // engine starts, which is at the first profile.

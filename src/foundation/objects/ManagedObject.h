@@ -123,6 +123,7 @@ private:
     bool m_deleted = false;
     bool m_listedAsChanged = false; // in the context's list of changed objects
     bool m_listedAsPending = false; // in the batch the context reports next
+    std::uint32_t m_pendingMembers = 0; // while the store loads: members counted for one set
 };
 
 } // namespace plimsworth

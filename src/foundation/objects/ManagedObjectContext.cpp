@@ -131,6 +131,11 @@ void ManagedObjectContext::unregisterAll()
 void ManagedObjectContext::registerLoaded(std::vector<std::vector<std::unique_ptr<ManagedObject>>> loaded)
 {
     std::fill(m_nextStoreId.begin(), m_nextStoreId.end(), 1);
+    std::size_t count = 0;
+    for (const std::vector<std::unique_ptr<ManagedObject>>& objects : loaded) {
+        count += objects.size();
+    }
+    m_owned.reserve(m_owned.size() + count);
     // The store hands each entity's objects over in identity order and inserts take the next
     // identity, so every live list stays in that order: unsorted fetches and the ties of sorted
     // ones (here and in live queries) follow it.

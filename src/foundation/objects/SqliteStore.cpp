@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace plimsworth {
 
 namespace {
@@ -248,8 +250,10 @@ std::unique_ptr<SqliteStore> SqliteStore::open(
     const QString& path, std::shared_ptr<const ObjectModel> model, QString* error)
 {
     sqlite3* db = nullptr;
-    const int result = sqlite3_open_v2(
-        path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    // The connection is used by one thread at a time (read on the loading thread, then only on the
+    // main thread), so SQLite need not lock it around every call: loading makes millions of them.
+    const int result = sqlite3_open_v2(path.toUtf8().constData(), &db,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, nullptr);
     std::unique_ptr<SqliteStore> store(new SqliteStore(path, std::move(model), db));
     if (result != SQLITE_OK) {
         if (error != nullptr) {
@@ -394,6 +398,55 @@ bool SqliteStore::prepareSchema(QString* error)
     return true;
 }
 
+namespace {
+
+// The objects of one entity by hidden identity, for linking them while the store loads. The rows
+// come in identity order and mostly without gaps, so a table indexed by identity finds each
+// object in one step and in the order the links are read; identities spread far apart (after
+// many deletions) are found by binary search in the list instead.
+class IdentityLookup {
+public:
+    void index(const std::vector<std::unique_ptr<ManagedObject>>& objects)
+    {
+        m_objects = &objects;
+        m_table.clear();
+        if (objects.empty()) {
+            return;
+        }
+        m_first = objects.front()->storeId();
+        const qint64 range = objects.back()->storeId() - m_first + 1;
+        if (range > 2 * static_cast<qint64>(objects.size()) + 1024) {
+            return;
+        }
+        m_table.assign(static_cast<std::size_t>(range), nullptr);
+        for (const std::unique_ptr<ManagedObject>& object : objects) {
+            m_table[static_cast<std::size_t>(object->storeId() - m_first)] = object.get();
+        }
+    }
+
+    ManagedObject* find(qint64 id) const
+    {
+        if (m_objects == nullptr || m_objects->empty()) {
+            return nullptr;
+        }
+        if (!m_table.empty()) {
+            const qint64 slot = id - m_first;
+            return slot >= 0 && slot < static_cast<qint64>(m_table.size()) ? m_table[static_cast<std::size_t>(slot)]
+                                                                           : nullptr;
+        }
+        const auto at = std::lower_bound(m_objects->begin(), m_objects->end(), id,
+            [](const std::unique_ptr<ManagedObject>& object, qint64 wanted) { return object->storeId() < wanted; });
+        return at != m_objects->end() && (*at)->storeId() == id ? at->get() : nullptr;
+    }
+
+private:
+    const std::vector<std::unique_ptr<ManagedObject>>* m_objects = nullptr;
+    qint64 m_first = 0;
+    std::vector<ManagedObject*> m_table; // by identity - m_first; empty when sparse
+};
+
+} // namespace
+
 // What loadAll() gathers while it reads the tables, before the objects are linked.
 struct SqliteStore::Loading {
     // The raw identities in one to-one column, linked once every entity is read.
@@ -404,7 +457,7 @@ struct SqliteStore::Loading {
     };
 
     std::vector<std::vector<std::unique_ptr<ManagedObject>>>& objects;
-    std::vector<QHash<qint64, ManagedObject*>> byIdentity;
+    std::vector<IdentityLookup> byIdentity;
     std::vector<PendingLinks> pending;
 };
 
@@ -413,7 +466,7 @@ bool SqliteStore::loadAll(std::vector<std::vector<std::unique_ptr<ManagedObject>
     const std::vector<EntityDescription>& entities = m_model->entities();
     objects.clear();
     objects.resize(entities.size());
-    Loading loading { objects, std::vector<QHash<qint64, ManagedObject*>>(entities.size()), {} };
+    Loading loading { objects, std::vector<IdentityLookup>(entities.size()), {} };
 
     for (const EntityDescription& entity : entities) {
         if (!readRows(entity, loading, error)) {
@@ -467,9 +520,10 @@ bool SqliteStore::readRows(const EntityDescription& entity, Loading& loading, QS
                 object->m_values[columns[c]] = readValue(select, column, property.attributeType);
             }
         }
-        loading.byIdentity[entity.index].insert(object->m_storeId, object.get());
         list.push_back(std::move(object));
     }
+    // ORDER BY "_pk" hands the rows over in identity order, which the lookup relies on.
+    loading.byIdentity[entity.index].index(list);
     return finishReading(select, result, error);
 }
 
@@ -479,9 +533,16 @@ void SqliteStore::linkToOneRelationships(Loading& loading) const
     for (const Loading::PendingLinks& links : loading.pending) {
         const PropertyDescription& property = entities[links.entity].properties[links.property];
         const PropertyDescription& inverse = entities[property.destination].properties[property.inverse];
-        const QHash<qint64, ManagedObject*>& targets = loading.byIdentity[property.destination];
+        const IdentityLookup& targets = loading.byIdentity[property.destination];
+        std::vector<ManagedObject*> linked(links.targets.size(), nullptr);
         for (std::size_t i = 0; i < links.targets.size(); ++i) {
-            ManagedObject* target = links.targets[i] != 0 ? targets.value(links.targets[i]) : nullptr;
+            linked[i] = links.targets[i] != 0 ? targets.find(links.targets[i]) : nullptr;
+        }
+        if (inverse.isToMany()) {
+            reserveMembers(linked, inverse.setSlot);
+        }
+        for (std::size_t i = 0; i < linked.size(); ++i) {
+            ManagedObject* target = linked[i];
             if (target == nullptr) {
                 continue;
             }
@@ -496,25 +557,57 @@ void SqliteStore::linkToOneRelationships(Loading& loading) const
     }
 }
 
+void SqliteStore::reserveMembers(const std::vector<ManagedObject*>& joining, int setSlot)
+{
+    // Each set is given its final size at once: a library holds hundreds of thousands of small
+    // sets, and growing them one member at a time costs an allocation per step.
+    for (ManagedObject* object : joining) {
+        if (object != nullptr) {
+            ++object->m_pendingMembers;
+        }
+    }
+    for (ManagedObject* object : joining) {
+        if (object != nullptr && object->m_pendingMembers != 0) {
+            std::vector<ManagedObject*>& members = object->m_sets[setSlot];
+            members.reserve(members.size() + object->m_pendingMembers);
+            object->m_pendingMembers = 0;
+        }
+    }
+}
+
 bool SqliteStore::readJoinTable(
     const EntityDescription& entity, const PropertyDescription& property, Loading& loading, QString* error)
 {
     const PropertyDescription& inverse = m_model->entities()[property.destination].properties[property.inverse];
-    sqlite3_stmt* select = statement(
-        QStringLiteral("SELECT \"source\", \"destination\" FROM %1").arg(quoted(property.joinTable)), error);
+    // In the order of the primary key: the sources come one after another, as they lie in memory.
+    sqlite3_stmt* select
+        = statement(QStringLiteral("SELECT \"source\", \"destination\" FROM %1 ORDER BY \"source\", \"destination\"")
+                        .arg(quoted(property.joinTable)),
+            error);
     if (select == nullptr) {
         return false;
     }
+    std::vector<ManagedObject*> sources;
+    std::vector<ManagedObject*> targets;
     int result;
     while ((result = sqlite3_step(select)) == SQLITE_ROW) {
-        ManagedObject* source = loading.byIdentity[entity.index].value(sqlite3_column_int64(select, 0));
-        ManagedObject* target = loading.byIdentity[property.destination].value(sqlite3_column_int64(select, 1));
+        ManagedObject* source = loading.byIdentity[entity.index].find(sqlite3_column_int64(select, 0));
+        ManagedObject* target = loading.byIdentity[property.destination].find(sqlite3_column_int64(select, 1));
         if (source != nullptr && target != nullptr) {
-            source->m_sets[property.setSlot].push_back(target);
-            target->m_sets[inverse.setSlot].push_back(source);
+            sources.push_back(source);
+            targets.push_back(target);
         }
     }
-    return finishReading(select, result, error);
+    if (!finishReading(select, result, error)) {
+        return false;
+    }
+    reserveMembers(sources, property.setSlot);
+    reserveMembers(targets, inverse.setSlot);
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        sources[i]->m_sets[property.setSlot].push_back(targets[i]);
+        targets[i]->m_sets[inverse.setSlot].push_back(sources[i]);
+    }
+    return true;
 }
 
 bool SqliteStore::finishReading(sqlite3_stmt* select, int result, QString* error)

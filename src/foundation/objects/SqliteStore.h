@@ -72,6 +72,7 @@ private:
     void linkToOneRelationships(Loading& loading) const;
     bool readJoinTable(
         const EntityDescription& entity, const PropertyDescription& property, Loading& loading, QString* error);
+    static void reserveMembers(const std::vector<ManagedObject*>& joining, int setSlot);
     // Resets a finished SELECT; false (with `error` set) unless its last step was SQLITE_DONE.
     bool finishReading(sqlite3_stmt* select, int result, QString* error);
     bool writeRow(ManagedObject& object, bool insert, qint64 now, QString* error);

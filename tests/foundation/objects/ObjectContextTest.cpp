@@ -362,6 +362,103 @@ TEST(ObjectContext, ResetReloadsTheStoreAndKeepsOldObjectsReadable)
     EXPECT_EQ(second->value(Book::title), ObjectValue(u"mine"_s));
 }
 
+// Every object and relationship as text, in the context's order: what a reload must give back.
+QString describeLibrary(ManagedObjectContext& context)
+{
+    auto nameOf = [](ManagedObject* object, int property) {
+        const ObjectValue value = object != nullptr ? object->value(property) : ObjectValue();
+        return std::holds_alternative<QString>(value) ? std::get<QString>(value) : u"-"_s;
+    };
+    auto namesOf = [&](const std::vector<ManagedObject*>& objects, int property) {
+        QStringList names;
+        for (ManagedObject* object : objects) {
+            names << nameOf(object, property);
+        }
+        return names.join(u',');
+    };
+    QStringList lines;
+    for (const auto& book : context.fetch(FetchRequest<Book>()).value_or(QList<ObjectRef<Book>>())) {
+        lines << u"book %1 shelf=%2 cover=%3 labels=%4"_s.arg(nameOf(book.get(), Book::title),
+            nameOf(book->object(Book::shelf), Shelf::name), nameOf(book->object(Book::cover), Cover::text),
+            namesOf(book->objects(Book::labels), Label::name));
+    }
+    for (const auto& shelf : context.fetch(FetchRequest<Shelf>()).value_or(QList<ObjectRef<Shelf>>())) {
+        lines << u"shelf %1 parent=%2 children=%3 books=%4"_s.arg(nameOf(shelf.get(), Shelf::name),
+            nameOf(shelf->object(Shelf::parent), Shelf::name), namesOf(shelf->objects(Shelf::children), Shelf::name),
+            namesOf(shelf->objects(Shelf::books), Book::title));
+    }
+    for (const auto& label : context.fetch(FetchRequest<Label>()).value_or(QList<ObjectRef<Label>>())) {
+        lines << u"label %1 books=%2"_s.arg(
+            nameOf(label.get(), Label::name), namesOf(label->objects(Label::books), Book::title));
+    }
+    for (const auto& cover : context.fetch(FetchRequest<Cover>()).value_or(QList<ObjectRef<Cover>>())) {
+        lines << u"cover %1 book=%2"_s.arg(
+            nameOf(cover.get(), Cover::text), nameOf(cover->object(Cover::book), Book::title));
+    }
+    return lines.join(u'\n');
+}
+
+// Loading finds related rows by their identities, which run without gaps in a new library and
+// grow sparse as rows are deleted: every relationship comes back the same either way.
+TEST(ObjectContext, ReloadLinksEveryRelationshipWhateverGapsTheIdentitiesHave)
+{
+    const struct {
+        const char* name;
+        int books;
+        int keepEvery; // the books kept after the deletion: every n-th
+    } cases[] = {
+        { "no gaps", 60, 1 },
+        { "small gaps", 60, 3 },
+        { "sparse", 3000, 999 },
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        StoreFixture store;
+        ManagedObjectContext& context = *store.context;
+        std::vector<ObjectRef<Shelf>> shelves;
+        for (int i = 0; i < 4; ++i) {
+            shelves.push_back(context.insert<Shelf>());
+            shelves.back()->setValue(Shelf::name, u"shelf %1"_s.arg(i));
+            if (i > 0) {
+                shelves.back()->setObject(Shelf::parent, shelves.front().get());
+            }
+        }
+        std::vector<ObjectRef<Label>> labels;
+        for (int i = 0; i < 3; ++i) {
+            labels.push_back(context.insert<Label>());
+            labels.back()->setValue(Label::name, u"label %1"_s.arg(i));
+        }
+        std::vector<ObjectRef<Book>> books;
+        for (int i = 0; i < test.books; ++i) {
+            auto book = context.insert<Book>();
+            book->setValue(Book::title, u"book %1"_s.arg(i));
+            book->setObject(Book::shelf, shelves[static_cast<std::size_t>(i % 5 == 0 ? 0 : 1 + i % 3)].get());
+            for (std::size_t l = 0; l < labels.size(); ++l) {
+                if ((i >> l) & 1) {
+                    book->addObject(Book::labels, labels[l].get());
+                }
+            }
+            auto cover = context.insert<Cover>();
+            cover->setValue(Cover::text, u"cover %1"_s.arg(i));
+            book->setObject(Book::cover, cover.get());
+            books.push_back(book);
+        }
+        ASSERT_TRUE(context.save());
+        for (int i = 0; i < test.books; ++i) {
+            if (i % test.keepEvery != 0) {
+                context.deleteObject(books[static_cast<std::size_t>(i)].get()); // its cover goes with it
+            }
+        }
+        ASSERT_TRUE(context.save());
+        const QString before = describeLibrary(context);
+        ASSERT_TRUE(before.contains(u"labels=label"_s));
+
+        context.reset();
+        EXPECT_EQ(describeLibrary(context).toStdString(), before.toStdString());
+        EXPECT_EQ(describeLibrary(*store.open()).toStdString(), before.toStdString());
+    }
+}
+
 TEST(ObjectContext, ObjectsOutliveTheirContextWhileReferenced)
 {
     ObjectRef<Book> book;

@@ -15,6 +15,14 @@ namespace {
 
 constexpr char kPluginName[] = "libbrindlet_webengine.so";
 
+// The engine draws with OpenGL contexts shared with the application's, which must be asked for
+// before the application object is made; the engine, loaded later, cannot ask. Every program
+// that can show a web view asks here, before main().
+const bool sharesOpenGLContexts = [] {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    return true;
+}();
+
 QByteArrayList& declaredSchemes()
 {
     static QByteArrayList schemes;
@@ -71,6 +79,7 @@ bool WebEngine::isAvailable()
         return m_backend != nullptr;
     }
     m_tried = true;
+    (void)sharesOpenGLContexts;
     QString path;
     for (const QString& candidate : m_candidates) {
         if (QFileInfo::exists(candidate)) {
@@ -80,6 +89,9 @@ bool WebEngine::isAvailable()
     }
     if (path.isEmpty()) {
         m_error = QStringLiteral("%1 not found").arg(QLatin1String(kPluginName));
+    } else if (!QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts)) {
+        // Without them the engine crashes at its first page.
+        m_error = QStringLiteral("the application does not share OpenGL contexts");
     } else {
         QLibrary library(path);
         // Once loaded it stays: the engine shuts down with the application.

@@ -4,6 +4,8 @@
 #include "foundation/objects/Predicate.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 
 namespace brindlet {
 
@@ -29,20 +31,91 @@ std::optional<QList<plimsworth::ObjectRef<Snippet>>> SnippetTitleIndex::search(
         applyChanges(*context);
     }
 
-    const QString needle = plimsworth::caseFolded(text);
     QList<plimsworth::ObjectRef<Snippet>> found;
-    for (const Entry& entry : m_entries) {
-        if (limit > 0 && found.size() >= limit) {
+    const auto full = [&] { return limit > 0 && found.size() >= limit; };
+    if (text.isEmpty()) {
+        for (const Entry& entry : m_entries) {
+            if (full()) {
+                break;
+            }
+            found.append(context->ref(entry.snippet));
+        }
+        return found;
+    }
+    const QString needle = plimsworth::caseFolded(text);
+    bool surrogates = false;
+    if (!isWellFormed(needle, &surrogates)) {
+        // Half a surrogate pair matches as the fetch compares it, title by title.
+        for (const Entry& entry : m_entries) {
+            if (full()) {
+                break;
+            }
+            const std::optional<QString> title = entry.snippet->title();
+            if (title && plimsworth::containsFolded(*title, needle)) {
+                found.append(context->ref(entry.snippet));
+            }
+        }
+        return found;
+    }
+    // One pass over the folded titles, which lie one after another in the order of the entries.
+    const QStringView titles(m_titles.data(), static_cast<qsizetype>(m_titles.size()));
+    auto entry = m_entries.begin();
+    qsizetype from = 0;
+    while (!full()) {
+        const qsizetype hit = find(titles, needle, from);
+        if (hit < 0) {
             break;
         }
-        if (!text.isEmpty()
-            && (entry.length < 0
-                || !plimsworth::containsFolded(QStringView(m_titles.data() + entry.offset, entry.length), needle))) {
+        // The entry whose title holds the hit: the last one that starts at or before it.
+        entry = std::prev(std::upper_bound(
+            entry, m_entries.end(), hit, [](qsizetype at, const Entry& candidate) { return at < candidate.offset; }));
+        const qsizetype end = entry->offset + std::max<qsizetype>(entry->length, 0);
+        if (hit + needle.size() > end) {
+            from = hit + 1; // runs on into the next title
             continue;
         }
-        found.append(context->ref(entry.snippet));
+        // Outside the BMP the fetch folds a character only where it starts: the title decides.
+        if (!surrogates || plimsworth::containsFolded(entry->snippet->title().value_or(QString()), needle)) {
+            found.append(context->ref(entry->snippet));
+        }
+        from = end;
     }
     return found;
+}
+
+bool SnippetTitleIndex::isWellFormed(QStringView text, bool* surrogates)
+{
+    *surrogates = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!text[i].isSurrogate()) {
+            continue;
+        }
+        *surrogates = true;
+        if (!text[i].isHighSurrogate() || i + 1 >= text.size() || !text[i + 1].isLowSurrogate()) {
+            return false;
+        }
+        ++i;
+    }
+    return true;
+}
+
+qsizetype SnippetTitleIndex::find(QStringView titles, QStringView needle, qsizetype from)
+{
+    // The first unit is looked for with the vectorised character search, the rest compared.
+    const qsizetype last = titles.size() - needle.size();
+    const auto rest = static_cast<std::size_t>(needle.size() - 1) * sizeof(char16_t);
+    while (from <= last) {
+        const qsizetype at = titles.sliced(from, last - from + 1).indexOf(needle.front());
+        if (at < 0) {
+            return -1;
+        }
+        const qsizetype start = from + at;
+        if (std::memcmp(titles.data() + start + 1, needle.data() + 1, rest) == 0) {
+            return start;
+        }
+        from = start + 1;
+    }
+    return -1;
 }
 
 bool SnippetTitleIndex::rebuild(plimsworth::ManagedObjectContext& context)
@@ -52,7 +125,6 @@ bool SnippetTitleIndex::rebuild(plimsworth::ManagedObjectContext& context)
     m_titles.clear();
     m_keys.clear();
     m_changed.clear();
-    m_unusedTitleUnits = 0;
     m_indexed = nullptr;
     m_stale = true;
     std::vector<plimsworth::ManagedObject*> all;
@@ -94,7 +166,7 @@ void SnippetTitleIndex::note(const plimsworth::ObjectChanges& changes)
     }
 }
 
-// Files the snippet at the end; the caller puts the entries in order.
+// Files the snippet at the end; the caller puts the entries (and their titles) in order.
 void SnippetTitleIndex::add(Snippet* snippet)
 {
     Entry entry;
@@ -103,10 +175,11 @@ void SnippetTitleIndex::add(Snippet* snippet)
     entry.key.dated = createdAt.has_value();
     entry.key.msecs = createdAt ? createdAt->toMSecsSinceEpoch() : 0;
     entry.key.storeId = snippet->storeId();
+    entry.offset = static_cast<qsizetype>(m_titles.size());
     if (const std::optional<QString> title = snippet->title()) {
-        entry.offset = static_cast<qsizetype>(m_titles.size());
         entry.length = title->size();
-        m_titles.insert(m_titles.end(), title->utf16(), title->utf16() + title->size());
+        m_titles.resize(m_titles.size() + static_cast<std::size_t>(title->size()));
+        plimsworth::caseFoldInto(*title, m_titles.data() + entry.offset);
     }
     m_keys[snippet] = entry.key;
     m_entries.push_back(entry);
@@ -128,7 +201,6 @@ void SnippetTitleIndex::applyChanges(plimsworth::ManagedObjectContext& context)
         probe.key = filed->second;
         const auto at = std::lower_bound(m_entries.begin(), m_entries.end(), probe, byKey);
         if (at != m_entries.end() && at->snippet == snippet) {
-            m_unusedTitleUnits += std::max<qsizetype>(at->length, 0);
             m_entries.erase(at);
         }
         m_keys.erase(filed);
@@ -144,24 +216,21 @@ void SnippetTitleIndex::applyChanges(plimsworth::ManagedObjectContext& context)
     std::sort(m_entries.begin() + static_cast<std::ptrdiff_t>(kept), m_entries.end(), byKey);
     std::inplace_merge(
         m_entries.begin(), m_entries.begin() + static_cast<std::ptrdiff_t>(kept), m_entries.end(), byKey);
-    if (m_unusedTitleUnits > static_cast<qsizetype>(m_titles.size()) / 2) {
-        compactTitles();
-    }
+    compactTitles();
 }
 
 void SnippetTitleIndex::compactTitles()
 {
     std::vector<char16_t> titles;
-    titles.reserve(m_titles.size() - static_cast<std::size_t>(m_unusedTitleUnits));
+    titles.reserve(m_titles.size());
     for (Entry& entry : m_entries) {
-        if (entry.length >= 0) {
-            const auto from = m_titles.begin() + static_cast<std::ptrdiff_t>(entry.offset);
-            entry.offset = static_cast<qsizetype>(titles.size());
+        const auto from = m_titles.begin() + static_cast<std::ptrdiff_t>(entry.offset);
+        entry.offset = static_cast<qsizetype>(titles.size());
+        if (entry.length > 0) {
             titles.insert(titles.end(), from, from + entry.length);
         }
     }
     m_titles = std::move(titles);
-    m_unusedTitleUnits = 0;
 }
 
 } // namespace brindlet

@@ -18,7 +18,8 @@ struct ObjectChanges;
 namespace brindlet {
 
 // Every snippet's title kept together, newest first, for the quick-insert search: a search reads
-// the titles in order from one block of memory instead of visiting each snippet object. Built at
+// the titles, case folded once when they are filed, in order from one block of memory instead of
+// visiting each snippet object. Built at
 // the first search of a context; afterwards the context's change batches name the snippets to
 // move or re-read, and they are brought in at the next search.
 //
@@ -60,7 +61,7 @@ private:
     struct Entry {
         Key key;
         Snippet* snippet = nullptr;
-        qsizetype offset = 0; // into m_titles
+        qsizetype offset = 0; // into m_titles, which holds the titles in the order of the entries
         qsizetype length = -1; // -1: no title
     };
 
@@ -69,6 +70,10 @@ private:
     void add(Snippet* snippet);
     void note(const plimsworth::ObjectChanges& changes);
     void compactTitles();
+    // Whether `text` has no half of a surrogate pair; `surrogates` tells whether it has any.
+    static bool isWellFormed(QStringView text, bool* surrogates);
+    // Where `needle` (not empty) first starts in `titles` at or after `from`; -1 if nowhere.
+    static qsizetype find(QStringView titles, QStringView needle, qsizetype from);
 
     std::weak_ptr<plimsworth::ManagedObjectContext> m_context;
     const plimsworth::ManagedObjectContext* m_indexed = nullptr;
@@ -76,8 +81,7 @@ private:
     QMetaObject::Connection m_connection;
     bool m_stale = true;
     std::vector<Entry> m_entries; // sorted by key
-    std::vector<char16_t> m_titles; // the titles, one after another
-    qsizetype m_unusedTitleUnits = 0; // of titles replaced or removed
+    std::vector<char16_t> m_titles; // the case-folded titles, one after another
     std::unordered_map<const plimsworth::ManagedObject*, Key> m_keys; // the key each snippet is filed under
     std::unordered_set<Snippet*> m_changed; // snippets changed since the last search
 };

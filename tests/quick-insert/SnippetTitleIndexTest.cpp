@@ -38,7 +38,8 @@ QStringList titles(const QList<ObjectRef<Snippet>>& snippets)
 
 const QStringList queries { u""_s, u"a"_s, u"CURL"_s, u"curl -x"_s, u"straße"_s, u"STRASSE"_s, u"ΣΊΣΥΦΟΣ"_s,
     u"σίσυφος"_s, u"\U00010428"_s /* Deseret small long I: folds its capital */, u"ǅ"_s, u"K"_s /* Kelvin sign */,
-    u"zebra"_s, u"é"_s, u"e\u0301"_s, u" "_s };
+    u"zebra"_s, u"é"_s, u"e\u0301"_s, u" "_s, u"ekel"_s /* the end of one title and the start of the next */,
+    QString(QChar(0xD801)) /* half a surrogate pair */ };
 
 } // namespace
 

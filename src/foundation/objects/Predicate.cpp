@@ -44,22 +44,26 @@ const char16_t* foldTable()
 
 } // namespace
 
-QString caseFolded(QStringView text)
+void caseFoldInto(QStringView text, char16_t* out)
 {
-    QString folded;
-    folded.reserve(text.size());
     const char16_t* fold = foldTable();
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i].unicode();
         if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
             const char32_t pair = QChar::toCaseFolded(QChar::surrogateToUcs4(unit, text[i + 1].unicode()));
-            folded += QChar(QChar::highSurrogate(pair));
-            folded += QChar(QChar::lowSurrogate(pair));
+            out[i] = QChar::highSurrogate(pair);
+            out[i + 1] = QChar::lowSurrogate(pair);
             ++i;
         } else {
-            folded += QChar(fold[unit]);
+            out[i] = fold[unit];
         }
     }
+}
+
+QString caseFolded(QStringView text)
+{
+    QString folded(text.size(), Qt::Uninitialized);
+    caseFoldInto(text, reinterpret_cast<char16_t*>(folded.data()));
     return folded;
 }
 

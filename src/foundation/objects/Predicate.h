@@ -124,6 +124,9 @@ private:
 
 // Simple case folding of every character, as CONTAINS[c] compares (for a needle, once per search).
 QString caseFolded(QStringView text);
+// The same folding written into `out`, which takes text.size() units: folding keeps the length
+// (a character outside the BMP folds to one outside it).
+void caseFoldInto(QStringView text, char16_t* out);
 // Whether `text` contains `needle` (already caseFolded) ignoring case, as CONTAINS[c] decides,
 // without folding the text into a copy.
 bool containsFolded(QStringView text, QStringView needle);

@@ -1,6 +1,8 @@
 // How the library's costs grow with its size: the same library generated with 1,000, 10,000 and
 // 100,000 snippets (two fragments each; the same 200 folders and 50 tags), and for each
-//   load         opening the store file until the library is in the view context,
+//   load         opening the store file until the library is in the view context (with quick
+//                insert there, whose title index is filed while the store is read),
+//   first search the first quick-insert search once the library is in,
 //   search       the quick-insert query (a word in many titles, and one in none),
 //   edit + save  a title change written to the store file,
 //   change turn  one keystroke in a title until every list of the main window has caught up
@@ -35,11 +37,12 @@ const int sizes[] = { 1000, 10000, 100000 };
 
 // The rows of the table, in order.
 const char* const loadRow = "load (store file -> library ready)";
+const char* const firstSearchRow = "first search \"zebra\" after load";
 const char* const searchCommonRow = "search \"buffer\" (50 newest of many)";
 const char* const searchNoneRow = "search \"zebra\" (no title matches)";
 const char* const saveRow = "edit + save (title to disk)";
 const char* const turnRow = "change turn (title keystroke)";
-const char* const rows[] = { loadRow, searchCommonRow, searchNoneRow, saveRow, turnRow };
+const char* const rows[] = { loadRow, firstSearchRow, searchCommonRow, searchNoneRow, saveRow, turnRow };
 
 // Medians in milliseconds, by row and library size.
 // Kept until the end of the process: the table is printed after main() has returned.
@@ -164,26 +167,32 @@ int runsFor(int size, int small, int large)
     return size >= 100000 ? large : small;
 }
 
+// The load as the application does it, with quick insert there (its title index is filed while
+// the store is read), and the first quick-insert search once the library is in.
 void BM_Load(benchmark::State& state)
 {
     const int size = static_cast<int>(state.range(0));
     library().close();
     const benchlibrary::LibrarySize library = benchlibrary::LibrarySize::withSnippets(size);
     benchlibrary::installStore(library);
+    QuickInsertService service;
+    service.setSearchText(QStringLiteral("zebra"));
+    Database& database = Database::shared();
     for (auto _ : state) {
-        std::vector<double> runs;
+        std::vector<double> loads;
+        std::vector<double> searches;
         for (int i = 0; i < runsFor(size, 7, 5); ++i) {
-            Database database;
-            database.showAlert = [](const QString&) {};
-            runs.push_back(benchsupport::milliseconds([&] { benchlibrary::openLibrary(database); }));
+            loads.push_back(benchsupport::milliseconds([&] { benchlibrary::openLibrary(database); }));
             if (benchlibrary::snippetCount(database) != library.snippetObjects()) {
                 state.SkipWithError("the library did not load");
                 return;
             }
+            searches.push_back(benchsupport::milliseconds([&] { service.search(); }));
             database.setContainer(nullptr);
             benchlibrary::drain();
         }
-        report(state, loadRow, size, runs);
+        report(state, firstSearchRow, size, searches);
+        report(state, loadRow, size, loads);
     }
 }
 

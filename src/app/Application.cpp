@@ -124,6 +124,8 @@ int runApplication(int argc, char** argv, const LaunchHooks& hooks)
 
     // The first use of the store loads the stored preference, before any window exists.
     Store::shared();
+    // Quick insert is there before the library is read, so that its index is built as it loads.
+    QuickInsertService::shared();
 
     AppDelegate delegate;
     delegate.toggleQuickInsertPanel = [] { QuickInsertPanel::toggle(QuickInsertService::shared()); };

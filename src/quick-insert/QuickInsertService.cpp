@@ -39,6 +39,16 @@ QuickInsertService::QuickInsertService(QObject* parent)
     runInBackground
         = [](std::function<void()> work) { QThreadPool::globalInstance()->start(QRunnable::create(std::move(work))); };
     Database::shared().observeObjectReplacements(this, [this] { lookUpObjects(); });
+    // The titles are filed while the library is read, off the main thread: the first search finds
+    // them ready.
+    Database::shared().addLoadingStep(this,
+        [service = QPointer<QuickInsertService>(this)](const plimsworth::PersistentContainer::LoadedObjects& loaded) {
+            return [service, contents = SnippetTitleIndex::prepare(loaded)](plimsworth::ManagedObjectContext& context) {
+                if (service) {
+                    service->m_titleIndex.adopt(context, contents);
+                }
+            };
+        });
 }
 
 void QuickInsertService::lookUpObjects()

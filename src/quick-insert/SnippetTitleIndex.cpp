@@ -9,9 +9,94 @@
 
 namespace brindlet {
 
+// The entries and titles of an index, apart from the context it follows.
+struct SnippetTitleIndex::Contents {
+    std::vector<Entry> entries; // sorted by key
+    std::vector<char16_t> titles; // case folded, one after another in the order of the entries
+
+    // Files the snippet at the end; sort() puts it in its place.
+    void add(Snippet* snippet)
+    {
+        Entry entry;
+        entry.snippet = snippet;
+        const std::optional<QDateTime> createdAt = snippet->createdAt();
+        entry.key.dated = createdAt.has_value();
+        entry.key.msecs = createdAt ? createdAt->toMSecsSinceEpoch() : 0;
+        entry.key.storeId = snippet->storeId();
+        entry.offset = static_cast<qsizetype>(titles.size());
+        if (const std::optional<QString> title = snippet->title()) {
+            entry.length = title->size();
+            titles.resize(titles.size() + static_cast<std::size_t>(title->size()));
+            plimsworth::caseFoldInto(*title, titles.data() + entry.offset);
+        }
+        entries.push_back(entry);
+    }
+
+    // Appends an entry of another index, with its title.
+    void append(const Entry& entry, const std::vector<char16_t>& from)
+    {
+        Entry moved = entry;
+        moved.offset = static_cast<qsizetype>(titles.size());
+        if (entry.length > 0) {
+            const auto start = from.begin() + static_cast<std::ptrdiff_t>(entry.offset);
+            titles.insert(titles.end(), start, start + entry.length);
+        }
+        entries.push_back(moved);
+    }
+
+    // Puts the entries in the order of their keys, and their titles with them.
+    void sort()
+    {
+        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+        Contents sorted;
+        sorted.entries.reserve(entries.size());
+        sorted.titles.reserve(titles.size());
+        for (const Entry& entry : entries) {
+            sorted.append(entry, titles);
+        }
+        *this = std::move(sorted);
+    }
+};
+
+SnippetTitleIndex::SnippetTitleIndex()
+    : m_contents(std::make_unique<Contents>())
+{
+}
+
 SnippetTitleIndex::~SnippetTitleIndex()
 {
     QObject::disconnect(m_connection);
+}
+
+std::shared_ptr<SnippetTitleIndex::Contents> SnippetTitleIndex::prepare(
+    const std::vector<std::vector<std::unique_ptr<plimsworth::ManagedObject>>>& loaded)
+{
+    auto contents = std::make_shared<Contents>();
+    for (const auto& objects : loaded) {
+        if (objects.empty() || objects.front()->entity().name != Snippet::entityName) {
+            continue;
+        }
+        contents->entries.reserve(objects.size());
+        for (const auto& object : objects) {
+            contents->add(static_cast<Snippet*>(object.get()));
+        }
+    }
+    contents->sort();
+    return contents;
+}
+
+void SnippetTitleIndex::adopt(plimsworth::ManagedObjectContext& context, std::shared_ptr<Contents> contents)
+{
+    if (!contents) {
+        return;
+    }
+    m_contents = std::make_unique<Contents>(std::move(*contents));
+    follow(context);
+}
+
+bool SnippetTitleIndex::isBuilt(const plimsworth::ManagedObjectContext& context) const
+{
+    return !m_stale && m_indexed == &context && context.persistentStore() == m_store;
 }
 
 std::optional<QList<plimsworth::ObjectRef<Snippet>>> SnippetTitleIndex::search(
@@ -23,7 +108,7 @@ std::optional<QList<plimsworth::ObjectRef<Snippet>>> SnippetTitleIndex::search(
     // Changes of this turn are not reported yet: have them reported now, so that the search sees
     // them as a fetch would.
     context->processPendingChanges();
-    if (m_stale || context.get() != m_indexed || context->persistentStore() != m_store) {
+    if (!isBuilt(*context)) {
         if (!rebuild(*context)) {
             return std::nullopt;
         }
@@ -34,7 +119,7 @@ std::optional<QList<plimsworth::ObjectRef<Snippet>>> SnippetTitleIndex::search(
     QList<plimsworth::ObjectRef<Snippet>> found;
     const auto full = [&] { return limit > 0 && found.size() >= limit; };
     if (text.isEmpty()) {
-        for (const Entry& entry : m_entries) {
+        for (const Entry& entry : m_contents->entries) {
             if (full()) {
                 break;
             }
@@ -46,7 +131,7 @@ std::optional<QList<plimsworth::ObjectRef<Snippet>>> SnippetTitleIndex::search(
     bool surrogates = false;
     if (!isWellFormed(needle, &surrogates)) {
         // Half a surrogate pair matches as the fetch compares it, title by title.
-        for (const Entry& entry : m_entries) {
+        for (const Entry& entry : m_contents->entries) {
             if (full()) {
                 break;
             }
@@ -58,8 +143,9 @@ std::optional<QList<plimsworth::ObjectRef<Snippet>>> SnippetTitleIndex::search(
         return found;
     }
     // One pass over the folded titles, which lie one after another in the order of the entries.
-    const QStringView titles(m_titles.data(), static_cast<qsizetype>(m_titles.size()));
-    auto entry = m_entries.begin();
+    const QStringView titles(m_contents->titles.data(), static_cast<qsizetype>(m_contents->titles.size()));
+    const std::vector<Entry>& entries = m_contents->entries;
+    auto entry = entries.begin();
     qsizetype from = 0;
     while (!full()) {
         const qsizetype hit = find(titles, needle, from);
@@ -68,7 +154,7 @@ std::optional<QList<plimsworth::ObjectRef<Snippet>>> SnippetTitleIndex::search(
         }
         // The entry whose title holds the hit: the last one that starts at or before it.
         entry = std::prev(std::upper_bound(
-            entry, m_entries.end(), hit, [](qsizetype at, const Entry& candidate) { return at < candidate.offset; }));
+            entry, entries.end(), hit, [](qsizetype at, const Entry& candidate) { return at < candidate.offset; }));
         const qsizetype end = entry->offset + std::max<qsizetype>(entry->length, 0);
         if (hit + needle.size() > end) {
             from = hit + 1; // runs on into the next title
@@ -121,29 +207,33 @@ qsizetype SnippetTitleIndex::find(QStringView titles, QStringView needle, qsizet
 bool SnippetTitleIndex::rebuild(plimsworth::ManagedObjectContext& context)
 {
     QObject::disconnect(m_connection);
-    m_entries.clear();
-    m_titles.clear();
-    m_keys.clear();
-    m_changed.clear();
     m_indexed = nullptr;
     m_stale = true;
+    m_changed.clear();
     std::vector<plimsworth::ManagedObject*> all;
     if (!context.fetchObjects(Snippet::fetchRequest(), all)) {
         return false;
     }
-    m_entries.reserve(all.size());
-    m_keys.reserve(all.size());
+    auto contents = std::make_unique<Contents>();
+    contents->entries.reserve(all.size());
     for (plimsworth::ManagedObject* object : all) {
-        add(static_cast<Snippet*>(object));
+        contents->add(static_cast<Snippet*>(object));
     }
-    std::sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
-    compactTitles(); // the titles in the order a search reads them
+    contents->sort();
+    m_contents = std::move(contents);
+    follow(context);
+    return true;
+}
+
+void SnippetTitleIndex::follow(plimsworth::ManagedObjectContext& context)
+{
+    QObject::disconnect(m_connection);
+    m_changed.clear();
     m_indexed = &context;
     m_store = context.persistentStore();
     m_stale = false;
     m_connection = QObject::connect(&context, &plimsworth::ManagedObjectContext::objectsDidChange,
         [this](const plimsworth::ObjectChanges& changes) { note(changes); });
-    return true;
 }
 
 void SnippetTitleIndex::note(const plimsworth::ObjectChanges& changes)
@@ -166,71 +256,41 @@ void SnippetTitleIndex::note(const plimsworth::ObjectChanges& changes)
     }
 }
 
-// Files the snippet at the end; the caller puts the entries (and their titles) in order.
-void SnippetTitleIndex::add(Snippet* snippet)
-{
-    Entry entry;
-    entry.snippet = snippet;
-    const std::optional<QDateTime> createdAt = snippet->createdAt();
-    entry.key.dated = createdAt.has_value();
-    entry.key.msecs = createdAt ? createdAt->toMSecsSinceEpoch() : 0;
-    entry.key.storeId = snippet->storeId();
-    entry.offset = static_cast<qsizetype>(m_titles.size());
-    if (const std::optional<QString> title = snippet->title()) {
-        entry.length = title->size();
-        m_titles.resize(m_titles.size() + static_cast<std::size_t>(title->size()));
-        plimsworth::caseFoldInto(*title, m_titles.data() + entry.offset);
-    }
-    m_keys[snippet] = entry.key;
-    m_entries.push_back(entry);
-}
-
 void SnippetTitleIndex::applyChanges(plimsworth::ManagedObjectContext& context)
 {
     if (m_changed.empty()) {
         return;
     }
-    const auto byKey = [](const Entry& a, const Entry& b) { return a.key < b.key; };
-    // Out with the entries of every changed snippet...
-    for (Snippet* snippet : m_changed) {
-        const auto filed = m_keys.find(snippet);
-        if (filed == m_keys.end()) {
+    // The changed snippets still in the context, filed afresh...
+    std::vector<Snippet*> changed(m_changed.begin(), m_changed.end());
+    m_changed.clear();
+    std::sort(changed.begin(), changed.end());
+    Contents fresh;
+    for (Snippet* snippet : changed) {
+        if (!snippet->isDeleted() && snippet->isRegistered() && snippet->managedObjectContext() == &context) {
+            fresh.add(snippet);
+        }
+    }
+    fresh.sort();
+    // ...merged in one pass with the entries of the others, titles in order.
+    const Contents& old = *m_contents;
+    auto merged = std::make_unique<Contents>();
+    merged->entries.reserve(old.entries.size() + fresh.entries.size());
+    merged->titles.reserve(old.titles.size() + fresh.titles.size());
+    auto next = fresh.entries.begin();
+    for (const Entry& entry : old.entries) {
+        if (std::binary_search(changed.begin(), changed.end(), entry.snippet)) {
             continue;
         }
-        Entry probe;
-        probe.key = filed->second;
-        const auto at = std::lower_bound(m_entries.begin(), m_entries.end(), probe, byKey);
-        if (at != m_entries.end() && at->snippet == snippet) {
-            m_entries.erase(at);
+        for (; next != fresh.entries.end() && next->key < entry.key; ++next) {
+            merged->append(*next, fresh.titles);
         }
-        m_keys.erase(filed);
+        merged->append(entry, old.titles);
     }
-    // ...and back in, where they now belong, for those still in the context.
-    const std::size_t kept = m_entries.size();
-    for (Snippet* snippet : m_changed) {
-        if (!snippet->isDeleted() && snippet->isRegistered() && snippet->managedObjectContext() == &context) {
-            add(snippet);
-        }
+    for (; next != fresh.entries.end(); ++next) {
+        merged->append(*next, fresh.titles);
     }
-    m_changed.clear();
-    std::sort(m_entries.begin() + static_cast<std::ptrdiff_t>(kept), m_entries.end(), byKey);
-    std::inplace_merge(
-        m_entries.begin(), m_entries.begin() + static_cast<std::ptrdiff_t>(kept), m_entries.end(), byKey);
-    compactTitles();
-}
-
-void SnippetTitleIndex::compactTitles()
-{
-    std::vector<char16_t> titles;
-    titles.reserve(m_titles.size());
-    for (Entry& entry : m_entries) {
-        const auto from = m_titles.begin() + static_cast<std::ptrdiff_t>(entry.offset);
-        entry.offset = static_cast<qsizetype>(titles.size());
-        if (entry.length > 0) {
-            titles.insert(titles.end(), from, from + entry.length);
-        }
-    }
-    m_titles = std::move(titles);
+    m_contents = std::move(merged);
 }
 
 } // namespace brindlet

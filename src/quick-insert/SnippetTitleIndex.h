@@ -6,7 +6,6 @@
 #include <QMetaObject>
 
 #include <memory>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -19,19 +18,32 @@ namespace brindlet {
 
 // Every snippet's title kept together, newest first, for the quick-insert search: a search reads
 // the titles, case folded once when they are filed, in order from one block of memory instead of
-// visiting each snippet object. Built at
-// the first search of a context; afterwards the context's change batches name the snippets to
-// move or re-read, and they are brought in at the next search.
+// visiting each snippet object. The index is built while the store loads (prepare(), on the
+// thread that reads it, then adopt()) or else at the first search of a context; afterwards the
+// context's change batches name the snippets to move or re-read, and they are brought in at the
+// next search.
 //
 //     SnippetTitleIndex index;
 //     auto found = index.search(context, u"curl"_s, 50); // as a fetch of "title CONTAINS[c] %@",
 //                                                         // newest first, limited to 50
 class SnippetTitleIndex {
 public:
-    SnippetTitleIndex() = default;
+    struct Contents;
+
+    SnippetTitleIndex();
     SnippetTitleIndex(const SnippetTitleIndex&) = delete;
     SnippetTitleIndex& operator=(const SnippetTitleIndex&) = delete;
     ~SnippetTitleIndex();
+
+    // Files the titles of the snippets of a store as it is read (PersistentContainer::LoadedObjects),
+    // on the thread that reads it, before any context holds the objects.
+    static std::shared_ptr<Contents> prepare(
+        const std::vector<std::vector<std::unique_ptr<plimsworth::ManagedObject>>>& loaded);
+    // Takes over what prepare() filed from the objects `context` has just registered, and follows
+    // the context's changes from then on: the first search finds the index built.
+    void adopt(plimsworth::ManagedObjectContext& context, std::shared_ptr<Contents> contents);
+    // Whether the index is built for `context` (no search needs to build it first).
+    bool isBuilt(const plimsworth::ManagedObjectContext& context) const;
 
     // The snippets (fragments included) whose title contains `text` ignoring case (every snippet
     // for an empty text), newest first, ties in store order, at most `limit`: the same list, in
@@ -61,28 +73,24 @@ private:
     struct Entry {
         Key key;
         Snippet* snippet = nullptr;
-        qsizetype offset = 0; // into m_titles, which holds the titles in the order of the entries
+        qsizetype offset = 0; // into the titles, which lie in the order of the entries
         qsizetype length = -1; // -1: no title
     };
 
     bool rebuild(plimsworth::ManagedObjectContext& context);
+    void follow(plimsworth::ManagedObjectContext& context);
     void applyChanges(plimsworth::ManagedObjectContext& context);
-    void add(Snippet* snippet);
     void note(const plimsworth::ObjectChanges& changes);
-    void compactTitles();
     // Whether `text` has no half of a surrogate pair; `surrogates` tells whether it has any.
     static bool isWellFormed(QStringView text, bool* surrogates);
     // Where `needle` (not empty) first starts in `titles` at or after `from`; -1 if nowhere.
     static qsizetype find(QStringView titles, QStringView needle, qsizetype from);
 
-    std::weak_ptr<plimsworth::ManagedObjectContext> m_context;
     const plimsworth::ManagedObjectContext* m_indexed = nullptr;
     const void* m_store = nullptr;
     QMetaObject::Connection m_connection;
     bool m_stale = true;
-    std::vector<Entry> m_entries; // sorted by key
-    std::vector<char16_t> m_titles; // the case-folded titles, one after another
-    std::unordered_map<const plimsworth::ManagedObject*, Key> m_keys; // the key each snippet is filed under
+    std::unique_ptr<Contents> m_contents;
     std::unordered_set<Snippet*> m_changed; // snippets changed since the last search
 };
 

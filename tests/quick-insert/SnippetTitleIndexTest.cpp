@@ -1,6 +1,7 @@
 #include "quick-insert/SnippetTitleIndex.h"
 
 #include "foundation/objects/ManagedObjectContext.h"
+#include "foundation/objects/PersistentContainer.h"
 #include "foundation/objects/Predicate.h"
 #include "snippets/store/StoreFixture.h"
 #include "support/TestSupport.h"
@@ -131,4 +132,48 @@ TEST(SnippetTitleIndex, FollowsTheStoreAndFailsWithoutOne)
         titles(*index.search(fixture.database.viewContext(), u"library"_s, 50)), QStringList { u"second library"_s });
 
     EXPECT_FALSE(index.search(nullptr, u"library"_s, 50).has_value());
+}
+
+// The titles are filed while the store is read, away from the main thread: once the library is
+// in, no search has to build the index, and a snippet made at once (before any turn has passed)
+// is found with the others.
+TEST(SnippetTitleIndex, IsBuiltWhileTheStoreLoads)
+{
+    DatabaseFixture fixture;
+    const auto at = [](int seconds) { return QDateTime::fromSecsSinceEpoch(1700000000 + seconds, Qt::UTC); };
+    const QStringList texts { u"curl one"_s, u"git stash"_s, u"CURL two"_s };
+    for (int i = 0; i < texts.size(); ++i) {
+        fixture.snippet(texts[i])->setCreatedAt(at(i));
+    }
+    ASSERT_TRUE(fixture.context().save());
+
+    for (const bool background : { false, true }) {
+        SCOPED_TRACE(background ? "read on a worker" : "read at once");
+        QObject owner;
+        brindlet::SnippetTitleIndex index;
+        fixture.database.addLoadingStep(&owner, [&index](const plimsworth::PersistentContainer::LoadedObjects& loaded) {
+            return [&index, contents = brindlet::SnippetTitleIndex::prepare(loaded)](
+                       plimsworth::ManagedObjectContext& context) { index.adopt(context, contents); };
+        });
+        std::shared_ptr<plimsworth::ManagedObjectContext> context;
+        if (background) {
+            fixture.database.loadContainer(false);
+            context = fixture.database.loadedViewContext();
+        } else {
+            fixture.database.setContainer(fixture.database.makeContainer(false));
+            context = fixture.database.viewContext();
+        }
+        ASSERT_TRUE(context);
+        EXPECT_TRUE(index.isBuilt(*context));
+
+        fixture.snippet(u"curl made at once"_s)->setCreatedAt(at(10 + (background ? 1 : 0)));
+        testsupport::drainMainQueue();
+        EXPECT_TRUE(index.isBuilt(*context)); // the batch of that change did not make it stale
+        const auto found = index.search(context, u"curl"_s, 50);
+        ASSERT_TRUE(found.has_value());
+        EXPECT_EQ(*found, fetched(*context, u"curl"_s, 50));
+        EXPECT_EQ(found->size(), background ? 4 : 3);
+        EXPECT_EQ(titles(*found).value(0), u"curl made at once"_s);
+        ASSERT_TRUE(context->save());
+    }
 }

@@ -13,17 +13,21 @@
 
 namespace plimsworth {
 
-namespace {
-
-// What opening a store and reading it gives: the store with its objects, or why it failed.
+// What opening a store and reading it gives: the store with its objects and what the loading
+// steps left for the main thread, or why it failed.
 struct OpenedStore {
     std::unique_ptr<SqliteStore> store;
-    std::vector<std::vector<std::unique_ptr<ManagedObject>>> objects;
+    PersistentContainer::LoadedObjects objects;
+    std::vector<std::function<void(ManagedObjectContext&)>> afterRegistering;
     QString error;
 };
 
-// Opens the store at `url` (creating its folder) and reads every object; runs on any thread.
-OpenedStore openAndRead(const QString& url, const std::shared_ptr<const ObjectModel>& model)
+namespace {
+
+// Opens the store at `url` (creating its folder), reads every object and runs the loading steps
+// on them; runs on any thread.
+OpenedStore openAndRead(const QString& url, const std::shared_ptr<const ObjectModel>& model,
+    const std::vector<PersistentContainer::LoadingStep>& steps)
 {
     OpenedStore opened;
     const QString folder = QFileInfo(url).absolutePath();
@@ -33,6 +37,12 @@ OpenedStore openAndRead(const QString& url, const std::shared_ptr<const ObjectMo
         if (!opened.store->loadAll(opened.objects, &opened.error)) {
             opened.store.reset();
             opened.objects.clear();
+            return opened;
+        }
+        for (const PersistentContainer::LoadingStep& step : steps) {
+            if (auto then = step(opened.objects)) {
+                opened.afterRegistering.push_back(std::move(then));
+            }
         }
     }
     return opened;
@@ -72,10 +82,8 @@ void PersistentContainer::loadPersistentStores(
         return;
     }
     const PersistentStoreDescription& description = m_descriptions.first();
-    OpenedStore opened = openAndRead(description.url, m_model);
-    if (opened.store) {
-        m_viewContext->attachLoadedStore(std::move(opened.store), std::move(opened.objects));
-    }
+    OpenedStore opened = openAndRead(description.url, m_model, m_loadingSteps);
+    install(opened);
     if (completion) {
         completion(description, opened.error);
     }
@@ -94,17 +102,17 @@ void PersistentContainer::loadPersistentStoresInBackground(
     pending->reading = promise->future();
     promise->start();
     m_pending = pending;
-    QThreadPool::globalInstance()->start(
-        [promise, url = m_descriptions.first().url, model = m_model, weak = std::weak_ptr<PendingLoad>(pending)] {
-            promise->addResult(std::make_shared<OpenedStore>(openAndRead(url, model)));
-            promise->finish();
-            // Back on the main thread, unless finishLoading() was quicker or the container is gone.
-            runOnMainQueue([weak] {
-                if (const auto pending = weak.lock(); pending && pending->owner != nullptr) {
-                    pending->owner->finishLoading();
-                }
-            });
+    QThreadPool::globalInstance()->start([promise, url = m_descriptions.first().url, model = m_model,
+                                             steps = m_loadingSteps, weak = std::weak_ptr<PendingLoad>(pending)] {
+        promise->addResult(std::make_shared<OpenedStore>(openAndRead(url, model, steps)));
+        promise->finish();
+        // Back on the main thread, unless finishLoading() was quicker or the container is gone.
+        runOnMainQueue([weak] {
+            if (const auto pending = weak.lock(); pending && pending->owner != nullptr) {
+                pending->owner->finishLoading();
+            }
         });
+    });
 }
 
 void PersistentContainer::finishLoading()
@@ -116,11 +124,26 @@ void PersistentContainer::finishLoading()
     pending->owner = nullptr;
     pending->reading.waitForFinished();
     const std::shared_ptr<OpenedStore> opened = pending->reading.result();
-    if (opened->store) {
-        m_viewContext->attachLoadedStore(std::move(opened->store), std::move(opened->objects));
-    }
+    install(*opened);
     if (pending->completion) {
         pending->completion(m_descriptions.first(), opened->error);
+    }
+}
+
+void PersistentContainer::install(OpenedStore& opened)
+{
+    if (!opened.store) {
+        return;
+    }
+    m_viewContext->attachLoadedStore(std::move(opened.store), std::move(opened.objects));
+    if (opened.afterRegistering.empty()) {
+        return;
+    }
+    // The steps' results follow the objects from here on: the registration is reported first, so
+    // that the changes they see are those made after it.
+    m_viewContext->processPendingChanges();
+    for (const auto& then : opened.afterRegistering) {
+        then(*m_viewContext);
     }
 }
 

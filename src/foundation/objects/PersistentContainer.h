@@ -9,10 +9,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace plimsworth {
 
 class SqliteStore;
+struct OpenedStore;
 
 // Where a mirror of the store would go (the identifier of the remote container). Kept on the
 // store description so that a mirroring engine can be added behind the container later; without
@@ -67,6 +69,15 @@ public:
     // view context is not to be used until then: it holds nothing yet.
     void loadPersistentStoresInBackground(
         std::function<void(const PersistentStoreDescription&, const QString&)> completion);
+    // The objects of a store as it is read: one list per entity, in entity and identity order.
+    using LoadedObjects = std::vector<std::vector<std::unique_ptr<ManagedObject>>>;
+    // Work done on the objects of the store while it loads, before any context holds them: the
+    // step runs on the thread that read them (the worker, in a background load) and only reads
+    // them. What it returns runs on the main thread once they are registered in the view context
+    // and that registration has been reported (objectsDidChange, at once), before the completion.
+    using LoadingStep = std::function<std::function<void(ManagedObjectContext&)>(const LoadedObjects&)>;
+    // Adds a step to the loads that start from now on.
+    void addLoadingStep(LoadingStep step) { m_loadingSteps.push_back(std::move(step)); }
     // Whether a background load has not been finished yet.
     bool isLoading() const { return m_pending != nullptr; }
     // Finishes a background load now, on the main thread: waits for the reading when it is not
@@ -83,12 +94,15 @@ public:
 
 private:
     struct PendingLoad;
+    // Registers what was read in the view context and runs the loading steps' results.
+    void install(OpenedStore& opened);
 
     QString m_name;
     std::shared_ptr<const ObjectModel> m_model;
     QList<PersistentStoreDescription> m_descriptions;
     std::shared_ptr<ManagedObjectContext> m_viewContext;
     std::shared_ptr<PendingLoad> m_pending;
+    std::vector<LoadingStep> m_loadingSteps;
 };
 
 } // namespace plimsworth

@@ -115,9 +115,20 @@ std::shared_ptr<plimsworth::ManagedObjectContext> Database::loadedViewContext()
     return viewContext();
 }
 
+void Database::addLoadingStep(const QObject* owner, plimsworth::PersistentContainer::LoadingStep step)
+{
+    std::erase_if(m_loadingSteps, [](const auto& added) { return added.first.isNull(); });
+    m_loadingSteps.emplace_back(owner, std::move(step));
+}
+
 std::shared_ptr<AppGroupPersistentCloudKitContainer> Database::describeContainer(bool enablesSync) const
 {
     auto container = std::make_shared<AppGroupPersistentCloudKitContainer>(StoreModel::name, StoreModel::shared());
+    for (const auto& [owner, step] : m_loadingSteps) {
+        if (!owner.isNull()) {
+            container->addLoadingStep(step);
+        }
+    }
     if (container->persistentStoreDescriptions().isEmpty()) {
         return container;
     }

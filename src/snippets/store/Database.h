@@ -4,9 +4,12 @@
 #include "snippets/store/AppGroupPersistentCloudKitContainer.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace brindlet {
 
@@ -63,6 +66,10 @@ public:
     // container. Lists and other readers use viewContext() and fill when "didSetupContainer" comes.
     std::shared_ptr<plimsworth::ManagedObjectContext> loadedViewContext();
 
+    // Adds a step to every container loaded from now on while `owner` exists (see
+    // PersistentContainer::LoadingStep): work on the library as it is read, off the main thread.
+    void addLoadingStep(const QObject* owner, plimsworth::PersistentContainer::LoadingStep step);
+
     // The object of the current view context that `object` stands for: `object` itself while it
     // is registered there, else the object of its entity with the same `id` (after a rebuild or
     // a restore); null when there is none. Whoever holds objects looks them up again with it in
@@ -112,6 +119,7 @@ private:
     std::shared_ptr<AppGroupPersistentCloudKitContainer> m_container;
     std::shared_ptr<AppGroupPersistentCloudKitContainer> m_loading;
     std::unique_ptr<Mirror> m_mirror;
+    std::vector<std::pair<QPointer<const QObject>, plimsworth::PersistentContainer::LoadingStep>> m_loadingSteps;
 };
 
 } // namespace brindlet

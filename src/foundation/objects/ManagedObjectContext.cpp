@@ -588,12 +588,19 @@ ManagedObjectContext::TransientFaults::TransientFaults(ManagedObjectContext& con
     : m_context(context)
     , m_outer(std::exchange(context.m_transientFaults, &m_faulted))
 {
+    if (m_outer == nullptr && context.m_store) {
+        m_reading = context.m_store.get();
+        m_reading->beginReading();
+    }
 }
 
 ManagedObjectContext::TransientFaults::~TransientFaults()
 {
     release();
     m_context.m_transientFaults = m_outer;
+    if (m_reading != nullptr && m_context.m_store.get() == m_reading) {
+        m_reading->endReading(); // (a store closed meanwhile ended its transaction with it)
+    }
 }
 
 void ManagedObjectContext::TransientFaults::release()

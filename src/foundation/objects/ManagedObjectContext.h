@@ -125,7 +125,8 @@ public:
     // While one lives, values read on demand (see PropertyDescription::loadsOnDemand) are not
     // kept: release(), and the end of the scope, turn every object faulted in since back into a
     // fault, unless its on-demand values changed meanwhile. For passes over many objects
-    // (searches, exports) that should not leave every body in memory.
+    // (searches, exports) that should not leave every body in memory; the values they read come
+    // from the store in one read transaction (SqliteStore::beginReading).
     class TransientFaults {
     public:
         explicit TransientFaults(ManagedObjectContext& context);
@@ -138,6 +139,7 @@ public:
         ManagedObjectContext& m_context;
         std::vector<ManagedObject*>* m_outer;
         std::vector<ManagedObject*> m_faulted;
+        SqliteStore* m_reading = nullptr; // the store the outermost pass reads in one transaction
     };
 
     bool automaticallyMergesChangesFromParent() const { return m_automaticallyMerges; }

@@ -778,8 +778,27 @@ bool SqliteStore::writeMemberships(
     return true;
 }
 
+void SqliteStore::beginReading()
+{
+    if (m_readingDepth++ == 0 && sqlite3_get_autocommit(m_db) != 0) {
+        m_readTransaction = execute(QStringLiteral("BEGIN"), nullptr);
+    }
+}
+
+void SqliteStore::endReading()
+{
+    if (m_readingDepth > 0 && --m_readingDepth == 0 && m_readTransaction) {
+        m_readTransaction = false;
+        execute(QStringLiteral("COMMIT"), nullptr);
+    }
+}
+
 bool SqliteStore::save(const std::vector<ManagedObject*>& changed, QString* error)
 {
+    if (m_readTransaction) {
+        m_readTransaction = false;
+        execute(QStringLiteral("COMMIT"), nullptr);
+    }
     if (!execute(QStringLiteral("BEGIN IMMEDIATE"), error)) {
         return false;
     }

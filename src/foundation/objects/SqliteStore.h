@@ -54,6 +54,11 @@ public:
     // Reads the object's values that were left out when it was loaded (loadsOnDemand) from its
     // row. False when the row is gone (values stay unloaded) or on error (`error` set).
     bool readUnloadedValues(ManagedObject& object, QString* error);
+    // A pass that reads many rows one at a time (the on-demand values of many objects) holds one
+    // read transaction for all of them rather than one per row. Passes nest; a save ends the
+    // transaction first, and the rest of the pass reads row by row as usual.
+    void beginReading();
+    void endReading();
     // Writes the changes of these objects in one transaction: inserted rows, changed rows, changed
     // memberships of join tables, deleted rows. Rolls back on any error.
     bool save(const std::vector<ManagedObject*>& changed, QString* error);
@@ -85,6 +90,8 @@ private:
     // The statements of readUnloadedValues() by entity index and the properties they read (owned
     // by m_statements).
     QHash<std::pair<int, quint64>, sqlite3_stmt*> m_faultStatements;
+    int m_readingDepth = 0;
+    bool m_readTransaction = false; // begun by beginReading() and not ended yet
 };
 
 } // namespace plimsworth

@@ -215,3 +215,34 @@ TEST(OnDemandValues, ABodyThatCannotBeReadIsNeverWritten)
     ASSERT_TRUE(notes.context->save());
     EXPECT_EQ(notes.storedBodies()[1], u"body of beta \u00e9\u20ac"_s);
 }
+
+// A pass reads its bodies in one read transaction of the store; a save made during the pass still
+// writes (it ends that transaction), and the pass reads on afterwards, seeing what was saved.
+TEST(OnDemandValues, ASaveDuringAPassWritesAndThePassReadsOn)
+{
+    NotesFixture notes;
+    auto alpha = notes.note(u"alpha"_s);
+    auto beta = notes.note(u"beta"_s);
+    auto gamma = notes.note(u"gamma"_s);
+    {
+        ManagedObjectContext::TransientFaults transient(*notes.context);
+        EXPECT_EQ(alpha->value(Note::body), ObjectValue(u"body of alpha \u00e9\u20ac"_s));
+        alpha->setValue(Note::title, u"alpha saved"_s);
+        QString error;
+        EXPECT_TRUE(notes.context->save(&error)) << error.toStdString();
+        {
+            ManagedObjectContext::TransientFaults inner(*notes.context);
+            EXPECT_EQ(beta->value(Note::body), ObjectValue(u"body of beta \u00e9\u20ac"_s));
+        }
+        gamma->setValue(Note::body, u"gamma saved"_s);
+        EXPECT_TRUE(notes.context->save(&error)) << error.toStdString();
+        EXPECT_EQ(alpha->value(Note::body), ObjectValue(u"body of alpha \u00e9\u20ac"_s));
+    }
+    EXPECT_EQ(notes.storedBodies(),
+        QStringList({ u"body of alpha \u00e9\u20ac"_s, u"body of beta \u00e9\u20ac"_s, u"gamma saved"_s }));
+    EXPECT_EQ(notes.open()->count(FetchRequest<Note>()).value_or(0), 3);
+    auto reread = notes.open();
+    FetchRequest<Note> request;
+    request.predicate = ComparisonPredicate(u"title"_s, Predicate::Operator::equalTo, u"alpha saved"_s);
+    EXPECT_EQ(reread->count(request).value_or(0), 1);
+}

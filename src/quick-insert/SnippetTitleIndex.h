@@ -18,8 +18,8 @@ namespace brindlet {
 
 // Every snippet's title kept together, newest first, for the quick-insert search: a search reads
 // the titles, case folded once when they are filed, in order from one block of memory instead of
-// visiting each snippet object. The index is built while the store loads (prepare(), on the
-// thread that reads it, then adopt()) or else at the first search of a context; afterwards the
+// visiting each snippet object. The index is built while the store loads (prepare(), off the
+// main thread, then adopt()) or else at the first search of a context; afterwards the
 // context's change batches name the snippets to move or re-read, and they are brought in at the
 // next search.
 //
@@ -36,7 +36,7 @@ public:
     ~SnippetTitleIndex();
 
     // Files the titles of the snippets of a store as it is read (PersistentContainer::LoadedObjects),
-    // on the thread that reads it, before any context holds the objects.
+    // off the main thread, before any context holds the objects.
     static std::shared_ptr<Contents> prepare(
         const std::vector<std::vector<std::unique_ptr<plimsworth::ManagedObject>>>& loaded);
     // Takes over what prepare() filed from the objects `context` has just registered, and follows

@@ -11,6 +11,8 @@
 #include <QPromise>
 #include <QThreadPool>
 
+#include <thread>
+
 namespace plimsworth {
 
 // What opening a store and reading it gives: the store with its objects and what the loading
@@ -24,8 +26,9 @@ struct OpenedStore {
 
 namespace {
 
-// Opens the store at `url` (creating its folder), reads every object and runs the loading steps
-// on them; runs on any thread.
+// Opens the store at `url` (creating its folder) and reads every object; the loading steps run
+// on threads of their own once the rows are read, while the relationships are linked. Runs on
+// any thread.
 OpenedStore openAndRead(const QString& url, const std::shared_ptr<const ObjectModel>& model,
     const std::vector<PersistentContainer::LoadingStep>& steps)
 {
@@ -33,16 +36,29 @@ OpenedStore openAndRead(const QString& url, const std::shared_ptr<const ObjectMo
     const QString folder = QFileInfo(url).absolutePath();
     if (!QDir().mkpath(folder)) {
         opened.error = QStringLiteral("cannot create the folder %1").arg(folder);
-    } else if ((opened.store = SqliteStore::open(url, model, &opened.error))) {
-        if (!opened.store->loadAll(opened.objects, &opened.error)) {
-            opened.store.reset();
-            opened.objects.clear();
-            return opened;
+        return opened;
+    }
+    if (!(opened.store = SqliteStore::open(url, model, &opened.error))) {
+        return opened;
+    }
+    std::vector<std::function<void(ManagedObjectContext&)>> results(steps.size());
+    std::vector<std::thread> running;
+    const bool read = opened.store->loadAll(opened.objects, &opened.error, [&] {
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            running.emplace_back([&, i] { results[i] = steps[i](opened.objects); });
         }
-        for (const PersistentContainer::LoadingStep& step : steps) {
-            if (auto then = step(opened.objects)) {
-                opened.afterRegistering.push_back(std::move(then));
-            }
+    });
+    for (std::thread& step : running) {
+        step.join();
+    }
+    if (!read) {
+        opened.store.reset();
+        opened.objects.clear();
+        return opened;
+    }
+    for (auto& then : results) {
+        if (then) {
+            opened.afterRegistering.push_back(std::move(then));
         }
     }
     return opened;

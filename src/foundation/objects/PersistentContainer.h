@@ -71,10 +71,11 @@ public:
         std::function<void(const PersistentStoreDescription&, const QString&)> completion);
     // The objects of a store as it is read: one list per entity, in entity and identity order.
     using LoadedObjects = std::vector<std::vector<std::unique_ptr<ManagedObject>>>;
-    // Work done on the objects of the store while it loads, before any context holds them: the
-    // step runs on the thread that read them (the worker, in a background load) and only reads
-    // them. What it returns runs on the main thread once they are registered in the view context
-    // and that registration has been reported (objectsDidChange, at once), before the completion.
+    // Work done on the objects of the store while it loads, before any context holds them: each
+    // step runs on a thread of its own once every row is read, while the relationships are
+    // linked, and reads only the objects' attribute values. What it returns runs on the main
+    // thread once they are registered in the view context and that registration has been reported
+    // (objectsDidChange, at once), before the completion.
     using LoadingStep = std::function<std::function<void(ManagedObjectContext&)>(const LoadedObjects&)>;
     // Adds a step to the loads that start from now on.
     void addLoadingStep(LoadingStep step) { m_loadingSteps.push_back(std::move(step)); }

@@ -461,7 +461,8 @@ struct SqliteStore::Loading {
     std::vector<PendingLinks> pending;
 };
 
-bool SqliteStore::loadAll(std::vector<std::vector<std::unique_ptr<ManagedObject>>>& objects, QString* error)
+bool SqliteStore::loadAll(std::vector<std::vector<std::unique_ptr<ManagedObject>>>& objects, QString* error,
+    const std::function<void()>& rowsRead)
 {
     const std::vector<EntityDescription>& entities = m_model->entities();
     objects.clear();
@@ -472,6 +473,9 @@ bool SqliteStore::loadAll(std::vector<std::vector<std::unique_ptr<ManagedObject>
         if (!readRows(entity, loading, error)) {
             return false;
         }
+    }
+    if (rowsRead) {
+        rowsRead();
     }
     linkToOneRelationships(loading);
     for (const EntityDescription& entity : entities) {

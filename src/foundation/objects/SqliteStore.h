@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -47,7 +48,11 @@ public:
 
     // Reads every row into new objects (one list per entity, in entity order, by hidden identity),
     // with their relationships linked. The objects are not registered in any context yet.
-    bool loadAll(std::vector<std::vector<std::unique_ptr<ManagedObject>>>& objects, QString* error);
+    // `rowsRead`, when given, is called once every row is read and before the relationships are
+    // linked: from then on the objects' attribute values (not their relationships) may be read
+    // on other threads.
+    bool loadAll(std::vector<std::vector<std::unique_ptr<ManagedObject>>>& objects, QString* error,
+        const std::function<void()>& rowsRead = {});
     // Reads the attribute values of every row of one entity, by hidden identity. Relationship
     // slots and values read on demand are left nil.
     bool loadAttributes(const EntityDescription& entity, QHash<qint64, std::vector<ObjectValue>>& rows, QString* error);

@@ -96,7 +96,10 @@ void SnippetTitleIndex::adopt(plimsworth::ManagedObjectContext& context, std::sh
 
 bool SnippetTitleIndex::isBuilt(const plimsworth::ManagedObjectContext& context) const
 {
-    return !m_stale && m_indexed == &context && context.persistentStore() == m_store;
+    // By the context itself, not its address: a context made after the indexed one is gone may
+    // sit where it was, and the entries point into the objects of the old one.
+    return !m_stale && !m_indexed.expired() && m_indexed.lock().get() == &context
+        && context.persistentStore() == m_store;
 }
 
 std::optional<QList<plimsworth::ObjectRef<Snippet>>> SnippetTitleIndex::search(
@@ -207,7 +210,7 @@ qsizetype SnippetTitleIndex::find(QStringView titles, QStringView needle, qsizet
 bool SnippetTitleIndex::rebuild(plimsworth::ManagedObjectContext& context)
 {
     QObject::disconnect(m_connection);
-    m_indexed = nullptr;
+    m_indexed.reset();
     m_stale = true;
     m_changed.clear();
     std::vector<plimsworth::ManagedObject*> all;
@@ -229,7 +232,7 @@ void SnippetTitleIndex::follow(plimsworth::ManagedObjectContext& context)
 {
     QObject::disconnect(m_connection);
     m_changed.clear();
-    m_indexed = &context;
+    m_indexed = context.weak_from_this();
     m_store = context.persistentStore();
     m_stale = false;
     m_connection = QObject::connect(&context, &plimsworth::ManagedObjectContext::objectsDidChange,
@@ -238,14 +241,15 @@ void SnippetTitleIndex::follow(plimsworth::ManagedObjectContext& context)
 
 void SnippetTitleIndex::note(const plimsworth::ObjectChanges& changes)
 {
-    if (m_stale || m_indexed == nullptr) {
+    const std::shared_ptr<plimsworth::ManagedObjectContext> indexed = m_indexed.lock();
+    if (m_stale || !indexed) {
         return;
     }
     if (changes.everything) {
         m_stale = true;
         return;
     }
-    const plimsworth::EntityDescription* snippet = m_indexed->model().entity(Snippet::entityName);
+    const plimsworth::EntityDescription* snippet = indexed->model().entity(Snippet::entityName);
     if (snippet == nullptr || !changes.touches(*snippet)) {
         return;
     }

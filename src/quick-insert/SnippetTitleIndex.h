@@ -86,7 +86,7 @@ private:
     // Where `needle` (not empty) first starts in `titles` at or after `from`; -1 if nowhere.
     static qsizetype find(QStringView titles, QStringView needle, qsizetype from);
 
-    const plimsworth::ManagedObjectContext* m_indexed = nullptr;
+    std::weak_ptr<plimsworth::ManagedObjectContext> m_indexed;
     const void* m_store = nullptr;
     QMetaObject::Connection m_connection;
     bool m_stale = true;

@@ -9,10 +9,27 @@
 
 namespace brindlet {
 
+namespace {
+
+// The pairs of adjacent units in a (folded) text, hashed to one bit each: a title can hold a text
+// only if it has every pair of it, so most titles are passed over by one test of these bits.
+quint64 pairsIn(QStringView text)
+{
+    quint64 bits = 0;
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        const quint32 pair = (quint32(text[i - 1].unicode()) << 16) | text[i].unicode();
+        bits |= quint64(1) << ((pair * 0x9E3779B1U) >> 26);
+    }
+    return bits;
+}
+
+} // namespace
+
 // The entries and titles of an index, apart from the context it follows.
 struct SnippetTitleIndex::Contents {
     std::vector<Entry> entries; // sorted by key
     std::vector<char16_t> titles; // case folded, one after another in the order of the entries
+    std::vector<quint64> pairs; // by entry: the pairs of units in its title (pairsIn())
 
     // Files the snippet at the end; sort() puts it in its place.
     void add(Snippet* snippet)
@@ -32,8 +49,8 @@ struct SnippetTitleIndex::Contents {
         entries.push_back(entry);
     }
 
-    // Appends an entry of another index, with its title.
-    void append(const Entry& entry, const std::vector<char16_t>& from)
+    // Appends an entry of another index, with its title and (when not given) its pairs.
+    void append(const Entry& entry, const std::vector<char16_t>& from, std::optional<quint64> titlePairs = {})
     {
         Entry moved = entry;
         moved.offset = static_cast<qsizetype>(titles.size());
@@ -42,6 +59,12 @@ struct SnippetTitleIndex::Contents {
             titles.insert(titles.end(), start, start + entry.length);
         }
         entries.push_back(moved);
+        pairs.push_back(titlePairs ? *titlePairs : pairsIn(title(moved)));
+    }
+
+    QStringView title(const Entry& entry) const
+    {
+        return QStringView(titles.data() + entry.offset, std::max<qsizetype>(entry.length, 0));
     }
 
     // Puts the entries in the order of their keys, and their titles with them.
@@ -51,6 +74,7 @@ struct SnippetTitleIndex::Contents {
         Contents sorted;
         sorted.entries.reserve(entries.size());
         sorted.titles.reserve(titles.size());
+        sorted.pairs.reserve(entries.size());
         for (const Entry& entry : entries) {
             sorted.append(entry, titles);
         }
@@ -145,29 +169,43 @@ std::optional<QList<plimsworth::ObjectRef<Snippet>>> SnippetTitleIndex::search(
         }
         return found;
     }
-    // One pass over the folded titles, which lie one after another in the order of the entries.
-    const QStringView titles(m_contents->titles.data(), static_cast<qsizetype>(m_contents->titles.size()));
     const std::vector<Entry>& entries = m_contents->entries;
+    // Outside the BMP the fetch folds a character only where it starts: the title decides.
+    const auto holds = [&](const Entry& entry) {
+        return !surrogates || plimsworth::containsFolded(entry.snippet->title().value_or(QString()), needle);
+    };
+    if (needle.size() > 1) {
+        // The titles that have every pair of units of the text, looked into in order.
+        const quint64 wanted = pairsIn(needle);
+        const quint64* pairs = m_contents->pairs.data();
+        const std::size_t count = entries.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if ((pairs[i] & wanted) != wanted || find(m_contents->title(entries[i]), needle, 0) < 0
+                || !holds(entries[i])) {
+                continue;
+            }
+            found.append(context->ref(entries[i].snippet));
+            if (full()) {
+                break;
+            }
+        }
+        return found;
+    }
+    // One unit (never half a pair here): one pass over the folded titles, which lie one after
+    // another in the order of the entries.
+    const QStringView titles(m_contents->titles.data(), static_cast<qsizetype>(m_contents->titles.size()));
     auto entry = entries.begin();
     qsizetype from = 0;
-    while (!full()) {
-        const qsizetype hit = find(titles, needle, from);
-        if (hit < 0) {
+    while (!full() && from < titles.size()) {
+        const qsizetype at = titles.sliced(from).indexOf(needle.front());
+        if (at < 0) {
             break;
         }
-        // The entry whose title holds the hit: the last one that starts at or before it.
-        entry = std::prev(std::upper_bound(
-            entry, entries.end(), hit, [](qsizetype at, const Entry& candidate) { return at < candidate.offset; }));
-        const qsizetype end = entry->offset + std::max<qsizetype>(entry->length, 0);
-        if (hit + needle.size() > end) {
-            from = hit + 1; // runs on into the next title
-            continue;
-        }
-        // Outside the BMP the fetch folds a character only where it starts: the title decides.
-        if (!surrogates || plimsworth::containsFolded(entry->snippet->title().value_or(QString()), needle)) {
-            found.append(context->ref(entry->snippet));
-        }
-        from = end;
+        // The entry whose title holds it: the last one that starts at or before it.
+        entry = std::prev(std::upper_bound(entry, entries.end(), from + at,
+            [](qsizetype hit, const Entry& candidate) { return hit < candidate.offset; }));
+        found.append(context->ref(entry->snippet));
+        from = entry->offset + entry->length;
     }
     return found;
 }
@@ -281,18 +319,20 @@ void SnippetTitleIndex::applyChanges(plimsworth::ManagedObjectContext& context)
     auto merged = std::make_unique<Contents>();
     merged->entries.reserve(old.entries.size() + fresh.entries.size());
     merged->titles.reserve(old.titles.size() + fresh.titles.size());
-    auto next = fresh.entries.begin();
-    for (const Entry& entry : old.entries) {
+    merged->pairs.reserve(merged->entries.capacity());
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < old.entries.size(); ++i) {
+        const Entry& entry = old.entries[i];
         if (std::binary_search(changed.begin(), changed.end(), entry.snippet)) {
             continue;
         }
-        for (; next != fresh.entries.end() && next->key < entry.key; ++next) {
-            merged->append(*next, fresh.titles);
+        for (; next < fresh.entries.size() && fresh.entries[next].key < entry.key; ++next) {
+            merged->append(fresh.entries[next], fresh.titles, fresh.pairs[next]);
         }
-        merged->append(entry, old.titles);
+        merged->append(entry, old.titles, old.pairs[i]);
     }
-    for (; next != fresh.entries.end(); ++next) {
-        merged->append(*next, fresh.titles);
+    for (; next < fresh.entries.size(); ++next) {
+        merged->append(fresh.entries[next], fresh.titles, fresh.pairs[next]);
     }
     m_contents = std::move(merged);
 }

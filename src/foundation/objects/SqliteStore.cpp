@@ -351,6 +351,7 @@ bool SqliteStore::prepareSchema(QString* error)
         return failed(why);
     }
     if (stored != 0) {
+        addLoadingIndexes();
         return true;
     }
 
@@ -395,7 +396,28 @@ bool SqliteStore::prepareSchema(QString* error)
         execute(QStringLiteral("ROLLBACK"), nullptr);
         return failed(why);
     }
+    addLoadingIndexes();
     return true;
+}
+
+void SqliteStore::addLoadingIndexes()
+{
+    // The rows of an entity with values read on demand (bodies) are mostly those values: loading
+    // reads the other columns from an index that holds them, not from the pages of the bodies.
+    // Stores made before it get it when first opened; without it (a store that cannot be written)
+    // loading reads the table as before.
+    for (const EntityDescription& entity : m_model->entities()) {
+        if (onDemandProperties(entity) == 0) {
+            continue;
+        }
+        QStringList names { quoted(QStringLiteral("_pk")) };
+        for (int property : loadedColumnProperties(entity)) {
+            names << quoted(entity.properties[property].name);
+        }
+        execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2(%3)")
+                    .arg(quoted(entity.name + QStringLiteral("_loading")), quoted(entity.name), names.join(u',')),
+            nullptr);
+    }
 }
 
 namespace {

@@ -72,6 +72,7 @@ private:
     SqliteStore(QString path, std::shared_ptr<const ObjectModel> model, sqlite3* db);
 
     bool prepareSchema(QString* error);
+    void addLoadingIndexes();
     bool execute(const QString& sql, QString* error);
     sqlite3_stmt* statement(const QString& sql, QString* error);
     QString lastError() const;

@@ -246,3 +246,37 @@ TEST(OnDemandValues, ASaveDuringAPassWritesAndThePassReadsOn)
     request.predicate = ComparisonPredicate(u"title"_s, Predicate::Operator::equalTo, u"alpha saved"_s);
     EXPECT_EQ(reread->count(request).value_or(0), 1);
 }
+
+// Loading reads the columns other than the bodies from an index that holds them, so the pages of
+// the bodies are not read; a store made before that index gets it when it is opened.
+TEST(OnDemandValues, LoadingReadsAroundTheBodiesThroughAnIndexEveryStoreGets)
+{
+    NotesFixture notes;
+    notes.context->closeStore();
+    const auto query = [&](const char* sql) {
+        sqlite3* db = nullptr;
+        sqlite3_open(notes.path.toUtf8().constData(), &db);
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+        QStringList rows;
+        while (statement != nullptr && sqlite3_step(statement) == SQLITE_ROW) {
+            rows << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 3)));
+        }
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return rows.join(u' ');
+    };
+    const char* plan = "EXPLAIN QUERY PLAN SELECT \"_pk\", \"title\" FROM \"Note\" ORDER BY \"_pk\"";
+    EXPECT_TRUE(query(plan).contains(u"COVERING INDEX Note_loading"_s)) << query(plan).toStdString();
+
+    query("DROP INDEX \"Note_loading\""); // as a store made before the index
+    EXPECT_FALSE(query(plan).contains(u"Note_loading"_s));
+    notes.context = notes.open();
+    EXPECT_TRUE(query(plan).contains(u"COVERING INDEX Note_loading"_s)) << query(plan).toStdString();
+
+    auto beta = notes.note(u"beta"_s);
+    ASSERT_TRUE(beta);
+    EXPECT_FALSE(beta->isLoaded(Note::body));
+    EXPECT_EQ(beta->value(Note::body), ObjectValue(u"body of beta \u00e9\u20ac"_s));
+    EXPECT_EQ(notes.context->count(FetchRequest<Note>()).value_or(0), 3);
+}

@@ -1,5 +1,9 @@
 #include "foundation/objects/PersistentContainer.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "foundation/AppPaths.h"
 #include "foundation/objects/SqliteStore.h"
 
@@ -144,6 +148,11 @@ void PersistentContainer::finishLoading()
     if (pending->completion) {
         pending->completion(m_descriptions.first(), opened->error);
     }
+#ifdef __GLIBC__
+    // Reading the store leaves its buffers free in the reading threads' heaps: hand those pages
+    // back once the loaded library is in (well under a millisecond at 10k snippets).
+    runOnMainQueue([] { malloc_trim(0); });
+#endif
 }
 
 void PersistentContainer::install(OpenedStore& opened)

@@ -2,10 +2,68 @@
 
 #include "foundation/objects/ManagedObjectContext.h"
 
+#include <cstddef>
+#include <memory>
+#include <new>
+
 namespace plimsworth {
 
 namespace {
+
 const std::vector<ManagedObject*> noObjects;
+
+using Members = std::vector<ManagedObject*>;
+
+constexpr std::size_t roundedUp(std::size_t size, std::size_t alignment)
+{
+    return (size + alignment - 1) / alignment * alignment;
+}
+
+// Where the values and the sets lie in an object's block, and the block's size.
+struct BlockLayout {
+    std::size_t values;
+    std::size_t sets;
+    std::size_t size;
+
+    explicit BlockLayout(const EntityDescription& entity)
+        : values(roundedUp(entity.objectSize, alignof(ObjectValue)))
+        , sets(roundedUp(values + entity.properties.size() * sizeof(ObjectValue), alignof(Members)))
+        , size(sets + static_cast<std::size_t>(entity.toManyCount) * sizeof(Members))
+    {
+    }
+};
+
+} // namespace
+
+std::unique_ptr<ManagedObject> ManagedObject::make(const EntityDescription& entity)
+{
+    const BlockLayout layout(entity);
+    std::byte* block = static_cast<std::byte*>(::operator new(layout.size));
+    auto* values = reinterpret_cast<ObjectValue*>(block + layout.values);
+    auto* sets = reinterpret_cast<Members*>(block + layout.sets);
+    std::uninitialized_value_construct_n(values, entity.properties.size());
+    std::uninitialized_value_construct_n(sets, entity.toManyCount);
+    ManagedObject* object = nullptr;
+    try {
+        object = entity.construct(block);
+    } catch (...) {
+        std::destroy_n(sets, entity.toManyCount);
+        std::destroy_n(values, entity.properties.size());
+        ::operator delete(block);
+        throw;
+    }
+    object->m_entity = &entity;
+    object->m_values = values;
+    object->m_sets = sets;
+    return std::unique_ptr<ManagedObject>(object);
+}
+
+ManagedObject::~ManagedObject()
+{
+    if (m_entity != nullptr) {
+        std::destroy_n(m_sets, m_entity->toManyCount);
+        std::destroy_n(m_values, m_entity->properties.size());
+    }
 }
 
 ManagedObject* ManagedObject::object(int property) const

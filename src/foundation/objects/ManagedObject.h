@@ -5,6 +5,7 @@
 
 #include <QList>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -23,14 +24,23 @@ template <class T> using ObjectRef = std::shared_ptr<T>;
 // The base of every stored entity class. An object belongs to one context for life; it is
 // created by ManagedObjectContext::insert() or by loading the store, never with `new`.
 //
+// An object, its values and its to-many sets share one heap block (see make()): a library holds
+// hundreds of thousands of objects, and one block each keeps loading and linking them cheap.
+//
 // Entity classes wrap the generic accessors below in typed ones (title(), setFolder(), ...).
 // Changing an object never writes: it marks the object changed in its context, and only the
 // context's save() writes. Relationships keep their inverse in step at once.
 class ManagedObject {
 public:
-    virtual ~ManagedObject() = default;
+    virtual ~ManagedObject();
     ManagedObject(const ManagedObject&) = delete;
     ManagedObject& operator=(const ManagedObject&) = delete;
+
+    // A new object of `entity`'s class with every value nil and every set empty, in one block.
+    static std::unique_ptr<ManagedObject> make(const EntityDescription& entity);
+    // Objects come from make() only; deleting one frees its whole block.
+    static void* operator new(std::size_t) = delete;
+    static void operator delete(void* block) { ::operator delete(block); }
 
     const EntityDescription& entity() const { return *m_entity; }
     // The owning context. Objects of a context that was reset are no longer registered in it
@@ -109,12 +119,13 @@ private:
     const EntityDescription* m_entity = nullptr;
     ManagedObjectContext* m_context = nullptr;
     qint64 m_storeId = 0;
-    // One per property; to-one links hold the object. Written by const reads that fault values in.
-    mutable std::vector<ObjectValue> m_values;
+    // One per property, in this object's block; to-one links hold the object. Written by const
+    // reads that fault values in.
+    ObjectValue* m_values = nullptr;
     // The properties whose stored value has not been read yet, one bit per property: they are
     // left out of every write, so a value never read is never overwritten.
     mutable std::uint64_t m_unloaded = 0;
-    std::vector<std::vector<ManagedObject*>> m_sets; // one per to-many relationship
+    std::vector<ManagedObject*>* m_sets = nullptr; // one per to-many relationship, in the block
     std::uint64_t m_changedProperties = 0; // since the last save, one bit per property
     bool m_registered = true;
     bool m_stored = false; // a row exists in the store

@@ -163,12 +163,9 @@ ObjectRef<ManagedObject> ManagedObjectContext::insertObject(const QString& entit
     if (entity == nullptr) {
         return {};
     }
-    std::unique_ptr<ManagedObject> object = entity->make();
-    object->m_entity = entity;
+    std::unique_ptr<ManagedObject> object = ManagedObject::make(*entity);
     object->m_context = this;
     object->m_storeId = m_nextStoreId[entity->index]++;
-    object->m_values.resize(entity->properties.size());
-    object->m_sets.resize(entity->toManyCount);
     object->m_inserted = true;
     ManagedObject* raw = object.get();
     m_owned.push_back(std::move(object));
@@ -651,11 +648,12 @@ void ManagedObjectContext::refreshAllObjects()
             }
             // On-demand values that were read are read again; the others are read when used.
             const quint64 unloaded = object->m_unloaded;
-            std::vector<ObjectValue> before = object->m_values;
+            const ObjectValue* const values = object->m_values;
+            const std::vector<ObjectValue> before(values, values + entity.properties.size());
             turnIntoFault(*object);
             if (object->m_unloaded != unloaded) {
                 faultIn(*object);
-                refreshed = refreshed || before != object->m_values;
+                refreshed = refreshed || !std::equal(before.begin(), before.end(), values);
             }
         }
         if (refreshed) {

@@ -2,8 +2,10 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace plimsworth {
@@ -57,7 +59,9 @@ struct PropertyDescription {
 struct EntityDescription {
     QString name;
     std::vector<PropertyDescription> properties;
-    std::function<std::unique_ptr<ManagedObject>()> make;
+    // Constructs an object of the entity's class at `place`, which holds `objectSize` bytes.
+    ManagedObject* (*construct)(void* place) = nullptr;
+    std::size_t objectSize = 0;
 
     int index = -1; // filled in by ObjectModel
     int toManyCount = 0; // filled in by ObjectModel
@@ -67,7 +71,9 @@ struct EntityDescription {
 
     template <class T> static EntityDescription of(QString name, std::vector<PropertyDescription> properties)
     {
-        return { std::move(name), std::move(properties), [] { return std::unique_ptr<ManagedObject>(new T); } };
+        static_assert(alignof(T) <= alignof(std::max_align_t));
+        return { std::move(name), std::move(properties), [](void* place) -> ManagedObject* { return ::new (place) T; },
+            sizeof(T) };
     }
 };
 

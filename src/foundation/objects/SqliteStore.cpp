@@ -528,13 +528,10 @@ bool SqliteStore::readRows(const EntityDescription& entity, Loading& loading, QS
     std::vector<std::unique_ptr<ManagedObject>>& list = loading.objects[entity.index];
     int result;
     while ((result = sqlite3_step(select)) == SQLITE_ROW) {
-        std::unique_ptr<ManagedObject> object = entity.make();
-        object->m_entity = &entity;
+        std::unique_ptr<ManagedObject> object = ManagedObject::make(entity);
         object->m_storeId = sqlite3_column_int64(select, 0);
         object->m_stored = true;
         object->m_unloaded = unloaded;
-        object->m_values.resize(entity.properties.size());
-        object->m_sets.resize(entity.toManyCount);
         std::size_t link = firstPending;
         for (std::size_t c = 0; c < columns.size(); ++c) {
             const PropertyDescription& property = entity.properties[columns[c]];

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstring>
 
 namespace plimsworth {
 
@@ -152,6 +153,48 @@ ObjectValue readValue(sqlite3_stmt* statement, int column, AttributeType type)
     }
     return {};
 }
+
+// The texts of one column while the store loads. Short texts that repeat from row to row (a
+// language, a colour) are made once and shared by every object holding them; a column whose
+// texts mostly differ (titles) soon stops being looked through.
+class ColumnTexts {
+public:
+    QString read(sqlite3_stmt* statement, int column)
+    {
+        const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        const int size = sqlite3_column_bytes(statement, column);
+        if (!m_looking || size > longestShared) {
+            return QString::fromUtf8(utf8, size);
+        }
+        for (const Shared& shared : m_shared) {
+            if (shared.utf8.size() == size && std::memcmp(shared.utf8.constData(), utf8, size) == 0) {
+                ++m_found;
+                return shared.text;
+            }
+        }
+        QString text = QString::fromUtf8(utf8, size);
+        if (m_shared.size() < mostShared) {
+            m_shared.push_back({ QByteArray(utf8, size), text });
+        } else if (++m_missed > 64 && m_missed > m_found) {
+            m_looking = false;
+            m_shared.clear();
+        }
+        return text;
+    }
+
+private:
+    static constexpr int longestShared = 48; // bytes
+    static constexpr std::size_t mostShared = 32;
+
+    struct Shared {
+        QByteArray utf8;
+        QString text;
+    };
+    std::vector<Shared> m_shared;
+    int m_found = 0;
+    int m_missed = 0;
+    bool m_looking = true;
+};
 
 QString selectSql(const EntityDescription& entity, const std::vector<int>& columns)
 {
@@ -526,6 +569,7 @@ bool SqliteStore::readRows(const EntityDescription& entity, Loading& loading, QS
         }
     }
     std::vector<std::unique_ptr<ManagedObject>>& list = loading.objects[entity.index];
+    std::vector<ColumnTexts> texts(columns.size());
     int result;
     while ((result = sqlite3_step(select)) == SQLITE_ROW) {
         std::unique_ptr<ManagedObject> object = ManagedObject::make(entity);
@@ -539,6 +583,9 @@ bool SqliteStore::readRows(const EntityDescription& entity, Loading& loading, QS
             if (property.isRelationship()) {
                 loading.pending[link++].targets.push_back(
                     sqlite3_column_type(select, column) == SQLITE_NULL ? 0 : sqlite3_column_int64(select, column));
+            } else if (property.attributeType == AttributeType::string
+                && sqlite3_column_type(select, column) != SQLITE_NULL) {
+                object->m_values[columns[c]] = texts[c].read(select, column);
             } else {
                 object->m_values[columns[c]] = readValue(select, column, property.attributeType);
             }

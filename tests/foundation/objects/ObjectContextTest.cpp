@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QSignalSpy>
 
+#include <functional>
+
 using namespace testmodel;
 using namespace Qt::StringLiterals;
 
@@ -456,6 +458,44 @@ TEST(ObjectContext, ReloadLinksEveryRelationshipWhateverGapsTheIdentitiesHave)
         context.reset();
         EXPECT_EQ(describeLibrary(context).toStdString(), before.toStdString());
         EXPECT_EQ(describeLibrary(*store.open()).toStdString(), before.toStdString());
+    }
+}
+
+// Texts that repeat from row to row are made once per load and shared: every object must still
+// read back exactly its own text.
+TEST(ObjectContext, ReloadReadsBackEveryTextHoweverOftenItRepeats)
+{
+    const struct {
+        const char* name;
+        std::function<QString(int)> title;
+    } cases[] = {
+        { "a few texts, with an empty one",
+            [](int i) {
+                return QStringList { u"swift"_s, u""_s, u"Swift"_s }[i % 3];
+            } },
+        { "same length, one character apart", [](int i) { return u"lang%1"_s.arg(i % 7); } },
+        { "more distinct texts than are kept", [](int i) { return u"language %1"_s.arg(i % 45); } },
+        { "non-ASCII", [](int i) { return i % 2 == 0 ? u"ß \u00e9\U0001F600"_s : u"ss \u00e9\U0001F600"_s; } },
+        { "unique, then repeating", [](int i) { return i < 150 ? u"title %1"_s.arg(i) : u"later"_s; } },
+        { "long texts", [](int i) { return QString(60, QChar(u'a' + i % 2)); } },
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        StoreFixture store;
+        std::vector<QString> written;
+        for (int i = 0; i < 300; ++i) {
+            auto book = store.context->insert<Book>();
+            written.push_back(test.title(i));
+            book->setValue(Book::title, written.back());
+        }
+        ASSERT_TRUE(store.context->save());
+        auto reopened = store.open();
+        // An unsorted fetch lists the books in the order they were made.
+        const auto books = reopened->fetch(FetchRequest<Book>()).value_or(QList<ObjectRef<Book>>());
+        ASSERT_EQ(books.size(), 300);
+        for (int i = 0; i < 300; ++i) {
+            ASSERT_EQ(std::get<QString>(books[i]->value(Book::title)), written[static_cast<std::size_t>(i)]) << i;
+        }
     }
 }
 

@@ -8,6 +8,8 @@
 
 namespace plimsworth {
 
+const ObjectValue ManagedObject::nil;
+
 namespace {
 
 const std::vector<ManagedObject*> noObjects;
@@ -27,7 +29,7 @@ struct BlockLayout {
 
     explicit BlockLayout(const EntityDescription& entity)
         : values(roundedUp(entity.objectSize, alignof(ObjectValue)))
-        , sets(roundedUp(values + entity.properties.size() * sizeof(ObjectValue), alignof(Members)))
+        , sets(roundedUp(values + static_cast<std::size_t>(entity.valueCount) * sizeof(ObjectValue), alignof(Members)))
         , size(sets + static_cast<std::size_t>(entity.toManyCount) * sizeof(Members))
     {
     }
@@ -41,14 +43,14 @@ std::unique_ptr<ManagedObject> ManagedObject::make(const EntityDescription& enti
     std::byte* block = static_cast<std::byte*>(::operator new(layout.size));
     auto* values = reinterpret_cast<ObjectValue*>(block + layout.values);
     auto* sets = reinterpret_cast<Members*>(block + layout.sets);
-    std::uninitialized_value_construct_n(values, entity.properties.size());
+    std::uninitialized_value_construct_n(values, entity.valueCount);
     std::uninitialized_value_construct_n(sets, entity.toManyCount);
     ManagedObject* object = nullptr;
     try {
         object = entity.construct(block);
     } catch (...) {
         std::destroy_n(sets, entity.toManyCount);
-        std::destroy_n(values, entity.properties.size());
+        std::destroy_n(values, entity.valueCount);
         ::operator delete(block);
         throw;
     }
@@ -62,13 +64,13 @@ ManagedObject::~ManagedObject()
 {
     if (m_entity != nullptr) {
         std::destroy_n(m_sets, m_entity->toManyCount);
-        std::destroy_n(m_values, m_entity->properties.size());
+        std::destroy_n(m_values, m_entity->valueCount);
     }
 }
 
 ManagedObject* ManagedObject::object(int property) const
 {
-    if (ManagedObject* const* target = std::get_if<ManagedObject*>(&m_values[property])) {
+    if (ManagedObject* const* target = std::get_if<ManagedObject*>(&value(property))) {
         return *target;
     }
     return nullptr;

@@ -66,7 +66,8 @@ public:
         if ((m_unloaded >> property) & 1U) {
             faultIn();
         }
-        return m_values[property];
+        const int slot = m_entity->properties[property].valueSlot;
+        return slot >= 0 ? m_values[slot] : nil;
     }
     // Whether the property's value is in memory (false for an on-demand value not read yet).
     bool isLoaded(int property) const { return ((m_unloaded >> property) & 1U) == 0; }
@@ -113,14 +114,17 @@ private:
     friend class SqliteStore;
 
     std::shared_ptr<void> contextOwner() const;
+    // The value of an attribute or a to-one relationship as it is in memory.
+    ObjectValue& stored(int property) const { return m_values[m_entity->properties[property].valueSlot]; }
+    static const ObjectValue nil;
     // Reads the values not loaded yet from the store (through the context).
     void faultIn() const;
 
     const EntityDescription* m_entity = nullptr;
     ManagedObjectContext* m_context = nullptr;
     qint64 m_storeId = 0;
-    // One per property, in this object's block; to-one links hold the object. Written by const
-    // reads that fault values in.
+    // One per attribute and to-one relationship (see PropertyDescription::valueSlot), in this
+    // object's block; to-one links hold the object. Written by const reads that fault values in.
     ObjectValue* m_values = nullptr;
     // The properties whose stored value has not been read yet, one bit per property: they are
     // left out of every write, so a value never read is never overwritten.

@@ -239,7 +239,7 @@ void ManagedObjectContext::setAttribute(ManagedObject& object, int property, Obj
     if (object.value(property) == value && object.isLoaded(property)) {
         return;
     }
-    object.m_values[property] = std::move(value);
+    object.stored(property) = std::move(value);
     object.m_unloaded &= ~(quint64(1) << property);
     markChanged(object, property);
 }
@@ -318,7 +318,7 @@ void ManagedObjectContext::removeLink(ManagedObject& object, int property, Manag
 
 void ManagedObjectContext::setToOneSlot(ManagedObject& object, int property, ManagedObject* target)
 {
-    object.m_values[property] = target != nullptr ? ObjectValue(target) : ObjectValue();
+    object.stored(property) = target != nullptr ? ObjectValue(target) : ObjectValue();
     markChanged(object, property);
 }
 
@@ -575,7 +575,7 @@ void ManagedObjectContext::turnIntoFault(ManagedObject& object)
     for (std::size_t p = 0; p < properties.size(); ++p) {
         const quint64 bit = quint64(1) << p;
         if (properties[p].loadsOnDemand && (object.m_unloaded & bit) == 0 && (object.m_changedProperties & bit) == 0) {
-            object.m_values[p] = ObjectValue();
+            object.stored(static_cast<int>(p)) = ObjectValue();
             object.m_unloaded |= bit;
         }
     }
@@ -641,15 +641,16 @@ void ManagedObjectContext::refreshAllObjects()
             }
             for (std::size_t p = 0; p < entity.properties.size(); ++p) {
                 const PropertyDescription& property = entity.properties[p];
-                if (!property.isRelationship() && !property.loadsOnDemand && object->m_values[p] != (*row)[p]) {
-                    object->m_values[p] = (*row)[p];
+                if (!property.isRelationship() && !property.loadsOnDemand
+                    && object->stored(static_cast<int>(p)) != (*row)[p]) {
+                    object->stored(static_cast<int>(p)) = (*row)[p];
                     refreshed = true;
                 }
             }
             // On-demand values that were read are read again; the others are read when used.
             const quint64 unloaded = object->m_unloaded;
             const ObjectValue* const values = object->m_values;
-            const std::vector<ObjectValue> before(values, values + entity.properties.size());
+            const std::vector<ObjectValue> before(values, values + entity.valueCount);
             turnIntoFault(*object);
             if (object->m_unloaded != unloaded) {
                 faultIn(*object);

@@ -76,12 +76,15 @@ ObjectModel::ObjectModel(QString name, int version, std::vector<EntityDescriptio
         EntityDescription& described = m_entities[e];
         described.index = static_cast<int>(e);
         described.toManyCount = 0;
+        described.valueCount = 0;
         if (described.properties.size() > 64) {
             fail(QStringLiteral("entity %1 has more than 64 properties").arg(described.name));
         }
         for (PropertyDescription& property : described.properties) {
             if (property.isToMany()) {
                 property.setSlot = described.toManyCount++;
+            } else {
+                property.valueSlot = described.valueCount++;
             }
         }
     }

@@ -35,6 +35,7 @@ struct PropertyDescription {
     int destination = -1; // entity index
     int inverse = -1; // property index in the destination entity
     int setSlot = -1; // to-many only: index among the entity's to-many relationships
+    int valueSlot = -1; // attributes and to-one relationships: index among the entity's values
     // How the store keeps a relationship: a column on this entity's table, nothing on this side
     // (the inverse holds the column), or a join table (many-to-many; one side owns it).
     enum class Storage { none, column, inverseColumn, joinTable } storage = Storage::none;
@@ -65,6 +66,7 @@ struct EntityDescription {
 
     int index = -1; // filled in by ObjectModel
     int toManyCount = 0; // filled in by ObjectModel
+    int valueCount = 0; // filled in by ObjectModel: attributes and to-one relationships
 
     // The index of the property called `name`, or -1.
     int propertyIndex(QStringView name) const;

@@ -585,9 +585,9 @@ bool SqliteStore::readRows(const EntityDescription& entity, Loading& loading, QS
                     sqlite3_column_type(select, column) == SQLITE_NULL ? 0 : sqlite3_column_int64(select, column));
             } else if (property.attributeType == AttributeType::string
                 && sqlite3_column_type(select, column) != SQLITE_NULL) {
-                object->m_values[columns[c]] = texts[c].read(select, column);
+                object->stored(columns[c]) = texts[c].read(select, column);
             } else {
-                object->m_values[columns[c]] = readValue(select, column, property.attributeType);
+                object->stored(columns[c]) = readValue(select, column, property.attributeType);
             }
         }
         list.push_back(std::move(object));
@@ -617,11 +617,11 @@ void SqliteStore::linkToOneRelationships(Loading& loading) const
                 continue;
             }
             ManagedObject* object = loading.objects[links.entity][i].get();
-            object->m_values[links.property] = target;
+            object->stored(links.property) = target;
             if (inverse.isToMany()) {
                 target->m_sets[inverse.setSlot].push_back(object);
             } else {
-                target->m_values[property.inverse] = object;
+                target->stored(property.inverse) = object;
             }
         }
     }
@@ -749,8 +749,7 @@ bool SqliteStore::readUnloadedValues(ManagedObject& object, QString* error)
         return false;
     }
     for (std::size_t c = 0; c < columns.size(); ++c) {
-        object.m_values[columns[c]]
-            = readValue(select, static_cast<int>(c), entity.properties[columns[c]].attributeType);
+        object.stored(columns[c]) = readValue(select, static_cast<int>(c), entity.properties[columns[c]].attributeType);
         object.m_unloaded &= ~(std::uint64_t(1) << columns[c]);
     }
     sqlite3_reset(select);
@@ -798,7 +797,7 @@ bool SqliteStore::writeRow(ManagedObject& object, bool insert, qint64 now, QStri
         return failed(QString::fromUtf8(sqlite3_errstr(rc)));
     }
     for (int property : columns) {
-        const ObjectValue& value = object.m_values[property];
+        const ObjectValue& value = object.stored(property);
         if (const int rc = bindValue(write, index++, value); rc != SQLITE_OK) {
             return failed(bindError(m_db, rc, entity, entity.properties[property], value));
         }

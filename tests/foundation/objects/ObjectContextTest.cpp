@@ -97,6 +97,10 @@ TEST(ObjectContext, KeepsInverseRelationshipsInStep)
     book->setObject(Book::shelf, second.get());
     EXPECT_TRUE(first->objects(Shelf::books).empty());
     EXPECT_EQ(second->objects(Shelf::books), std::vector<ManagedObject*> { book.get() });
+    // A to-many relationship has members, not a value; a to-one one has its object.
+    EXPECT_TRUE(isNil(second->value(Shelf::books)));
+    EXPECT_EQ(second->object(Shelf::books), nullptr);
+    EXPECT_EQ(book->object(Book::shelf), second.get());
 
     // From the to-many side: adding sets the to-one side (and leaves the previous owner).
     first->addObject(Shelf::books, book.get());

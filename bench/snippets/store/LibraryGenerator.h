@@ -188,10 +188,12 @@ inline void removeStore(const QString& path)
 
 // Puts the library's store file in place as the live store (replacing any). The file is generated
 // once per machine and kept in the temporary folder, named after its size and seed, so that
-// benchmarks measure a fresh process rather than one whose heap the generator has churned.
+// benchmarks measure a fresh process rather than one whose heap the generator has churned. The
+// name's version goes up whenever a new store file is laid out differently (tables, indexes), so
+// that no benchmark opens a file an older build made and pays for bringing it up to date.
 inline void installStore(const LibrarySize& size)
 {
-    const QString cached = QDir::temp().filePath(QStringLiteral("brindlet-bench-library-v1-%1-%2-%3-%4-%5-%6.sqlite")
+    const QString cached = QDir::temp().filePath(QStringLiteral("brindlet-bench-library-v2-%1-%2-%3-%4-%5-%6.sqlite")
                                                      .arg(size.snippets)
                                                      .arg(size.fragmentsPerSnippet)
                                                      .arg(size.folders)

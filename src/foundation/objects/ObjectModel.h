@@ -3,8 +3,6 @@
 #include <QString>
 
 #include <cstddef>
-#include <functional>
-#include <memory>
 #include <new>
 #include <vector>
 

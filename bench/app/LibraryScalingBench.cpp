@@ -14,12 +14,12 @@
 #include "app/Sidebar.h"
 #include "app/navigation/RegularViewModel.h"
 #include "quick-insert/QuickInsertService.h"
-#include "snippets/library/SnippetGroupViewModel.h"
-#include "snippets/library/SnippetListModel.h"
-#include "snippets/library/SnippetRows.h"
-#include "snippets/store/FolderLoader.h"
-#include "snippets/store/LibraryOperations.h"
-#include "snippets/store/TagLoader.h"
+#include "library/SnippetGroupViewModel.h"
+#include "library/SnippetListModel.h"
+#include "library/SnippetRows.h"
+#include "store/FolderLoader.h"
+#include "store/LibraryOperations.h"
+#include "store/TagLoader.h"
 #include "support/BenchTiming.h"
 
 #include <benchmark/benchmark.h>

@@ -4,13 +4,13 @@
 //     xvfb-run -a -s "-screen 0 1600x1000x24" build/bench/bench_app_MemoryBench
 //
 // Each start gets a fresh home whose onboarding has been offered already, with no store (empty
-// library) or with the generated 10k library (bench/snippets/store/LibraryGenerator.h) as its live
+// library) or with the generated 10k library (bench/store/LibraryGenerator.h) as its live
 // store. The program runs under `/usr/bin/time -v`; once its window is up and its resident set has
 // not moved for two seconds it counts as idle, and its /proc/PID/smaps_rollup is read (RSS and
 // PSS). It is then stopped, and time's peak resident set is read as well. Every figure is the
 // median of BRINDLET_MEMORY_RUNS starts (7 unless set); the goal columns relate the program's
 // idle RSS to the peer's of the same run.
-#include "snippets/store/LibraryGenerator.h"
+#include "store/LibraryGenerator.h"
 
 #include "foundation/UserDefaults.h"
 

@@ -7,9 +7,9 @@
 #include "app/Sidebar.h"
 #include "app/navigation/RegularViewModel.h"
 #include "foundation/objects/ManagedObjectContext.h"
-#include "snippets/store/FolderLoader.h"
-#include "snippets/store/LibraryGenerator.h"
-#include "snippets/store/TagLoader.h"
+#include "store/FolderLoader.h"
+#include "store/LibraryGenerator.h"
+#include "store/TagLoader.h"
 
 #include <benchmark/benchmark.h>
 

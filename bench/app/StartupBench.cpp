@@ -16,7 +16,7 @@
 // there). All figures are from starting the command, medians of 7 runs.
 //
 //     xvfb-run -a -s "-screen 0 1600x1000x24" build/bench/bench_app_StartupBench
-#include "snippets/store/LibraryGenerator.h"
+#include "store/LibraryGenerator.h"
 
 #include "foundation/AppPaths.h"
 #include "foundation/UserDefaults.h"

@@ -11,10 +11,10 @@
 #include "editors/web/EditorView.h"
 #include "foundation/objects/ManagedObjectContext.h"
 #include "preferences/Store.h"
-#include "snippets/editing/SnippetFragmentBottomView.h"
-#include "snippets/editing/SnippetFragmentView.h"
-#include "snippets/editing/SnippetFragmentViewModel.h"
-#include "snippets/store/LibraryGenerator.h"
+#include "editing/SnippetFragmentBottomView.h"
+#include "editing/SnippetFragmentView.h"
+#include "editing/SnippetFragmentViewModel.h"
+#include "store/LibraryGenerator.h"
 
 #include <benchmark/benchmark.h>
 

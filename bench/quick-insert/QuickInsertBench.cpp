@@ -7,8 +7,8 @@
 #include "quick-insert/QuickInsertPanel.h"
 #include "quick-insert/QuickInsertService.h"
 #include "quick-insert/QuickInsertView.h"
-#include "snippets/editing/Placeholder.h"
-#include "snippets/store/LibraryOperations.h"
+#include "editing/Placeholder.h"
+#include "store/LibraryOperations.h"
 #include "support/BenchTiming.h"
 
 #include <benchmark/benchmark.h>

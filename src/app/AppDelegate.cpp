@@ -16,9 +16,9 @@
 #include "quick-insert/ShortcutRecorder.h"
 #include "settings/GeneralSettingsView.h"
 #include "settings/ShortcutsSettingsView.h"
-#include "snippets/editing/InsertPlaceholderView.h"
-#include "snippets/store/Database.h"
-#include "snippets/store/Mirror.h"
+#include "editing/InsertPlaceholderView.h"
+#include "store/Database.h"
+#include "store/Mirror.h"
 #include "tools/text/SQLFormatter.h"
 #include "ui-kit/desktop/Alert.h"
 

@@ -16,7 +16,7 @@
 #include "preferences/Store.h"
 #include "quick-insert/QuickInsertPanel.h"
 #include "quick-insert/QuickInsertService.h"
-#include "snippets/store/StoreNotifications.h"
+#include "store/StoreNotifications.h"
 #include "ui-kit/Appearance.h"
 #include "ui-kit/desktop/WindowAccessor.h"
 

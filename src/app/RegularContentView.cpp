@@ -2,8 +2,8 @@
 
 #include "app/navigation/RegularViewModel.h"
 #include "preferences/Store.h"
-#include "snippets/library/SnippetGroupView.h"
-#include "snippets/store/FolderLoader.h"
+#include "library/SnippetGroupView.h"
+#include "store/FolderLoader.h"
 #include "tools/catalogue/ToolGroupView.h"
 #include "tools/framework/ToolGroupViewModel.h"
 #include "ui-kit/SearchField.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/navigation/Route.h"
-#include "snippets/library/SnippetSet.h"
+#include "library/SnippetSet.h"
 #include "ui-kit/Binding.h"
 
 #include <QPointer>

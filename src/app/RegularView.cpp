@@ -3,8 +3,8 @@
 #include "app/RegularContentView.h"
 #include "app/RegularDetailView.h"
 #include "app/Sidebar.h"
-#include "snippets/store/FolderLoader.h"
-#include "snippets/store/TagLoader.h"
+#include "store/FolderLoader.h"
+#include "store/TagLoader.h"
 
 namespace brindlet {
 

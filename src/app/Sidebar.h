@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/navigation/Route.h"
-#include "snippets/store/Folder.h"
-#include "snippets/store/Tag.h"
+#include "store/Folder.h"
+#include "store/Tag.h"
 
 #include <QListView>
 #include <QWidget>

@@ -2,8 +2,8 @@
 
 #include "app/navigation/RegularViewModel.h"
 #include "foundation/objects/ManagedObjectContext.h"
-#include "snippets/store/Database.h"
-#include "snippets/store/FolderLoader.h"
+#include "store/Database.h"
+#include "store/FolderLoader.h"
 
 #include <QSet>
 

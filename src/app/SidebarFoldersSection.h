@@ -1,6 +1,6 @@
 #pragma once
 
-#include "snippets/store/Folder.h"
+#include "store/Folder.h"
 
 #include <QObject>
 

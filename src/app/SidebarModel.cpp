@@ -1,6 +1,6 @@
 #include "app/SidebarModel.h"
 
-#include "snippets/library/TagColor.h"
+#include "library/TagColor.h"
 #include "ui-kit/Color.h"
 #include "ui-kit/SymbolIcons.h"
 

@@ -2,8 +2,8 @@
 
 #include "app/navigation/RegularViewModel.h"
 #include "foundation/objects/ManagedObjectContext.h"
-#include "snippets/store/Database.h"
-#include "snippets/store/TagLoader.h"
+#include "store/Database.h"
+#include "store/TagLoader.h"
 
 namespace brindlet {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "snippets/store/Tag.h"
+#include "store/Tag.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
 #include "app/StandaloneSnippetManager.h"
 
-#include "snippets/store/Database.h"
+#include "store/Database.h"
 
 #include <QEvent>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "snippets/store/Snippet.h"
+#include "store/Snippet.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "preferences/Store.h"
 
 #include "foundation/Persistor.h"
-#include "snippets/store/Database.h"
+#include "store/Database.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -2,9 +2,9 @@
 
 #include "foundation/objects/ManagedObjectContext.h"
 #include "preferences/Store.h"
-#include "snippets/store/Database.h"
-#include "snippets/store/Snippet.h"
-#include "snippets/store/SnippetDetail.h"
+#include "store/Database.h"
+#include "store/Snippet.h"
+#include "store/SnippetDetail.h"
 
 #include <QUuid>
 

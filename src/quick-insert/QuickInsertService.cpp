@@ -2,8 +2,8 @@
 
 #include "foundation/Scheduler.h"
 #include "foundation/objects/ManagedObjectContext.h"
-#include "snippets/store/Database.h"
-#include "snippets/store/SnippetDetail.h"
+#include "store/Database.h"
+#include "store/SnippetDetail.h"
 #include "ui-kit/desktop/CopyService.h"
 
 #include <QPointer>

@@ -2,8 +2,8 @@
 
 #include "foundation/objects/ManagedObject.h"
 #include "quick-insert/SnippetTitleIndex.h"
-#include "snippets/editing/Placeholder.h"
-#include "snippets/store/Snippet.h"
+#include "editing/Placeholder.h"
+#include "store/Snippet.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -2,7 +2,7 @@
 
 #include "quick-insert/QuickInsertPlaceholderView.h"
 #include "quick-insert/QuickInsertService.h"
-#include "snippets/library/SnippetTitleColor.h"
+#include "library/SnippetTitleColor.h"
 #include "ui-kit/Color.h"
 #include "ui-kit/Image.h"
 #include "ui-kit/PlainText.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/objects/ManagedObject.h"
-#include "snippets/store/Snippet.h"
+#include "store/Snippet.h"
 #include "ui-kit/Toaster.h"
 
 #include <QDateTime>

@@ -3,7 +3,7 @@
 #include "editors/web/Language.h"
 #include "quick-insert/QuickInsertService.h"
 #include "quick-insert/QuickInsertSnippetFragmentView.h"
-#include "snippets/library/SnippetTitleColor.h"
+#include "library/SnippetTitleColor.h"
 #include "ui-kit/PlainText.h"
 #include "ui-kit/SearchField.h"
 #include "ui-kit/ViewModifiers.h"

@@ -2,7 +2,7 @@
 
 #include "foundation/Debouncer.h"
 #include "foundation/objects/ManagedObject.h"
-#include "snippets/store/Snippet.h"
+#include "store/Snippet.h"
 
 #include <QWidget>
 

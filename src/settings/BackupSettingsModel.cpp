@@ -1,8 +1,8 @@
 #include "settings/BackupSettingsModel.h"
 
 #include "foundation/objects/ManagedObjectContext.h"
-#include "snippets/store/BackupService.h"
-#include "snippets/store/Database.h"
+#include "store/BackupService.h"
+#include "store/Database.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "snippets/store/Backup.h"
+#include "store/Backup.h"
 
 #include <QList>
 #include <QObject>

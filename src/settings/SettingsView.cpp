@@ -7,8 +7,8 @@
 #include "settings/SectionHeaderStyle.h"
 #include "settings/ShortcutsSettingsView.h"
 #include "settings/SyncSettingsView.h"
-#include "snippets/store/BackupService.h"
-#include "snippets/store/Database.h"
+#include "store/BackupService.h"
+#include "store/Database.h"
 #include "ui-kit/SymbolIcons.h"
 #include "ui-kit/TextLabel.h"
 

@@ -2,8 +2,8 @@
 
 #include "foundation/UserDefaults.h"
 #include "preferences/Store.h"
-#include "snippets/store/Database.h"
-#include "snippets/store/Mirror.h"
+#include "store/Database.h"
+#include "store/Mirror.h"
 #include "ui-kit/SyncDetailView.h"
 #include "ui-kit/TextLabel.h"
 

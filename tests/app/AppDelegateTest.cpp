@@ -6,8 +6,8 @@
 #include "foundation/Scheduler.h"
 #include "preferences/Store.h"
 #include "quick-insert/GlobalShortcuts.h"
-#include "snippets/store/Database.h"
-#include "snippets/store/Snippet.h"
+#include "store/Database.h"
+#include "store/Snippet.h"
 
 #include "support/TestSupport.h"
 

@@ -9,11 +9,11 @@
 #include "app/Application.h"
 #include "app/MainManager.h"
 #include "quick-insert/MenuBarViewModel.h"
-#include "snippets/store/Database.h"
-#include "snippets/store/Folder.h"
-#include "snippets/store/Snippet.h"
-#include "snippets/store/SnippetDetail.h"
-#include "snippets/store/Tag.h"
+#include "store/Database.h"
+#include "store/Folder.h"
+#include "store/Snippet.h"
+#include "store/SnippetDetail.h"
+#include "store/Tag.h"
 
 #include <QDateTime>
 #include <QUuid>

@@ -4,11 +4,11 @@
 // with xdotool.
 #include "foundation/UserDefaults.h"
 #include "foundation/objects/ManagedObjectContext.h"
-#include "snippets/store/BackupService.h"
-#include "snippets/store/Database.h"
-#include "snippets/store/Folder.h"
-#include "snippets/store/Snippet.h"
-#include "snippets/store/SnippetDetail.h"
+#include "store/BackupService.h"
+#include "store/Database.h"
+#include "store/Folder.h"
+#include "store/Snippet.h"
+#include "store/SnippetDetail.h"
 #include "support/DesktopDriver.h"
 
 #include <gtest/gtest.h>

@@ -5,9 +5,9 @@
 // takes more typing.
 #include "foundation/UserDefaults.h"
 #include "foundation/objects/ManagedObjectContext.h"
-#include "snippets/store/Database.h"
-#include "snippets/store/Snippet.h"
-#include "snippets/store/SnippetDetail.h"
+#include "store/Database.h"
+#include "store/Snippet.h"
+#include "store/SnippetDetail.h"
 #include "support/RunningApp.h"
 #include "support/TestSupport.h"
 

@@ -5,7 +5,7 @@
 #include "editors/web/AceWebView.h"
 #include "editors/web/WebEngine.h"
 #include "preferences/Store.h"
-#include "snippets/store/Database.h"
+#include "store/Database.h"
 
 #include "support/TestSupport.h"
 

@@ -4,7 +4,7 @@
 #include "app/MenuBarService.h"
 #include "app/StandaloneSnippetManager.h"
 #include "preferences/Store.h"
-#include "snippets/store/Database.h"
+#include "store/Database.h"
 
 #include "support/TestSupport.h"
 

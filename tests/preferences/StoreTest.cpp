@@ -7,8 +7,8 @@
 #include "foundation/Scheduler.h"
 #include "foundation/UserDefaults.h"
 #include "foundation/json/Json.h"
-#include "snippets/store/StoreFixture.h"
-#include "snippets/store/StoreNotifications.h"
+#include "store/StoreFixture.h"
+#include "store/StoreNotifications.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "quick-insert/QuickInsertService.h"
 
 #include "foundation/objects/ManagedObjectContext.h"
-#include "snippets/store/Database.h"
-#include "snippets/store/SnippetDetail.h"
-#include "snippets/store/StoreFixture.h"
+#include "store/Database.h"
+#include "store/SnippetDetail.h"
+#include "store/StoreFixture.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -7,9 +7,9 @@
 
 #include "foundation/objects/ManagedObjectContext.h"
 #include "preferences/Store.h"
-#include "snippets/store/Database.h"
-#include "snippets/store/SnippetDetail.h"
-#include "snippets/store/StoreFixture.h"
+#include "store/Database.h"
+#include "store/SnippetDetail.h"
+#include "store/StoreFixture.h"
 #include "support/PlainTextCheck.h"
 #include "support/TestSupport.h"
 #include "ui-kit/Image.h"

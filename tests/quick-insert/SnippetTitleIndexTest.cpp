@@ -3,7 +3,7 @@
 #include "foundation/objects/ManagedObjectContext.h"
 #include "foundation/objects/PersistentContainer.h"
 #include "foundation/objects/Predicate.h"
-#include "snippets/store/StoreFixture.h"
+#include "store/StoreFixture.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

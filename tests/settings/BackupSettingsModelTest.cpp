@@ -3,9 +3,9 @@
 #include "settings/BackupRow.h"
 
 #include "foundation/NotificationCenter.h"
-#include "snippets/store/BackupService.h"
-#include "snippets/store/StoreFixture.h"
-#include "snippets/store/StoreNotifications.h"
+#include "store/BackupService.h"
+#include "store/StoreFixture.h"
+#include "store/StoreNotifications.h"
 
 #include <gtest/gtest.h>
 

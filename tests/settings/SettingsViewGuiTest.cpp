@@ -17,9 +17,9 @@
 #include "settings/SettingStepper.h"
 #include "settings/ShortcutsSettingsView.h"
 #include "settings/SyncSettingsView.h"
-#include "snippets/store/BackupService.h"
-#include "snippets/store/Mirror.h"
-#include "snippets/store/StoreFixture.h"
+#include "store/BackupService.h"
+#include "store/Mirror.h"
+#include "store/StoreFixture.h"
 #include "ui-kit/SyncDetailView.h"
 #include "ui-kit/TextLabel.h"
 

@@ -1,6 +1,6 @@
 #include "app/navigation/RegularViewModel.h"
 
-#include "snippets/store/Database.h"
+#include "store/Database.h"
 
 namespace brindlet {
 

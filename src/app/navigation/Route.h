@@ -6,9 +6,9 @@
 // Stored objects (folders, tags, snippets) compare and hash by object identity and are held by
 // strong reference. Tool groups compare by name and symbol, tools like `AnyTool`.
 
-#include "snippets/library/SnippetGroup.h"
-#include "snippets/library/SnippetSet.h"
-#include "snippets/store/Snippet.h"
+#include "library/SnippetGroup.h"
+#include "library/SnippetSet.h"
+#include "store/Snippet.h"
 #include "tools/framework/AnyTool.h"
 #include "tools/framework/ToolGroup.h"
 

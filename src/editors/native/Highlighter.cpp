@@ -1,7 +1,7 @@
 #include "editors/native/Highlighter.h"
 
 #include "foundation/Resources.h"
-#include "tools/script/JSContext.h"
+#include "script/JSContext.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "foundation/JavaScriptLiteral.h"
 #include "tools/generators/QuickTypeJsService.h"
-#include "tools/script/JSContext.h"
+#include "script/JSContext.h"
 
 namespace brindlet {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/script/JSContext.h"
+#include "script/JSContext.h"
 
 #include <QMutex>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "tools/text/ToolFormatTextManager.h"
 
 #include "foundation/Persistor.h"
-#include "tools/script/JSContext.h"
+#include "script/JSContext.h"
 
 #include <QPointer>
 #include <QUuid>

@@ -1,4 +1,4 @@
-#include "snippets/store/StoreFixture.h"
+#include "store/StoreFixture.h"
 
 #include "app/navigation/RegularViewModel.h"
 

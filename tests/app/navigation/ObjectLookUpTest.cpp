@@ -1,10 +1,10 @@
 // After a new store container (sync switched) or a restored backup, the main window's model holds
 // the objects of the current view context, looked up by id, so that what is typed afterwards is
 // stored.
-#include "snippets/store/StoreFixture.h"
+#include "store/StoreFixture.h"
 
 #include "app/navigation/RegularViewModel.h"
-#include "snippets/store/BackupService.h"
+#include "store/BackupService.h"
 
 #include <gtest/gtest.h>
 

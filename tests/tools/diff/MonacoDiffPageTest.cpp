@@ -1,7 +1,7 @@
 // The visual diff page builder: escaping of the texts, one-pass tokens, theme and layout, and
 // the template resource.
 #include "tools/diff/MonacoDiffPage.h"
-#include "tools/script/JSContext.h"
+#include "script/JSContext.h"
 
 #include <gtest/gtest.h>
 

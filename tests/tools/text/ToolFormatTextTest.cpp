@@ -2,7 +2,7 @@
 #include "foundation/Persistor.h"
 #include "foundation/Scheduler.h"
 #include "foundation/json/Json.h"
-#include "tools/script/JSContext.h"
+#include "script/JSContext.h"
 
 #include <gtest/gtest.h>
 

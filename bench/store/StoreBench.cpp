@@ -1,0 +1,141 @@
+// The snippet store on a library of 10,000 snippets with 20,000 fragments (bodies of ~1 KB),
+// 200 folders and 50 tags: loading the container, the quick-insert title search, the snippet
+// list's title-or-body search, and one small edit with its save.
+#include "store/LibraryGenerator.h"
+
+#include "foundation/AppPaths.h"
+#include "foundation/objects/Predicate.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+using namespace brindlet;
+using namespace plimsworth;
+
+namespace {
+
+void quietAlert(const QString& message)
+{
+    std::fprintf(stderr, "alert: %s\n", qPrintable(message));
+}
+
+// The library's store, installed once per process; the database is opened on first use.
+void installLibrary()
+{
+    static const bool installed = [] {
+        benchlibrary::installStore({});
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+Database& library()
+{
+    static Database* database = [] {
+        installLibrary();
+        auto* made = new Database;
+        made->showAlert = quietAlert;
+        made->setContainer(made->makeContainer(false));
+        QCoreApplication::processEvents();
+        return made;
+    }();
+    return *database;
+}
+
+void drain()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+void BM_ContainerLoad(benchmark::State& state)
+{
+    installLibrary();
+    for (auto _ : state) {
+        Database database;
+        database.showAlert = quietAlert;
+        auto container = database.makeContainer(false);
+        benchmark::DoNotOptimize(container->persistentStore());
+        state.PauseTiming();
+        if (container->viewContext()->count(Snippet::fetchRequest()) != 30000) {
+            state.SkipWithError("the library did not load");
+        }
+        container.reset();
+        drain();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ContainerLoad)->Unit(benchmark::kMillisecond);
+
+// The quick-insert search: every snippet and fragment whose title contains the text, newest
+// first, at most 50.
+void BM_TitleSearchLimit50(benchmark::State& state, const char* text)
+{
+    auto context = library().viewContext();
+    FetchRequest<Snippet> request;
+    request.predicate = CompoundPredicate::and_(
+        { Predicate::format(QStringLiteral("title CONTAINS[c] %@"), { QString::fromUtf8(text) }) });
+    request.sortDescriptors = { { QStringLiteral("createdAt"), false } };
+    request.fetchLimit = 50;
+    request.fetchBatchSize = 50;
+    std::size_t found = 0;
+    for (auto _ : state) {
+        std::vector<ManagedObject*> result;
+        context->fetchObjects(request, result);
+        found = result.size();
+    }
+    state.counters["found"] = static_cast<double>(found);
+}
+BENCHMARK_CAPTURE(BM_TitleSearchLimit50, common, "BUFF")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TitleSearchLimit50, none, "zebra")->Unit(benchmark::kMillisecond);
+
+// The snippet list's search over all snippets: top-level snippets whose title or body contains
+// the text, newest first, no limit.
+void BM_TitleOrBodySearch(benchmark::State& state, const char* text)
+{
+    auto context = library().viewContext();
+    const QString search = QString::fromUtf8(text);
+    FetchRequest<Snippet> request;
+    request.predicate = CompoundPredicate::and_({
+        ComparisonPredicate::isNil(QStringLiteral("parent")),
+        CompoundPredicate::or_({ Predicate::format(QStringLiteral("title CONTAINS[c] %@"), { search }),
+            Predicate::format(QStringLiteral("detail.text CONTAINS[c] %@"), { search }) }),
+    });
+    request.sortDescriptors = { { QStringLiteral("createdAt"), false } };
+    request.fetchBatchSize = 100;
+    std::size_t found = 0;
+    for (auto _ : state) {
+        auto result = context->fetch(request);
+        found = result ? static_cast<std::size_t>(result->size()) : 0;
+    }
+    state.counters["found"] = static_cast<double>(found);
+}
+BENCHMARK_CAPTURE(BM_TitleOrBodySearch, common, "buffer")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TitleOrBodySearch, none, "zebra")->Unit(benchmark::kMillisecond);
+
+// One small edit (a title and its body) and the save that writes it.
+void BM_EditAndSave(benchmark::State& state)
+{
+    Database& database = library();
+    auto context = database.viewContext();
+    FetchRequest<Snippet> request;
+    request.predicate = ComparisonPredicate::isNil(QStringLiteral("parent"));
+    request.fetchLimit = 100;
+    const auto snippets = context->fetch(request);
+    int i = 0;
+    for (auto _ : state) {
+        const auto& snippet = snippets->at(i++ % snippets->size());
+        snippet->setTitle(QStringLiteral("edited %1").arg(i));
+        snippet->detail()->setText(QStringLiteral("body %1").arg(i));
+        database.save();
+        state.PauseTiming();
+        drain();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_EditAndSave)->Unit(benchmark::kMillisecond);
+
+} // namespace

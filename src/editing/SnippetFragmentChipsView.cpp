@@ -1,0 +1,188 @@
+#include "editing/SnippetFragmentChipsView.h"
+
+#include "editors/web/Language.h"
+#include "library/SnippetViewModel.h"
+#include "ui-kit/Appearance.h"
+#include "ui-kit/Color.h"
+#include "ui-kit/PlainText.h"
+#include "ui-kit/SymbolIcons.h"
+#include "ui-kit/ViewModifiers.h"
+
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QToolButton>
+
+namespace brindlet {
+
+using namespace plimsworth::symbol_literals;
+
+namespace {
+
+constexpr int iconSize = 18;
+constexpr int iconSpacing = 6;
+
+} // namespace
+
+// MARK: - ChipView
+
+SnippetFragmentChipsView::ChipView::ChipView(const ObjectRef<Snippet>& snippet, bool isSelected,
+    std::function<void()> onSelect, std::function<void()> onRemove, QWidget* parent)
+    : QWidget(parent)
+    , m_snippet(snippet)
+    , m_isSelected(isSelected)
+    , m_onSelect(std::move(onSelect))
+    , m_onRemove(std::move(onRemove))
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setCursor(Qt::PointingHandCursor);
+    setToolTip(plimsworth::PlainText::toolTip(title()));
+}
+
+QString SnippetFragmentChipsView::ChipView::title() const
+{
+    return m_snippet->displayTitle();
+}
+
+QSize SnippetFragmentChipsView::ChipView::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return { 8 + iconSize + iconSpacing + metrics.horizontalAdvance(title()) + 8,
+        std::max(iconSize, metrics.height()) + 8 };
+}
+
+void SnippetFragmentChipsView::ChipView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds = QRectF(rect());
+    const QPainterPath shape = plimsworth::continuousRoundedRect(bounds, 8);
+    if (m_isSelected) {
+        QColor fill = plimsworth::Color::accentColor().toQColor();
+        fill.setAlphaF(0.3F);
+        painter.fillPath(shape, fill);
+    } else {
+        painter.setPen(QPen(plimsworth::Color::separator().toQColor(), 1.0));
+        painter.drawPath(plimsworth::continuousRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), 7.5));
+    }
+    const Language language
+        = Language::fromRawValue(m_snippet->language().value_or(QString())).value_or(Language::text);
+    const QRect iconRect(8, (height() - iconSize) / 2, iconSize, iconSize);
+    language.iconImage().paint(&painter, iconRect);
+    // White on the tinted chip reads well only on a dark window; on a light one the label colour.
+    const bool whiteTitle = m_isSelected && plimsworth::Appearance::isDarkMode();
+    painter.setPen(whiteTitle ? QColor(Qt::white) : plimsworth::Color::label().toQColor());
+    const QRect textRect(
+        iconRect.right() + 1 + iconSpacing, 0, width() - iconRect.right() - 1 - iconSpacing - 8, height());
+    painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, title());
+}
+
+void SnippetFragmentChipsView::ChipView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        m_onSelect();
+    }
+}
+
+void SnippetFragmentChipsView::ChipView::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    menu.addSeparator();
+    QAction* remove = menu.addAction(plimsworth::SymbolIcons::icon("trash"_sym), QStringLiteral("Remove"));
+    if (menu.exec(event->globalPos()) == remove) {
+        m_onRemove();
+    }
+}
+
+// MARK: - Strip
+
+SnippetFragmentChipsView::SnippetFragmentChipsView(SnippetViewModel& vm, QWidget* parent)
+    : QWidget(parent)
+    , m_vm(vm)
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    m_scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_scroll->setFixedHeight(std::max(iconSize, QFontMetrics(font()).height()) + 8 + 12);
+    m_row = new QWidget;
+    m_row->setAutoFillBackground(false);
+    m_rowLayout = new QHBoxLayout(m_row);
+    m_rowLayout->setContentsMargins(0, 0, 0, 0);
+    m_newTab = new QToolButton(m_row);
+    m_newTab->setAutoRaise(true);
+    m_newTab->setToolTip(QStringLiteral("New Tab"));
+    m_newTab->setIconSize(QSize(16, 16));
+    auto paintIcon = [this] { m_newTab->setIcon(plimsworth::SymbolIcons::icon("plus"_sym)); };
+    paintIcon();
+    connect(&plimsworth::Appearance::shared(), &plimsworth::Appearance::changed, m_newTab, paintIcon);
+    m_rowLayout->addWidget(m_newTab, 0, Qt::AlignVCenter);
+    m_rowLayout->addStretch(1);
+    m_scroll->setWidget(m_row);
+    layout->addWidget(m_scroll);
+
+    connect(m_newTab, &QToolButton::clicked, this, [this] { m_vm.addFragment(); });
+    connect(&vm, &SnippetViewModel::fragmentsChanged, this, &SnippetFragmentChipsView::reload);
+    connect(&vm, &SnippetViewModel::selectedChanged, this, &SnippetFragmentChipsView::reload);
+    reload();
+}
+
+QList<SnippetFragmentChipsView::ChipView*> SnippetFragmentChipsView::chips() const
+{
+    QList<ChipView*> list;
+    for (int index = 0; index < m_rowLayout->count(); ++index) {
+        if (auto* chip = dynamic_cast<ChipView*>(m_rowLayout->itemAt(index)->widget())) {
+            list.append(chip);
+        }
+    }
+    return list;
+}
+
+void SnippetFragmentChipsView::reload()
+{
+    for (ChipView* chip : chips()) {
+        m_rowLayout->removeWidget(chip);
+        chip->hide();
+        chip->deleteLater(); // a chip may be the one whose menu or click is running
+    }
+    QList<ObjectRef<Snippet>> tabs;
+    if (m_vm.snippet && !m_vm.snippet->isDeleted()) {
+        tabs.append(m_vm.snippet);
+    }
+    for (const ObjectRef<Snippet>& fragment : m_vm.fragments()) {
+        if (!fragment->isDeleted()) {
+            tabs.append(fragment);
+        }
+    }
+    int index = 0;
+    for (const ObjectRef<Snippet>& tab : tabs) {
+        QPointer<SnippetFragmentChipsView> self(this);
+        auto* chip = new ChipView(
+            tab, m_vm.selected().get() == tab.get(),
+            [self, tab] {
+                if (self) {
+                    self->m_vm.setSelected(tab);
+                }
+            },
+            [self, tab] {
+                if (self) {
+                    self->m_vm.deleteFragment(tab);
+                    emit self->removed(tab);
+                }
+            },
+            m_row);
+        m_rowLayout->insertWidget(index++, chip, 0, Qt::AlignVCenter);
+    }
+}
+
+} // namespace brindlet

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "script/JSValue.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace brindlet {
+
+// A JavaScript global context of its own (JavaScriptCore), with an exception handler and an
+// execution time limit (defaultExecutionTimeLimit unless changed). Every script service owns
+// one; contexts share nothing.
+//
+//     JSContext context;
+//     context.setExceptionHandler([](const JSValue& e) { qWarning() << *e.toString(); });
+//     context.evaluateScriptFile(plimsworth::Resources::path("scripts/indent.js"));
+//     JSValue options = context.newObject();
+//     options.setProperty("tabString", context.value(QStringLiteral("    ")));
+//     JSValue result = context.global("indent").invokeMethod("js", {context.value(text), options});
+//     if (!result.isUndefined()) use(result.toString().value_or(text));
+//
+// Use a context from one thread at a time; which thread does not matter.
+// Values (JSValue) stay valid after the context object is gone; they keep the engine's context
+// alive until the last of them is destroyed.
+class JSContext {
+public:
+    // Called with each exception a script throws (or a lookup or call reports). Without a handler
+    // the exception is only kept as exception().
+    using ExceptionHandler = std::function<void(const JSValue& exception)>;
+    // A function implemented in C++ that scripts can call: gets the arguments, returns the result
+    // (a default-constructed JSValue means undefined).
+    using NativeFunction = std::function<JSValue(const QList<JSValue>& arguments)>;
+
+    JSContext();
+    ~JSContext();
+    JSContext(const JSContext&) = delete;
+    JSContext& operator=(const JSContext&) = delete;
+
+    // Runs `script` in the global scope; gives its completion value, or undefined when it threw
+    // (the exception is reported). `sourceUrl` names the script in exception stacks.
+    JSValue evaluateScript(const QString& script, const QString& sourceUrl = {});
+    // Reads the file at `path`, decodes it as UTF-8 and evaluates it. False, silently and
+    // without running anything, when the path is empty, the file cannot be read or it is not
+    // valid UTF-8; true once the script ran (even when it threw: that exception is reported).
+    bool evaluateScriptFile(const QString& path);
+
+    JSValue globalObject() const;
+    // The global named `name` (undefined when there is none).
+    JSValue global(const QString& name) const;
+    void setGlobal(const QString& name, const JSValue& value);
+
+    void setExceptionHandler(ExceptionHandler handler);
+    // A handler that writes each exception as one line "JS Exception: <value>" on standard
+    // output (an empty report is skipped): what the script services log.
+    static ExceptionHandler printingExceptionHandler();
+    // The last exception reported (nothing when none since the last clearException()).
+    JSValue exception() const;
+    void clearException();
+
+    // Every context starts with this limit, so no script can hold its thread for longer.
+    static constexpr double defaultExecutionTimeLimit = 5.0;
+
+    // Stops any script that runs longer than `seconds` (a thrown termination, reported like an
+    // exception); the context stays usable. A limit of zero or less removes it. False when the
+    // engine offers no time limit (see supportsExecutionTimeLimit()).
+    bool setExecutionTimeLimit(double seconds);
+    static bool supportsExecutionTimeLimit();
+    // The limit in force, in seconds (0 when there is none).
+    double executionTimeLimit() const;
+    // Whether the last evaluation or call was stopped by the time limit (its result is then
+    // undefined, as for any exception).
+    bool didTimeOut() const;
+
+    // New values in this context.
+    JSValue undefinedValue() const;
+    JSValue nullValue() const;
+    JSValue value(const QString& text) const;
+    JSValue value(const char* text) const { return value(QString::fromUtf8(text)); }
+    JSValue value(double number) const;
+    JSValue value(int number) const { return value(static_cast<double>(number)); }
+    JSValue value(bool flag) const;
+    JSValue newObject() const;
+    JSValue newArray(const QList<JSValue>& elements = {}) const;
+    // A function object named `name` that runs `function`.
+    JSValue newFunction(const QString& name, NativeFunction function) const;
+
+    JSGlobalContextRef contextRef() const;
+
+private:
+    std::shared_ptr<detail::JSContextCore> m_core;
+};
+
+} // namespace brindlet

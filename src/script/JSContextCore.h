@@ -1,0 +1,78 @@
+#pragma once
+
+// Internal to the script layer: the engine context shared by a JSContext and its values.
+
+#include "script/JSValue.h"
+
+#include <JavaScriptCore/JavaScript.h>
+
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace brindlet::detail {
+
+// Holds (and finally releases) the engine's global context. The JSContext and every JSValue of
+// it share one core, so the engine context lives until the last of them is gone.
+struct JSContextCore : std::enable_shared_from_this<JSContextCore> {
+    JSContextCore();
+    ~JSContextCore();
+    JSContextCore(const JSContextCore&) = delete;
+    JSContextCore& operator=(const JSContextCore&) = delete;
+
+    // Keeps `exception` as the last exception and hands it to the handler.
+    void report(JSValueRef exception);
+    // Reports a new TypeError with `message`.
+    void reportTypeError(const QString& message);
+    // Reports the exception a call left in `exception`, if any; true when there was one.
+    bool reportIfThrown(JSValueRef exception)
+    {
+        if (exception == nullptr) {
+            return false;
+        }
+        report(exception);
+        return true;
+    }
+
+    JSValue wrap(JSValueRef value) { return JSValue(shared_from_this(), value); }
+    JSValue undefinedValue() { return wrap(JSValueMakeUndefined(context)); }
+
+    JSContextGroupRef group = nullptr;
+    JSGlobalContextRef context = nullptr;
+    std::function<void(const JSValue&)> handler;
+    bool inHandler = false; // an exception raised while handling one is kept, not handled again
+    JSValueRef lastException = nullptr; // protected while kept
+    double timeLimit = 0; // seconds; 0 = none
+    // Set by the engine's watchdog when it stops a script for running past timeLimit; cleared
+    // when the next evaluation or call starts.
+    std::atomic_bool timedOut { false };
+};
+
+// An engine string made from a QString, released when it goes out of scope.
+class ScopedJSString {
+public:
+    explicit ScopedJSString(const QString& text);
+    explicit ScopedJSString(JSStringRef adopted)
+        : m_ref(adopted)
+    {
+    }
+    ~ScopedJSString();
+    ScopedJSString(const ScopedJSString&) = delete;
+    ScopedJSString& operator=(const ScopedJSString&) = delete;
+
+    JSStringRef get() const { return m_ref; }
+    QString toQString() const;
+
+private:
+    JSStringRef m_ref = nullptr;
+};
+
+// The engine's execution time limit, where the installed engine exports one.
+bool engineHasExecutionTimeLimit();
+// Sets (seconds > 0) or clears the limit of the core's group; a script stopped by it sets
+// core.timedOut. False when the engine has none.
+bool setEngineExecutionTimeLimit(JSContextCore& core, double seconds);
+
+} // namespace brindlet::detail

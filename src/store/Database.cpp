@@ -1,0 +1,230 @@
+#include "store/Database.h"
+
+#include "foundation/Lifecycle.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/Scheduler.h"
+#include "foundation/SyncMonitor.h"
+#include "foundation/UserDefaults.h"
+#include "foundation/objects/Predicate.h"
+#include "store/Mirror.h"
+#include "store/StoreModel.h"
+#include "store/StoreNotifications.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+
+#include <cstdio>
+
+namespace brindlet {
+
+namespace {
+
+void printLine(const QString& line)
+{
+    std::fprintf(stdout, "%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+} // namespace
+
+Database& Database::shared()
+{
+    static Database* database = new Database;
+    return *database;
+}
+
+Database::Database() = default;
+
+Database::~Database() = default;
+
+void Database::setContainer(std::shared_ptr<AppGroupPersistentCloudKitContainer> container)
+{
+    m_loading.reset(); // a store still being read is replaced as well
+    m_mirror.reset();
+    m_container = std::move(container);
+    attachMirror();
+}
+
+void Database::attachMirror()
+{
+    m_mirror.reset();
+    plimsworth::SyncMonitor& monitor = plimsworth::SyncMonitor::shared();
+    monitor.reset();
+    const bool mirrors = m_container && !m_container->persistentStoreDescriptions().isEmpty()
+        && m_container->persistentStoreDescriptions().first().cloudKitContainerOptions.has_value()
+        && m_container->persistentStore() != nullptr;
+    if (!mirrors) {
+        return;
+    }
+    const QString folder = mirrorFolder ? mirrorFolder() : QString();
+    if (folder.isEmpty()) {
+        monitor.setNetworkAvailable(true);
+        monitor.setAccountStatus(plimsworth::SyncMonitor::AccountStatus::noAccount);
+        return;
+    }
+    const QFileInfo store(m_container->persistentStoreDescriptions().first().url);
+    m_mirror = std::make_unique<Mirror>(m_container->viewContext(), folder,
+        Mirror::deviceId(plimsworth::UserDefaults::standard()),
+        store.dir().filePath(m_container->name() + QStringLiteral(".mirror.json")), &monitor);
+    monitor.setMirroring(true);
+    plimsworth::runOnMainQueue([mirror = QPointer<Mirror>(m_mirror.get())] {
+        if (mirror) {
+            mirror->start();
+        }
+    });
+}
+
+std::shared_ptr<plimsworth::ManagedObjectContext> Database::viewContext() const
+{
+    return m_container ? m_container->viewContext() : nullptr;
+}
+
+std::shared_ptr<AppGroupPersistentCloudKitContainer> Database::makeContainer(bool enablesSync)
+{
+    auto container = describeContainer(enablesSync);
+    container->loadPersistentStores([this, container](const plimsworth::PersistentStoreDescription&,
+                                        const QString& error) { didLoad(*container, error); });
+    return container;
+}
+
+void Database::loadContainer(bool enablesSync)
+{
+    m_container.reset();
+    m_loading = describeContainer(enablesSync);
+    m_loading->loadPersistentStoresInBackground(
+        [this, container = m_loading.get()](const plimsworth::PersistentStoreDescription&, const QString& error) {
+            if (m_loading.get() != container) {
+                return;
+            }
+            didLoad(*container, error);
+            setContainer(std::exchange(m_loading, nullptr));
+        });
+}
+
+void Database::finishLoading()
+{
+    if (m_loading) {
+        m_loading->finishLoading();
+    }
+}
+
+std::shared_ptr<plimsworth::ManagedObjectContext> Database::loadedViewContext()
+{
+    finishLoading();
+    return viewContext();
+}
+
+void Database::addLoadingStep(const QObject* owner, plimsworth::PersistentContainer::LoadingStep step)
+{
+    std::erase_if(m_loadingSteps, [](const auto& added) { return added.first.isNull(); });
+    m_loadingSteps.emplace_back(owner, std::move(step));
+}
+
+std::shared_ptr<AppGroupPersistentCloudKitContainer> Database::describeContainer(bool enablesSync) const
+{
+    auto container = std::make_shared<AppGroupPersistentCloudKitContainer>(StoreModel::name, StoreModel::shared());
+    for (const auto& [owner, step] : m_loadingSteps) {
+        if (!owner.isNull()) {
+            container->addLoadingStep(step);
+        }
+    }
+    if (container->persistentStoreDescriptions().isEmpty()) {
+        return container;
+    }
+    plimsworth::PersistentStoreDescription& description = container->persistentStoreDescriptions().first();
+    description.historyTracking = true;
+    description.remoteChangeNotifications = true;
+    if (!enablesSync) {
+        description.cloudKitContainerOptions.reset();
+    }
+    return container;
+}
+
+void Database::didLoad(AppGroupPersistentCloudKitContainer& container, const QString& error)
+{
+    if (!error.isEmpty()) {
+        printLine(QStringLiteral("Failed to load the snippet store: ") + error);
+    }
+    container.viewContext()->setAutomaticallyMergesChangesFromParent(true);
+
+    plimsworth::NotificationCenter::shared().postOnMainQueue(StoreNotifications::didSetupContainer);
+    if (!error.isEmpty() && showAlert) {
+        // After the announcement, and never inside this call: the caller installs the container first.
+        plimsworth::runOnMainQueue([alert = showAlert] { alert(QStringLiteral("Something went wrong")); });
+    }
+}
+
+plimsworth::ObjectRef<plimsworth::ManagedObject> Database::currentObject(
+    const plimsworth::ObjectRef<plimsworth::ManagedObject>& object) const
+{
+    const auto context = viewContext();
+    if (!object || !context) {
+        return {};
+    }
+    if (object->managedObjectContext() == context.get() && object->isRegistered()) {
+        return object->isDeleted() ? nullptr : object;
+    }
+    const int idProperty = object->entity().propertyIndex(u"id");
+    const QUuid* id = idProperty >= 0 ? std::get_if<QUuid>(&object->value(idProperty)) : nullptr;
+    if (id == nullptr) {
+        return {};
+    }
+    plimsworth::FetchRequestBase request(object->entity().name);
+    request.predicate = plimsworth::Predicate::format(QStringLiteral("id == %@"), { plimsworth::ObjectValue(*id) });
+    request.fetchLimit = 1;
+    std::vector<plimsworth::ManagedObject*> found;
+    if (!context->fetchObjects(request, found) || found.empty()) {
+        return {};
+    }
+    return context->ref(found.front());
+}
+
+void Database::observeObjectReplacements(const QObject* receiver, std::function<void()> lookUp)
+{
+    auto action = [this, lookUp = std::move(lookUp)] {
+        if (viewContext()) {
+            lookUp();
+        }
+    };
+    auto& center = plimsworth::NotificationCenter::shared();
+    center.observe(StoreNotifications::didSetupContainer, receiver, action);
+    center.observe(StoreNotifications::didBackup, receiver, action);
+}
+
+void Database::save()
+{
+    const auto context = viewContext();
+    if (!context || !context->hasChanges()) {
+        return;
+    }
+    QString error;
+    if (!context->save(&error)) {
+        printLine(QStringLiteral("Failed to save the snippet store: ") + error);
+    }
+}
+
+void Database::rebuildContainer()
+{
+    // A store still being read is read to its end first: the rebuild starts from its objects.
+    finishLoading();
+    // The editors hand over what was typed last, so it is saved with the old store's changes.
+    plimsworth::Lifecycle::shared().runBeforeSaving();
+    if (const auto old = m_container) {
+        const auto context = old->viewContext();
+        QString error;
+        if (context->hasChanges() && !context->save(&error)) {
+            if (old->persistentStore() != nullptr) {
+                printLine(QStringLiteral("Kept the current snippet store: its changes could not be saved: ") + error);
+                return;
+            }
+            printLine(QStringLiteral("The unsaved changes of a store that failed to load are dropped"));
+        }
+        m_mirror.reset();
+        old->close();
+    }
+    m_container = makeContainer(enablesSync ? enablesSync() : false);
+    attachMirror();
+}
+
+} // namespace brindlet

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "foundation/Debouncer.h"
+#include "store/AppGroupPersistentCloudKitContainer.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace brindlet {
+
+class Mirror;
+
+// The one holder of the snippet store: the live container, and the pacing of saves and rebuilds.
+//
+//     Database& db = Database::shared();
+//     db.setContainer(db.makeContainer(preference.enablesSync));       // at launch
+//     if (auto context = db.viewContext()) { ... }                     // every read and write
+//     db.saveDebouncer.schedule([] { Database::shared().save(); });    // on resigning active
+//     db.save();                                                        // at termination, "Sync Now"
+//     db.toggleSyncDebouncer.schedule([] { Database::shared().rebuildContainer(); });  // sync switch
+//
+// Users read container() (or viewContext()) at each use and do nothing when it is absent; none
+// keeps a container of its own. Creating or changing objects never writes; only save() does.
+// Every new container is announced with "didSetupContainer" on a later turn of the main queue.
+class Database {
+public:
+    static Database& shared();
+    Database();
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const std::shared_ptr<AppGroupPersistentCloudKitContainer>& container() const { return m_container; }
+    void setContainer(std::shared_ptr<AppGroupPersistentCloudKitContainer> container);
+    // The container's view context, or nullptr without container.
+    std::shared_ptr<plimsworth::ManagedObjectContext> viewContext() const;
+
+    // Paces save() after the application resigns active.
+    plimsworth::Debouncer saveDebouncer { 5.0 };
+    // Paces rebuildContainer() after the sync switch changes.
+    plimsworth::Debouncer toggleSyncDebouncer { 2.0 };
+
+    // Builds and loads a new container (store "Brindlet.sqlite" in the application-group folder)
+    // and announces it; the caller installs it. A store that fails to load prints one line, shows
+    // the "Something went wrong" alert and is left untouched; the container is still returned
+    // and announced, and fetches and saves through it fail.
+    std::shared_ptr<AppGroupPersistentCloudKitContainer> makeContainer(bool enablesSync);
+
+    // Builds a new container as makeContainer() does, but reads its store on a worker thread:
+    // until that is done there is no container (container() and viewContext() are null, and
+    // isLoading() is true); then, on the main thread, it is installed as by setContainer() and
+    // announced. The application starts with this, so its window comes up before the library
+    // is read.
+    void loadContainer(bool enablesSync);
+    bool isLoading() const { return m_loading != nullptr; }
+    // Installs the container being loaded now, waiting for the reading when it is not done.
+    // Nothing when nothing is loading.
+    void finishLoading();
+    // The view context for a change made on behalf of the user: while the store is being read,
+    // waits for it first, so the change lands in the library rather than nowhere. Null without
+    // container. Lists and other readers use viewContext() and fill when "didSetupContainer" comes.
+    std::shared_ptr<plimsworth::ManagedObjectContext> loadedViewContext();
+
+    // Adds a step to every container loaded from now on while `owner` exists (see
+    // PersistentContainer::LoadingStep): work on the library as it is read, off the main thread.
+    void addLoadingStep(const QObject* owner, plimsworth::PersistentContainer::LoadingStep step);
+
+    // The object of the current view context that `object` stands for: `object` itself while it
+    // is registered there, else the object of its entity with the same `id` (after a rebuild or
+    // a restore); null when there is none. Whoever holds objects looks them up again with it in
+    // observeObjectReplacements().
+    template <class T> plimsworth::ObjectRef<T> current(const plimsworth::ObjectRef<T>& object) const
+    {
+        return std::static_pointer_cast<T>(currentObject(object));
+    }
+    plimsworth::ObjectRef<plimsworth::ManagedObject> currentObject(
+        const plimsworth::ObjectRef<plimsworth::ManagedObject>& object) const;
+
+    // Runs `lookUp` on the main thread after every "didSetupContainer" and "didBackup" while
+    // `receiver` exists: the holder looks its objects up again with current() and lets go of
+    // those that are gone. Nothing runs while no container is installed (there is nothing to
+    // look objects up in, and no reason to drop them).
+    void observeObjectReplacements(const QObject* receiver, std::function<void()> lookUp);
+
+    // Saves the view context when it has changes. A failed save prints one line; the changes stay
+    // for the next save.
+    void save();
+
+    // Saves the current view context, closes its store and installs a new container for the
+    // current value of the sync switch. When the old context's changes cannot be saved to its
+    // store, the old container stays (nothing is lost) and one line is printed.
+    void rebuildContainer();
+
+    // The folder mirror of the live container: present while the container mirrors (sync on) and
+    // a mirror folder is chosen; made again with every container and by attachMirror().
+    Mirror* mirror() const { return m_mirror.get(); }
+    // Replaces the mirror for the current container and mirrorFolder(); it starts on the main
+    // queue. Without sync or folder there is none, and the sync monitor says so.
+    void attachMirror();
+    // Where the mirror folder is read (the "mirrorFolder" user default in the application).
+    std::function<QString()> mirrorFolder = [] { return QString(); };
+
+    // Where rebuildContainer() reads the sync switch (the preference's `enablesSync`).
+    std::function<bool()> enablesSync = [] { return false; };
+    // How the "Something went wrong" alert is shown: nothing by default (the store draws no
+    // windows); the application shows the UI kit's alert at start-up, tests record it instead.
+    std::function<void(const QString& message)> showAlert;
+
+private:
+    std::shared_ptr<AppGroupPersistentCloudKitContainer> describeContainer(bool enablesSync) const;
+    // Reports a failed load and announces the container (the caller installs it).
+    void didLoad(AppGroupPersistentCloudKitContainer& container, const QString& error);
+
+    std::shared_ptr<AppGroupPersistentCloudKitContainer> m_container;
+    std::shared_ptr<AppGroupPersistentCloudKitContainer> m_loading;
+    std::unique_ptr<Mirror> m_mirror;
+    std::vector<std::pair<QPointer<const QObject>, plimsworth::PersistentContainer::LoadingStep>> m_loadingSteps;
+};
+
+} // namespace brindlet

@@ -1,0 +1,966 @@
+#include "store/Mirror.h"
+
+#include "foundation/NotificationCenter.h"
+#include "foundation/Scheduler.h"
+#include "foundation/SyncMonitor.h"
+#include "foundation/UserDefaults.h"
+#include "foundation/json/Json.h"
+#include "foundation/objects/ManagedObjectContext.h"
+#include "store/StoreNotifications.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QSaveFile>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace brindlet {
+
+using plimsworth::AttributeType;
+using plimsworth::ManagedObject;
+using plimsworth::ObjectValue;
+using plimsworth::PropertyDescription;
+using plimsworth::SyncMonitor;
+
+namespace {
+
+const QString deviceKey = QStringLiteral("mirrorDeviceID");
+const QString folderKey = QStringLiteral("mirrorFolder");
+const QString suffix = QStringLiteral(".json");
+
+QString idText(const QUuid& id)
+{
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+// "<UUID>.json" in upper case, as this side writes them; anything else is not a record.
+std::optional<QUuid> idOfFileName(QStringView name)
+{
+    if (name.size() != 36 + suffix.size() || !name.endsWith(suffix)) {
+        return std::nullopt;
+    }
+    const QStringView text = name.first(36);
+    for (QChar c : text) {
+        if (c.isLower()) {
+            return std::nullopt;
+        }
+    }
+    const QUuid id = QUuid::fromString(text);
+    if (id.isNull()) {
+        return std::nullopt;
+    }
+    return id;
+}
+
+QJsonValue jsonOf(const ObjectValue& value)
+{
+    return std::visit(
+        [](const auto& v) -> QJsonValue {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, double> || std::is_same_v<T, QString>) {
+                return QJsonValue(v);
+            } else if constexpr (std::is_same_v<T, qint64>) {
+                return QJsonValue(v);
+            } else if constexpr (std::is_same_v<T, QDateTime>) {
+                return v.isValid() ? QJsonValue(v.toMSecsSinceEpoch()) : QJsonValue();
+            } else if constexpr (std::is_same_v<T, QUuid>) {
+                return QJsonValue(idText(v));
+            } else {
+                return QJsonValue(); // nil (links are references, not fields)
+            }
+        },
+        value);
+}
+
+// The value a field's JSON stands for, or nothing when it does not fit the attribute.
+std::optional<ObjectValue> valueOf(const QJsonValue& json, AttributeType type)
+{
+    if (json.isNull() || json.isUndefined()) {
+        return ObjectValue();
+    }
+    switch (type) {
+    case AttributeType::string:
+        return json.isString() ? std::optional<ObjectValue>(json.toString()) : std::nullopt;
+    case AttributeType::date:
+        return json.isDouble() ? std::optional<ObjectValue>(QDateTime::fromMSecsSinceEpoch(json.toInteger(), Qt::UTC))
+                               : std::nullopt;
+    case AttributeType::uuid: {
+        const QUuid id = json.isString() ? QUuid::fromString(json.toString()) : QUuid();
+        return id.isNull() ? std::nullopt : std::optional<ObjectValue>(id);
+    }
+    case AttributeType::integer:
+        return json.isDouble() ? std::optional<ObjectValue>(qint64(json.toInteger())) : std::nullopt;
+    case AttributeType::decimal:
+        return json.isDouble() ? std::optional<ObjectValue>(json.toDouble()) : std::nullopt;
+    case AttributeType::boolean:
+        return json.isBool() ? std::optional<ObjectValue>(json.toBool()) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+QByteArray stampOf(const struct stat& info)
+{
+    return QByteArray::number(qint64(info.st_mtim.tv_sec)) + '.' + QByteArray::number(qint64(info.st_mtim.tv_nsec))
+        + ':' + QByteArray::number(qint64(info.st_size));
+}
+
+QByteArray stampOfPath(const QString& path)
+{
+    struct stat info { };
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? stampOf(info) : QByteArray();
+}
+
+bool isNewer(qint64 time, const QString& device, qint64 knownTime, const QString& knownDevice)
+{
+    return time != knownTime ? time > knownTime : device > knownDevice;
+}
+
+QDateTime nowDate()
+{
+    return QDateTime::currentDateTime();
+}
+
+} // namespace
+
+// What the mirror writes of one entity: its id attribute, its fields and the references this
+// side of each relationship keeps (the other side's are implied by them).
+struct Mirror::Entity {
+    const plimsworth::EntityDescription* description = nullptr;
+    int idProperty = -1;
+    std::vector<int> fields;
+    std::vector<int> references;
+    QString folder;
+};
+
+Mirror::Mirror(std::shared_ptr<plimsworth::ManagedObjectContext> context, QString folder, QString deviceId,
+    QString statePath, SyncMonitor* monitor)
+    : clock([] { return QDateTime::currentMSecsSinceEpoch(); })
+    , m_context(std::move(context))
+    , m_folder(std::move(folder))
+    , m_deviceId(std::move(deviceId))
+    , m_statePath(std::move(statePath))
+    , m_monitor(monitor)
+{
+    for (const plimsworth::EntityDescription& description : m_context->model().entities()) {
+        Entity entity;
+        entity.description = &description;
+        entity.folder = recordsFolder(m_folder, description.name);
+        for (std::size_t p = 0; p < description.properties.size(); ++p) {
+            const PropertyDescription& property = description.properties[p];
+            if (!property.isRelationship()) {
+                if (property.name == QLatin1String("id") && property.attributeType == AttributeType::uuid) {
+                    entity.idProperty = int(p);
+                } else {
+                    entity.fields.push_back(int(p));
+                }
+            } else if (property.storage == PropertyDescription::Storage::column
+                || (property.storage == PropertyDescription::Storage::joinTable && property.ownsJoinTable)) {
+                entity.references.push_back(int(p));
+            }
+        }
+        m_entities.push_back(std::move(entity));
+    }
+    m_settled.resize(m_entities.size());
+    m_folderStamps.resize(m_entities.size());
+    loadState();
+    connect(m_context.get(), &plimsworth::ManagedObjectContext::didSave, this,
+        [this](const std::vector<ManagedObject*>& saved) { exportObjects(saved); });
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] {
+        m_watchDebouncer.schedule([this, alive = std::weak_ptr<bool>(m_alive)] {
+            if (alive.lock()) {
+                importPass();
+            }
+        });
+    });
+}
+
+Mirror::~Mirror()
+{
+    *m_alive = false;
+    if (m_pollTimer) {
+        plimsworth::Scheduler::main().cancel(*m_pollTimer);
+    }
+    saveState();
+    if (m_monitor != nullptr) {
+        m_monitor->setMirroring(false);
+    }
+}
+
+QString Mirror::recordsFolder(const QString& folder, const QString& entityName)
+{
+    return QDir(folder).filePath(QStringLiteral("records/") + entityName);
+}
+
+// ---- Settings ----
+
+QString Mirror::deviceId(plimsworth::UserDefaults& defaults)
+{
+    const std::optional<QString> stored = defaults.value<QString>(deviceKey);
+    if (stored && !QUuid::fromString(*stored).isNull()) {
+        return *stored;
+    }
+    const QString made = idText(QUuid::createUuid());
+    defaults.set(made, deviceKey);
+    return made;
+}
+
+QString Mirror::folderSetting(plimsworth::UserDefaults& defaults)
+{
+    return defaults.value<QString>(folderKey).value_or(QString());
+}
+
+void Mirror::setFolderSetting(plimsworth::UserDefaults& defaults, const QString& folder)
+{
+    defaults.set(folder.isEmpty() ? QVariant() : QVariant(folder), folderKey);
+}
+
+// ---- Starting ----
+
+bool Mirror::folderUsable(QString* error) const
+{
+    const QFileInfo info(m_folder);
+    if (m_folder.isEmpty()) {
+        *error = QStringLiteral("No mirror folder is set.");
+    } else if (!info.exists() || !info.isDir()) {
+        *error = QStringLiteral("The mirror folder %1 is missing.").arg(QDir::toNativeSeparators(m_folder));
+    } else if (!info.isWritable()) {
+        *error = QStringLiteral("The mirror folder %1 is not writable.").arg(QDir::toNativeSeparators(m_folder));
+    } else {
+        return true;
+    }
+    return false;
+}
+
+void Mirror::reportFolderStatus()
+{
+    if (m_monitor == nullptr) {
+        return;
+    }
+    m_monitor->setNetworkAvailable(true); // a folder on this machine or a mount the system keeps
+    const QFileInfo info(m_folder);
+    if (m_folder.isEmpty()) {
+        m_monitor->setAccountStatus(SyncMonitor::AccountStatus::noAccount);
+    } else if (!info.exists() || !info.isDir()) {
+        m_monitor->setAccountStatus(SyncMonitor::AccountStatus::temporarilyUnavailable);
+    } else if (!info.isWritable()) {
+        m_monitor->setAccountStatus(SyncMonitor::AccountStatus::restricted);
+    } else {
+        m_monitor->setAccountStatus(SyncMonitor::AccountStatus::available);
+    }
+}
+
+void Mirror::start()
+{
+    m_started = true;
+    const QDateTime began = nowDate();
+    if (m_monitor != nullptr) {
+        m_monitor->setMirroring(true);
+        m_monitor->setSetupState(SyncMonitor::StageState::inProgress(began));
+    }
+    reportFolderStatus();
+    QString error;
+    bool ready = folderUsable(&error);
+    if (ready) {
+        for (const Entity& entity : m_entities) {
+            if (!QDir().mkpath(entity.folder)) {
+                error = QStringLiteral("Cannot create the folder %1.").arg(QDir::toNativeSeparators(entity.folder));
+                ready = false;
+                break;
+            }
+            m_watcher.addPath(entity.folder);
+        }
+    }
+    if (m_monitor != nullptr) {
+        m_monitor->setSetupState(ready ? SyncMonitor::StageState::succeeded(began, nowDate())
+                                       : SyncMonitor::StageState::failed(began, nowDate(), error));
+        m_monitor->setLastError(ready ? std::nullopt : std::optional<QString>(error));
+    }
+    if (ready) {
+        exportAll();
+        importPass();
+    }
+    schedulePoll();
+}
+
+void Mirror::schedulePoll()
+{
+    m_pollTimer = plimsworth::Scheduler::main().schedule(pollInterval, [this, alive = std::weak_ptr<bool>(m_alive)] {
+        if (!alive.lock()) {
+            return;
+        }
+        m_pollTimer.reset();
+        // A folder that appears later (a share mounted after launch) is set up on the poll.
+        if (m_watcher.directories().isEmpty()) {
+            start();
+            return;
+        }
+        // Every tenth poll looks at every file (a record rewritten in place leaves its folder's
+        // time as it was); the others only into folders that changed.
+        importPass(++m_polls % 10 == 0);
+        schedulePoll();
+    });
+}
+
+// ---- Export ----
+
+QByteArray Mirror::recordHash(const ManagedObject& object, QJsonObject* fieldsOut, QJsonObject* referencesOut) const
+{
+    const Entity& entity = m_entities[object.entity().index];
+    QJsonObject fields;
+    for (int p : entity.fields) {
+        fields.insert(entity.description->properties[p].name, jsonOf(object.value(p)));
+    }
+    QJsonObject references;
+    for (int p : entity.references) {
+        const PropertyDescription& property = entity.description->properties[p];
+        const int targetId = m_entities[property.destination].idProperty;
+        auto idOf = [targetId](const ManagedObject* target) -> QJsonValue {
+            if (target == nullptr || targetId < 0) {
+                return QJsonValue();
+            }
+            const ObjectValue& value = target->value(targetId);
+            return std::holds_alternative<QUuid>(value) ? QJsonValue(idText(std::get<QUuid>(value))) : QJsonValue();
+        };
+        if (property.isToMany()) {
+            QStringList ids;
+            for (const ManagedObject* target : object.objects(p)) {
+                if (const QJsonValue id = idOf(target); id.isString()) {
+                    ids << id.toString();
+                }
+            }
+            ids.sort();
+            references.insert(property.name, QJsonArray::fromStringList(ids));
+        } else {
+            references.insert(property.name, idOf(object.object(p)));
+        }
+    }
+    QJsonObject content { { QStringLiteral("fields"), fields }, { QStringLiteral("references"), references } };
+    const QByteArray hash = QCryptographicHash::hash(plimsworth::Json::encode(content), QCryptographicHash::Md5);
+    if (fieldsOut != nullptr) {
+        *fieldsOut = std::move(fields);
+    }
+    if (referencesOut != nullptr) {
+        *referencesOut = std::move(references);
+    }
+    return hash;
+}
+
+bool Mirror::writeRecord(const Entity& entity, const QUuid& id, const QByteArray& bytes, QByteArray* stamp)
+{
+    // Written whole under a hidden temporary name, then renamed over the record.
+    const QString path = QDir(entity.folder).filePath(idText(id) + suffix);
+    const QByteArray finalName = QFile::encodeName(path);
+    const QByteArray temporary = QFile::encodeName(
+        QDir(entity.folder).filePath(QStringLiteral(".") + idText(id) + QStringLiteral(".tmp-") + m_deviceId.left(8)));
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            ::close(fd);
+            ::unlink(temporary.constData());
+            return false;
+        }
+        written += n;
+    }
+    struct stat info { };
+    const bool stated = ::fstat(fd, &info) == 0;
+    if (::close(fd) != 0 || !stated || ::rename(temporary.constData(), finalName.constData()) != 0) {
+        ::unlink(temporary.constData());
+        return false;
+    }
+    *stamp = stampOf(info); // rename keeps the time and size
+    return true;
+}
+
+void Mirror::exportOne(ManagedObject& object, qint64 now, int* written)
+{
+    const Entity& entity = m_entities[object.entity().index];
+    if (entity.idProperty < 0 || !std::holds_alternative<QUuid>(object.value(entity.idProperty))) {
+        return; // without an id there is no record
+    }
+    const QUuid id = std::get<QUuid>(object.value(entity.idProperty));
+    const QString key = entity.description->name + QLatin1Char('/') + idText(id);
+    Known& known = m_known[key];
+    QJsonObject record { { QStringLiteral("recordType"), entity.description->name },
+        { QStringLiteral("id"), idText(id) } };
+    QByteArray hash;
+    if (object.isDeleted()) {
+        if (known.deleted && !known.stamp.isEmpty()) {
+            return;
+        }
+        record.insert(QStringLiteral("deleted"), true);
+    } else {
+        QJsonObject fields;
+        QJsonObject references;
+        hash = recordHash(object, &fields, &references);
+        if (known.pending || (!known.deleted && known.hash == hash && !known.stamp.isEmpty())) {
+            return; // the folder holds this already, or it waits for objects it refers to
+        }
+        record.insert(QStringLiteral("deleted"), false);
+        record.insert(QStringLiteral("fields"), fields);
+        record.insert(QStringLiteral("references"), references);
+    }
+    // A clock behind the record's time still makes this change the newer one, and an edit that
+    // was in progress while another machine's change came in is newer than that change.
+    const qint64 time = std::max({ now, known.time + 1, m_deferred.take(key) + 1 });
+    record.insert(QStringLiteral("modifiedAt"), time);
+    record.insert(QStringLiteral("device"), m_deviceId);
+    QByteArray stamp;
+    if (!writeRecord(entity, id, plimsworth::Json::encode(record), &stamp)) {
+        throw std::runtime_error(
+            QStringLiteral("Cannot write %1 into %2").arg(idText(id) + suffix, entity.folder).toStdString());
+    }
+    known = { time, m_deviceId, object.isDeleted(), hash, false, stamp };
+    m_stateDirty = true;
+    ++*written;
+}
+
+void Mirror::exportObjects(const std::vector<ManagedObject*>& objects)
+{
+    if (!m_started) {
+        return;
+    }
+    QString error;
+    if (!folderUsable(&error)) {
+        reportFolderStatus();
+        if (m_monitor != nullptr) {
+            m_monitor->setExportState(SyncMonitor::StageState::failed(nowDate(), nowDate(), error));
+            m_monitor->setLastError(error);
+        }
+        return; // the folder comes back: the start on the poll writes what it lacks
+    }
+    const QDateTime began = nowDate();
+    if (m_monitor != nullptr) {
+        m_monitor->setExportState(SyncMonitor::StageState::inProgress(began));
+    }
+    const qint64 now = clock();
+    int written = 0;
+    try {
+        // Bodies read for the records are not kept: the first pass reads every object.
+        plimsworth::ManagedObjectContext::TransientFaults transient(*m_context);
+        for (ManagedObject* object : objects) {
+            if (!m_applying.contains(object)) {
+                exportOne(*object, now, &written);
+            }
+            transient.release();
+        }
+    } catch (const std::exception& failure) {
+        error = QString::fromStdString(failure.what());
+    }
+    saveState();
+    if (m_monitor != nullptr) {
+        m_monitor->setExportState(error.isEmpty() ? SyncMonitor::StageState::succeeded(began, nowDate())
+                                                  : SyncMonitor::StageState::failed(began, nowDate(), error));
+        if (!error.isEmpty()) {
+            m_monitor->setLastError(error);
+        }
+    }
+    if (!error.isEmpty()) {
+        // The objects stay known with their old state: the next start writes them again.
+        std::fprintf(stdout, "Mirror export failed: %s\n", qPrintable(error));
+        std::fflush(stdout);
+        m_watcher.removePaths(m_watcher.directories());
+    }
+}
+
+int Mirror::exportAll()
+{
+    std::vector<ManagedObject*> objects;
+    QSet<QString> present;
+    for (const Entity& entity : m_entities) {
+        std::vector<ManagedObject*> found;
+        m_context->fetchObjects(plimsworth::FetchRequestBase(entity.description->name), found);
+        for (ManagedObject* object : found) {
+            if (entity.idProperty >= 0 && std::holds_alternative<QUuid>(object->value(entity.idProperty))) {
+                present.insert(entity.description->name + QLatin1Char('/')
+                    + idText(std::get<QUuid>(object->value(entity.idProperty))));
+            }
+        }
+        objects.insert(objects.end(), found.begin(), found.end());
+    }
+    // Objects that went while the mirror was off are written as tombstones.
+    int tombstones = 0;
+    const qint64 now = clock();
+    for (auto it = m_known.begin(); it != m_known.end(); ++it) {
+        if (it->deleted || it->pending || present.contains(it.key())) {
+            continue;
+        }
+        const qsizetype slash = it.key().indexOf(QLatin1Char('/'));
+        const QString entityName = it.key().left(slash);
+        const auto entity = std::find_if(
+            m_entities.begin(), m_entities.end(), [&](const Entity& e) { return e.description->name == entityName; });
+        const QUuid id = QUuid::fromString(QStringView(it.key()).mid(slash + 1));
+        if (entity == m_entities.end() || id.isNull()) {
+            continue;
+        }
+        QJsonObject record { { QStringLiteral("recordType"), entityName }, { QStringLiteral("id"), idText(id) },
+            { QStringLiteral("deleted"), true }, { QStringLiteral("modifiedAt"), std::max(now, it->time + 1) },
+            { QStringLiteral("device"), m_deviceId } };
+        QByteArray stamp;
+        if (writeRecord(*entity, id, plimsworth::Json::encode(record), &stamp)) {
+            *it = { std::max(now, it->time + 1), m_deviceId, true, {}, false, stamp };
+            m_stateDirty = true;
+            ++tombstones;
+        }
+    }
+    const bool wasStarted = m_started;
+    m_started = true;
+    exportObjects(objects);
+    m_started = wasStarted;
+    return tombstones;
+}
+
+// ---- Import ----
+
+Mirror::PassResult Mirror::importPass(bool fullScan)
+{
+    PassResult result;
+    const QDateTime began = nowDate();
+    reportFolderStatus();
+    QString error;
+    if (!folderUsable(&error)) {
+        result.failed = true;
+        if (m_monitor != nullptr) {
+            m_monitor->setImportState(SyncMonitor::StageState::failed(began, nowDate(), error));
+            m_monitor->setLastError(error);
+        }
+        return result;
+    }
+    if (m_monitor != nullptr) {
+        m_monitor->setImportState(SyncMonitor::StageState::inProgress(began));
+    }
+
+    struct Candidate {
+        int entity;
+        QUuid id;
+        QString key;
+        QByteArray fileName;
+        FileStamp fileStamp;
+        QJsonObject record;
+        QByteArray stamp;
+        qint64 time;
+        QString device;
+        bool deleted;
+    };
+    std::vector<Candidate> candidates;
+    // Folders whose every file ended settled, with the folder's stamp from before the scan.
+    std::vector<std::optional<FileStamp>> folderStamps(m_entities.size());
+    const qint64 passStart = QDateTime::currentSecsSinceEpoch();
+    for (int e = 0; e < int(m_entities.size()); ++e) {
+        const Entity& entity = m_entities[e];
+        const QByteArray folder = QFile::encodeName(entity.folder);
+        struct stat folderInfo { };
+        if (::stat(folder.constData(), &folderInfo) != 0) {
+            continue;
+        }
+        const FileStamp folderStamp { qint64(folderInfo.st_mtim.tv_sec), qint64(folderInfo.st_mtim.tv_nsec),
+            qint64(folderInfo.st_size) };
+        if (!fullScan && m_folderStamps[e] == folderStamp) {
+            continue; // no file was added, renamed or removed in it
+        }
+        m_folderStamps[e].reset();
+        // A folder changed within the last second may change again without a new stamp (the
+        // clock of file times is coarse): it is not taken as settled.
+        if (folderStamp.seconds < passStart - 1) {
+            folderStamps[e] = folderStamp;
+        }
+        DIR* dir = ::opendir(folder.constData());
+        if (dir == nullptr) {
+            continue;
+        }
+        const int dirFd = ::dirfd(dir);
+        while (const dirent* item = ::readdir(dir)) {
+            const char* name = item->d_name;
+            if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
+                continue;
+            }
+            struct stat info { };
+            const bool regular = ::fstatat(dirFd, name, &info, 0) == 0 && S_ISREG(info.st_mode);
+            const FileStamp fileStamp { qint64(info.st_mtim.tv_sec), qint64(info.st_mtim.tv_nsec),
+                qint64(info.st_size) };
+            const QByteArray rawName = QByteArray::fromRawData(name, qsizetype(std::strlen(name)));
+            if (regular && m_settled[e].value(rawName, FileStamp { -1, -1, -1 }) == fileStamp) {
+                continue;
+            }
+            const QString fileName = QFile::decodeName(name);
+            const std::optional<QUuid> id = idOfFileName(fileName);
+            if (!id || !regular) {
+                ++result.skipped; // conflict copies, partial downloads, other files
+                folderStamps[e].reset();
+                continue;
+            }
+            const QByteArray stamp = stampOf(info);
+            const QString key = entity.description->name + QLatin1Char('/') + idText(*id);
+            const auto known = m_known.constFind(key);
+            if (known != m_known.constEnd() && known->stamp == stamp && !known->pending) {
+                m_settled[e].insert(QByteArray(name), fileStamp);
+                continue;
+            }
+            const QString path = QDir(entity.folder).filePath(fileName);
+            if (m_badFiles.value(path) == stamp) {
+                ++result.skipped;
+                folderStamps[e].reset();
+                continue;
+            }
+            QFile file(path);
+            QJsonObject record;
+            bool valid = false;
+            if (file.open(QIODevice::ReadOnly)) {
+                try {
+                    record = plimsworth::Json::decode<QJsonObject>(file.readAll());
+                    valid = record.value(QStringLiteral("recordType")).toString() == entity.description->name
+                        && QUuid::fromString(record.value(QStringLiteral("id")).toString()) == *id
+                        && record.value(QStringLiteral("modifiedAt")).isDouble()
+                        && record.value(QStringLiteral("device")).isString()
+                        && record.value(QStringLiteral("deleted")).isBool()
+                        && (record.value(QStringLiteral("deleted")).toBool()
+                            || (record.value(QStringLiteral("fields")).isObject()
+                                && record.value(QStringLiteral("references")).isObject()));
+                } catch (const std::exception&) {
+                    valid = false;
+                }
+            }
+            if (!valid) {
+                m_badFiles.insert(path, stamp);
+                ++result.skipped;
+                folderStamps[e].reset();
+                continue;
+            }
+            m_badFiles.remove(path);
+            candidates.push_back({ e, *id, key, QByteArray(name), fileStamp, record, stamp,
+                record.value(QStringLiteral("modifiedAt")).toInteger(),
+                record.value(QStringLiteral("device")).toString(), record.value(QStringLiteral("deleted")).toBool() });
+        }
+        ::closedir(dir);
+    }
+
+    // Objects by id, made only when some record is new.
+    std::vector<QHash<QUuid, ManagedObject*>> index(m_entities.size());
+    bool indexed = false;
+    auto buildIndex = [&] {
+        if (indexed) {
+            return;
+        }
+        indexed = true;
+        for (std::size_t e = 0; e < m_entities.size(); ++e) {
+            const Entity& entity = m_entities[e];
+            if (entity.idProperty < 0) {
+                continue;
+            }
+            std::vector<ManagedObject*> found;
+            m_context->fetchObjects(plimsworth::FetchRequestBase(entity.description->name), found);
+            index[e].reserve(qsizetype(found.size()));
+            for (ManagedObject* object : found) {
+                if (const auto* id = std::get_if<QUuid>(&object->value(entity.idProperty))) {
+                    index[e].insert(*id, object);
+                }
+            }
+        }
+    };
+
+    struct Applied {
+        const Candidate* candidate;
+        ManagedObject* object; // nullptr for a tombstone
+        bool pending = false;
+    };
+    std::vector<Applied> applied;
+    for (const Candidate& candidate : candidates) {
+        auto known = m_known.find(candidate.key);
+        if (known != m_known.end()) {
+            const bool same = candidate.time == known->time && candidate.device == known->device;
+            if (!(isNewer(candidate.time, candidate.device, known->time, known->device) || (same && known->pending))) {
+                known->stamp = candidate.stamp; // this side's own file, or an older one
+                if (!known->pending) {
+                    m_settled[candidate.entity].insert(candidate.fileName, candidate.fileStamp);
+                }
+                m_stateDirty = true;
+                continue;
+            }
+        }
+        buildIndex();
+        const Entity& entity = m_entities[candidate.entity];
+        ManagedObject* local = index[candidate.entity].value(candidate.id);
+        if (local != nullptr && local->hasChanges()) {
+            ++result.deferred; // the unsaved edit is saved later, as the newer change
+            folderStamps[candidate.entity].reset();
+            m_deferred.insert(candidate.key, std::max(m_deferred.value(candidate.key), candidate.time));
+            continue;
+        }
+        if (candidate.deleted) {
+            if (local != nullptr) {
+                m_context->deleteObject(local);
+                index[candidate.entity].remove(candidate.id);
+            }
+            applied.push_back({ &candidate, local });
+            continue;
+        }
+        if (local == nullptr) {
+            local = m_context->insertObject(entity.description->name).get();
+            local->setValue(entity.idProperty, candidate.id);
+            index[candidate.entity].insert(candidate.id, local);
+        }
+        const QJsonObject fields = candidate.record.value(QStringLiteral("fields")).toObject();
+        for (int p : entity.fields) {
+            const PropertyDescription& property = entity.description->properties[p];
+            if (const auto value = valueOf(fields.value(property.name), property.attributeType)) {
+                local->setValue(p, *value);
+            }
+        }
+        applied.push_back({ &candidate, local });
+    }
+
+    // References after every record is in, so that their order in the folder does not matter.
+    for (Applied& item : applied) {
+        if (item.object == nullptr || item.candidate->deleted) {
+            continue;
+        }
+        const Entity& entity = m_entities[item.candidate->entity];
+        const QJsonObject references = item.candidate->record.value(QStringLiteral("references")).toObject();
+        for (int p : entity.references) {
+            const PropertyDescription& property = entity.description->properties[p];
+            const QHash<QUuid, ManagedObject*>& targets = index[property.destination];
+            const QJsonValue reference = references.value(property.name);
+            if (property.isToMany()) {
+                std::vector<ManagedObject*> wanted;
+                for (const QJsonValue& id : reference.toArray()) {
+                    if (ManagedObject* target = targets.value(QUuid::fromString(id.toString()))) {
+                        wanted.push_back(target);
+                    } else {
+                        item.pending = true;
+                    }
+                }
+                const std::vector<ManagedObject*> current = item.object->objects(p);
+                for (ManagedObject* member : current) {
+                    if (std::find(wanted.begin(), wanted.end(), member) == wanted.end()) {
+                        item.object->removeObject(p, member);
+                    }
+                }
+                for (ManagedObject* target : wanted) {
+                    item.object->addObject(p, target);
+                }
+            } else if (reference.isString()) {
+                if (ManagedObject* target = targets.value(QUuid::fromString(reference.toString()))) {
+                    item.object->setObject(p, target);
+                } else {
+                    item.pending = true;
+                }
+            } else {
+                item.object->setObject(p, nullptr);
+            }
+        }
+    }
+
+    if (!applied.empty()) {
+        for (const Applied& item : applied) {
+            if (item.object != nullptr) {
+                m_applying.insert(item.object);
+            }
+        }
+        QString saveError;
+        const bool saved = m_context->save(&saveError);
+        m_applying.clear();
+        if (!saved) {
+            // Nothing is marked as read: the next pass applies the same records again.
+            result.failed = true;
+            error = QStringLiteral("Cannot save the imported changes: ") + saveError;
+            folderStamps.assign(m_entities.size(), std::nullopt);
+        } else {
+            for (const Applied& item : applied) {
+                Known& known = m_known[item.candidate->key];
+                known.time = item.candidate->time;
+                known.device = item.candidate->device;
+                known.deleted = item.candidate->deleted;
+                known.hash = item.candidate->deleted ? QByteArray() : recordHash(*item.object, nullptr, nullptr);
+                known.pending = item.pending;
+                known.stamp = item.candidate->stamp;
+                if (!item.pending) {
+                    m_settled[item.candidate->entity].insert(item.candidate->fileName, item.candidate->fileStamp);
+                }
+                result.pending += item.pending ? 1 : 0;
+                if (item.pending) {
+                    folderStamps[item.candidate->entity].reset();
+                }
+            }
+            result.applied = int(applied.size());
+            m_stateDirty = true;
+        }
+    }
+
+    if (!result.failed && breakFolderCycles()) {
+        QString saveError;
+        if (!m_context->save(&saveError)) {
+            result.failed = true;
+            error = QStringLiteral("Cannot save the folder moved out of a cycle: ") + saveError;
+        }
+    }
+    pruneTombstones(clock());
+    saveState();
+    for (std::size_t e = 0; e < m_entities.size(); ++e) {
+        if (folderStamps[e]) {
+            m_folderStamps[e] = folderStamps[e];
+        }
+    }
+
+    if (m_monitor != nullptr) {
+        m_monitor->setImportState(result.failed ? SyncMonitor::StageState::failed(began, nowDate(), error)
+                                                : SyncMonitor::StageState::succeeded(began, nowDate()));
+        if (result.failed) {
+            m_monitor->setLastError(error);
+        }
+    }
+    if (result.applied > 0) {
+        emit remoteChange();
+        plimsworth::NotificationCenter::shared().post(StoreNotifications::storeRemoteChange);
+    }
+    return result;
+}
+
+bool Mirror::breakFolderCycles()
+{
+    const auto folder = std::find_if(m_entities.begin(), m_entities.end(),
+        [](const Entity& e) { return e.description->name == QLatin1String("Folder"); });
+    if (folder == m_entities.end() || folder->idProperty < 0) {
+        return false;
+    }
+    const int parent = folder->description->propertyIndex(u"parent");
+    if (parent < 0) {
+        return false;
+    }
+    std::vector<ManagedObject*> folders;
+    m_context->fetchObjects(plimsworth::FetchRequestBase(folder->description->name), folders);
+    auto keyOf = [&](const ManagedObject* object) {
+        const auto* id = std::get_if<QUuid>(&object->value(folder->idProperty));
+        return id != nullptr ? folder->description->name + QLatin1Char('/') + idText(*id) : QString();
+    };
+    bool broke = false;
+    QSet<const ManagedObject*> clear; // folders known to reach the top
+    for (ManagedObject* start : folders) {
+        std::vector<ManagedObject*> path;
+        QSet<const ManagedObject*> onPath;
+        ManagedObject* at = start;
+        while (at != nullptr && !clear.contains(at) && !onPath.contains(at)) {
+            path.push_back(at);
+            onPath.insert(at);
+            at = at->object(parent);
+        }
+        if (at != nullptr && onPath.contains(at)) {
+            // The cycle is the part of the path from `at` on. Its folder changed longest ago
+            // (then the smallest id) loses its parent: the same choice on every machine.
+            const auto first = std::find(path.begin(), path.end(), at);
+            ManagedObject* oldest = nullptr;
+            for (auto it = first; it != path.end(); ++it) {
+                if (oldest == nullptr) {
+                    oldest = *it;
+                    continue;
+                }
+                const Known a = m_known.value(keyOf(*it));
+                const Known b = m_known.value(keyOf(oldest));
+                if (a.time < b.time || (a.time == b.time && keyOf(*it) < keyOf(oldest))) {
+                    oldest = *it;
+                }
+            }
+            oldest->setObject(parent, nullptr);
+            broke = true;
+            for (auto it = first; it != path.end(); ++it) {
+                onPath.remove(*it);
+            }
+        }
+        for (ManagedObject* object : path) {
+            clear.insert(object);
+        }
+    }
+    return broke;
+}
+
+void Mirror::pruneTombstones(qint64 now)
+{
+    const qint64 cutoff = now - tombstoneLifetime;
+    for (auto it = m_known.begin(); it != m_known.end(); ++it) {
+        if (!it->deleted || it->time >= cutoff || it->stamp == "pruned") {
+            continue;
+        }
+        const qsizetype slash = it.key().indexOf(QLatin1Char('/'));
+        const QString path
+            = QDir(recordsFolder(m_folder, it.key().left(slash))).filePath(it.key().mid(slash + 1) + suffix);
+        // Only the tombstone as it was read or written: a newer record under the name stays.
+        if (stampOfPath(path) == it->stamp || stampOfPath(path).isEmpty()) {
+            QFile::remove(path);
+            it->stamp = "pruned";
+            m_stateDirty = true;
+        }
+    }
+}
+
+// ---- State ----
+
+void Mirror::loadState()
+{
+    QFile file(m_statePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return;
+    }
+    try {
+        const QJsonObject state = plimsworth::Json::decode<QJsonObject>(file.readAll());
+        if (state.value(QStringLiteral("folder")).toString() != m_folder
+            || state.value(QStringLiteral("device")).toString() != m_deviceId) {
+            return; // another folder or device: start afresh
+        }
+        const QJsonArray records = state.value(QStringLiteral("records")).toArray();
+        m_known.reserve(records.size());
+        for (const QJsonValue& value : records) {
+            const QJsonArray row = value.toArray();
+            if (row.size() != 7) {
+                continue;
+            }
+            m_known.insert(row[0].toString(),
+                { row[1].toInteger(), row[2].toString(), row[3].toBool(),
+                    QByteArray::fromBase64(row[4].toString().toLatin1()), row[5].toBool(),
+                    row[6].toString().toLatin1() });
+        }
+    } catch (const std::exception&) {
+        // An unreadable state only costs a full comparison: every record is read and written again.
+        m_known.clear();
+    }
+}
+
+void Mirror::saveState()
+{
+    if (!m_stateDirty || m_statePath.isEmpty()) {
+        return;
+    }
+    // Rows in an array: appending is linear where inserting tens of thousands of keys is not.
+    QJsonArray records;
+    for (auto it = m_known.cbegin(); it != m_known.cend(); ++it) {
+        records.append(QJsonArray { it.key(), it->time, it->device, it->deleted,
+            QString::fromLatin1(it->hash.toBase64()), it->pending, QString::fromLatin1(it->stamp) });
+    }
+    const QJsonObject state { { QStringLiteral("folder"), m_folder }, { QStringLiteral("device"), m_deviceId },
+        { QStringLiteral("records"), records } };
+    QSaveFile file(m_statePath);
+    if (file.open(QIODevice::WriteOnly) && file.write(plimsworth::Json::encode(state)) >= 0 && file.commit()) {
+        m_stateDirty = false;
+    }
+}
+
+} // namespace brindlet

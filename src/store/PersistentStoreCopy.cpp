@@ -1,0 +1,317 @@
+#include "store/PersistentStoreCopy.h"
+
+#include "foundation/objects/PersistentContainer.h"
+#include "foundation/objects/SqliteStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace brindlet {
+
+using Kind = CopyPersistentStoreErrors::Kind;
+
+namespace {
+
+QString kindName(Kind kind)
+{
+    switch (kind) {
+    case Kind::invalidDestination:
+        return QStringLiteral("invalidDestination");
+    case Kind::destinationError:
+        return QStringLiteral("destinationError");
+    case Kind::destinationNotRemoved:
+        return QStringLiteral("destinationNotRemoved");
+    case Kind::copyStoreError:
+        return QStringLiteral("copyStoreError");
+    case Kind::invalidSource:
+        return QStringLiteral("invalidSource");
+    }
+    return {};
+}
+
+void printLine(const QString& line)
+{
+    std::fprintf(stdout, "%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+struct ConnectionCloser {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
+
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+QString errorOf(sqlite3* db)
+{
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+Connection openConnection(const QString& path, int flags, QString* error)
+{
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw, flags, nullptr);
+    Connection db(raw);
+    if (rc != SQLITE_OK) {
+        *error = raw != nullptr ? errorOf(raw) : QString::fromUtf8(sqlite3_errstr(rc));
+        return nullptr;
+    }
+    return db;
+}
+
+// Runs a statement that yields at most one text or integer; the first column of the first row.
+bool queryOne(sqlite3* db, const char* sql, QString* value, QString* error)
+{
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK) {
+        *error = errorOf(db);
+        return false;
+    }
+    Statement statement(raw);
+    const int rc = sqlite3_step(raw);
+    if (rc == SQLITE_ROW) {
+        *value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)));
+        return true;
+    }
+    if (rc == SQLITE_DONE) {
+        value->clear();
+        return true;
+    }
+    *error = errorOf(db);
+    return false;
+}
+
+// VACUUM INTO writes a consistent snapshot of the live database (WAL included) to `target`; the
+// copy is then switched to a plain rollback journal so that it can be opened read-only later.
+bool copyDatabase(sqlite3* live, const QString& target, QString* error)
+{
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(live, "VACUUM INTO ?1", -1, &raw, nullptr) != SQLITE_OK) {
+        *error = errorOf(live);
+        return false;
+    }
+    Statement statement(raw);
+    const QByteArray path = target.toUtf8();
+    sqlite3_bind_text(raw, 1, path.constData(), static_cast<int>(path.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(raw) != SQLITE_DONE) {
+        *error = errorOf(live);
+        return false;
+    }
+    statement.reset();
+    Connection copy = openConnection(target, SQLITE_OPEN_READWRITE, error);
+    if (!copy) {
+        return false;
+    }
+    QString mode;
+    if (!queryOne(copy.get(), "PRAGMA journal_mode=DELETE", &mode, error)) {
+        return false;
+    }
+    if (mode.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0) {
+        *error = QStringLiteral("The copy kept the journal mode %1").arg(mode);
+        return false;
+    }
+    return true;
+}
+
+// The backup at `path` must open read-only, pass the quick check, carry the live schema version
+// and hold every table and column of the model.
+bool validateBackup(sqlite3* live, const plimsworth::ObjectModel& model, const QString& path, QString* error)
+{
+    Connection backup = openConnection(path, SQLITE_OPEN_READONLY, error);
+    if (!backup) {
+        return false;
+    }
+    QString check;
+    if (!queryOne(backup.get(), "PRAGMA quick_check", &check, error)) {
+        return false;
+    }
+    if (check != QLatin1String("ok")) {
+        *error = QStringLiteral("The backup store is damaged: ") + check;
+        return false;
+    }
+    QString backupVersion;
+    QString liveVersion;
+    if (!queryOne(backup.get(), "PRAGMA user_version", &backupVersion, error)
+        || !queryOne(live, "PRAGMA user_version", &liveVersion, error)) {
+        return false;
+    }
+    if (backupVersion != liveVersion) {
+        *error = QStringLiteral("The backup store has version %1, the live store %2").arg(backupVersion, liveVersion);
+        return false;
+    }
+    QString why;
+    if (!plimsworth::SqliteStore::hasSchema(backup.get(), model, &why)) {
+        *error = QStringLiteral("The backup store is not a snippet library: ") + why;
+        return false;
+    }
+    return true;
+}
+
+// Copies every page of `from` into `to` in one write transaction of `to`: afterwards `to` holds
+// exactly what `from` held, or, on failure, what it held before.
+bool copyPages(sqlite3* from, sqlite3* to, QString* error)
+{
+    sqlite3_backup* copy = sqlite3_backup_init(to, "main", from, "main");
+    if (copy == nullptr) {
+        *error = errorOf(to);
+        return false;
+    }
+    const int rc = sqlite3_backup_step(copy, -1);
+    const int finished = sqlite3_backup_finish(copy);
+    if (rc != SQLITE_DONE || finished != SQLITE_OK) {
+        *error = QString::fromUtf8(sqlite3_errstr(rc != SQLITE_DONE ? rc : finished));
+        return false;
+    }
+    return true;
+}
+
+// The live store's content as it was before a restore, in a file beside it, until the restored
+// content has been read back.
+class SafetyCopy {
+public:
+    explicit SafetyCopy(const QString& livePath)
+        : m_path(livePath + QStringLiteral(".before-restore"))
+    {
+    }
+    ~SafetyCopy()
+    {
+        m_db.reset();
+        if (m_discard) {
+            QFile::remove(m_path);
+        }
+    }
+    const QString& path() const { return m_path; }
+
+    bool take(sqlite3* live, QString* error)
+    {
+        QFile::remove(m_path); // a copy left by an earlier restore that was put back already
+        m_db = openConnection(m_path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error);
+        m_discard = true;
+        return m_db != nullptr && copyPages(live, m_db.get(), error);
+    }
+    bool putBack(sqlite3* live, QString* error)
+    {
+        m_discard = copyPages(m_db.get(), live, error);
+        return m_discard;
+    }
+
+private:
+    QString m_path;
+    Connection m_db;
+    bool m_discard = false;
+};
+
+} // namespace
+
+CopyPersistentStoreErrors::CopyPersistentStoreErrors(Kind kind, QString message)
+    : m_kind(kind)
+    , m_message(std::move(message))
+    , m_what(description().toUtf8())
+{
+}
+
+QString CopyPersistentStoreErrors::description() const
+{
+    return kindName(m_kind) + QStringLiteral(": ") + m_message;
+}
+
+void copyPersistentStores(plimsworth::PersistentContainer& container, const QUrl& destination)
+{
+    if (!destination.isLocalFile()) {
+        throw CopyPersistentStoreErrors(Kind::invalidDestination, QStringLiteral("Destination URL must be a file URL"));
+    }
+    const QString folder = destination.toLocalFile();
+    // Whatever is already there belongs to someone else: it is never removed.
+    if (QFileInfo::exists(folder) || QFileInfo(folder).isSymLink()) {
+        throw CopyPersistentStoreErrors(
+            Kind::destinationNotRemoved, QStringLiteral("Can't overwrite destination at ") + destination.toString());
+    }
+    if (!QDir().mkpath(folder)) {
+        throw CopyPersistentStoreErrors(Kind::destinationError,
+            QStringLiteral("Could not create destination directory at ") + destination.toString());
+    }
+    auto fail = [&](const QString& message) {
+        QDir(folder).removeRecursively(); // made above, for this copy only
+        throw CopyPersistentStoreErrors(Kind::copyStoreError, message);
+    };
+    for (const plimsworth::PersistentStoreDescription& description : container.persistentStoreDescriptions()) {
+        if (description.url.isEmpty() || description.url == QLatin1String(":memory:")) {
+            continue;
+        }
+        plimsworth::SqliteStore* store = container.persistentStore();
+        if (store == nullptr || store->path() != description.url) {
+            fail(QStringLiteral("The store at %1 is not loaded").arg(description.url));
+        }
+        QString error;
+        if (!copyDatabase(store->connection(), QDir(folder).filePath(QFileInfo(description.url).fileName()), &error)) {
+            fail(error);
+        }
+    }
+}
+
+void restorePersistentStore(plimsworth::PersistentContainer& container, const QUrl& source)
+{
+    if (!source.isLocalFile()) {
+        throw CopyPersistentStoreErrors(Kind::invalidSource, QStringLiteral("Backup URL must be a file URL"));
+    }
+    const QFileInfo folder(source.toLocalFile());
+    if (!folder.exists()) {
+        throw CopyPersistentStoreErrors(Kind::invalidSource, QStringLiteral("Source URL must exist"));
+    }
+    if (!folder.isDir()) {
+        throw CopyPersistentStoreErrors(Kind::invalidSource, QStringLiteral("Source URL must be a directory"));
+    }
+    plimsworth::SqliteStore* store = container.persistentStore();
+    if (store == nullptr) {
+        throw CopyPersistentStoreErrors(
+            Kind::copyStoreError, QStringLiteral("Could not restore: the snippet store is not loaded"));
+    }
+    const QString backupPath = QDir(folder.filePath()).filePath(QFileInfo(store->path()).fileName());
+    if (!QFileInfo(backupPath).isFile()) {
+        throw CopyPersistentStoreErrors(Kind::invalidSource,
+            QStringLiteral("Missing backup store for ") + QUrl::fromLocalFile(backupPath).toString());
+    }
+    QString error;
+    if (!validateBackup(store->connection(), store->model(), backupPath, &error)) {
+        throw CopyPersistentStoreErrors(Kind::copyStoreError, QStringLiteral("Could not restore: ") + error);
+    }
+    Connection backup = openConnection(backupPath, SQLITE_OPEN_READONLY, &error);
+    if (!backup) {
+        throw CopyPersistentStoreErrors(Kind::copyStoreError, QStringLiteral("Could not restore: ") + error);
+    }
+    sqlite3* live = store->connection();
+    SafetyCopy before(store->path());
+    if (!before.take(live, &error)) {
+        throw CopyPersistentStoreErrors(
+            Kind::copyStoreError, QStringLiteral("Could not restore: the live store could not be kept: ") + error);
+    }
+    // One step copies every page in one write transaction of the live connection: it either
+    // replaces the whole content or leaves it as it was.
+    if (!copyPages(backup.get(), live, &error)) {
+        throw CopyPersistentStoreErrors(Kind::copyStoreError, QStringLiteral("Could not restore: ") + error);
+    }
+    // The view context changes only once the restored content has been read in full; until then
+    // its objects and unsaved changes stay as they were.
+    QString readError;
+    if (!container.viewContext()->reload(&readError)) {
+        QString putBackError;
+        if (!before.putBack(live, &putBackError)) {
+            printLine(QStringLiteral("The live store could not be put back; its content is kept at ") + before.path()
+                + QStringLiteral(": ") + putBackError);
+        }
+        throw CopyPersistentStoreErrors(Kind::copyStoreError,
+            QStringLiteral("Could not restore: the restored store could not be read: ") + readError);
+    }
+    printLine(QStringLiteral("Restored temp store: ") + store->path());
+}
+
+} // namespace brindlet

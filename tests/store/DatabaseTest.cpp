@@ -1,0 +1,384 @@
+#include "store/StoreFixture.h"
+
+#include "foundation/Lifecycle.h"
+
+#include "foundation/NotificationCenter.h"
+#include "foundation/Scheduler.h"
+#include "foundation/objects/SqliteStore.h"
+#include "store/FolderLoader.h"
+#include "store/StoreNotifications.h"
+#include "store/TagLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <QThreadPool>
+
+#include <sqlite3.h>
+
+using namespace storetest;
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Counts "didSetupContainer" posts.
+struct Announcements {
+    QObject receiver;
+    int count = 0;
+    Announcements()
+    {
+        plimsworth::NotificationCenter::shared().observe(
+            StoreNotifications::didSetupContainer, &receiver, [this] { ++count; });
+    }
+};
+
+int snippetCount(Database& database)
+{
+    return database.viewContext()->count(Snippet::fetchRequest()).value_or(-1);
+}
+
+void refuseSnippetInserts(bool refuse)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(storePath().toUtf8().constData(), &db);
+    sqlite3_exec(db,
+        refuse ? "CREATE TRIGGER refuse BEFORE INSERT ON Snippet BEGIN SELECT RAISE(ABORT, 'refused'); END"
+               : "DROP TRIGGER refuse",
+        nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+} // namespace
+
+TEST(Database, MakesTheContainerInTheGroupFolderAndAnnouncesItLater)
+{
+    Announcements announcements;
+    DatabaseFixture fixture(false);
+    EXPECT_FALSE(fixture.database.viewContext());
+    fixture.database.save(); // without container: nothing
+
+    auto container = fixture.database.makeContainer(true);
+    EXPECT_EQ(announcements.count, 0) << "announced on a later turn";
+    testsupport::drainMainQueue();
+    EXPECT_EQ(announcements.count, 1);
+    ASSERT_NE(container->persistentStore(), nullptr);
+    EXPECT_EQ(container->persistentStore()->path(), storePath());
+    const auto& description = container->persistentStoreDescriptions().first();
+    EXPECT_TRUE(description.historyTracking);
+    EXPECT_TRUE(description.remoteChangeNotifications);
+    ASSERT_TRUE(description.cloudKitContainerOptions);
+    EXPECT_EQ(description.cloudKitContainerOptions->containerIdentifier, u"iCloud.com.norwindle.BrindletB"_s);
+    EXPECT_TRUE(container->viewContext()->automaticallyMergesChangesFromParent());
+    EXPECT_FALSE(fixture.database.makeContainer(false)->persistentStoreDescriptions().first().cloudKitContainerOptions);
+    EXPECT_TRUE(fixture.alerts.isEmpty());
+}
+
+TEST(Database, SavesOnlyWhenThereAreChanges)
+{
+    DatabaseFixture fixture;
+    fixture.snippet(u"first"_s);
+    fixture.database.save();
+    EXPECT_FALSE(fixture.context().hasChanges());
+
+    // A failed save prints one line and keeps the changes for the next one.
+    refuseSnippetInserts(true);
+    fixture.snippet(u"second"_s);
+    testing::internal::CaptureStdout();
+    fixture.database.save();
+    EXPECT_TRUE(testing::internal::GetCapturedStdout().starts_with("Failed to save the snippet store: refused"));
+    EXPECT_TRUE(fixture.context().hasChanges());
+    refuseSnippetInserts(false);
+    fixture.database.save();
+    EXPECT_FALSE(fixture.context().hasChanges());
+
+    Database reopened;
+    reopened.setContainer(reopened.makeContainer(false));
+    EXPECT_EQ(snippetCount(reopened), 2);
+}
+
+TEST(Database, AStoreThatFailsToLoadIsReportedAndLeftAlone)
+{
+    Announcements announcements;
+    DatabaseFixture fixture(false);
+    QDir().mkpath(plimsworth::AppPaths::groupContainer());
+    const QByteArray garbage(8192, '\x17');
+    QFile file(storePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(garbage);
+    file.close();
+
+    testing::internal::CaptureStdout();
+    fixture.database.setContainer(fixture.database.makeContainer(false));
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(output.starts_with("Failed to load the snippet store: ")) << output;
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+    EXPECT_TRUE(fixture.alerts.isEmpty()) << "never inside makeContainer()";
+    testsupport::drainMainQueue();
+    EXPECT_EQ(announcements.count, 1) << "announced all the same";
+    EXPECT_EQ(fixture.alerts, QStringList { u"Something went wrong"_s });
+
+    // Edits stay in memory; saving fails loudly; fetches fail; the file is untouched.
+    fixture.snippet(u"kept in memory"_s);
+    testing::internal::CaptureStdout();
+    fixture.database.save();
+    EXPECT_FALSE(testing::internal::GetCapturedStdout().empty());
+    EXPECT_TRUE(fixture.context().hasChanges());
+    EXPECT_FALSE(fixture.context().count(Snippet::fetchRequest()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), garbage);
+    EXPECT_FALSE(QFile::exists(storePath() + u"-wal"_s));
+}
+
+TEST(Database, SaveDebouncerSavesFiveSecondsAfterTheLastResign)
+{
+    plimsworth::ScopedVirtualScheduler scheduler;
+    DatabaseFixture fixture;
+    fixture.snippet(u"pending"_s);
+    int saves = 0;
+    auto resign = [&] {
+        fixture.database.saveDebouncer.schedule([&] {
+            ++saves;
+            fixture.database.save();
+        });
+    };
+    resign();
+    scheduler->advance(3s);
+    resign();
+    scheduler->advance(4999ms);
+    EXPECT_EQ(saves, 0);
+    EXPECT_TRUE(fixture.context().hasChanges());
+    scheduler->advance(1ms);
+    EXPECT_EQ(saves, 1);
+    EXPECT_FALSE(fixture.context().hasChanges());
+    scheduler->advance(1min);
+    EXPECT_EQ(saves, 1);
+}
+
+TEST(Database, SyncSwitchRebuildsOnceTwoSecondsAfterTheLastFlipWithTheValueThen)
+{
+    plimsworth::ScopedVirtualScheduler scheduler;
+    Announcements announcements;
+    DatabaseFixture fixture;
+    const int before = announcements.count;
+    bool enablesSync = false;
+    fixture.database.enablesSync = [&] { return enablesSync; };
+    auto flip = [&](bool on) {
+        enablesSync = on;
+        fixture.database.toggleSyncDebouncer.schedule([&] { fixture.database.rebuildContainer(); });
+    };
+    const auto first = fixture.database.container();
+    fixture.snippet(u"unsaved before the switch"_s);
+
+    flip(true);
+    scheduler->advance(900ms);
+    flip(false);
+    scheduler->advance(900ms);
+    flip(true);
+    scheduler->advance(1999ms);
+    EXPECT_EQ(fixture.database.container(), first);
+    scheduler->advance(1ms);
+    const auto rebuilt = fixture.database.container();
+    ASSERT_NE(rebuilt, first);
+    EXPECT_TRUE(rebuilt->persistentStoreDescriptions().first().cloudKitContainerOptions) << "sync on";
+    testsupport::drainMainQueue();
+    EXPECT_EQ(announcements.count, before + 1);
+
+    // The old context was saved before its store closed: nothing unsaved was lost.
+    EXPECT_EQ(snippetCount(fixture.database), 1);
+    EXPECT_EQ(first->persistentStore(), nullptr);
+    EXPECT_FALSE(first->viewContext()->hasChanges());
+}
+
+TEST(Database, ARebuildSavesWhatTheEditorsHandOverFirst)
+{
+    DatabaseFixture fixture;
+    auto typed = fixture.snippet(u"before"_s);
+    fixture.database.save();
+    // An editor still holding the last keys typed hands them over when asked.
+    plimsworth::Lifecycle::shared().setBeforeSaving([&] { typed->setTitle(u"before and after"_s); });
+    fixture.database.rebuildContainer();
+    plimsworth::Lifecycle::shared().setBeforeSaving(nullptr);
+
+    const auto snippets = fixture.database.viewContext()->fetch(Snippet::fetchRequest());
+    ASSERT_TRUE(snippets && snippets->size() == 1);
+    EXPECT_EQ(snippets->first()->title(), u"before and after"_s);
+    EXPECT_FALSE(fixture.database.viewContext()->hasChanges());
+}
+
+TEST(Database, ARebuildKeepsTheOldContainerWhenItsChangesCannotBeSaved)
+{
+    DatabaseFixture fixture;
+    const auto first = fixture.database.container();
+    refuseSnippetInserts(true);
+    fixture.snippet(u"cannot be written yet"_s);
+    testing::internal::CaptureStdout();
+    fixture.database.rebuildContainer();
+    EXPECT_FALSE(testing::internal::GetCapturedStdout().empty());
+    EXPECT_EQ(fixture.database.container(), first);
+    EXPECT_TRUE(fixture.context().hasChanges());
+
+    refuseSnippetInserts(false);
+    fixture.database.rebuildContainer();
+    EXPECT_NE(fixture.database.container(), first);
+    EXPECT_EQ(snippetCount(fixture.database), 1);
+}
+
+TEST(Database, AValueTheStoreRefusesFailsTheSaveAndKeepsTheChanges)
+{
+    DatabaseFixture fixture;
+    auto saved = fixture.snippet(u"big"_s);
+    fixture.database.save();
+    // A connection that accepts at most 1000 bytes per value stands in for SQLite's own limit.
+    sqlite3* db = fixture.database.container()->persistentStore()->connection();
+    const int limit = sqlite3_limit(db, SQLITE_LIMIT_LENGTH, 1000);
+    const QString body(2000, u'x');
+    saved->detail()->setText(body);
+
+    QString error;
+    EXPECT_FALSE(fixture.context().save(&error)) << "never stored as NULL with success";
+    EXPECT_EQ(error, u"the value of SnippetDetail.text is too large to store (2000 bytes; at most 1000)"_s);
+    EXPECT_TRUE(fixture.context().hasChanges());
+    EXPECT_EQ(saved->detail()->text(), body);
+
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, limit);
+    ASSERT_TRUE(fixture.context().save(&error)) << qPrintable(error);
+    fixture.database.setContainer(fixture.database.makeContainer(false));
+    testsupport::drainMainQueue();
+    const auto reread = fixture.context().fetch(Snippet::fetchRequest()).value();
+    ASSERT_EQ(reread.size(), 1);
+    EXPECT_EQ(reread.first()->detail()->text(), body);
+}
+
+namespace {
+
+// A library of two snippets written to the store and closed: what the next start reads.
+void writeTwoSnippets(DatabaseFixture& fixture)
+{
+    fixture.snippet(u"first"_s);
+    fixture.snippet(u"second"_s);
+    fixture.database.save();
+    fixture.database.setContainer(nullptr);
+    testsupport::drainMainQueue();
+}
+
+int countOf(plimsworth::ManagedObjectContext& context, const QString& entity)
+{
+    return context.count(plimsworth::FetchRequestBase(entity)).value_or(-1);
+}
+
+} // namespace
+
+TEST(DatabaseLoading, TheStoreIsReadInTheBackgroundThenInstalledAndAnnounced)
+{
+    Announcements announcements;
+    DatabaseFixture fixture;
+    writeTwoSnippets(fixture);
+    const int before = announcements.count;
+
+    fixture.database.loadContainer(false);
+    EXPECT_TRUE(fixture.database.isLoading());
+    EXPECT_FALSE(fixture.database.container()) << "nothing to use before the store is read";
+    EXPECT_FALSE(fixture.database.viewContext());
+
+    ASSERT_TRUE(testsupport::waitUntil([&] { return fixture.database.container() != nullptr; }));
+    EXPECT_FALSE(fixture.database.isLoading());
+    EXPECT_EQ(snippetCount(fixture.database), 2);
+    EXPECT_TRUE(fixture.context().automaticallyMergesChangesFromParent());
+    EXPECT_FALSE(fixture.database.container()->persistentStoreDescriptions().first().cloudKitContainerOptions);
+    testsupport::drainMainQueue();
+    EXPECT_EQ(announcements.count, before + 1);
+    EXPECT_TRUE(fixture.alerts.isEmpty());
+}
+
+TEST(DatabaseLoading, AChangeMadeBeforeTheStoreIsReadWaitsForItAndIsKept)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Database&)> change;
+        QString entity;
+        int expected; // objects of `entity` afterwards
+    };
+    const QList<Case> cases {
+        { "new tag", [](Database& database) { EXPECT_TRUE(TagLoader(database).create(u"urgent"_s)); }, Tag::entityName,
+            1 },
+        { "new folder", [](Database& database) { EXPECT_TRUE(FolderLoader(database).create(u"Work"_s, std::nullopt)); },
+            Folder::entityName, 1 },
+        { "new snippet",
+            [](Database& database) {
+                const auto context = database.loadedViewContext();
+                ASSERT_TRUE(context);
+                context->insert<Snippet>()->setTitle(u"typed while loading"_s);
+            },
+            Snippet::entityName, 3 },
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.what);
+        DatabaseFixture fixture;
+        writeTwoSnippets(fixture);
+
+        fixture.database.loadContainer(false);
+        each.change(fixture.database);
+        ASSERT_TRUE(fixture.database.container()) << "the change waited for the store";
+        EXPECT_FALSE(fixture.database.isLoading());
+        EXPECT_EQ(countOf(fixture.context(), each.entity), each.expected);
+        EXPECT_EQ(snippetCount(fixture.database), each.entity == Snippet::entityName ? 3 : 2);
+
+        // The announcement and the reading's own turn on the main queue leave the change alone.
+        const auto installed = fixture.database.container();
+        ASSERT_TRUE(testsupport::waitUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
+        testsupport::drainMainQueue();
+        EXPECT_EQ(fixture.database.container(), installed);
+        EXPECT_TRUE(fixture.context().hasChanges());
+        fixture.database.save();
+
+        Database reopened;
+        reopened.setContainer(reopened.makeContainer(false));
+        EXPECT_EQ(countOf(*reopened.viewContext(), each.entity), each.expected);
+        testsupport::drainMainQueue();
+    }
+}
+
+TEST(DatabaseLoading, AStoreThatFailsToReadIsReportedOnceInstalled)
+{
+    Announcements announcements;
+    DatabaseFixture fixture(false);
+    QDir().mkpath(plimsworth::AppPaths::groupContainer());
+    QFile file(storePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(8192, '\x17'));
+    file.close();
+
+    testing::internal::CaptureStdout();
+    fixture.database.loadContainer(false);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return fixture.database.container() != nullptr; }));
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(output.starts_with("Failed to load the snippet store: ")) << output;
+    EXPECT_EQ(fixture.database.container()->persistentStore(), nullptr);
+    testsupport::drainMainQueue();
+    EXPECT_EQ(announcements.count, 1);
+    EXPECT_EQ(fixture.alerts, QStringList { u"Something went wrong"_s });
+}
+
+TEST(DatabaseLoading, AContainerSetOrRebuiltWhileLoadingWins)
+{
+    DatabaseFixture fixture;
+    writeTwoSnippets(fixture);
+
+    // Set aside: the store read in the background is never installed.
+    fixture.database.loadContainer(false);
+    fixture.database.setContainer(nullptr);
+    EXPECT_FALSE(fixture.database.isLoading());
+    ASSERT_TRUE(testsupport::waitUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
+    testsupport::drainMainQueue();
+    EXPECT_FALSE(fixture.database.container());
+
+    // A rebuild (the sync switch) starts from the library once it is read.
+    fixture.database.loadContainer(false);
+    fixture.database.rebuildContainer();
+    ASSERT_TRUE(fixture.database.container());
+    EXPECT_FALSE(fixture.database.isLoading());
+    EXPECT_EQ(snippetCount(fixture.database), 2);
+    ASSERT_TRUE(testsupport::waitUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
+    testsupport::drainMainQueue();
+    EXPECT_EQ(snippetCount(fixture.database), 2);
+}

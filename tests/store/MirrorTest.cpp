@@ -1,0 +1,516 @@
+// Two libraries (two data folders) kept in step through one mirror folder.
+
+#include "store/Mirror.h"
+#include "foundation/SyncMonitor.h"
+#include "foundation/objects/PersistentContainer.h"
+#include "store/Database.h"
+#include "store/Folder.h"
+#include "store/Snippet.h"
+#include "store/SnippetDetail.h"
+#include "store/StoreModel.h"
+#include "store/Tag.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace {
+
+using namespace brindlet;
+using plimsworth::ObjectRef;
+
+// One machine: its own data folder and container, and a mirror onto the shared folder.
+struct Side {
+    QTemporaryDir data;
+    QString mirrorFolder;
+    QString device;
+    qint64 now = 1'000'000;
+    std::unique_ptr<plimsworth::PersistentContainer> container;
+    std::unique_ptr<Mirror> mirror;
+
+    Side(const QString& folder, const QString& deviceId)
+        : mirrorFolder(folder)
+        , device(deviceId)
+    {
+        open();
+    }
+
+    void open()
+    {
+        container
+            = std::make_unique<plimsworth::PersistentContainer>(StoreModel::name, StoreModel::shared(), data.path());
+        QString error;
+        container->loadPersistentStores([&](const auto&, const QString& e) { error = e; });
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        mirror = std::make_unique<Mirror>(
+            container->viewContext(), mirrorFolder, device, data.filePath(QStringLiteral("Brindlet.mirror.json")));
+        mirror->clock = [this] { return now; };
+        mirror->start();
+    }
+
+    // Quits and launches again on the same data folder.
+    void restart()
+    {
+        mirror.reset();
+        container.reset();
+        open();
+    }
+
+    plimsworth::ManagedObjectContext& context() { return *container->viewContext(); }
+    void save()
+    {
+        QString error;
+        ASSERT_TRUE(context().save(&error)) << error.toStdString();
+    }
+    Mirror::PassResult sync() { return mirror->importPass(); }
+
+    template <class T> QList<ObjectRef<T>> all()
+    {
+        return context().fetch(plimsworth::FetchRequest<T>()).value_or(QList<ObjectRef<T>>());
+    }
+    template <class T> ObjectRef<T> find(const QUuid& id)
+    {
+        for (const ObjectRef<T>& object : all<T>()) {
+            if (object->id() == id) {
+                return object;
+            }
+        }
+        return nullptr;
+    }
+
+    ObjectRef<Snippet> snippet(const QString& title, const QString& text)
+    {
+        auto made = context().insert<Snippet>();
+        made->setId(QUuid::createUuid());
+        made->setTitle(title);
+        made->setCreatedAt(QDateTime::fromMSecsSinceEpoch(now, Qt::UTC));
+        auto detail = context().insert<SnippetDetail>();
+        detail->setId(QUuid::createUuid());
+        detail->setText(text);
+        made->setDetail(detail);
+        return made;
+    }
+    ObjectRef<Folder> folder(const QString& name)
+    {
+        auto made = context().insert<Folder>();
+        made->setId(QUuid::createUuid());
+        made->setName(name);
+        return made;
+    }
+};
+
+QStringList recordFiles(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(
+        QDir(folder).filePath(QStringLiteral("records")), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        files << it.next();
+    }
+    files.sort();
+    return files;
+}
+
+QMap<QString, QDateTime> modificationTimes(const QString& folder)
+{
+    QMap<QString, QDateTime> times;
+    for (const QString& file : recordFiles(folder)) {
+        times.insert(file, QFileInfo(file).lastModified());
+    }
+    return times;
+}
+
+class MirrorTest : public ::testing::Test {
+protected:
+    QTemporaryDir shared;
+    Side a { shared.path(), QStringLiteral("AAAAAAAA-0000-0000-0000-000000000000") };
+    Side b { shared.path(), QStringLiteral("BBBBBBBB-0000-0000-0000-000000000000") };
+};
+
+TEST_F(MirrorTest, SnippetLifeCrossesToTheOtherSide)
+{
+    auto snippet = a.snippet(QStringLiteral("Greeting"), QStringLiteral("hello"));
+    a.save();
+    EXPECT_TRUE(QFile::exists(Mirror::recordsFolder(shared.path(), QStringLiteral("Snippet")) + QLatin1Char('/')
+        + snippet->id()->toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".json")));
+
+    EXPECT_EQ(b.sync().applied, 2);
+    auto copy = b.find<Snippet>(*snippet->id());
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->title(), QStringLiteral("Greeting"));
+    ASSERT_TRUE(copy->detail());
+    EXPECT_EQ(copy->detail()->text(), QStringLiteral("hello"));
+    EXPECT_FALSE(b.context().hasChanges()); // applied and saved in one go
+
+    // Edited, moved into a folder and tagged on A.
+    a.now += 1000;
+    snippet->setTitle(QStringLiteral("Greeting 2"));
+    snippet->detail()->setText(QStringLiteral("hello, world"));
+    auto folder = a.folder(QStringLiteral("Words"));
+    snippet->setFolder(folder);
+    auto tag = a.context().insert<Tag>();
+    tag->setId(QUuid::createUuid());
+    tag->setName(QStringLiteral("polite"));
+    snippet->addTagsObject(tag);
+    a.save();
+    b.sync();
+    EXPECT_EQ(copy->title(), QStringLiteral("Greeting 2"));
+    EXPECT_EQ(copy->detail()->text(), QStringLiteral("hello, world"));
+    ASSERT_TRUE(copy->folder());
+    EXPECT_EQ(copy->folder()->name(), QStringLiteral("Words"));
+    ASSERT_EQ(copy->tags().size(), 1);
+    EXPECT_EQ(copy->tags().first()->name(), QStringLiteral("polite"));
+
+    // What B applied is not written back: A reads nothing new.
+    EXPECT_EQ(a.sync().applied, 0);
+
+    // Deleted on A: gone on B, with its detail; folder and tag stay.
+    a.now += 1000;
+    a.context().deleteObject(snippet.get());
+    a.save();
+    b.sync();
+    EXPECT_TRUE(b.all<Snippet>().isEmpty());
+    EXPECT_TRUE(b.all<SnippetDetail>().isEmpty());
+    EXPECT_EQ(b.all<Folder>().size(), 1);
+    EXPECT_EQ(b.all<Tag>().size(), 1);
+}
+
+TEST_F(MirrorTest, ConcurrentEditsEndTheSameOnBothSides)
+{
+    struct Case {
+        const char* name;
+        qint64 timeA;
+        qint64 timeB;
+        const char* winner;
+    } cases[] = {
+        { "later edit wins", 5'000, 6'000, "from B" },
+        { "later edit wins either way", 8'000, 7'000, "from A" },
+        { "same time: greater device id wins", 9'000, 9'000, "from B" },
+    };
+    auto snippet = a.snippet(QStringLiteral("start"), QString());
+    a.save();
+    b.sync();
+    auto copy = b.find<Snippet>(*snippet->id());
+    ASSERT_TRUE(copy);
+    qint64 base = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        base += 100'000;
+        a.now = base + c.timeA;
+        b.now = base + c.timeB;
+        snippet->setTitle(QStringLiteral("from A"));
+        copy->setTitle(QStringLiteral("from B"));
+        a.save();
+        b.save();
+        a.sync();
+        b.sync();
+        EXPECT_EQ(snippet->title(), QString::fromUtf8(c.winner));
+        EXPECT_EQ(copy->title(), QString::fromUtf8(c.winner));
+    }
+}
+
+TEST_F(MirrorTest, FilesThatAreNotRecordsAreSkippedAndKept)
+{
+    auto snippet = a.snippet(QStringLiteral("one"), QStringLiteral("text"));
+    a.save();
+    const QString folder = Mirror::recordsFolder(shared.path(), QStringLiteral("Snippet"));
+    const QString id = snippet->id()->toString(QUuid::WithoutBraces).toUpper();
+    const QString record = folder + QLatin1Char('/') + id + QStringLiteral(".json");
+    QFile original(record);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = original.readAll();
+    original.close();
+
+    // A sync tool's conflict copy, its partial download, and a record of another id half written.
+    const QUuid otherId = QUuid::createUuid();
+    const QString other = otherId.toString(QUuid::WithoutBraces).toUpper();
+    const QString conflict = folder + QLatin1Char('/') + id + QStringLiteral(".sync-conflict-20260101-1234.json");
+    const QString partial = folder + QStringLiteral("/.syncthing.") + id + QStringLiteral(".json.tmp");
+    const QString half = folder + QLatin1Char('/') + other + QStringLiteral(".json");
+    QByteArray otherBytes = bytes;
+    otherBytes.replace(id.toUtf8(), other.toUtf8());
+    for (const auto& [path, content] : { std::pair { conflict, QByteArray(bytes).replace("one", "conflict") },
+             std::pair { partial, bytes.left(20) }, std::pair { half, otherBytes.left(otherBytes.size() / 2) } }) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    const Mirror::PassResult result = b.sync();
+    EXPECT_EQ(result.skipped, 3);
+    EXPECT_EQ(b.all<Snippet>().size(), 1);
+    EXPECT_EQ(b.find<Snippet>(*snippet->id())->title(), QStringLiteral("one"));
+    for (const QString& path : { conflict, partial, half }) {
+        EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+    }
+    // Once the download completes, the record is read.
+    QFile file(half);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(otherBytes);
+    file.close();
+    EXPECT_EQ(b.sync().skipped, 2);
+    EXPECT_TRUE(b.find<Snippet>(otherId));
+}
+
+TEST_F(MirrorTest, ImportKeepsUnsavedEditsOfTheOtherSide)
+{
+    auto first = a.snippet(QStringLiteral("first"), QStringLiteral("1"));
+    auto second = a.snippet(QStringLiteral("second"), QStringLiteral("2"));
+    a.save();
+    b.sync();
+    auto firstOnB = b.find<Snippet>(*first->id());
+    auto secondOnB = b.find<Snippet>(*second->id());
+
+    // B is typing into its copy of `first` when A's changes come in.
+    b.now = 2'000'000;
+    firstOnB->detail()->setText(QStringLiteral("typed on B, not saved"));
+    a.now = 3'000'000;
+    first->detail()->setText(QStringLiteral("changed on A"));
+    second->setTitle(QStringLiteral("second, renamed on A"));
+    a.save();
+
+    const Mirror::PassResult result = b.sync();
+    EXPECT_EQ(result.deferred, 1);
+    EXPECT_EQ(firstOnB->detail()->text(), QStringLiteral("typed on B, not saved"));
+    EXPECT_EQ(secondOnB->title(), QStringLiteral("second, renamed on A"));
+
+    // B's edit is saved later and is then the newer change on both sides.
+    b.now = 4'000'000;
+    b.save();
+    b.sync();
+    a.sync();
+    EXPECT_EQ(first->detail()->text(), QStringLiteral("typed on B, not saved"));
+    EXPECT_EQ(firstOnB->detail()->text(), QStringLiteral("typed on B, not saved"));
+}
+
+TEST_F(MirrorTest, FolderCycleFromTwoMachinesIsBrokenTheSameWay)
+{
+    auto outer = a.folder(QStringLiteral("Outer"));
+    auto inner = a.folder(QStringLiteral("Inner"));
+    a.save();
+    b.sync();
+    auto outerOnB = b.find<Folder>(*outer->id());
+    auto innerOnB = b.find<Folder>(*inner->id());
+
+    // At the same time: A puts Outer into Inner, B puts Inner into Outer.
+    a.now = 2'000'000;
+    outer->setParent(inner);
+    a.save();
+    b.now = 2'000'500;
+    innerOnB->setParent(outerOnB);
+    b.save();
+
+    a.sync();
+    b.sync();
+    a.sync();
+    b.sync();
+    // Outer's move (the older change) is undone on both; Inner stays in Outer.
+    EXPECT_FALSE(outer->parent());
+    EXPECT_FALSE(outerOnB->parent());
+    EXPECT_EQ(inner->parent(), outer);
+    EXPECT_EQ(innerOnB->parent(), outerOnB);
+    EXPECT_EQ(a.sync().applied, 0);
+    EXPECT_EQ(b.sync().applied, 0);
+}
+
+TEST_F(MirrorTest, RestartWritesAndReadsNothingTwice)
+{
+    auto snippet = a.snippet(QStringLiteral("kept"), QStringLiteral("text"));
+    auto tag = a.context().insert<Tag>();
+    tag->setId(QUuid::createUuid());
+    snippet->addTagsObject(tag);
+    a.save();
+    b.sync();
+    const QMap<QString, QDateTime> before = modificationTimes(shared.path());
+    ASSERT_EQ(before.size(), 3);
+
+    a.restart();
+    b.restart();
+    EXPECT_EQ(modificationTimes(shared.path()), before);
+    EXPECT_EQ(a.sync().applied, 0);
+    EXPECT_EQ(b.sync().applied, 0);
+
+    // A change made while B was not running arrives once.
+    a.now += 1000;
+    a.find<Snippet>(*snippet->id())->setTitle(QStringLiteral("changed while B was away"));
+    a.save();
+    b.mirror.reset();
+    b.container.reset();
+    b.open(); // the start reads it
+    EXPECT_EQ(b.find<Snippet>(*snippet->id())->title(), QStringLiteral("changed while B was away"));
+    EXPECT_EQ(b.sync().applied, 0);
+}
+
+TEST_F(MirrorTest, ReferencesToObjectsNotThereYetAreRetried)
+{
+    auto folder = a.folder(QStringLiteral("Later"));
+    auto snippet = a.snippet(QStringLiteral("waits"), QString());
+    snippet->setFolder(folder);
+    a.save();
+    // The folder's record has not arrived on B's machine yet.
+    const QString folderRecord = Mirror::recordsFolder(shared.path(), QStringLiteral("Folder")) + QLatin1Char('/')
+        + folder->id()->toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".json");
+    const QString aside = shared.filePath(QStringLiteral("aside.json"));
+    ASSERT_TRUE(QFile::rename(folderRecord, aside));
+
+    EXPECT_EQ(b.sync().pending, 1);
+    auto copy = b.find<Snippet>(*snippet->id());
+    ASSERT_TRUE(copy);
+    EXPECT_FALSE(copy->folder());
+
+    ASSERT_TRUE(QFile::rename(aside, folderRecord));
+    const Mirror::PassResult result = b.sync();
+    EXPECT_EQ(result.pending, 0);
+    ASSERT_TRUE(copy->folder());
+    EXPECT_EQ(copy->folder()->name(), QStringLiteral("Later"));
+    // Waiting for the folder never wrote B's partial copy back.
+    EXPECT_EQ(a.sync().applied, 0);
+}
+
+TEST_F(MirrorTest, TombstonesArePrunedAfterThirtyDays)
+{
+    auto snippet = a.snippet(QStringLiteral("short-lived"), QString());
+    a.save();
+    b.sync();
+    a.context().deleteObject(snippet.get());
+    a.save();
+    b.sync();
+    const QString record = Mirror::recordsFolder(shared.path(), QStringLiteral("Snippet")) + QLatin1Char('/')
+        + snippet->id()->toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".json");
+    ASSERT_TRUE(QFile::exists(record));
+    b.now += Mirror::tombstoneLifetime - 1000;
+    b.sync();
+    EXPECT_TRUE(QFile::exists(record));
+    b.now += 2000;
+    b.sync();
+    EXPECT_FALSE(QFile::exists(record));
+    EXPECT_TRUE(b.all<Snippet>().isEmpty());
+}
+
+TEST(MirrorDatabaseTest, SyncSwitchAndFolderAttachTheMirrorAndKeepUnsavedChanges)
+{
+    QTemporaryDir folder;
+    QString chosen;
+    bool syncOn = false;
+    Database database;
+    database.showAlert = [](const QString&) {};
+    database.enablesSync = [&] { return syncOn; };
+    database.mirrorFolder = [&] { return chosen; };
+    database.setContainer(database.makeContainer(false));
+    testsupport::drainMainQueue();
+    EXPECT_EQ(database.mirror(), nullptr);
+    EXPECT_EQ(plimsworth::SyncMonitor::shared().summaryStatus(), plimsworth::SyncMonitor::SummaryStatus::notSyncing);
+
+    // Sync on without a folder: no mirror, and the monitor says no folder is set.
+    syncOn = true;
+    database.rebuildContainer();
+    EXPECT_EQ(database.mirror(), nullptr);
+    EXPECT_EQ(plimsworth::SyncMonitor::shared().accountStatus(), plimsworth::SyncMonitor::AccountStatus::noAccount);
+
+    // A folder chosen: an unsaved snippet survives the rebuild and reaches the folder.
+    chosen = folder.path();
+    auto snippet = database.viewContext()->insert<Snippet>();
+    snippet->setId(QUuid::createUuid());
+    snippet->setTitle(QStringLiteral("typed before the switch"));
+    database.rebuildContainer();
+    testsupport::drainMainQueue();
+    ASSERT_NE(database.mirror(), nullptr);
+    EXPECT_EQ(plimsworth::SyncMonitor::shared().accountStatus(), plimsworth::SyncMonitor::AccountStatus::available);
+    EXPECT_EQ(recordFiles(folder.path()).size(), 1);
+    auto reloaded = database.viewContext()->fetch(plimsworth::FetchRequest<Snippet>());
+    ASSERT_TRUE(reloaded && reloaded->size() == 1);
+    EXPECT_EQ(reloaded->first()->title(), QStringLiteral("typed before the switch"));
+    database.setContainer(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+void ageRecordFolders(const QString& mirror)
+{
+    const struct timespec old[2] = { { 0, UTIME_OMIT }, { QDateTime::currentSecsSinceEpoch() - 3600, 0 } };
+    for (const char* entity : { "Folder", "Snippet", "SnippetDetail", "Tag" }) {
+        ASSERT_EQ(
+            ::utimensat(AT_FDCWD,
+                QFile::encodeName(Mirror::recordsFolder(mirror, QString::fromLatin1(entity))).constData(), old, 0),
+            0);
+    }
+}
+
+TEST_F(MirrorTest, PollPassesOverUnchangedFoldersAndTheFullPassReadsEverything)
+{
+    auto snippet = a.snippet(QStringLiteral("polled"), QString());
+    a.save();
+    b.sync();
+    ageRecordFolders(shared.path());
+    EXPECT_EQ(b.mirror->importPass(false).applied, 0); // settles the aged folders
+
+    // A record renamed into the folder moves the folder's time: the quick pass reads it.
+    a.now += 1000;
+    snippet->setTitle(QStringLiteral("renamed on A"));
+    a.save();
+    EXPECT_EQ(b.mirror->importPass(false).applied, 1);
+    EXPECT_EQ(b.find<Snippet>(*snippet->id())->title(), QStringLiteral("renamed on A"));
+
+    // A record rewritten in place leaves the folder's time: only the full pass sees it.
+    ageRecordFolders(shared.path());
+    b.mirror->importPass(false);
+    const QString record = Mirror::recordsFolder(shared.path(), QStringLiteral("Snippet")) + QLatin1Char('/')
+        + snippet->id()->toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".json");
+    QFile file(record);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    bytes.replace("renamed on A", "rewritten in place");
+    bytes.replace(QByteArray::number(a.now), QByteArray::number(a.now + 500));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+    ageRecordFolders(shared.path());
+    EXPECT_EQ(b.mirror->importPass(false).applied, 0);
+    EXPECT_EQ(b.mirror->importPass(true).applied, 1);
+    EXPECT_EQ(b.find<Snippet>(*snippet->id())->title(), QStringLiteral("rewritten in place"));
+}
+
+} // namespace
+
+// A library whose bodies were never opened since it was loaded is mirrored whole, and the
+// mirror's pass over it leaves the bodies unread again.
+TEST_F(MirrorTest, BodiesNeverOpenedAreMirroredWholeAndNotKept)
+{
+    const QString body = QStringLiteral("line one\r\nline \u00e9 two\n") + QString(5000, QLatin1Char('x'));
+    auto snippet = a.snippet(QStringLiteral("kept"), body);
+    const QUuid id = *snippet->id();
+    a.save();
+    snippet.reset();
+
+    // A's next start mirrors into a folder that knows nothing yet: every record is written.
+    QTemporaryDir other;
+    a.mirrorFolder = other.path();
+    QFile::remove(a.data.filePath(QStringLiteral("Brindlet.mirror.json")));
+    a.restart();
+    auto detail = a.find<Snippet>(id)->detail();
+    const int text = SnippetDetail::entity().propertyIndex(u"text");
+    EXPECT_FALSE(detail->isLoaded(text));
+    Side c { other.path(), QStringLiteral("CCCCCCCC-0000-0000-0000-000000000000") };
+    EXPECT_EQ(c.find<Snippet>(id)->detail()->text(), body);
+
+    // A title edit of the never-opened snippet is saved and mirrored with its body intact.
+    a.now += 1000;
+    a.find<Snippet>(id)->setTitle(QStringLiteral("renamed"));
+    a.save();
+    c.sync();
+    EXPECT_EQ(c.find<Snippet>(id)->title(), QStringLiteral("renamed"));
+    EXPECT_EQ(c.find<Snippet>(id)->detail()->text(), body);
+    a.restart();
+    EXPECT_EQ(a.find<Snippet>(id)->detail()->text(), body);
+}

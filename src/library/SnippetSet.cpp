@@ -30,15 +30,6 @@ void SnippetSet::remove(const Snippet* snippet)
     m_members.remove(const_cast<Snippet*>(snippet));
 }
 
-QSet<Snippet*> SnippetSet::pointers() const
-{
-    QSet<Snippet*> set;
-    for (auto it = m_members.keyBegin(); it != m_members.keyEnd(); ++it) {
-        set.insert(*it);
-    }
-    return set;
-}
-
 bool operator==(const SnippetSet& a, const SnippetSet& b)
 {
     if (a.m_members.size() != b.m_members.size()) {

@@ -4,7 +4,6 @@
 
 #include <QHash>
 #include <QList>
-#include <QSet>
 
 #include <cstddef>
 #include <initializer_list>
@@ -31,8 +30,6 @@ public:
     bool isEmpty() const { return m_members.isEmpty(); }
     // The members in no particular order.
     QList<ObjectRef<Snippet>> values() const { return m_members.values(); }
-    // The members as plain pointers, valid while this set lives (for SnippetGroupViewModel).
-    QSet<Snippet*> pointers() const;
 
     friend bool operator==(const SnippetSet& a, const SnippetSet& b);
 

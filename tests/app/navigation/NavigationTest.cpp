@@ -119,7 +119,6 @@ TEST(Navigation, SnippetSetsIgnoreOrderAndDuplicates)
     EXPECT_EQ(qHash(DetailTag::snippet(ab)), qHash(DetailTag::snippet(ba)));
     EXPECT_NE(DetailTag::snippet({}), DetailTag::tool(tool(u"Base64"_s)));
     EXPECT_EQ(DetailTag::tool(tool(u"Base64"_s)), DetailTag::tool(tool(u"Base64"_s)));
-    EXPECT_EQ(ab.pointers(), (QSet<Snippet*> { a.get(), b.get() }));
 }
 
 TEST(Navigation, DetailRootFollowsWhicheverSelectionChangedLast)

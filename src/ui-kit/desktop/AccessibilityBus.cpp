@@ -2,10 +2,12 @@
 
 #include "ui-kit/desktop/X11.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 
 #include <dbus/dbus.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace plimsworth {
@@ -62,9 +64,26 @@ Message send(DBusConnection* connection, DBusMessage* call, std::chrono::millise
     return reply;
 }
 
+// Runs the handshake for at most `timeout`. A blocking call on a connection still shaking hands
+// would wait for the peer without limit, so a silent peer must be caught here.
+bool authenticate(DBusConnection* connection, std::chrono::milliseconds timeout)
+{
+    const QDeadlineTimer deadline(timeout);
+    while (!dbus_connection_get_is_authenticated(connection)) {
+        if (!dbus_connection_get_is_connected(connection) || deadline.hasExpired()) {
+            return false;
+        }
+        dbus_connection_read_write(connection, static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
+    }
+    return true;
+}
+
 // Joins the bus; a bus that is not there or does not answer in time fails.
 bool sayHello(DBusConnection* connection, std::chrono::milliseconds timeout)
 {
+    if (!authenticate(connection, timeout)) {
+        return false;
+    }
     const Message hello(dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "Hello"));
     return hello && send(connection, hello.get(), timeout) != nullptr;
 }

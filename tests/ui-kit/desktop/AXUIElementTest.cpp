@@ -176,6 +176,7 @@ TEST_F(AXUIElementTest, SizeAndPositionAreBoxedValuesOfTheirKind)
 
 TEST(AXUIElement, WithoutPowersOverOtherApplicationsEverythingIsAbsentOrEmpty)
 {
+    AXUIElement::setBackend(std::make_shared<UnavailableAccessibilityBackend>());
     const AXUIElement app = AXUIElement::application(::getpid());
     EXPECT_EQ(app.pid(), 0);
     EXPECT_EQ(app.size(), std::nullopt);
@@ -187,4 +188,5 @@ TEST(AXUIElement, WithoutPowersOverOtherApplicationsEverythingIsAbsentOrEmpty)
     EXPECT_EQ(AXUIElement::element(0, 0, AXUIElement::systemWide()), std::nullopt);
     app.setSize(QSizeF(1, 1)); // does nothing, throws nothing
     app.perform(QStringLiteral("AXRaise"));
+    AXUIElement::setBackend(nullptr);
 }

@@ -1,5 +1,6 @@
 #include "ui-kit/desktop/AtspiAccessibilityBackend.h"
 
+#include "foundation/ValueHelpers.h"
 #include "ui-kit/desktop/AccessibilityNames.h"
 #include "ui-kit/desktop/X11.h"
 #include "ui-kit/desktop/X11TopLevelWindow.h"
@@ -52,28 +53,7 @@ QString takeText(gchar* text)
     return result;
 }
 
-bool isNumber(const QVariant& value)
-{
-    switch (value.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
-
-// The time one call of the interface may take, from its start.
-class AtspiAccessibilityBackend::Call {
-public:
-    explicit Call(AtspiAccessibilityBackend& backend) { backend.m_deadline = QDeadlineTimer(callLimit); }
-};
 
 AtspiAccessibilityBackend::AtspiAccessibilityBackend(AccessibilityBusPlaces places)
     : m_places(std::move(places))
@@ -113,6 +93,21 @@ bool AtspiAccessibilityBackend::canSend() const
     }
     atspi_set_timeout(static_cast<gint>(std::min<qint64>(left, messageLimit.count())), -1);
     return true;
+}
+
+void AtspiAccessibilityBackend::startCall()
+{
+    m_deadline = QDeadlineTimer(callLimit);
+}
+
+AXError AtspiAccessibilityBackend::begin(quint64 handle, Accessible*& accessible)
+{
+    startCall();
+    const AXError reached = reach(handle, accessible);
+    if (reached == AXError::success && !canSend()) {
+        return AXError::cannotComplete;
+    }
+    return reached;
 }
 
 AXError AtspiAccessibilityBackend::reach(quint64 handle, Accessible*& accessible)
@@ -199,7 +194,7 @@ quint64 AtspiAccessibilityBackend::applicationHandle(pid_t pid)
     if (const quint64 known = m_applications.value(pid); known != 0) {
         return known;
     }
-    Call call(*this);
+    startCall();
     Accessible* application = connected() ? findApplication(pid) : nullptr;
     quint64 handle = 0;
     if (application != nullptr) {
@@ -391,9 +386,8 @@ std::optional<QVariant> AtspiAccessibilityBackend::readAttribute(Accessible* acc
 
 AXError AtspiAccessibilityBackend::copyAttributeValue(quint64 element, const QString& attribute, QVariant& value)
 {
-    Call call(*this);
     Accessible* accessible = nullptr;
-    if (const AXError error = reach(element, accessible); error != AXError::success) {
+    if (const AXError error = begin(element, accessible); error != AXError::success) {
         return error;
     }
     std::optional<QVariant> read = readAttribute(accessible, attribute);
@@ -407,9 +401,8 @@ AXError AtspiAccessibilityBackend::copyAttributeValue(quint64 element, const QSt
 AXError AtspiAccessibilityBackend::copyAttributeValues(
     quint64 element, const QString& attribute, qsizetype index, qsizetype maxValues, QVariantList& values)
 {
-    Call call(*this);
     Accessible* accessible = nullptr;
-    if (const AXError error = reach(element, accessible); error != AXError::success) {
+    if (const AXError error = begin(element, accessible); error != AXError::success) {
         return error;
     }
     const bool isList = attribute == Names::children
@@ -489,22 +482,18 @@ bool AtspiAccessibilityBackend::writeValue(Accessible* accessible, const QVarian
             && atspi_editable_text_set_text_contents(text.get(), value.toString().toUtf8().constData(), nullptr)
             != FALSE;
     }
-    if (isNumber(value)) {
+    if (const std::optional<double> wanted = detail::valueAs<double>(value)) {
         const Ref<AtspiValue> number(atspi_accessible_get_value_iface(accessible));
-        return number && canSend() && atspi_value_set_current_value(number.get(), value.toDouble(), nullptr) != FALSE;
+        return number && canSend() && atspi_value_set_current_value(number.get(), *wanted, nullptr) != FALSE;
     }
     return false;
 }
 
 AXError AtspiAccessibilityBackend::setAttributeValue(quint64 element, const QString& attribute, const QVariant& value)
 {
-    Call call(*this);
     Accessible* accessible = nullptr;
-    if (const AXError error = reach(element, accessible); error != AXError::success) {
+    if (const AXError error = begin(element, accessible); error != AXError::success) {
         return error;
-    }
-    if (!canSend()) {
-        return AXError::cannotComplete;
     }
     bool done = false;
     if (attribute == Names::size || attribute == Names::position) {
@@ -556,13 +545,9 @@ std::optional<bool> AtspiAccessibilityBackend::valueSettable(Accessible* accessi
 
 AXError AtspiAccessibilityBackend::isAttributeSettable(quint64 element, const QString& attribute, bool& settable)
 {
-    Call call(*this);
     Accessible* accessible = nullptr;
-    if (const AXError error = reach(element, accessible); error != AXError::success) {
+    if (const AXError error = begin(element, accessible); error != AXError::success) {
         return error;
-    }
-    if (!canSend()) {
-        return AXError::cannotComplete;
     }
     std::optional<bool> answer;
     if (attribute == Names::size || attribute == Names::position) {
@@ -587,13 +572,9 @@ AXError AtspiAccessibilityBackend::isAttributeSettable(quint64 element, const QS
 
 AXError AtspiAccessibilityBackend::performAction(quint64 element, const QString& action)
 {
-    Call call(*this);
     Accessible* accessible = nullptr;
-    if (const AXError error = reach(element, accessible); error != AXError::success) {
+    if (const AXError error = begin(element, accessible); error != AXError::success) {
         return error;
-    }
-    if (!canSend()) {
-        return AXError::cannotComplete;
     }
     if (const Ref<AtspiAction> actions(atspi_accessible_get_action_iface(accessible)); actions && canSend()) {
         const qsizetype index = Names::actionIndex(action, actionNames(actions.get()));
@@ -614,13 +595,9 @@ AXError AtspiAccessibilityBackend::performAction(quint64 element, const QString&
 
 AXError AtspiAccessibilityBackend::pid(quint64 element, pid_t& pid)
 {
-    Call call(*this);
     Accessible* accessible = nullptr;
-    if (const AXError error = reach(element, accessible); error != AXError::success) {
+    if (const AXError error = begin(element, accessible); error != AXError::success) {
         return error;
-    }
-    if (!canSend()) {
-        return AXError::cannotComplete;
     }
     GErrorHolder error;
     const guint owner = atspi_accessible_get_process_id(accessible, error.out());
@@ -651,9 +628,8 @@ quint64 AtspiAccessibilityBackend::deepestAt(Accessible* root, int x, int y)
 
 AXError AtspiAccessibilityBackend::elementAtPosition(quint64 root, float x, float y, quint64& element)
 {
-    Call call(*this);
     Accessible* accessible = nullptr;
-    if (const AXError error = reach(root, accessible); error != AXError::success) {
+    if (const AXError error = begin(root, accessible); error != AXError::success) {
         return error;
     }
     const int pointX = static_cast<int>(x);

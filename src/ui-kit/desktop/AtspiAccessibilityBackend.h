@@ -66,8 +66,10 @@ private:
         Accessible* accessible = nullptr; // owned reference; null while an application is awaited
         pid_t pid = 0; // the awaited application's process
     };
-    class Call;
-
+    // Starts the time one call of the interface may take.
+    void startCall();
+    // Starts a call on an element: the element when the bus is there and it is known.
+    AXError begin(quint64 handle, Accessible*& accessible);
     bool connected();
     // Lets one more message go out when the call has time left, bounding its wait.
     bool canSend() const;

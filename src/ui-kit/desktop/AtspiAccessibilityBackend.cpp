@@ -79,9 +79,15 @@ bool AtspiAccessibilityBackend::connected()
     if (step.count() <= 0 || !reachableAccessibilityBus(m_places, step)) {
         return false; // asked again on a later call
     }
+    // Started by something else in this process, the library may hold no bus, and it ends the
+    // process when asked to use the bus it does not have: better not to use it at all.
+    if (atspi_is_initialized()) {
+        busState = BusState::failed;
+        return false;
+    }
     // The bus answered just now, so the library's own (unbounded) look-up finds it at once.
     atspi_set_timeout(static_cast<gint>(messageLimit.count()), -1);
-    busState = atspi_init() == 2 ? BusState::failed : BusState::connected;
+    busState = atspi_init() == 0 ? BusState::connected : BusState::failed;
     return busState == BusState::connected;
 }
 

@@ -9,6 +9,7 @@
 #include "ui-kit/HUDView.h"
 #include "ui-kit/MoreAppsView.h"
 #include "ui-kit/ToasterView.h"
+#include "ui-kit/desktop/AXUIElement.h"
 #include "ui-kit/desktop/MenuHandler.h"
 
 #include "support/TestSupport.h"
@@ -82,10 +83,13 @@ TEST(DemoScreen, TheLibraryPagesShowEveryPieceAndTheirControlsWork)
     EXPECT_TRUE(catalogue.opened()->text().contains(TallowmereApp::all()[3].link));
     EXPECT_TRUE(testsupport::waitUntil([&] { return !catalogue.list()->cell(0)->icon()->uxImage().isNull(); }));
 
+    // Whatever the machine's accessibility bus holds, the screen says when there is nothing.
+    AXUIElement::setBackend(std::make_shared<UnavailableAccessibilityBackend>());
     SystemScreen system;
     system.show();
     EXPECT_GE(system.windows()->topLevelItemCount(), 1);
-    EXPECT_TRUE(system.element()->text().contains(QStringLiteral("not available")));
+    EXPECT_TRUE(system.element()->text().startsWith(QStringLiteral("None:")));
+    AXUIElement::setBackend(nullptr);
     system.command()->setText(QStringLiteral("printf 'hello'"));
     system.runCommand();
     EXPECT_EQ(system.output()->text(), QStringLiteral("hello"));

@@ -1,5 +1,7 @@
 #include "ui-kit/desktop/AXUIElement.h"
 
+#include "ui-kit/desktop/AtspiAccessibilityBackend.h"
+
 namespace plimsworth {
 
 namespace {
@@ -11,7 +13,7 @@ constexpr qsizetype maximumListValues = 9999;
 
 std::shared_ptr<AccessibilityBackend>& currentBackend()
 {
-    static std::shared_ptr<AccessibilityBackend> backend = std::make_shared<UnavailableAccessibilityBackend>();
+    static std::shared_ptr<AccessibilityBackend> backend = std::make_shared<AtspiAccessibilityBackend>();
     return backend;
 }
 
@@ -30,7 +32,7 @@ std::shared_ptr<AccessibilityBackend> AXUIElement::backend()
 
 void AXUIElement::setBackend(std::shared_ptr<AccessibilityBackend> backend)
 {
-    currentBackend() = backend ? std::move(backend) : std::make_shared<UnavailableAccessibilityBackend>();
+    currentBackend() = backend ? std::move(backend) : std::make_shared<AtspiAccessibilityBackend>();
 }
 
 AXUIElement AXUIElement::systemWide()

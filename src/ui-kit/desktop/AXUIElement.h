@@ -38,15 +38,17 @@ enum class AXError : int {
 // Attribute values are QVariants holding a bool (a Boolean), a number (qint64 or double), a
 // QString, an AXUIElement, an AXValue or a QVariantList of them.
 //
-// This desktop gives an application no powers over other applications' windows: the default
-// back end answers every call with `apiDisabled`, as the interface does for a process without
-// the accessibility permission, so reads are absent or empty and writes do nothing.
+// The default back end reaches other applications through the Linux accessibility bus
+// (AtspiAccessibilityBackend.h); where there is no bus it answers every call with `apiDisabled`,
+// as the interface does for a process without the accessibility permission, so reads are absent
+// or empty and writes do nothing.
 class AXUIElement {
 public:
     AXUIElement() = default;
     AXUIElement(std::shared_ptr<AccessibilityBackend> backend, quint64 handle);
 
-    // The back end every new element uses; tests put their own in place.
+    // The back end every new element uses; tests put their own in place, null puts the default
+    // back in.
     static std::shared_ptr<AccessibilityBackend> backend();
     static void setBackend(std::shared_ptr<AccessibilityBackend> backend);
 

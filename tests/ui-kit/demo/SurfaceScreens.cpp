@@ -370,13 +370,17 @@ void SystemScreen::readElement()
     const std::optional<AXUIElement> element
         = AXUIElement::element(pointer.x(), pointer.y(), AXUIElement::systemWide());
     if (!element) {
-        m_element->setText(QStringLiteral("None: controlling other applications' windows is not available here."));
+        m_element->setText(QStringLiteral(
+            "None: nothing under the pointer publishes accessibility, or the accessibility bus is not running."));
         return;
     }
-    m_element->setText(QStringLiteral("Process %1, size %2 × %3")
+    const QSizeF size = element->size().value_or(QSizeF());
+    m_element->setText(QStringLiteral("%1 “%2”, process %3, size %4 × %5")
+                           .arg(element->value<QString>(QStringLiteral("AXRole")).value_or(QStringLiteral("?")),
+                               element->value<QString>(QStringLiteral("AXTitle")).value_or(QString()))
                            .arg(element->pid())
-                           .arg(element->size().value_or(QSizeF()).width())
-                           .arg(element->size().value_or(QSizeF()).height()));
+                           .arg(size.width())
+                           .arg(size.height()));
 }
 
 void SystemScreen::runCommand()

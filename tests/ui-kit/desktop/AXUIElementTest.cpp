@@ -1,7 +1,11 @@
 #include "ui-kit/desktop/AXUIElement.h"
+#include "ui-kit/desktop/AtspiAccessibilityBackend.h"
+
+#include "support/SilentSocket.h"
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QHash>
 
 using namespace plimsworth;
@@ -176,15 +180,38 @@ TEST_F(AXUIElementTest, SizeAndPositionAreBoxedValuesOfTheirKind)
 
 TEST(AXUIElement, WithoutPowersOverOtherApplicationsEverythingIsAbsentOrEmpty)
 {
-    const AXUIElement app = AXUIElement::application(::getpid());
-    EXPECT_EQ(app.pid(), 0);
-    EXPECT_EQ(app.size(), std::nullopt);
-    EXPECT_EQ(app.position(), std::nullopt);
-    EXPECT_EQ(app.parent(), std::nullopt);
-    EXPECT_EQ(app.value<QString>(QStringLiteral("AXTitle")), std::nullopt);
-    EXPECT_TRUE(app.elements(QStringLiteral("AXWindows")).isEmpty());
-    EXPECT_EQ(app.isSettable(QStringLiteral("AXSize")), std::nullopt);
-    EXPECT_EQ(AXUIElement::element(0, 0, AXUIElement::systemWide()), std::nullopt);
-    app.setSize(QSizeF(1, 1)); // does nothing, throws nothing
-    app.perform(QStringLiteral("AXRaise"));
+    // A refusing back end, and the bus back end with no bus or a hung one.
+    testsupport::SilentSocket silent;
+    ASSERT_TRUE(silent.isListening());
+    AccessibilityBusPlaces hung;
+    hung.sessionBusAddress = silent.busAddress();
+    const struct {
+        const char* name;
+        std::shared_ptr<AccessibilityBackend> backend;
+    } cases[] = {
+        { "refusing", std::make_shared<UnavailableAccessibilityBackend>() },
+        { "no bus", std::make_shared<AtspiAccessibilityBackend>(AccessibilityBusPlaces()) },
+        { "hung bus", std::make_shared<AtspiAccessibilityBackend>(hung) },
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        AXUIElement::setBackend(row.backend);
+        QElapsedTimer clock;
+        clock.start();
+        const AXUIElement app = AXUIElement::application(::getpid());
+        EXPECT_EQ(app.pid(), 0);
+        EXPECT_EQ(app.size(), std::nullopt);
+        EXPECT_EQ(app.position(), std::nullopt);
+        EXPECT_EQ(app.parent(), std::nullopt);
+        EXPECT_EQ(app.value<QString>(QStringLiteral("AXTitle")), std::nullopt);
+        EXPECT_EQ(app.boolValue(QStringLiteral("AXEnabled")), std::nullopt);
+        EXPECT_TRUE(app.elements(QStringLiteral("AXWindows")).isEmpty());
+        EXPECT_EQ(app.isSettable(QStringLiteral("AXSize")), std::nullopt);
+        EXPECT_EQ(AXUIElement::element(0, 0, AXUIElement::systemWide()), std::nullopt);
+        app.setSize(QSizeF(1, 1)); // does nothing, throws nothing
+        app.perform(QStringLiteral("AXRaise"));
+        // Eleven calls, each bounded on its own: far from the minutes a blocked one could take.
+        EXPECT_LT(clock.elapsed(), 10000);
+    }
+    AXUIElement::setBackend(nullptr);
 }

@@ -6,11 +6,11 @@
 #include "app/RegularDetailView.h"
 #include "app/RegularView.h"
 #include "app/Sidebar.h"
-#include "foundation/NotificationCenter.h"
-#include "preferences/Store.h"
 #include "editing/SnippetView.h"
+#include "foundation/NotificationCenter.h"
 #include "library/SnippetGroupView.h"
 #include "library/SnippetListModel.h"
+#include "preferences/Store.h"
 #include "store/Database.h"
 #include "store/StoreNotifications.h"
 #include "tools/catalogue/SidebarToolsSection.h"
@@ -179,6 +179,45 @@ TEST_F(MainViewTest, PushedPagesStackAboveTheRootWithABackButton)
     vm().detailRouter().setRoutes(routes);
     EXPECT_EQ(detail()->pushedPages().size(), routes.size());
     vm().detailRouter().clear();
+}
+
+TEST_F(MainViewTest, TheInfoPageIsTitledByItsSnippet)
+{
+    vm().setSnippets(SnippetSet { a });
+    vm().detailRouter().push(Route::snippetInfo(a));
+    EXPECT_TRUE(detail()->titleLabel()->isVisible());
+    EXPECT_EQ(detail()->titleLabel()->text(), "Alpha");
+
+    // A rename shows at once; a snippet without a title gives an empty title, not a made-up one.
+    a->setTitle(QStringLiteral("Alpha two"));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return detail()->titleLabel()->text() == "Alpha two"; }, 5000))
+        << detail()->titleLabel()->text().toStdString();
+    auto untitled = context->insert<Snippet>();
+    vm().detailRouter().push(Route::snippetInfo(untitled));
+    EXPECT_EQ(detail()->titleLabel()->text(), "");
+    vm().detailRouter().clear();
+}
+
+// At the default window size a tool on the detail root shows its name where a pushed page shows
+// its title, without a way back; a snippet on the root has no such bar.
+TEST_F(MainViewTest, AToolPageShowsTheToolsName)
+{
+    const AnyTool tool = AnyTool::all().first();
+    vm().setTool(tool);
+    ASSERT_NE(qobject_cast<ToolView*>(detail()->rootPage()), nullptr);
+    EXPECT_TRUE(detail()->titleLabel()->isVisible());
+    EXPECT_EQ(detail()->titleLabel()->text(), tool.tool().name());
+    EXPECT_FALSE(detail()->backButton()->isVisible());
+
+    // Pushed as a route, it is titled the same and has the back button.
+    vm().detailRouter().push(Route::tool(AnyTool::all().last()));
+    EXPECT_EQ(detail()->titleLabel()->text(), AnyTool::all().last().tool().name());
+    EXPECT_TRUE(detail()->backButton()->isVisible());
+    vm().detailRouter().clear();
+
+    vm().setSnippets(SnippetSet { a });
+    EXPECT_FALSE(detail()->titleLabel()->isVisible());
+    EXPECT_FALSE(detail()->backButton()->isVisible());
 }
 
 TEST_F(MainViewTest, OnlyTheMenuBarSwitchUpdatesTheTrayItem)

@@ -2,6 +2,9 @@
 // snippet page holds a web editor, so this runs with a display).
 #include "app/MainView.h"
 #include "app/MainWindow.h"
+#include "app/MenuBarService.h"
+#include "app/MenuBarView.h"
+#include "app/QuickNoteWindow.h"
 #include "app/RegularContentView.h"
 #include "app/RegularDetailView.h"
 #include "app/RegularView.h"
@@ -19,13 +22,18 @@
 #include "tools/framework/ToolGroupViewModel.h"
 #include "ui-kit/Appearance.h"
 
+#include "quick-insert/MenuBarViewModel.h"
+#include "quick-insert/QuickNoteView.h"
 #include "support/TestSupport.h"
 #include "ui-kit/SearchField.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -270,6 +278,54 @@ TEST(MainWindow, ShowsWithTheProductTitle)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_EQ(window.windowTitle(), "Brindlet");
     EXPECT_NE(window.mainView(), nullptr);
+}
+
+// Plain GNOME has no tray: there the File menu leads to the tray's quick note, in a small window
+// of its own that keeps the note when closed.
+TEST(MainWindow, WithoutATrayTheFileMenuOpensTheQuickNote)
+{
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QStringList menus;
+    for (QAction* action : window.menuBar()->actions()) {
+        menus << action->text().remove(QLatin1Char('&'));
+    }
+    EXPECT_EQ(menus, (QStringList { "File", "View", "Format" }));
+
+    window.desktopHasTray = [] { return true; };
+    emit window.fileMenu()->aboutToShow();
+    EXPECT_FALSE(window.quickNoteAction()->isVisible());
+    window.desktopHasTray = [] { return false; };
+    emit window.fileMenu()->aboutToShow();
+    EXPECT_TRUE(window.quickNoteAction()->isVisible());
+    EXPECT_EQ(window.quickNoteAction()->text().remove(QLatin1Char('&')), QStringLiteral("Quick Note…"));
+    EXPECT_EQ(window.fileMenu()->actions().first(), window.quickNoteAction());
+
+    window.quickNoteAction()->trigger();
+    QuickNoteWindow& note = QuickNoteWindow::shared();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&note));
+    EXPECT_TRUE(note.isWindow());
+    EXPECT_EQ(note.size(), QuickNoteWindow::contentSize);
+    ASSERT_NE(note.view()->noteView()->textEditor(), nullptr) << "the code editor comes with the window";
+    EXPECT_EQ(note.view()->noteView()->titleField()->placeholderText(), QStringLiteral("Untitled"));
+
+    // Closing only hides it; the note is there when it opens again.
+    note.viewModel()->setText(QStringLiteral("remember the milk"));
+    note.close();
+    EXPECT_FALSE(note.isVisible());
+    window.quickNoteAction()->trigger();
+    EXPECT_TRUE(note.isVisible());
+    EXPECT_EQ(note.viewModel()->text(), QStringLiteral("remember the milk"));
+
+    // Pinned, it stays above other windows.
+    MenuBarService::shared().setPins(true);
+    EXPECT_TRUE(note.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(note.isVisible());
+    MenuBarService::shared().setPins(false);
+    EXPECT_FALSE(note.windowFlags() & Qt::WindowStaysOnTopHint);
+    note.viewModel()->setText(QString());
+    note.close();
 }
 
 } // namespace

@@ -87,6 +87,12 @@ void QuickNoteView::makeEditor()
     m_layout->replaceWidget(m_placeholder, m_editor);
     delete m_placeholder;
     m_placeholder = nullptr;
+    // Made last, the editor would come after the bottom row in the Tab order: it follows "Add".
+    QWidget* keys = m_editor;
+    while (keys->focusProxy() != nullptr) {
+        keys = keys->focusProxy(); // the widget that takes the keys (the view itself takes no focus)
+    }
+    QWidget::setTabOrder(m_add, keys);
     emit editorCreated();
 }
 

@@ -10,6 +10,7 @@
 #include "app/RegularView.h"
 #include "app/Sidebar.h"
 #include "editing/SnippetView.h"
+#include "editors/web/EditorView.h"
 #include "foundation/NotificationCenter.h"
 #include "library/SnippetGroupView.h"
 #include "library/SnippetListModel.h"
@@ -309,6 +310,11 @@ TEST(MainWindow, WithoutATrayTheFileMenuOpensTheQuickNote)
     EXPECT_EQ(note.size(), QuickNoteWindow::contentSize);
     ASSERT_NE(note.view()->noteView()->textEditor(), nullptr) << "the code editor comes with the window";
     EXPECT_EQ(note.view()->noteView()->titleField()->placeholderText(), QStringLiteral("Untitled"));
+    // From the keyboard: Tab goes from the title over "Add" into the text, before the bottom row.
+    QWidget* afterAdd = note.view()->noteView()->addButton()->nextInFocusChain();
+    EditorView* editor = note.view()->noteView()->textEditor();
+    EXPECT_TRUE(afterAdd == editor || editor->isAncestorOf(afterAdd))
+        << (afterAdd != nullptr ? afterAdd->metaObject()->className() : "none");
 
     // Closing only hides it; the note is there when it opens again.
     note.viewModel()->setText(QStringLiteral("remember the milk"));

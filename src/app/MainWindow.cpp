@@ -1,12 +1,15 @@
 #include "app/MainWindow.h"
 
+#include "app/FormatCommands.h"
 #include "app/MainView.h"
+#include "app/QuickNoteWindow.h"
 #include "app/RegularView.h"
 #include "preferences/Store.h"
 #include "settings/ActionManager.h"
 #include "settings/SettingsView.h"
 
 #include <QMenuBar>
+#include <QSystemTrayIcon>
 
 namespace brindlet {
 
@@ -24,7 +27,11 @@ MainWindow::MainWindow(Store& store, QWidget* parent)
     resize(1300, 800);
     setCentralWidget(m_view);
 
+    desktopHasTray = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    m_file = file;
+    m_quickNote = file->addAction(QStringLiteral("&Quick Note…"), this, [] { QuickNoteWindow::shared().present(); });
+    connect(file, &QMenu::aboutToShow, this, &MainWindow::updateQuickNote);
     QAction* settings = file->addAction(QStringLiteral("Settings…"), this, [] { SettingsView::showWindow(); });
     settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     settings->setMenuRole(QAction::PreferencesRole);
@@ -36,6 +43,15 @@ MainWindow::MainWindow(Store& store, QWidget* parent)
     QAction* sidebar
         = view->addAction(QStringLiteral("Toggle Sidebar"), m_view->regularView(), &RegularView::toggleSidebar);
     sidebar->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
+    m_format = menuBar()->addMenu(QStringLiteral("F&ormat"));
+    m_formatCommands = new FormatCommands(m_format);
+    updateQuickNote();
+}
+
+void MainWindow::updateQuickNote()
+{
+    // With a tray the quick note is the tray item's; without one this is the way to it.
+    m_quickNote->setVisible(!desktopHasTray || !desktopHasTray());
 }
 
 void MainWindow::bringToFront()

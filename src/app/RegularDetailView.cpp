@@ -1,11 +1,11 @@
 #include "app/RegularDetailView.h"
 
 #include "app/navigation/RegularViewModel.h"
-#include "preferences/Store.h"
 #include "editing/MarkdownView.h"
 #include "editing/SnippetInfoView.h"
 #include "editing/SnippetView.h"
 #include "library/SnippetGroupView.h"
+#include "preferences/Store.h"
 #include "store/FolderLoader.h"
 #include "tools/catalogue/ToolGroupView.h"
 #include "tools/catalogue/ToolView.h"
@@ -143,7 +143,9 @@ void RegularDetailView::syncRoutes()
         page->deleteLater();
     }
     for (qsizetype i = kept; i < routes.size(); ++i) {
-        m_stack->addWidget(RouteView::make(routes[i], m_store, &m_vm));
+        QWidget* page = RouteView::make(routes[i], m_store, &m_vm);
+        connect(page, &QWidget::windowTitleChanged, this, &RegularDetailView::updateBar);
+        m_stack->addWidget(page);
     }
     m_shownRoutes = routes;
     m_stack->setCurrentIndex(m_stack->count() - 1);
@@ -152,9 +154,13 @@ void RegularDetailView::syncRoutes()
 
 void RegularDetailView::updateBar()
 {
+    // A pushed page has the bar with the way back; a tool on the root has it for its name only
+    // (a snippet on the root shows its title in its own top bar).
     const bool pushed = m_stack->currentIndex() > 0;
-    m_bar->setVisible(pushed);
-    m_title->setText(pushed ? m_stack->currentWidget()->windowTitle() : QString());
+    const bool toolRoot = !pushed && m_vm.detailTag().kind() == DetailTag::Kind::tool && m_root != nullptr;
+    m_bar->setVisible(pushed || toolRoot);
+    m_back->setVisible(pushed);
+    m_title->setText(pushed || toolRoot ? m_stack->currentWidget()->windowTitle() : QString());
 }
 
 SnippetsView::SnippetsView(const SnippetSet& snippets, Store& store, RegularViewModel* navigation, QWidget* parent)
@@ -213,8 +219,13 @@ QWidget* RouteView::make(const Route& route, Store& store, RegularViewModel* nav
             QString());
     case Route::Kind::snippet:
         return snippetPage(route.snippetValue(), store, navigation);
-    case Route::Kind::snippetInfo:
-        return pageWith(new SnippetInfoView(route.snippetValue()), QStringLiteral("Info"));
+    case Route::Kind::snippetInfo: {
+        // Titled by the snippet, following renames while it shows.
+        auto* info = new SnippetInfoView(route.snippetValue());
+        QWidget* page = pageWith(info, info->navigationTitle());
+        QObject::connect(info, &SnippetInfoView::navigationTitleChanged, page, &QWidget::setWindowTitle);
+        return page;
+    }
     case Route::Kind::snippetMarkdown: {
         const ObjectRef<Snippet>& snippet = route.snippetValue();
         return pageWith(

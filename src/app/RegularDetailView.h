@@ -19,7 +19,8 @@ class Store;
 // The detail column: a stack whose root shows what was chosen in the content column last (the
 // selected snippets or a tool) and whose pages above it are the routes of the model's router,
 // the last one on top. While a page is pushed, a bar with a back button and the page's title
-// runs above it; going back removes the last route.
+// runs above it; going back removes the last route. A tool on the root has the bar with its
+// name and no back button.
 class RegularDetailView : public QWidget {
     Q_OBJECT
 public:

@@ -20,17 +20,14 @@ void LaunchConfiguration::fill(std::function<void()> showOnboard)
     Config::app.termsUrl = BuildSettings::termsUrl();
     Config::app.privacyPolicyUrl = BuildSettings::privacyPolicyUrl();
 
-    Config::onboard.intro.tagline = QStringLiteral("Your code snippets and developer tools, together in one window.");
+    Config::onboard.intro.tagline = QStringLiteral("Powerful code snippet manager and developer tools");
     Config::onboard.pages = {
-        { QStringLiteral("onboard1"), QStringLiteral("Snippet library"),
-            QStringLiteral("Keep the code you reuse in folders and coloured tags, with fragments, placeholders "
-                           "and a Markdown preview.") },
-        { QStringLiteral("onboard2"), QStringLiteral("Quick insert"),
-            QStringLiteral("Press the shortcut anywhere, find a snippet by its title, fill in its placeholders "
-                           "and copy the result.") },
-        { QStringLiteral("onboard3"), QStringLiteral("Developer tools"),
-            QStringLiteral("Convert, inspect, format, generate and compare text with twenty-one tools next to "
-                           "your snippets.") },
+        { QStringLiteral("onboard1"), QStringLiteral("Universal access"),
+            QStringLiteral("Native. Runs on your Linux desktop") },
+        { QStringLiteral("onboard2"), QStringLiteral("Status menu bar"),
+            QStringLiteral("Quickly create and save snippets from menu bar") },
+        { QStringLiteral("onboard3"), QStringLiteral("Advanced editor"),
+            QStringLiteral("Powerful code editor. Highly customizable with many themes and languages supported") },
     };
     Config::onboard.showOnboard = std::move(showOnboard);
 }

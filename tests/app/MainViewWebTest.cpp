@@ -2,15 +2,19 @@
 // snippet page holds a web editor, so this runs with a display).
 #include "app/MainView.h"
 #include "app/MainWindow.h"
+#include "app/MenuBarService.h"
+#include "app/MenuBarView.h"
+#include "app/QuickNoteWindow.h"
 #include "app/RegularContentView.h"
 #include "app/RegularDetailView.h"
 #include "app/RegularView.h"
 #include "app/Sidebar.h"
-#include "foundation/NotificationCenter.h"
-#include "preferences/Store.h"
 #include "editing/SnippetView.h"
+#include "editors/web/EditorView.h"
+#include "foundation/NotificationCenter.h"
 #include "library/SnippetGroupView.h"
 #include "library/SnippetListModel.h"
+#include "preferences/Store.h"
 #include "store/Database.h"
 #include "store/StoreNotifications.h"
 #include "tools/catalogue/SidebarToolsSection.h"
@@ -19,13 +23,18 @@
 #include "tools/framework/ToolGroupViewModel.h"
 #include "ui-kit/Appearance.h"
 
+#include "quick-insert/MenuBarViewModel.h"
+#include "quick-insert/QuickNoteView.h"
 #include "support/TestSupport.h"
 #include "ui-kit/SearchField.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -181,6 +190,45 @@ TEST_F(MainViewTest, PushedPagesStackAboveTheRootWithABackButton)
     vm().detailRouter().clear();
 }
 
+TEST_F(MainViewTest, TheInfoPageIsTitledByItsSnippet)
+{
+    vm().setSnippets(SnippetSet { a });
+    vm().detailRouter().push(Route::snippetInfo(a));
+    EXPECT_TRUE(detail()->titleLabel()->isVisible());
+    EXPECT_EQ(detail()->titleLabel()->text(), "Alpha");
+
+    // A rename shows at once; a snippet without a title gives an empty title, not a made-up one.
+    a->setTitle(QStringLiteral("Alpha two"));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return detail()->titleLabel()->text() == "Alpha two"; }, 5000))
+        << detail()->titleLabel()->text().toStdString();
+    auto untitled = context->insert<Snippet>();
+    vm().detailRouter().push(Route::snippetInfo(untitled));
+    EXPECT_EQ(detail()->titleLabel()->text(), "");
+    vm().detailRouter().clear();
+}
+
+// At the default window size a tool on the detail root shows its name where a pushed page shows
+// its title, without a way back; a snippet on the root has no such bar.
+TEST_F(MainViewTest, AToolPageShowsTheToolsName)
+{
+    const AnyTool tool = AnyTool::all().first();
+    vm().setTool(tool);
+    ASSERT_NE(qobject_cast<ToolView*>(detail()->rootPage()), nullptr);
+    EXPECT_TRUE(detail()->titleLabel()->isVisible());
+    EXPECT_EQ(detail()->titleLabel()->text(), tool.tool().name());
+    EXPECT_FALSE(detail()->backButton()->isVisible());
+
+    // Pushed as a route, it is titled the same and has the back button.
+    vm().detailRouter().push(Route::tool(AnyTool::all().last()));
+    EXPECT_EQ(detail()->titleLabel()->text(), AnyTool::all().last().tool().name());
+    EXPECT_TRUE(detail()->backButton()->isVisible());
+    vm().detailRouter().clear();
+
+    vm().setSnippets(SnippetSet { a });
+    EXPECT_FALSE(detail()->titleLabel()->isVisible());
+    EXPECT_FALSE(detail()->backButton()->isVisible());
+}
+
 TEST_F(MainViewTest, OnlyTheMenuBarSwitchUpdatesTheTrayItem)
 {
     Preference preference = Store::shared().preference();
@@ -231,6 +279,59 @@ TEST(MainWindow, ShowsWithTheProductTitle)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_EQ(window.windowTitle(), "Brindlet");
     EXPECT_NE(window.mainView(), nullptr);
+}
+
+// Plain GNOME has no tray: there the File menu leads to the tray's quick note, in a small window
+// of its own that keeps the note when closed.
+TEST(MainWindow, WithoutATrayTheFileMenuOpensTheQuickNote)
+{
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QStringList menus;
+    for (QAction* action : window.menuBar()->actions()) {
+        menus << action->text().remove(QLatin1Char('&'));
+    }
+    EXPECT_EQ(menus, (QStringList { "File", "View", "Format" }));
+
+    window.desktopHasTray = [] { return true; };
+    emit window.fileMenu()->aboutToShow();
+    EXPECT_FALSE(window.quickNoteAction()->isVisible());
+    window.desktopHasTray = [] { return false; };
+    emit window.fileMenu()->aboutToShow();
+    EXPECT_TRUE(window.quickNoteAction()->isVisible());
+    EXPECT_EQ(window.quickNoteAction()->text().remove(QLatin1Char('&')), QStringLiteral("Quick Note…"));
+    EXPECT_EQ(window.fileMenu()->actions().first(), window.quickNoteAction());
+
+    window.quickNoteAction()->trigger();
+    QuickNoteWindow& note = QuickNoteWindow::shared();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&note));
+    EXPECT_TRUE(note.isWindow());
+    EXPECT_EQ(note.size(), QuickNoteWindow::contentSize);
+    ASSERT_NE(note.view()->noteView()->textEditor(), nullptr) << "the code editor comes with the window";
+    EXPECT_EQ(note.view()->noteView()->titleField()->placeholderText(), QStringLiteral("Untitled"));
+    // From the keyboard: Tab goes from the title over "Add" into the text, before the bottom row.
+    QWidget* afterAdd = note.view()->noteView()->addButton()->nextInFocusChain();
+    EditorView* editor = note.view()->noteView()->textEditor();
+    EXPECT_TRUE(afterAdd == editor || editor->isAncestorOf(afterAdd))
+        << (afterAdd != nullptr ? afterAdd->metaObject()->className() : "none");
+
+    // Closing only hides it; the note is there when it opens again.
+    note.viewModel()->setText(QStringLiteral("remember the milk"));
+    note.close();
+    EXPECT_FALSE(note.isVisible());
+    window.quickNoteAction()->trigger();
+    EXPECT_TRUE(note.isVisible());
+    EXPECT_EQ(note.viewModel()->text(), QStringLiteral("remember the milk"));
+
+    // Pinned, it stays above other windows.
+    MenuBarService::shared().setPins(true);
+    EXPECT_TRUE(note.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(note.isVisible());
+    MenuBarService::shared().setPins(false);
+    EXPECT_FALSE(note.windowFlags() & Qt::WindowStaysOnTopHint);
+    note.viewModel()->setText(QString());
+    note.close();
 }
 
 } // namespace

@@ -22,8 +22,8 @@ TEST(LaunchConfiguration, FillsTheIdentityLinksAndOnboardingAndLeavesTheRestAtTh
     EXPECT_EQ(Config::app.twitterUrl, BuildSettings::twitterUrl());
     EXPECT_EQ(Config::app.termsUrl, BuildSettings::termsUrl());
     EXPECT_EQ(Config::app.privacyPolicyUrl, BuildSettings::privacyPolicyUrl());
-    for (const QString& link : { Config::app.websiteUrl, Config::app.twitterUrl, Config::app.termsUrl,
-             Config::app.privacyPolicyUrl }) {
+    for (const QString& link :
+        { Config::app.websiteUrl, Config::app.twitterUrl, Config::app.termsUrl, Config::app.privacyPolicyUrl }) {
         const QUrl url(link, QUrl::StrictMode);
         EXPECT_TRUE(url.isValid() && url.scheme() == QStringLiteral("https")) << link.toStdString();
     }
@@ -31,13 +31,19 @@ TEST(LaunchConfiguration, FillsTheIdentityLinksAndOnboardingAndLeavesTheRestAtTh
     EXPECT_TRUE(Config::app.macUrl.isEmpty());
     EXPECT_EQ(Config::app.appIcon, QStringLiteral("ProIcon"));
 
-    EXPECT_FALSE(Config::onboard.intro.tagline.isEmpty());
-    ASSERT_EQ(Config::onboard.pages.size(), 3);
-    for (int i = 0; i < 3; ++i) {
-        const Config::Onboard::Page& page = Config::onboard.pages[i];
-        EXPECT_EQ(page.imageName, QStringLiteral("onboard%1").arg(i + 1));
-        EXPECT_FALSE(page.title.isEmpty());
-        EXPECT_FALSE(page.subtitle.isEmpty());
+    EXPECT_EQ(Config::onboard.intro.tagline, QStringLiteral("Powerful code snippet manager and developer tools"));
+    // The pages in order, with the texts the onboarding shows; none claims another platform.
+    const QList<Config::Onboard::Page> pages {
+        { QStringLiteral("onboard1"), QStringLiteral("Universal access"),
+            QStringLiteral("Native. Runs on your Linux desktop") },
+        { QStringLiteral("onboard2"), QStringLiteral("Status menu bar"),
+            QStringLiteral("Quickly create and save snippets from menu bar") },
+        { QStringLiteral("onboard3"), QStringLiteral("Advanced editor"),
+            QStringLiteral("Powerful code editor. Highly customizable with many themes and languages supported") },
+    };
+    ASSERT_EQ(Config::onboard.pages.size(), pages.size());
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        EXPECT_EQ(Config::onboard.pages[i], pages[i]) << i;
     }
     Config::onboard.showOnboard();
     EXPECT_EQ(shown, 1);

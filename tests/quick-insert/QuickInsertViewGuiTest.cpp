@@ -424,12 +424,12 @@ TEST_F(PanelFixture, QuickNoteAddsASnippetInThePreferredLanguageAndClears)
     Store::shared().setPreference(preference);
 
     MenuBarViewModel model;
+    // Not shown, the note has no editor yet (its typing is tested with the web engine).
     QuickNoteView note(model);
-    note.show();
+    EXPECT_EQ(note.textEditor(), nullptr);
     EXPECT_FALSE(note.addButton()->isEnabled());
-    QTest::keyClicks(note.textEditor(), QStringLiteral("print(1)"));
+    model.setText(QStringLiteral("print(1)"));
     EXPECT_TRUE(note.addButton()->isEnabled());
-    saveShot(note, "quick-note.png");
     note.addButton()->click();
 
     auto found = Database::shared().viewContext()->fetch(Snippet::fetchRequest());
@@ -444,7 +444,6 @@ TEST_F(PanelFixture, QuickNoteAddsASnippetInThePreferredLanguageAndClears)
     EXPECT_TRUE(added->id());
     EXPECT_FALSE(added->parent());
     EXPECT_TRUE(model.text().isEmpty());
-    EXPECT_TRUE(note.textEditor()->toPlainText().isEmpty());
     EXPECT_FALSE(note.addButton()->isEnabled());
 
     // Without a store the note stays as typed.

@@ -106,7 +106,8 @@ std::optional<LocalSchemeHandler::Reply> LocalSchemeHandler::resolve(const QUrl&
     if (segments.size() == 1 && relative.endsWith(QLatin1String(".html"))) {
         const auto document = m_documents.constFind(relative.chopped(5));
         if (document != m_documents.cend()) {
-            return Reply { "text/html", *document };
+            // Published documents are always UTF-8 (publish() encodes them so).
+            return Reply { "text/html; charset=utf-8", *document };
         }
         return std::nullopt;
     }

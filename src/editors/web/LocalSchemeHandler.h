@@ -38,7 +38,7 @@ public:
     void withdraw(const QString& name);
 
     // What a request for `url` answers: the bytes and their MIME type, or nothing (not found,
-    // or outside the folder).
+    // or outside the folder). A published document is "text/html; charset=utf-8".
     struct Reply {
         QByteArray mimeType;
         QByteArray data;

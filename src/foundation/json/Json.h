@@ -261,6 +261,10 @@ namespace Json {
 // The JSON text of `json`: compact, "/" escaped, keys sorted. Throws invalidValue for
 // numbers that are not finite.
 QByteArray write(const QJsonValue& json);
+// An object's members in the order given (for a form whose key order is part of it), each
+// value written as write() does.
+using OrderedMembers = QList<std::pair<QString, QJsonValue>>;
+QByteArray writeInOrder(const OrderedMembers& members);
 // Parses any JSON text (scalars at the top level included), strictly (`JsonSyntax`): invalid
 // UTF-8 or anything the grammar does not allow throws dataCorrupted.
 QJsonValue parse(const QByteArray& bytes);

@@ -1,4 +1,4 @@
-// The JSON text this layer writes: compact, "/" escaped, keys sorted.
+// The JSON text this layer writes: compact, "/" escaped, keys sorted (unless written in a given order).
 #include "foundation/json/Json.h"
 #include "foundation/json/JsonNumber.h"
 
@@ -74,6 +74,8 @@ void writeNumber(QByteArray& out, const QJsonValue& json)
     out.append(buffer, result.ptr - buffer);
 }
 
+void writeMember(QByteArray& out, bool first, const QString& key, const QJsonValue& value);
+
 void writeValue(QByteArray& out, const QJsonValue& json)
 {
     switch (json.type()) {
@@ -106,20 +108,23 @@ void writeValue(QByteArray& out, const QJsonValue& json)
     case QJsonValue::Object: {
         out.append('{');
         const QJsonObject object = json.toObject();
-        bool first = true;
         for (auto it = object.begin(); it != object.end(); ++it) {
-            if (!first) {
-                out.append(',');
-            }
-            first = false;
-            writeString(out, it.key());
-            out.append(':');
-            writeValue(out, it.value());
+            writeMember(out, it == object.begin(), it.key(), it.value());
         }
         out.append('}');
         break;
     }
     }
+}
+
+void writeMember(QByteArray& out, bool first, const QString& key, const QJsonValue& value)
+{
+    if (!first) {
+        out.append(',');
+    }
+    writeString(out, key);
+    out.append(':');
+    writeValue(out, value);
 }
 
 } // namespace
@@ -128,6 +133,17 @@ QByteArray Json::write(const QJsonValue& json)
 {
     QByteArray out;
     writeValue(out, json);
+    return out;
+}
+
+QByteArray Json::writeInOrder(const OrderedMembers& members)
+{
+    QByteArray out;
+    out.append('{');
+    for (qsizetype i = 0; i < members.size(); ++i) {
+        writeMember(out, i == 0, members[i].first, members[i].second);
+    }
+    out.append('}');
     return out;
 }
 

@@ -39,6 +39,10 @@ MonacoDiffView::MonacoDiffView(plimsworth::Binding<QString> text1, plimsworth::B
     layout->setContentsMargins(0, 0, 0, 0);
     WebPageSettings settings;
     settings.sealed = true;
+    // Until the page paints its theme, the view shows the window's own background, not white.
+    settings.transparent = true;
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Base);
     m_surface = WebEngine::shared().makeSurface(settings, this);
     m_webView = m_surface != nullptr ? m_surface->widget() : new QWidget(this);
     layout->addWidget(m_webView);

@@ -147,14 +147,29 @@ void QuickType::SwiftOptions::encode(plimsworth::JsonEncoder& encoder) const
     encoder.encode(implementProtocol, "protocol");
 }
 
+plimsworth::Json::OrderedMembers QuickType::Options::orderedMembers() const
+{
+    using plimsworth::Json::toJson;
+    return {
+        { QStringLiteral("source"), toJson(source) },
+        { QStringLiteral("lang"), toJson(lang) },
+        { QStringLiteral("typeName"), toJson(typeName) },
+        { QStringLiteral("rendererOptions"), toJson(rendererOptions) },
+        { QStringLiteral("allPropertiesOptional"), toJson(allPropertiesOptional) },
+        { QStringLiteral("swift"), toJson(swift) },
+    };
+}
+
 void QuickType::Options::encode(plimsworth::JsonEncoder& encoder) const
 {
-    encoder.encode(source, "source");
-    encoder.encode(lang, "lang");
-    encoder.encode(typeName, "typeName");
-    encoder.encode(rendererOptions, "rendererOptions");
-    encoder.encode(allPropertiesOptional, "allPropertiesOptional");
-    encoder.encode(swift, "swift");
+    for (const auto& [key, value] : orderedMembers()) {
+        encoder.encode(value, key);
+    }
+}
+
+QByteArray QuickType::Options::jsonText() const
+{
+    return plimsworth::Json::writeInOrder(orderedMembers());
 }
 
 namespace {

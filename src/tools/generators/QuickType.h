@@ -2,6 +2,7 @@
 
 #include "editors/web/Language.h"
 #include "editors/web/RawValue.h"
+#include "foundation/json/Json.h"
 
 #include <QList>
 #include <QString>
@@ -117,12 +118,18 @@ struct QuickType {
         bool operator==(const Options&) const = default;
         // JSON: {"source", "lang", "typeName", "rendererOptions", "allPropertiesOptional", "swift"}.
         void encode(plimsworth::JsonEncoder& encoder) const;
+        // The JSON text of the options with the keys in that order (the JSON layer would sort them).
+        QByteArray jsonText() const;
 
         // The renderer options and the Swift options (always both, whatever the language) as one
         // JavaScript object literal with single-quoted keys and texts, e.g.
         // {'just-types':true,'mutable-properties':true,'protocol':'none'}. "{}" when they cannot
         // be written.
         QString rendererOptionsText() const;
+
+    private:
+        // The members in the order of the fields.
+        plimsworth::Json::OrderedMembers orderedMembers() const;
     };
 };
 

@@ -7,6 +7,7 @@
 #include <QHostAddress>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -119,7 +120,7 @@ QFuture<QString> ToolIPLookupManager::fetchIp()
     return session.asyncData(request(url)).then(this, [](const UrlSession::Result& result) {
         const Ip answer = plimsworth::Json::decode<Ip>(result.data);
         // Only an address goes on into the second request's address.
-        if (QHostAddress(answer.ip).isNull()) {
+        if (!isAddress(answer.ip)) {
             throw LookupError("the echo service answered no IP address");
         }
         return answer.ip;
@@ -137,6 +138,24 @@ QFuture<ToolIPLookupManager::IpGeo> ToolIPLookupManager::fetchIpGeo(const QStrin
     return session.asyncData(request(*url)).then(this, [](const UrlSession::Result& result) {
         return plimsworth::Json::decode<IpGeo>(result.data);
     });
+}
+
+bool ToolIPLookupManager::isAddress(const QString& text)
+{
+    // The parser below forgives what an address is not (spaces around it, "127.1"): look first
+    // at the characters and the shape.
+    const bool onlyAddressCharacters = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char(':')
+            || (c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f'));
+    });
+    if (text.isEmpty() || !onlyAddressCharacters) {
+        return false;
+    }
+    const QHostAddress address(text);
+    if (address.protocol() == QAbstractSocket::IPv4Protocol) {
+        return text.count(QLatin1Char('.')) == 3 && !text.contains(QLatin1Char(':'));
+    }
+    return address.protocol() == QAbstractSocket::IPv6Protocol;
 }
 
 std::optional<QUrl> ToolIPLookupManager::geolocationUrl(const QUrl& base, const QString& ip)

@@ -131,6 +131,19 @@ TEST(Json, WritesScalarsCompactly)
     }
 }
 
+// Objects are written with sorted keys; only an explicitly ordered form keeps its own order, and
+// its nested objects are still sorted.
+TEST(Json, WritesKeysSortedUnlessAskedForAnOrder)
+{
+    const QJsonObject nested { { QStringLiteral("b"), 2 }, { QStringLiteral("a"), 1 } };
+    EXPECT_EQ(Json::write(QJsonObject { { QStringLiteral("z"), 1 }, { QStringLiteral("a"), nested } }),
+        QByteArray(R"({"a":{"a":1,"b":2},"z":1})"));
+    EXPECT_EQ(Json::writeInOrder({ { QStringLiteral("z"), 1 }, { QStringLiteral("a/"), nested },
+                  { QStringLiteral("m"), QJsonValue() } }),
+        QByteArray(R"({"z":1,"a\/":{"a":1,"b":2},"m":null})"));
+    EXPECT_EQ(Json::writeInOrder({}), QByteArray("{}"));
+}
+
 TEST(Json, DatesAreSecondsSinceTheStartOf2001)
 {
     EXPECT_EQ(Json::encode(QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC)), "0");

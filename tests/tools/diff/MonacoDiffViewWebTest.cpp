@@ -1,7 +1,11 @@
 // The visual diff in a real web view: the page holds both texts exactly as given (markup that
-// would end a script, escapes, tokens, a 5 MB text) and Monaco shows them.
+// would end a script, escapes, tokens, a 5 MB text) and Monaco shows them in the chosen layout
+// and theme.
+#include "editors/web/LocalSchemeHandler.h"
+#include "editors/web/WebEngine.h"
 #include "support/WebTestSupport.h"
 #include "tools/diff/MonacoDiffView.h"
+#include "ui-kit/Appearance.h"
 
 #include <gtest/gtest.h>
 
@@ -51,4 +55,116 @@ TEST(MonacoDiffViewWebTest, PageHoldsBothTextsByteForByte)
             style == Monaco::DiffStyle::sideBySide);
         style = Monaco::DiffStyle::inline_;
     }
+}
+
+namespace {
+
+// A visual diff of two short texts, shown at `width`, once Monaco has made its editor.
+struct ShownDiff {
+    QString text1 = QStringLiteral("one\ntwo\nthree\n");
+    QString text2 = QStringLiteral("one\n2\nthree\n");
+    Monaco::DiffStyle style;
+    MonacoDiffView view;
+
+    ShownDiff(Monaco::DiffStyle chosen, int width)
+        : style(chosen)
+        , view(plimsworth::Binding<QString>::to(text1), plimsworth::Binding<QString>::to(text2),
+              plimsworth::Binding<Monaco::DiffStyle>::to(style))
+    {
+        view.resize(width, 600);
+        view.show();
+    }
+
+    bool waitForEditor()
+    {
+        return waitUntil(
+            [&] {
+                return view.surface() != nullptr
+                    && evaluate(view.surface(), QStringLiteral("!!(window.brindletDiff && window.brindletDiff.editor)"))
+                           .toBool();
+            },
+            60000);
+    }
+
+    int originalEditorWidth()
+    {
+        return evaluate(
+            view.surface(), QStringLiteral("window.brindletDiff.editor.getOriginalEditor().getLayoutInfo().width"))
+            .toInt();
+    }
+};
+
+} // namespace
+
+// The main window at its default size (1300 x 800) leaves the diff about 700 px: "Side By Side"
+// must still put the two texts next to each other there, and "Inline" must not.
+TEST(MonacoDiffViewWebTest, StyleChoosesTheLayoutAtTheDefaultWindowSize)
+{
+    {
+        ShownDiff diff(Monaco::DiffStyle::sideBySide, 700);
+        ASSERT_TRUE(diff.waitForEditor());
+        EXPECT_TRUE(waitUntil([&] { return diff.originalEditorWidth() > 200; }, 10000))
+            << "original pane width " << diff.originalEditorWidth();
+    }
+    {
+        ShownDiff diff(Monaco::DiffStyle::inline_, 700);
+        ASSERT_TRUE(diff.waitForEditor());
+        EXPECT_LT(diff.originalEditorWidth(), 150) << "only the line numbers of the first text";
+    }
+}
+
+// In the dark appearance the page is dark from its first paint: the document has the dark
+// theme's background before Monaco has drawn anything, and the view behind the page is not white.
+TEST(MonacoDiffViewWebTest, DarkPageNeverPaintsWhiteWhileLoading)
+{
+    plimsworth::Appearance::shared().setForced(plimsworth::Appearance::Scheme::dark);
+    plimsworth::Appearance::applyPalette(); // as the application does on every change
+    {
+        ShownDiff diff(Monaco::DiffStyle::sideBySide, 700);
+        EXPECT_LT(diff.view.palette().color(diff.view.backgroundRole()).lightness(), 100);
+        EXPECT_TRUE(diff.view.autoFillBackground());
+        bool finished = false;
+        QObject::connect(&diff.view, &MonacoDiffView::loadFinished, [&](bool) { finished = true; });
+        ASSERT_TRUE(waitUntil([&] { return finished; }, 60000));
+        const QString background = evaluate(
+            diff.view.surface(), QStringLiteral("getComputedStyle(document.documentElement).backgroundColor"))
+                                       .toString();
+        EXPECT_EQ(background, QStringLiteral("rgb(30, 30, 30)"));
+    }
+    plimsworth::Appearance::shared().setForced(plimsworth::Appearance::Scheme::light);
+    plimsworth::Appearance::applyPalette();
+    {
+        ShownDiff diff(Monaco::DiffStyle::sideBySide, 700);
+        bool finished = false;
+        QObject::connect(&diff.view, &MonacoDiffView::loadFinished, [&](bool) { finished = true; });
+        ASSERT_TRUE(waitUntil([&] { return finished; }, 60000));
+        EXPECT_EQ(
+            evaluate(diff.view.surface(), QStringLiteral("getComputedStyle(document.documentElement).backgroundColor"))
+                .toString(),
+            QStringLiteral("rgb(255, 255, 254)"));
+    }
+    plimsworth::Appearance::shared().setForced(std::nullopt);
+    plimsworth::Appearance::applyPalette();
+}
+
+// A published page is served as UTF-8 text, so a page without a charset of its own still reads
+// its non-ASCII text right.
+TEST(MonacoDiffViewWebTest, PublishedPagesAreServedAsUtf8)
+{
+    LocalSchemeHandler* handler = LocalSchemeHandler::installed(
+        MonacoDiffView::resourceScheme, QString::fromLatin1(MonacoDiffPage::resourceFolder));
+    const QString text = QStringLiteral("caf\u00e9 \u265e \u00fcber \U0001F600");
+    const QUrl url = handler->publish(
+        QStringLiteral("charset-check"), QStringLiteral("<html><body><p id=\"t\">%1</p></body></html>").arg(text));
+    WebPageSettings settings;
+    settings.sealed = true;
+    std::unique_ptr<WebSurface> surface(WebEngine::shared().makeSurface(settings));
+    ASSERT_NE(surface, nullptr);
+    bool finished = false;
+    QObject::connect(surface.get(), &WebSurface::loadFinished, [&](bool) { finished = true; });
+    surface->load(url);
+    ASSERT_TRUE(waitUntil([&] { return finished; }, 60000));
+    EXPECT_EQ(evaluate(surface.get(), QStringLiteral("document.characterSet")).toString(), QStringLiteral("UTF-8"));
+    EXPECT_EQ(evaluate(surface.get(), QStringLiteral("document.getElementById('t').textContent")).toString(), text);
+    handler->withdraw(QStringLiteral("charset-check"));
 }

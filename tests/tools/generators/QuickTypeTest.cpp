@@ -98,6 +98,21 @@ TEST(QuickTypeOptionsTest, OptionsEncodeWithTheirFieldNamesAndRawValues)
         QStringLiteral("none"));
 }
 
+TEST(QuickTypeOptionsTest, JsonFormKeepsTheFieldOrder)
+{
+    QuickType::Options options;
+    options.lang = QuickType::Language::kotlin;
+    options.typeName = QStringLiteral("Root \"quoted\"");
+    options.allPropertiesOptional = true;
+    options.swift.implementProtocol = QuickType::SwiftOptions::ImplementProtocol::hashable;
+    EXPECT_EQ(options.jsonText(),
+        QByteArray(R"({"source":"JSON","lang":"kotlin","typeName":"Root \"quoted\"",)"
+                   R"("rendererOptions":{"just-types":true},"allPropertiesOptional":true,)"
+                   R"("swift":{"mutable-properties":true,"protocol":"hashable"}})"));
+    // The same members as the encoder writes.
+    EXPECT_EQ(plimsworth::Json::parse(options.jsonText()), plimsworth::Json::toJson(options));
+}
+
 // A stand-in for the library: records what it is given and answers with lines that echo it.
 // A sample "throw" makes addSourceSync throw, a sample "reject" makes the promise reject.
 const char fakeLibrary[] = R"JS(

@@ -120,6 +120,8 @@ TEST(ToolIPLookup, FailuresKeepThePreviousResult)
         { "echo ip is a number", json(R"({"ip":203})"), berlin, 1 },
         { "echo ip is no address", json(R"({"ip":"../../admin"})"), berlin, 1 },
         { "echo ip with a path", json(R"({"ip":"203.0.113.9/x"})"), berlin, 1 },
+        { "echo ip with a leading space", json(R"({"ip":" 203.0.113.9"})"), berlin, 1 },
+        { "echo ip with a line break", json(R"({"ip":"203.0.113.9\n"})"), berlin, 1 },
         { "echo error page", json("Too many requests", 503), berlin, 1 },
     };
     for (const Case& c : cases) {
@@ -157,6 +159,18 @@ TEST(ToolIPLookup, RefusedConnectionEndsTheBusyState)
     EXPECT_FALSE(manager.isChecking());
     EXPECT_FALSE(manager.hasResult());
     EXPECT_EQ(manager.ipGeo(), Manager::IpGeo {});
+}
+
+TEST(ToolIPLookup, OnlyAnExactAddressIsAnAddress)
+{
+    for (const char* address :
+        { "203.0.113.7", "0.0.0.0", "2001:db8::1", "2001:DB8:0:0:0:0:0:1", "::1", "::ffff:192.0.2.1" }) {
+        EXPECT_TRUE(Manager::isAddress(QString::fromLatin1(address))) << address;
+    }
+    for (const char* text : { "", " 203.0.113.7", "203.0.113.7 ", "203.0.113.7\n", "\t::1", "127.1", "1",
+             "203.0.113.256", "203.0.113.7.1", "fe80::1%eth0", "2001:db8::1/64", "[::1]", "example.org", "abc" }) {
+        EXPECT_FALSE(Manager::isAddress(QString::fromLatin1(text))) << text;
+    }
 }
 
 TEST(ToolIPLookup, GeolocationAddress)

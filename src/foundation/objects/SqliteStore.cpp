@@ -862,8 +862,11 @@ void SqliteStore::endReading()
     }
 }
 
-bool SqliteStore::save(const std::vector<ManagedObject*>& changed, QString* error)
+bool SqliteStore::save(const std::vector<ManagedObject*>& changed, QString* error, ManagedObject** refused)
 {
+    if (refused != nullptr) {
+        *refused = nullptr;
+    }
     if (m_readTransaction) {
         m_readTransaction = false;
         execute(QStringLiteral("COMMIT"), nullptr);
@@ -872,8 +875,10 @@ bool SqliteStore::save(const std::vector<ManagedObject*>& changed, QString* erro
         return false;
     }
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    ManagedObject* writing = nullptr;
     auto write = [&]() -> bool {
         for (ManagedObject* object : changed) {
+            writing = object;
             const EntityDescription& entity = object->entity();
             if (object->m_deleted) {
                 if (!object->m_stored) {
@@ -911,7 +916,17 @@ bool SqliteStore::save(const std::vector<ManagedObject*>& changed, QString* erro
         }
         return true;
     };
-    if (!write() || !execute(QStringLiteral("COMMIT"), error)) {
+    if (!write()) {
+        // What the engine refused is about this object's values only when it says so; a write
+        // that failed for the file's sake would fail for any object.
+        const int code = sqlite3_errcode(m_db);
+        if (refused != nullptr && (code == SQLITE_TOOBIG || code == SQLITE_CONSTRAINT || code == SQLITE_MISMATCH)) {
+            *refused = writing;
+        }
+        execute(QStringLiteral("ROLLBACK"), nullptr);
+        return false;
+    }
+    if (!execute(QStringLiteral("COMMIT"), error)) {
         execute(QStringLiteral("ROLLBACK"), nullptr);
         return false;
     }

@@ -65,8 +65,10 @@ public:
     void beginReading();
     void endReading();
     // Writes the changes of these objects in one transaction: inserted rows, changed rows, changed
-    // memberships of join tables, deleted rows. Rolls back on any error.
-    bool save(const std::vector<ManagedObject*>& changed, QString* error);
+    // memberships of join tables, deleted rows. Rolls back on any error. When the store refused
+    // the values of one object (a value too large, a constraint), `refused` names it; for any
+    // other failure (a full disk, a locked file) it is left null.
+    bool save(const std::vector<ManagedObject*>& changed, QString* error, ManagedObject** refused = nullptr);
 
 private:
     SqliteStore(QString path, std::shared_ptr<const ObjectModel> model, sqlite3* db);

@@ -197,10 +197,12 @@ TEST(KillWhileWorking, UnderContinuousTypingAKillLosesAtMostTheLastThirtySeconds
     const RunningApp stopper = startApp(app, output, QStringLiteral(BRINDLET_BINARY));
     ASSERT_FALSE(HasFailure());
     ASSERT_TRUE(waitForSettled(mainWindow));
-    // The snippet's row, then the end of its text in the editor.
-    clickAndSettle(QPoint(330, 90));
+    // The snippet's row; once the editor shows the text, the end of it.
+    click(QPoint(330, 90));
+    ASSERT_TRUE(waitForSettled(QRect(645, 110, 300, 28))) << "the editor never showed the snippet's text";
     click(QPoint(900, 300));
     keys({ QStringLiteral("ctrl+End") });
+    saveShot(mainWindow, "kill-while-typing-open.png");
 
     // A key every 100 ms for 40 s, each sent on its own so that the moment it went out is known.
     constexpr int count = 400;

@@ -8,23 +8,13 @@
 // display:
 //   xvfb-run -a -s "-screen 0 1600x1000x24" env QT_QPA_PLATFORM=xcb QTWEBENGINE_DISABLE_SANDBOX=1
 //       ./bench_app_SaveWhileTypingBench
-#include "app/MainView.h"
-#include "app/RegularView.h"
+#include "app/LibraryWindow.h"
 #include "editing/SnippetFragmentBottomView.h"
-#include "editing/SnippetFragmentView.h"
-#include "editors/web/EditorView.h"
-#include "preferences/Store.h"
-#include "store/LibraryGenerator.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QProcess>
-#include <QTimer>
-#include <QWindow>
 
 #include <algorithm>
 #include <atomic>
@@ -37,37 +27,11 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+using namespace benchwindow;
+
 constexpr int kCharactersPerSecond = 20;
 constexpr int kSeconds = 10;
 constexpr auto kSaveEvery = std::chrono::milliseconds(500);
-
-void turnEventLoop()
-{
-    static QTimer* wake = [] {
-        auto* timer = new QTimer(QCoreApplication::instance());
-        timer->start(2);
-        return timer;
-    }();
-    Q_UNUSED(wake);
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-}
-
-bool spinUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        turnEventLoop();
-    }
-    return true;
-}
-
-int xdotool(const QStringList& arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments);
-}
 
 qsizetype columnOf(const QString& statusText)
 {
@@ -81,41 +45,6 @@ double median(std::vector<double> values)
     }
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
-}
-
-struct Page {
-    std::unique_ptr<MainView> view;
-    SnippetFragmentView* fragment = nullptr;
-};
-
-Page& page()
-{
-    static Page* made = [] {
-        auto* page = new Page;
-        benchlibrary::installStore({});
-        Database& database = Database::shared();
-        database.showAlert = [](const QString&) {};
-        database.setContainer(database.makeContainer(false));
-        page->view = std::make_unique<MainView>(Store::shared());
-        page->view->resize(1400, 900);
-        page->view->show();
-        spinUntil(
-            [&] { return page->view->windowHandle() != nullptr && page->view->windowHandle()->isExposed(); }, 10000);
-        const plimsworth::FetchRequest<Snippet> request;
-        for (const ObjectRef<Snippet>& snippet :
-            database.viewContext()->fetch(request).value_or(QList<ObjectRef<Snippet>>())) {
-            if (!snippet->parent() && snippet->folder()) {
-                page->view->regularView()->viewModel().setSnippets(SnippetSet { snippet });
-                break;
-            }
-        }
-        spinUntil([&] { return (page->fragment = page->view->findChild<SnippetFragmentView*>()) != nullptr; }, 10000);
-        if (page->fragment != nullptr) {
-            spinUntil([&] { return page->fragment->editor()->isLoaded(); }, 30000);
-        }
-        return page;
-    }();
-    return *made;
 }
 
 // state.range(0): 1 saves every 500 ms while typing, 0 does not (the peer).

@@ -92,6 +92,15 @@ void clickAndSettle(const QPoint& point)
     EXPECT_TRUE(waitForSettled(mainWindow));
 }
 
+// Starts the program and waits until its library is in and its window shows it.
+RunningApp startShown(QProcess& app)
+{
+    QByteArray output;
+    RunningApp stopper = startApp(app, output, QStringLiteral(BRINDLET_BINARY));
+    EXPECT_TRUE(waitForSettled(mainWindow));
+    return stopper;
+}
+
 // Kills the program as a crash or the out-of-memory killer would, then starts it again on the
 // same files and lets it read the library.
 void killAndRestart(QProcess& app)
@@ -100,8 +109,7 @@ void killAndRestart(QProcess& app)
     ASSERT_TRUE(app.waitForFinished(10000));
     EXPECT_EQ(app.exitStatus(), QProcess::CrashExit);
     QProcess again;
-    QByteArray output;
-    const RunningApp stopper = startApp(again, output, QStringLiteral(BRINDLET_BINARY));
+    const RunningApp stopper = startShown(again);
     ASSERT_FALSE(::testing::Test::HasFailure()) << "the program did not start again on the killed store";
 }
 
@@ -112,10 +120,8 @@ TEST(KillWhileWorking, AFolderATagAndATypedSnippetSurviveAKillWithoutTheFocusEve
     removeStore();
     ASSERT_NO_FATAL_FAILURE(markOnboarded());
     QProcess app;
-    QByteArray output;
-    const RunningApp stopper = startApp(app, output, QStringLiteral(BRINDLET_BINARY));
+    const RunningApp stopper = startShown(app);
     ASSERT_FALSE(HasFailure());
-    ASSERT_TRUE(waitForSettled(mainWindow));
 
     // A folder "Work": the "+" of the sidebar's Folders header, its name, Return.
     clickAndSettle(QPoint(234, 103));
@@ -193,10 +199,8 @@ TEST(KillWhileWorking, UnderContinuousTypingAKillLosesAtMostTheLastThirtySeconds
 {
     ASSERT_NO_FATAL_FAILURE(storeSnippet());
     QProcess app;
-    QByteArray output;
-    const RunningApp stopper = startApp(app, output, QStringLiteral(BRINDLET_BINARY));
+    const RunningApp stopper = startShown(app);
     ASSERT_FALSE(HasFailure());
-    ASSERT_TRUE(waitForSettled(mainWindow));
     // The snippet's row; once the editor shows the text, the end of it.
     click(QPoint(330, 90));
     ASSERT_TRUE(waitForSettled(QRect(645, 110, 300, 28))) << "the editor never showed the snippet's text";

@@ -275,16 +275,35 @@ TEST(ObjectContext, SaveWritesOnlyTheChangedRowsAndRoundTripsEveryType)
     EXPECT_GT(added->storeId(), books[2]->storeId());
 }
 
-TEST(ObjectContext, AFailedSaveRollsBackAndKeepsEveryChange)
-{
+namespace {
+
+// A store with one saved book titled "before" whose file refuses new shelves (a trigger "refuse",
+// which the peek can drop).
+struct ShelvesRefused {
     StoreFixture store;
     ManagedObjectContext& context = *store.context;
-    auto existing = context.insert<Book>();
-    existing->setValue(Book::title, u"before"_s);
-    ASSERT_TRUE(context.save());
+    ObjectRef<Book> existing = [this] {
+        auto book = context.insert<Book>();
+        book->setValue(Book::title, u"before"_s);
+        EXPECT_TRUE(context.save());
+        return book;
+    }();
+    Peek peek { store.path };
+    ShelvesRefused()
+    {
+        peek.exec("CREATE TRIGGER refuse BEFORE INSERT ON Shelf BEGIN SELECT RAISE(ABORT, 'shelves refused'); END");
+    }
+};
 
-    Peek peek(store.path);
-    peek.exec("CREATE TRIGGER refuse BEFORE INSERT ON Shelf BEGIN SELECT RAISE(ABORT, 'shelves refused'); END");
+} // namespace
+
+TEST(ObjectContext, AFailedSaveRollsBackAndKeepsEveryChange)
+{
+    ShelvesRefused fixture;
+    StoreFixture& store = fixture.store;
+    ManagedObjectContext& context = fixture.context;
+    auto& existing = fixture.existing;
+    Peek& peek = fixture.peek;
     existing->setValue(Book::title, u"after"_s); // written before the failing insert...
     auto shelf = context.insert<Shelf>();
     existing->setObject(Book::shelf, shelf.get());
@@ -307,14 +326,11 @@ TEST(ObjectContext, AFailedSaveRollsBackAndKeepsEveryChange)
 
 TEST(ObjectContext, SaveAcceptedSetsAsideOnlyWhatTheStoreRefusesAndWhatPointsAtIt)
 {
-    StoreFixture store;
-    ManagedObjectContext& context = *store.context;
-    auto existing = context.insert<Book>();
-    existing->setValue(Book::title, u"before"_s);
-    ASSERT_TRUE(context.save());
-
-    Peek peek(store.path);
-    peek.exec("CREATE TRIGGER refuse BEFORE INSERT ON Shelf BEGIN SELECT RAISE(ABORT, 'shelves refused'); END");
+    ShelvesRefused fixture;
+    StoreFixture& store = fixture.store;
+    ManagedObjectContext& context = fixture.context;
+    auto& existing = fixture.existing;
+    Peek& peek = fixture.peek;
     auto shelf = context.insert<Shelf>(); // refused
     auto shelved = context.insert<Book>(); // points at the refused shelf: waits with it
     shelved->setValue(Book::title, u"shelved"_s);

@@ -67,7 +67,8 @@ struct Home {
         const QList<std::pair<const char*, QString>> variables { { "HOME", root },
             { "XDG_CONFIG_HOME", root + "/config" }, { "XDG_DATA_HOME", root + "/data" },
             { "XDG_CACHE_HOME", root + "/cache" }, { "XDG_RUNTIME_DIR", root + "/runtime" },
-            { "XDG_DOCUMENTS_DIR", root + "/Documents" } };
+            { "XDG_DOCUMENTS_DIR", root + "/Documents" },
+            { "QTWEBENGINE_DISABLE_SANDBOX", QStringLiteral("1") } }; // the benchmarks may run as root
         // The store and the defaults are put in place by this process, in the program's folders.
         for (const auto& [name, value] : variables) {
             environment.insert(QString::fromLatin1(name), value);

@@ -66,6 +66,7 @@ QProcessEnvironment environmentIn(const QTemporaryDir& home)
     environment.insert("XDG_DOCUMENTS_DIR", root + "/Documents");
     environment.insert("QT_QPA_PLATFORM", "xcb");
     environment.insert("BRINDLET_TRACE_LIFECYCLE", "1");
+    environment.insert("QTWEBENGINE_DISABLE_SANDBOX", "1"); // the benchmarks may run as root
     return environment;
 }
 

@@ -32,6 +32,7 @@ QProcessEnvironment environmentIn(const QTemporaryDir& home)
         environment.insert("QT_QPA_PLATFORM", "offscreen");
     }
     environment.insert("BRINDLET_TRACE_LIFECYCLE", "1");
+    environment.insert("QTWEBENGINE_DISABLE_SANDBOX", "1"); // the benchmarks may run as root
     return environment;
 }
 

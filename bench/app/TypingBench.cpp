@@ -6,24 +6,14 @@
 // status bar behind the keys while typing. Needs a display:
 //   xvfb-run -a -s "-screen 0 1600x1000x24" env QT_QPA_PLATFORM=xcb QTWEBENGINE_DISABLE_SANDBOX=1
 //       ./bench_app_TypingBench
-#include "app/MainView.h"
-#include "app/RegularView.h"
-#include "editors/web/EditorView.h"
-#include "foundation/objects/ManagedObjectContext.h"
-#include "preferences/Store.h"
+#include "app/LibraryWindow.h"
 #include "editing/SnippetFragmentBottomView.h"
-#include "editing/SnippetFragmentView.h"
 #include "editing/SnippetFragmentViewModel.h"
-#include "store/LibraryGenerator.h"
+#include "foundation/objects/ManagedObjectContext.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QLabel>
-#include <QProcess>
-#include <QTimer>
-#include <QWindow>
 
 #include <atomic>
 #include <chrono>
@@ -35,38 +25,10 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+using namespace benchwindow;
+
 constexpr int kCharactersPerSecond = 20;
 constexpr int kSeconds = 10;
-
-// Runs the event loop, waking at least every 2 ms to look at the screen, so the benchmark itself
-// takes no CPU time away from the program while it waits.
-void turnEventLoop()
-{
-    static QTimer* wake = [] {
-        auto* timer = new QTimer(QCoreApplication::instance());
-        timer->start(2);
-        return timer;
-    }();
-    Q_UNUSED(wake);
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-}
-
-bool spinUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        turnEventLoop();
-    }
-    return true;
-}
-
-int xdotool(const QStringList& arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments);
-}
 
 // The caret the status bar shows with the caret at the end of `text`.
 QString caretAtEnd(const QString& text)
@@ -75,44 +37,6 @@ QString caretAtEnd(const QString& text)
     const qsizetype row = text.count(QLatin1Char('\n')) + 1;
     const qsizetype col = text.size() - (lastBreak + 1) + 1;
     return SnippetFragmentBottomView::cursorText(Cursor { row, col });
-}
-
-struct Page {
-    std::unique_ptr<MainView> view;
-    ObjectRef<Snippet> snippet;
-    SnippetFragmentView* fragment = nullptr;
-};
-
-Page& page()
-{
-    static Page* made = [] {
-        auto* page = new Page;
-        benchlibrary::installStore({});
-        Database& database = Database::shared();
-        database.showAlert = [](const QString&) {};
-        database.setContainer(database.makeContainer(false));
-        page->view = std::make_unique<MainView>(Store::shared());
-        page->view->resize(1400, 900);
-        page->view->show();
-        spinUntil(
-            [&] { return page->view->windowHandle() != nullptr && page->view->windowHandle()->isExposed(); }, 10000);
-        // A top-level snippet in a folder, as the user opens one from a folder's list.
-        const plimsworth::FetchRequest<Snippet> request;
-        for (const ObjectRef<Snippet>& snippet :
-            database.viewContext()->fetch(request).value_or(QList<ObjectRef<Snippet>>())) {
-            if (!snippet->parent() && snippet->folder()) {
-                page->snippet = snippet;
-                break;
-            }
-        }
-        page->view->regularView()->viewModel().setSnippets(SnippetSet { page->snippet });
-        spinUntil([&] { return (page->fragment = page->view->findChild<SnippetFragmentView*>()) != nullptr; }, 10000);
-        if (page->fragment != nullptr) {
-            spinUntil([&] { return page->fragment->editor()->isLoaded(); }, 30000);
-        }
-        return page;
-    }();
-    return *made;
 }
 
 void BM_TypingIntoALargeLibrary(benchmark::State& state)

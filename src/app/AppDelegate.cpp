@@ -4,6 +4,7 @@
 #include "app/MainManager.h"
 #include "app/MenuBarService.h"
 #include "app/UpdateService.h"
+#include "editing/InsertPlaceholderView.h"
 #include "foundation/Lifecycle.h"
 #include "foundation/Scheduler.h"
 #include "foundation/UserDefaults.h"
@@ -16,7 +17,6 @@
 #include "quick-insert/ShortcutRecorder.h"
 #include "settings/GeneralSettingsView.h"
 #include "settings/ShortcutsSettingsView.h"
-#include "editing/InsertPlaceholderView.h"
 #include "store/Database.h"
 #include "store/Mirror.h"
 #include "tools/text/SQLFormatter.h"
@@ -175,10 +175,9 @@ void AppDelegate::warmUpSqlFormatter()
 
 void AppDelegate::willTerminate()
 {
-    const auto context = Database::shared().viewContext();
-    if (context != nullptr && context->hasChanges()) {
-        context->save(); // a failure is dropped: the changes go with the process
-    }
+    // What the store takes is saved, even when one object is refused; what it refuses goes
+    // with the process.
+    Database::shared().save();
 }
 
 void AppDelegate::didResignActive()

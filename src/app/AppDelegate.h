@@ -43,7 +43,7 @@ public:
     // The start-up steps, in order; the warm-up is queued and runs on a later turn. The store is
     // read in the background (Database::loadContainer): the window comes up meanwhile.
     void didFinishLaunching();
-    // Saves the store's pending changes (a failure is dropped silently).
+    // Saves the store's pending changes (what the store refuses is lost with the process).
     void willTerminate();
     // Schedules the store's save 5.0 s from now (each call restarts the wait).
     void didResignActive();

@@ -8,6 +8,7 @@
 #include "app/TaskbarHints.h"
 #include "app/TrayStatusItem.h"
 #include "editors/web/AceEditorHost.h"
+#include "editors/web/WebEngineSandbox.h"
 #include "foundation/AppPaths.h"
 #include "foundation/Lifecycle.h"
 #include "foundation/NotificationCenter.h"
@@ -18,6 +19,7 @@
 #include "quick-insert/QuickInsertService.h"
 #include "store/StoreNotifications.h"
 #include "ui-kit/Appearance.h"
+#include "ui-kit/desktop/Alert.h"
 #include "ui-kit/desktop/WindowAccessor.h"
 
 #include <QApplication>
@@ -109,6 +111,15 @@ int runApplication(int argc, char** argv, const LaunchHooks& hooks)
     QApplication::setApplicationName(QStringLiteral("Brindlet"));
     QApplication::setApplicationVersion(QStringLiteral(BRINDLET_VERSION));
     QGuiApplication::setDesktopFileName(plimsworth::AppPaths::bundleIdentifier());
+
+    // Started as root with the web engine's sandbox on, the engine would end the program when
+    // the first editor opens, and with it everything made until then: say so and stop first.
+    if (const QString refusal = WebEngineSandbox::refusal(); !refusal.isEmpty()) {
+        std::fprintf(stderr, "%s\n", refusal.toUtf8().constData());
+        std::fflush(stderr);
+        plimsworth::Alert::show(refusal, plimsworth::AlertStyle::critical);
+        return 1;
+    }
 
     plimsworth::SingleInstanceGuard guard(plimsworth::AppPaths::bundleIdentifier());
     const QStringList arguments = QApplication::arguments().mid(1);

@@ -17,8 +17,9 @@ Scheduler::Duration toDuration(double seconds)
 
 } // namespace
 
-Debouncer::Debouncer(double delay)
+Debouncer::Debouncer(double delay, std::optional<double> maximumWait)
     : m_delay(delay)
+    , m_maximumWait(maximumWait)
 {
 }
 
@@ -29,13 +30,22 @@ Debouncer::~Debouncer()
 
 void Debouncer::schedule(std::function<void()> action)
 {
-    cancel();
     Scheduler& scheduler = Scheduler::main();
-    const Scheduler::TimerId id = scheduler.schedule(toDuration(m_delay), [this, action = std::move(action)] {
+    const Scheduler::Duration now = scheduler.now();
+    // A request replaced on the same scheduler keeps the wait it started.
+    const Scheduler::Duration firstRequest
+        = m_pending && m_pending->scheduler == &scheduler ? std::min(m_pending->firstRequest, now) : now;
+    cancel();
+    Scheduler::Duration delay = toDuration(m_delay);
+    if (m_maximumWait) {
+        const Scheduler::Duration deadline = firstRequest + toDuration(*m_maximumWait);
+        delay = std::max(Scheduler::Duration(0), std::min(delay, deadline - now));
+    }
+    const Scheduler::TimerId id = scheduler.schedule(delay, [this, action = std::move(action)] {
         m_pending.reset();
         action();
     });
-    m_pending = Pending { &scheduler, id };
+    m_pending = Pending { &scheduler, id, firstRequest };
 }
 
 void Debouncer::cancel()

@@ -18,18 +18,25 @@ namespace plimsworth {
 //     Debouncer m_saveDebouncer{5.0};
 //     m_saveDebouncer.schedule([this] { save(); });   // restarts the 5 s wait
 //
+// With a maximum wait, a stream of requests cannot put the action off for ever: it runs at the
+// latest `maximumWait` seconds after the first request that is still waiting.
+//
+//     Debouncer m_saveDebouncer{5.0, 30.0};   // 5 s after the last change, and at least every 30 s
+//
 // Destroying the debouncer cancels its pending action, so an owner that keeps its debouncer
 // as a member can capture `this` safely. Use from the main thread only.
 class Debouncer {
 public:
-    explicit Debouncer(double delay);
+    explicit Debouncer(double delay, std::optional<double> maximumWait = std::nullopt);
     ~Debouncer();
     Debouncer(const Debouncer&) = delete;
     Debouncer& operator=(const Debouncer&) = delete;
 
     double delay() const { return m_delay; }
+    std::optional<double> maximumWait() const { return m_maximumWait; }
 
-    // Cancels the pending action, if any, and runs `action` `delay` seconds from now.
+    // Cancels the pending action, if any, and runs `action` `delay` seconds from now (or earlier,
+    // when the maximum wait of a waiting request ends first).
     void schedule(std::function<void()> action);
     // Cancels the pending action, if any. A later schedule() works as usual.
     void cancel();
@@ -40,8 +47,10 @@ private:
     struct Pending {
         Scheduler* scheduler;
         Scheduler::TimerId id;
+        Scheduler::Duration firstRequest; // of the requests replaced since the last run
     };
     double m_delay;
+    std::optional<double> m_maximumWait;
     std::optional<Pending> m_pending;
 };
 

@@ -1,5 +1,6 @@
 #include "library/SnippetImporter.h"
 
+#include "foundation/RegularFile.h"
 #include "store/Database.h"
 #include "store/Snippet.h"
 #include "store/SnippetDetail.h"
@@ -11,10 +12,6 @@
 #include <QThread>
 
 #include <cstdio>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace brindlet {
 
@@ -64,26 +61,12 @@ Language SnippetImporter::importLanguage(const QString& fileName)
 std::optional<QString> SnippetImporter::readText(const QString& path)
 {
     // Only a regular file is read: a named pipe, a device or a socket could block the read or
-    // never end. The file is opened without waiting and checked on the open descriptor.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    // never end.
+    const std::optional<QByteArray> read = plimsworth::readRegularFile(path, maximumFileSize);
+    if (!read) {
         return std::nullopt;
     }
-    struct stat info { };
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maximumFileSize) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    // A file that grew past the limit since it was looked at is refused too.
-    const QByteArray bytes = file.read(maximumFileSize + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > maximumFileSize) {
-        return std::nullopt;
-    }
+    const QByteArray& bytes = *read;
     // A byte-order mark decides; without one the bytes must be UTF-8.
     std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForData(bytes);
     QStringDecoder decoder(encoding.value_or(QStringConverter::Utf8), QStringConverter::Flag::Stateless);

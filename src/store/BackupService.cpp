@@ -2,6 +2,8 @@
 
 #include "foundation/AppPaths.h"
 #include "foundation/NotificationCenter.h"
+#include "foundation/RegularFile.h"
+#include "foundation/Scheduler.h"
 #include "foundation/objects/Predicate.h"
 #include "store/Database.h"
 #include "store/Folder.h"
@@ -17,8 +19,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSaveFile>
 #include <QSet>
+#include <QThreadPool>
 
 #include <sqlite3.h>
 
@@ -34,6 +38,8 @@ const QString backupsKey = QStringLiteral("backups");
 // Beside the store files, each backup folder keeps its own record, so that the list can be
 // rebuilt from the folders.
 const QString recordFileName = QStringLiteral("Backup.json");
+// A record is a few hundred bytes; anything much larger is not one.
+constexpr qint64 maximumRecordSize = 64 * 1024;
 // A backup is written into a hidden folder of this name first and renamed when complete.
 const QString partialPrefix = QStringLiteral(".Brindlet-");
 const QString partialSuffix = QStringLiteral(".partial");
@@ -110,10 +116,12 @@ std::optional<Backup> recordOfFolder(const QFileInfo& folder, const QString& sto
     if (id.isNull() || folder.isSymLink() || !store.isFile()) {
         return std::nullopt;
     }
-    QFile file(QDir(folder.filePath()).filePath(recordFileName));
-    if (file.open(QIODevice::ReadOnly)) {
+    // Only a small regular file is read: a record linked to a named pipe or a device must not
+    // hang or exhaust the program.
+    if (const std::optional<QByteArray> bytes
+        = plimsworth::readRegularFile(QDir(folder.filePath()).filePath(recordFileName), maximumRecordSize)) {
         try {
-            Backup record = plimsworth::Json::decode<Backup>(file.readAll());
+            Backup record = plimsworth::Json::decode<Backup>(*bytes);
             record.id = id;
             record.folder = QUrl::fromLocalFile(folder.absoluteFilePath());
             return record;
@@ -155,6 +163,29 @@ bool fail(QString* error, const QString& message)
         *error = message;
     }
     return false;
+}
+
+// The backup folders of `documents` that `listed` does not name, each with the record of its own
+// file or store, oldest first. Reads files: runs on a worker thread.
+QList<Backup> unlistedBackups(const QString& documents, const QList<Backup>& listed, const QString& storeFileName)
+{
+    QSet<QUuid> listedIds;
+    QSet<QString> listedFolders;
+    for (const Backup& backup : listed) {
+        listedIds.insert(backup.id);
+        listedFolders.insert(QFileInfo(backup.folder.toLocalFile()).absoluteFilePath());
+    }
+    QList<Backup> found;
+    for (const QFileInfo& folder : QDir(documents).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QUuid id = backupId(folder.fileName());
+        if (id.isNull() || listedIds.contains(id) || listedFolders.contains(folder.absoluteFilePath())) {
+            continue;
+        }
+        if (std::optional<Backup> record = recordOfFolder(folder, storeFileName)) {
+            found.append(*record);
+        }
+    }
+    return found;
 }
 
 } // namespace
@@ -218,39 +249,54 @@ void BackupService::load()
     }
     const QString documents = m_documents ? m_documents() : QString();
     removeLeftovers(documents);
-    const bool relisted = relistFolders(documents, list);
     setBackups(std::move(list));
-    if (damaged || relisted) {
+    if (damaged) {
         save();
     }
+    relistInBackground(documents);
 }
 
-bool BackupService::relistFolders(const QString& documents, QList<Backup>& list) const
+void BackupService::relistInBackground(const QString& documents)
 {
+    const quint64 pass = ++m_relistPass; // a later load() supersedes this pass
     if (documents.isEmpty()) {
-        return false;
+        m_relisting = false;
+        return;
     }
-    QSet<QUuid> listed;
-    QSet<QString> listedFolders;
-    for (const Backup& backup : std::as_const(list)) {
-        listed.insert(backup.id);
-        listedFolders.insert(QFileInfo(backup.folder.toLocalFile()).absoluteFilePath());
-    }
-    bool found = false;
-    for (const QFileInfo& folder : QDir(documents).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QUuid id = backupId(folder.fileName());
-        if (id.isNull() || listed.contains(id) || listedFolders.contains(folder.absoluteFilePath())) {
-            continue;
+    m_relisting = true;
+    QPointer<BackupService> self(this);
+    QThreadPool::globalInstance()->start([self, pass, documents, listed = m_backups, store = storeFileName()] {
+        QList<Backup> found = unlistedBackups(documents, listed, store);
+        plimsworth::runOnMainQueue([self, pass, found = std::move(found)] {
+            if (self != nullptr && self->m_relistPass == pass) {
+                self->m_relisting = false;
+                self->addRelisted(found);
+            }
+        });
+    });
+}
+
+void BackupService::addRelisted(const QList<Backup>& found)
+{
+    QList<Backup> list = m_backups;
+    bool added = false;
+    for (const Backup& record : found) {
+        // A backup made meanwhile is listed already.
+        const bool listed = std::any_of(list.begin(), list.end(),
+            [&](const Backup& backup) { return backup.id == record.id || backup.folder == record.folder; });
+        if (!listed) {
+            list.append(record);
+            added = true;
         }
-        if (std::optional<Backup> record = recordOfFolder(folder, storeFileName())) {
-            list.append(*record);
-            found = true;
-        }
     }
-    if (found) {
-        std::stable_sort(list.begin(), list.end(), [](const Backup& a, const Backup& b) { return a.date < b.date; });
+    if (!added) {
+        emit relistingFinished();
+        return;
     }
-    return found;
+    std::stable_sort(list.begin(), list.end(), [](const Backup& a, const Backup& b) { return a.date < b.date; });
+    setBackups(std::move(list));
+    save();
+    emit relistingFinished();
 }
 
 QString BackupService::storeFileName() const

@@ -45,27 +45,35 @@ public:
     bool restore(const Backup& backup, QString* error = nullptr);
 
     // Reads the list from the storage, keeping every record that reads. A list that reads only in
-    // part (or not at all) is first kept as "backups.corrupt". Backup folders in the Documents
-    // folder that the list does not name are listed again from their own record (or their
-    // store), and what interrupted backups left there is removed. The list is written back when
-    // any of this changed it.
+    // part (or not at all) is first kept as "backups.corrupt". What interrupted backups left in
+    // the Documents folder is removed. Then, on a worker thread (reading them may take long),
+    // backup folders there that the list does not name are listed again from their own record
+    // (a small regular file, nothing else is read) or their store; they join the list on the
+    // main thread (relistingFinished()). The list is written back when any of this changed it.
     void load();
+    // Whether the folders of the Documents folder are still being looked through.
+    bool isRelisting() const { return m_relisting; }
     // Writes the list to the storage; a failure is ignored.
     void save();
 
 signals:
     void backupsChanged();
+    // The folders of the Documents folder were looked through (see load()).
+    void relistingFinished();
 
 private:
     void setBackups(QList<Backup> backups);
-    // Adds the backup folders of `documents` that `list` does not name; whether it found any.
-    bool relistFolders(const QString& documents, QList<Backup>& list) const;
+    // Looks for the backup folders of `documents` that the list does not name, off the main thread.
+    void relistInBackground(const QString& documents);
+    void addRelisted(const QList<Backup>& found);
     QString storeFileName() const;
 
     Database& m_database;
     std::function<QString()> m_documents;
     std::unique_ptr<durrowcache::Storage> m_storage;
     QList<Backup> m_backups;
+    bool m_relisting = false;
+    quint64 m_relistPass = 0;
 };
 
 } // namespace brindlet

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace brindlet {
@@ -36,14 +37,38 @@ Database& Database::shared()
 
 Database::Database() = default;
 
-Database::~Database() = default;
+Database::~Database()
+{
+    QObject::disconnect(m_changeWatch);
+}
 
 void Database::setContainer(std::shared_ptr<AppGroupPersistentCloudKitContainer> container)
 {
     m_loading.reset(); // a store still being read is replaced as well
     m_mirror.reset();
     m_container = std::move(container);
+    watchChanges();
     attachMirror();
+}
+
+void Database::watchChanges()
+{
+    QObject::disconnect(m_changeWatch);
+    m_refused.clear();
+    m_reportedFailures.clear();
+    const auto context = viewContext();
+    if (!context) {
+        return;
+    }
+    // Work reaches the disk while the user keeps working, not only when the window loses the
+    // focus: the context reports its changes once per turn of the event loop.
+    plimsworth::ManagedObjectContext* watched = context.get();
+    m_changeWatch
+        = QObject::connect(watched, &plimsworth::ManagedObjectContext::objectsDidChange, watched, [this, watched] {
+              if (watched->hasChanges()) {
+                  saveDebouncer.schedule([this] { save(); });
+              }
+          });
 }
 
 void Database::attachMirror()
@@ -91,6 +116,7 @@ std::shared_ptr<AppGroupPersistentCloudKitContainer> Database::makeContainer(boo
 void Database::loadContainer(bool enablesSync)
 {
     m_container.reset();
+    watchChanges();
     m_loading = describeContainer(enablesSync);
     m_loading->loadPersistentStoresInBackground(
         [this, container = m_loading.get()](const plimsworth::PersistentStoreDescription&, const QString& error) {
@@ -195,13 +221,45 @@ void Database::observeObjectReplacements(const QObject* receiver, std::function<
 void Database::save()
 {
     const auto context = viewContext();
-    if (!context || !context->hasChanges()) {
+    if (!context) {
         return;
     }
-    QString error;
-    if (!context->save(&error)) {
-        printLine(QStringLiteral("Failed to save the snippet store: ") + error);
+    if (!context->hasChanges()) {
+        m_refused.clear();
+        m_reportedFailures.clear();
+        return;
     }
+    std::vector<plimsworth::ManagedObjectContext::Refusal> refused;
+    QString error;
+    QStringList failures;
+    if (!context->saveAccepted(refused, &error)) {
+        failures << error;
+    }
+    for (const auto& refusal : refused) {
+        if (refusal.waitsFor == nullptr) { // what waits with a refused object adds nothing to say
+            failures << refusal.error;
+        }
+    }
+    m_refused = std::move(refused);
+    reportSaveFailures(std::move(failures));
+}
+
+QString Database::saveError(const plimsworth::ManagedObject* object) const
+{
+    const auto found = std::find_if(
+        m_refused.begin(), m_refused.end(), [object](const auto& refusal) { return refusal.object == object; });
+    return found != m_refused.end() ? found->error : QString();
+}
+
+void Database::reportSaveFailures(QStringList failures)
+{
+    failures.removeDuplicates();
+    for (const QString& failure : std::as_const(failures)) {
+        if (!m_reportedFailures.contains(failure)) {
+            printLine(QStringLiteral("Failed to save the snippet store: ") + failure);
+        }
+    }
+    m_reportedFailures = std::move(failures);
 }
 
 void Database::rebuildContainer()
@@ -224,6 +282,7 @@ void Database::rebuildContainer()
         old->close();
     }
     m_container = makeContainer(enablesSync ? enablesSync() : false);
+    watchChanges();
     attachMirror();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -25,7 +26,9 @@ class Mirror;
 //     db.toggleSyncDebouncer.schedule([] { Database::shared().rebuildContainer(); });  // sync switch
 //
 // Users read container() (or viewContext()) at each use and do nothing when it is absent; none
-// keeps a container of its own. Creating or changing objects never writes; only save() does.
+// keeps a container of its own. Creating or changing objects never writes; only save() does, and
+// the database calls it by itself while the user works: 5 s after the last change, and at least
+// every 30 s while changes keep coming, so a crash or a kill loses at most that much.
 // Every new container is announced with "didSetupContainer" on a later turn of the main queue.
 class Database {
 public:
@@ -40,8 +43,9 @@ public:
     // The container's view context, or nullptr without container.
     std::shared_ptr<plimsworth::ManagedObjectContext> viewContext() const;
 
-    // Paces save() after the application resigns active.
-    plimsworth::Debouncer saveDebouncer { 5.0 };
+    // Paces save() after the application resigns active and after every change of the view
+    // context: 5 s after the last request, and at most 30 s after the first one still waiting.
+    plimsworth::Debouncer saveDebouncer { 5.0, 30.0 };
     // Paces rebuildContainer() after the sync switch changes.
     plimsworth::Debouncer toggleSyncDebouncer { 2.0 };
 
@@ -87,9 +91,13 @@ public:
     // look objects up in, and no reason to drop them).
     void observeObjectReplacements(const QObject* receiver, std::function<void()> lookUp);
 
-    // Saves the view context when it has changes. A failed save prints one line; the changes stay
-    // for the next save.
+    // Saves the view context when it has changes. An object whose values the store refuses (a
+    // body too large) keeps its changes and its error, and everything else is saved; a save that
+    // writes nothing at all keeps every change. Each failure prints one line, once: the next
+    // save that fails the same way says nothing more. The changes stay for the next save.
     void save();
+    // Why the last save left `object`'s changes unsaved; empty when it did not.
+    QString saveError(const plimsworth::ManagedObject* object) const;
 
     // Saves the current view context, closes its store and installs a new container for the
     // current value of the sync switch. When the old context's changes cannot be saved to its
@@ -113,12 +121,19 @@ public:
 
 private:
     std::shared_ptr<AppGroupPersistentCloudKitContainer> describeContainer(bool enablesSync) const;
+    // Schedules a save after each change of the installed container's view context.
+    void watchChanges();
+    // Prints the failures of the last save that the one before did not have.
+    void reportSaveFailures(QStringList failures);
     // Reports a failed load and announces the container (the caller installs it).
     void didLoad(AppGroupPersistentCloudKitContainer& container, const QString& error);
 
     std::shared_ptr<AppGroupPersistentCloudKitContainer> m_container;
     std::shared_ptr<AppGroupPersistentCloudKitContainer> m_loading;
     std::unique_ptr<Mirror> m_mirror;
+    QMetaObject::Connection m_changeWatch;
+    std::vector<plimsworth::ManagedObjectContext::Refusal> m_refused; // by the last save
+    QStringList m_reportedFailures; // printed for the last save, not printed again
     std::vector<std::pair<QPointer<const QObject>, plimsworth::PersistentContainer::LoadingStep>> m_loadingSteps;
 };
 

@@ -311,6 +311,8 @@ void restorePersistentStore(plimsworth::PersistentContainer& container, const QU
         throw CopyPersistentStoreErrors(Kind::copyStoreError,
             QStringLiteral("Could not restore: the restored store could not be read: ") + readError);
     }
+    // On the disk before the copy of the content it replaced goes.
+    store->flush(true);
     printLine(QStringLiteral("Restored temp store: ") + store->path());
 }
 

@@ -23,6 +23,7 @@ QProcessEnvironment appEnvironment()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     environment.insert("BRINDLET_TRACE_LIFECYCLE", "1");
+    environment.insert("QTWEBENGINE_DISABLE_SANDBOX", "1"); // the tests may run as root
     return environment;
 }
 

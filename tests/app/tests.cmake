@@ -10,3 +10,5 @@ target_compile_definitions(app_ApplicationProcessTest PRIVATE
 # The end-to-end tests drive the real program.
 add_dependencies(app_TypingBeforeQuitWebTest brindlet)
 add_dependencies(app_StoreSwitchEndToEndWebTest brindlet)
+add_dependencies(app_RootLaunchWebTest brindlet)
+add_dependencies(app_KillWhileWorkingWebTest brindlet)

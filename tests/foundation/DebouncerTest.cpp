@@ -36,6 +36,39 @@ TEST(Debouncer, RunsOnlyTheLastActionDelayAfterTheLastRequest)
     EXPECT_EQ(ran.size(), 1u);
 }
 
+TEST(Debouncer, AStreamOfRequestsRunsAtTheLatestAfterTheMaximumWait)
+{
+    ScopedVirtualScheduler clock;
+    Debouncer debouncer(5.0, 30.0);
+    std::vector<std::chrono::milliseconds> ran;
+    // A request every 100 ms for 70 s: without the cap the action would never run.
+    for (int tick = 0; tick < 700; ++tick) {
+        debouncer.schedule([&] { ran.push_back(clock->now()); });
+        clock->advance(100ms);
+    }
+    EXPECT_EQ(ran, (std::vector<std::chrono::milliseconds> { 30s, 60s }))
+        << "the second wait starts with the first request after the first run";
+    // Once the stream stops, the last request runs after the usual delay.
+    clock->advance(10s);
+    ASSERT_EQ(ran.size(), 3u);
+    EXPECT_EQ(ran.back(), 69900ms + 5s);
+
+    // A quiet request on its own still waits the delay, not the maximum.
+    debouncer.schedule([&] { ran.push_back(clock->now()); });
+    const auto requested = clock->now();
+    clock->advance(10s);
+    EXPECT_EQ(ran.back(), requested + 5s);
+    // After cancel() the next request starts a fresh maximum wait.
+    debouncer.schedule([] {});
+    clock->advance(20s - 100ms);
+    debouncer.cancel();
+    for (int tick = 0; tick < 40; ++tick) {
+        debouncer.schedule([&] { ran.push_back(clock->now()); });
+        clock->advance(1s);
+    }
+    EXPECT_EQ(ran.back(), requested + 10s + 20s - 100ms + 30s);
+}
+
 TEST(Debouncer, CancelStopsThePendingActionAndLaterSchedulesWork)
 {
     ScopedVirtualScheduler clock;

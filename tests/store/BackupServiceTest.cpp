@@ -8,7 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+
+#include <atomic>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <sqlite3.h>
 
@@ -320,6 +328,7 @@ TEST(BackupService, BackupFoldersTheListLostAreListedAgainFromTheirOwnRecord)
     // The list file is lost.
     QFile::remove(QDir(fixture.storageRoot.path()).filePath(u"Backups/backups"_s));
     const auto service = fixture.makeService();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !service->isRelisting(); }));
     ASSERT_EQ(service->backups().size(), 3);
     EXPECT_EQ(service->backups()[0].id, QUuid::fromString(olderName)) << "oldest first";
     EXPECT_EQ(service->backups()[0].date, QDateTime::fromSecsSinceEpoch(1600000000, Qt::UTC));
@@ -330,6 +339,72 @@ TEST(BackupService, BackupFoldersTheListLostAreListedAgainFromTheirOwnRecord)
     EXPECT_EQ(service->backups().mid(1), made) << "the others exactly as recorded";
     // And the list is written again.
     EXPECT_EQ(fixture.makeService()->backups(), service->backups());
+}
+
+TEST(BackupService, ABackupRecordIsReadOnlyFromASmallRegularFile)
+{
+    BackupFixture fixture;
+    fixture.snippet(u"one"_s);
+    QString error;
+    ASSERT_TRUE(fixture.service->backup(&error)) << qPrintable(error);
+    const Backup made = fixture.service->backups().first();
+    const QString record = QDir(made.folder.toLocalFile()).filePath(u"Backup.json"_s);
+    QTemporaryDir outside;
+    const QString pipe = QDir(outside.path()).filePath(u"pipe"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+
+    const struct {
+        const char* what;
+        std::function<void()> make; // puts the odd thing in the record's place
+    } cases[] = {
+        { "a link to a named pipe", [&] { ASSERT_TRUE(QFile::link(pipe, record)); } },
+        { "a link to an endless device", [&] { ASSERT_TRUE(QFile::link(u"/dev/zero"_s, record)); } },
+        { "a file far larger than a record",
+            [&] {
+                QFile big(record);
+                ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+                big.write("{\"id\":\"" + QByteArray(4 * 1024 * 1024, 'A') + "\"}");
+            } },
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        QFile::remove(record);
+        ASSERT_NO_FATAL_FAILURE(test.make());
+        QFile::remove(QDir(fixture.storageRoot.path()).filePath(u"Backups/backups"_s)); // the list is lost
+
+        // Should a read wait on the pipe, a writer that comes and goes ends the wait, so the
+        // test fails instead of hanging.
+        std::atomic<bool> done { false };
+        std::atomic<bool> hadToUnblock { false };
+        std::thread watchdog([&] {
+            QElapsedTimer waited;
+            waited.start();
+            while (!done && waited.elapsed() < 5000) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            if (!done) {
+                hadToUnblock = true;
+                const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    ::close(fd);
+                }
+            }
+        });
+        QElapsedTimer constructing;
+        constructing.start();
+        const auto service = fixture.makeService();
+        const qint64 constructed = constructing.elapsed();
+        const bool relisted = testsupport::waitUntil([&] { return !service->isRelisting(); }, 10000);
+        done = true;
+        watchdog.join();
+        EXPECT_FALSE(hadToUnblock) << "the record's read waited on the pipe";
+        EXPECT_LT(constructed, 5000);
+        ASSERT_TRUE(relisted);
+        // Listed again from its store instead.
+        ASSERT_EQ(service->backups().size(), 1);
+        EXPECT_EQ(service->backups().first().id, made.id);
+        EXPECT_EQ(service->backups().first().snippetCount, 1);
+    }
 }
 
 TEST(BackupService, ABackupAppearsOnlyWhenCompleteAndLeftoversOfInterruptedOnesGo)

@@ -32,6 +32,11 @@ struct Announcements {
     }
 };
 
+int countOfTags(plimsworth::ManagedObjectContext& context)
+{
+    return context.count(Tag::fetchRequest()).value_or(-1);
+}
+
 int snippetCount(Database& database)
 {
     return database.viewContext()->count(Snippet::fetchRequest()).value_or(-1);
@@ -152,6 +157,176 @@ TEST(Database, SaveDebouncerSavesFiveSecondsAfterTheLastResign)
     EXPECT_FALSE(fixture.context().hasChanges());
     scheduler->advance(1min);
     EXPECT_EQ(saves, 1);
+}
+
+namespace {
+
+// The times (on the virtual clock) at which the view context wrote something.
+struct SaveTimes {
+    std::vector<std::chrono::milliseconds> at;
+    SaveTimes(plimsworth::ManagedObjectContext& context, plimsworth::VirtualScheduler& clock)
+    {
+        QObject::connect(&context, &plimsworth::ManagedObjectContext::didSave, &context,
+            [this, &clock](const std::vector<plimsworth::ManagedObject*>& saved) {
+                if (!saved.empty()) {
+                    at.push_back(clock.now());
+                }
+            });
+    }
+};
+
+} // namespace
+
+TEST(Database, ChangesAreSavedFiveSecondsAfterTheLastOneWithoutLosingTheFocus)
+{
+    plimsworth::ScopedVirtualScheduler clock;
+    DatabaseFixture fixture;
+    SaveTimes saves(fixture.context(), *clock);
+    auto snippet = fixture.snippet(u"typed"_s);
+    testsupport::drainMainQueue(); // the context reports the change
+    clock->advance(3s);
+    snippet->setTitle(u"typed more"_s);
+    testsupport::drainMainQueue();
+    clock->advance(4999ms);
+    EXPECT_TRUE(saves.at.empty()) << "a change restarts the wait";
+    clock->advance(1ms);
+    EXPECT_EQ(saves.at, (std::vector<std::chrono::milliseconds> { 8s }));
+    EXPECT_FALSE(fixture.context().hasChanges());
+
+    // Nothing changed: nothing is scheduled, nothing written.
+    clock->advance(1min);
+    EXPECT_EQ(saves.at.size(), 1u);
+    EXPECT_EQ(clock->pendingCount(), 0u);
+
+    // What was saved is what the next start reads.
+    Database reopened;
+    reopened.setContainer(reopened.makeContainer(false));
+    const auto snippets = reopened.viewContext()->fetch(Snippet::fetchRequest()).value();
+    ASSERT_EQ(snippets.size(), 1);
+    EXPECT_EQ(snippets.first()->title(), u"typed more"_s);
+}
+
+TEST(Database, AStreamOfChangesIsSavedAtLeastEveryThirtySeconds)
+{
+    plimsworth::ScopedVirtualScheduler clock;
+    DatabaseFixture fixture;
+    SaveTimes saves(fixture.context(), *clock);
+    auto snippet = fixture.snippet(u""_s);
+    fixture.database.save();
+    saves.at.clear();
+    // A key every 100 ms for 70 s, each one a change of the body.
+    QString body;
+    for (int key = 0; key < 700; ++key) {
+        body += QChar(u'a' + key % 26);
+        snippet->detail()->setText(body);
+        testsupport::drainMainQueue(1);
+        clock->advance(100ms);
+    }
+    ASSERT_EQ(saves.at.size(), 2u) << testing::PrintToString(saves.at);
+    EXPECT_LE(saves.at[0], 30s + 100ms);
+    EXPECT_LE(saves.at[1] - saves.at[0], 30s + 100ms);
+    clock->advance(5s);
+    EXPECT_FALSE(fixture.context().hasChanges()) << "the last keys go 5 s after the stream stops";
+}
+
+TEST(Database, ResigningActiveAndChangesShareOneSave)
+{
+    plimsworth::ScopedVirtualScheduler clock;
+    DatabaseFixture fixture;
+    SaveTimes saves(fixture.context(), *clock);
+    fixture.snippet(u"one"_s);
+    testsupport::drainMainQueue();
+    clock->advance(2s);
+    fixture.database.saveDebouncer.schedule([&] { fixture.database.save(); }); // the window lost the focus
+    clock->advance(10s);
+    EXPECT_EQ(saves.at, (std::vector<std::chrono::milliseconds> { 7s }));
+}
+
+namespace {
+
+// The store file as the next start reads it.
+QStringList storedTitles()
+{
+    Database reopened;
+    reopened.setContainer(reopened.makeContainer(false));
+    QStringList titles;
+    const auto snippets = reopened.viewContext()->fetch(Snippet::fetchRequest()).value();
+    for (const auto& snippet : snippets) {
+        titles << snippet->title().value_or(QString()) + u':'
+                + (snippet->detail() ? snippet->detail()->text().value_or(QString()) : u"-"_s);
+    }
+    titles.sort();
+    reopened.setContainer(nullptr);
+    return titles;
+}
+
+} // namespace
+
+TEST(Database, ARefusedValueHoldsBackOnlyItsObject)
+{
+    DatabaseFixture fixture;
+    auto kept = fixture.snippet(u"kept"_s);
+    kept->detail()->setText(u"small"_s);
+    fixture.database.save();
+    // A connection that accepts at most 1000 bytes per value stands in for SQLite's own limit.
+    sqlite3* db = fixture.database.container()->persistentStore()->connection();
+    const int limit = sqlite3_limit(db, SQLITE_LIMIT_LENGTH, 1000);
+
+    struct Case {
+        const char* what;
+        std::function<plimsworth::ManagedObject*()> refuse; // makes the change the store refuses
+    };
+    const std::vector<Case> cases {
+        { "a body too large in a snippet already saved",
+            [&] {
+                kept->detail()->setText(QString(2000, u'x'));
+                return kept->detail().get();
+            } },
+        { "a new snippet whose title is too large, with its new body and a tag",
+            [&] {
+                auto made = fixture.snippet(QString(2000, u't'));
+                made->detail()->setText(u"waits with its snippet"_s);
+                auto tag = fixture.context().insert<Tag>();
+                tag->setId(QUuid::createUuid());
+                tag->setName(u"new tag"_s);
+                made->addTagsObject(tag);
+                return made.get();
+            } },
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        plimsworth::ManagedObject* refused = c.refuse();
+        // A small edit elsewhere, and a new snippet: both must reach the disk.
+        auto other = fixture.snippet(QStringLiteral("other %1").arg(round));
+        other->detail()->setText(u"edited"_s);
+
+        testing::internal::CaptureStdout();
+        fixture.database.save();
+        fixture.database.save(); // the same failure again says nothing more
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+        EXPECT_NE(output.find("too large to store"), std::string::npos) << output;
+        EXPECT_TRUE(refused->hasChanges());
+        EXPECT_TRUE(fixture.database.saveError(refused).contains(u"too large"_s));
+        EXPECT_TRUE(fixture.database.saveError(other.get()).isEmpty());
+        EXPECT_FALSE(other->hasChanges());
+        EXPECT_TRUE(storedTitles().contains(QStringLiteral("other %1:edited").arg(round)))
+            << storedTitles().join(u" | ").toStdString();
+        ++round;
+    }
+    EXPECT_TRUE(storedTitles().contains(u"kept:small"_s)) << "the refused body left the stored one alone";
+
+    // Once the store takes the values, they are saved and their errors are gone.
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, limit);
+    fixture.database.save();
+    EXPECT_FALSE(fixture.context().hasChanges());
+    EXPECT_TRUE(fixture.database.saveError(kept->detail().get()).isEmpty());
+    const QStringList titles = storedTitles();
+    EXPECT_EQ(titles.size(), 4);
+    EXPECT_TRUE(titles.contains(u"kept:"_s + QString(2000, u'x')));
+    EXPECT_TRUE(titles.contains(QString(2000, u't') + u":waits with its snippet"_s));
+    EXPECT_EQ(countOfTags(fixture.context()), 1);
 }
 
 TEST(Database, SyncSwitchRebuildsOnceTwoSecondsAfterTheLastFlipWithTheValueThen)

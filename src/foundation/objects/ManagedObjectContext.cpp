@@ -436,9 +436,84 @@ bool ManagedObjectContext::save(QString* error)
     if (!m_store->save(m_changed, error)) {
         return false;
     }
+    didWrite(m_changed);
+    return true;
+}
+
+bool ManagedObjectContext::refersToAny(const ManagedObject& object, const std::vector<ManagedObject*>& aside)
+{
+    const auto isNewAndAside = [&](const ManagedObject* target) {
+        return target != nullptr && !target->m_stored && std::find(aside.begin(), aside.end(), target) != aside.end();
+    };
+    const EntityDescription& entity = object.entity();
+    for (std::size_t i = 0; i < entity.properties.size(); ++i) {
+        const PropertyDescription& property = entity.properties[i];
+        if (property.storage == PropertyDescription::Storage::column) {
+            if (isNewAndAside(object.object(static_cast<int>(i)))) {
+                return true;
+            }
+        } else if (property.storage == PropertyDescription::Storage::joinTable && property.ownsJoinTable) {
+            for (const ManagedObject* member : object.objects(static_cast<int>(i))) {
+                if (isNewAndAside(member)) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+bool ManagedObjectContext::saveAccepted(std::vector<Refusal>& refused, QString* error)
+{
+    refused.clear();
+    if (!hasChanges()) {
+        return true;
+    }
+    if (!m_store) {
+        fail(error, QStringLiteral("the context has no persistent store"));
+        return false;
+    }
+    std::vector<ManagedObject*> batch = m_changed;
+    std::vector<ManagedObject*> aside;
+    // Each round sets aside at least one object, so this ends.
+    while (true) {
+        QString why;
+        ManagedObject* blamed = nullptr;
+        if (m_store->save(batch, &why, &blamed)) {
+            break;
+        }
+        if (blamed == nullptr) {
+            fail(error, why);
+            return false;
+        }
+        refused.push_back({ blamed, why });
+        aside.push_back(blamed);
+        std::erase(batch, blamed);
+        // Objects that would point at a row that is not written wait with it.
+        for (bool more = true; more;) {
+            more = false;
+            for (ManagedObject* object : batch) {
+                if (!object->m_deleted && refersToAny(*object, aside)) {
+                    refused.push_back({ object,
+                        QStringLiteral("it refers to a %1 that could not be saved").arg(blamed->entity().name),
+                        blamed });
+                    aside.push_back(object);
+                    more = true;
+                }
+            }
+            std::erase_if(batch,
+                [&](ManagedObject* object) { return std::find(aside.begin(), aside.end(), object) != aside.end(); });
+        }
+    }
+    didWrite(batch);
+    return true;
+}
+
+void ManagedObjectContext::didWrite(const std::vector<ManagedObject*>& written)
+{
     std::vector<ManagedObject*> saved;
-    saved.reserve(m_changed.size());
-    for (ManagedObject* object : m_changed) {
+    saved.reserve(written.size());
+    for (ManagedObject* object : written) {
         if (object->hasChanges()) {
             saved.push_back(object);
         }
@@ -448,10 +523,13 @@ bool ManagedObjectContext::save(QString* error)
         object->m_changedProperties = 0;
         object->m_listedAsChanged = false;
     }
-    m_changed.clear();
+    if (written.size() == m_changed.size()) {
+        m_changed.clear();
+    } else {
+        std::erase_if(m_changed, [](const ManagedObject* object) { return !object->m_listedAsChanged; });
+    }
     compactLiveLists();
     emit didSave(saved);
-    return true;
 }
 
 // ---- Fetching ----

@@ -82,6 +82,20 @@ public:
     // is true. On failure the transaction is rolled back, the changes stay, and `error` says why.
     bool save(QString* error = nullptr);
 
+    // An object whose changes a save left unsaved, and why: the store refused its values, or
+    // it waits for the object it refers to (`waitsFor`).
+    struct Refusal {
+        ManagedObject* object;
+        QString error;
+        ManagedObject* waitsFor = nullptr;
+    };
+    // Like save(), but one object the store refuses (a value too large, a constraint) does not
+    // hold back the others: it is set aside with its changes, together with every new object
+    // that refers to one set aside (its row could not point anywhere yet), and the rest is
+    // written in one transaction. `refused` lists what was set aside. False, with `error`, when
+    // nothing could be written at all (no store, a full disk, a locked file).
+    bool saveAccepted(std::vector<Refusal>& refused, QString* error = nullptr);
+
     template <class T>
     std::optional<QList<ObjectRef<T>>> fetch(const FetchRequest<T>& request, QString* error = nullptr)
     {
@@ -178,6 +192,10 @@ private:
     void unregisterAll();
     void registerLoaded(std::vector<std::vector<std::unique_ptr<ManagedObject>>> loaded);
     void compactLiveLists();
+    // Marks `written` as saved and no longer changed, and tells didSave().
+    void didWrite(const std::vector<ManagedObject*>& written);
+    // Whether `object`'s row or its memberships would point at one of the new objects in `aside`.
+    static bool refersToAny(const ManagedObject& object, const std::vector<ManagedObject*>& aside);
 
     std::shared_ptr<const ObjectModel> m_model;
     std::unique_ptr<SqliteStore> m_store;

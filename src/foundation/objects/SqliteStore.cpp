@@ -1,6 +1,7 @@
 #include "foundation/objects/SqliteStore.h"
 
 #include "foundation/objects/ManagedObject.h"
+#include "foundation/objects/WalFlusher.h"
 
 #include <sqlite3.h>
 
@@ -283,6 +284,7 @@ SqliteStore::SqliteStore(QString path, std::shared_ptr<const ObjectModel> model,
 
 SqliteStore::~SqliteStore()
 {
+    m_flusher.reset(); // its last flush and its connection end before this one closes
     for (sqlite3_stmt* statement : std::as_const(m_statements)) {
         sqlite3_finalize(statement);
     }
@@ -388,8 +390,8 @@ bool SqliteStore::prepareSchema(QString* error)
 
     QString why;
     // No memory map of the file: its pages would count against the process for as long as it runs.
-    if (!execute(QStringLiteral(
-                     "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA synchronous=FULL; PRAGMA mmap_size=0"),
+    if (!execute(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL; "
+                                "PRAGMA wal_autocheckpoint=0; PRAGMA mmap_size=0"),
             &why)) {
         return failed(why);
     }
@@ -862,8 +864,11 @@ void SqliteStore::endReading()
     }
 }
 
-bool SqliteStore::save(const std::vector<ManagedObject*>& changed, QString* error)
+bool SqliteStore::save(const std::vector<ManagedObject*>& changed, QString* error, ManagedObject** refused)
 {
+    if (refused != nullptr) {
+        *refused = nullptr;
+    }
     if (m_readTransaction) {
         m_readTransaction = false;
         execute(QStringLiteral("COMMIT"), nullptr);
@@ -872,8 +877,10 @@ bool SqliteStore::save(const std::vector<ManagedObject*>& changed, QString* erro
         return false;
     }
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    ManagedObject* writing = nullptr;
     auto write = [&]() -> bool {
         for (ManagedObject* object : changed) {
+            writing = object;
             const EntityDescription& entity = object->entity();
             if (object->m_deleted) {
                 if (!object->m_stored) {
@@ -911,11 +918,37 @@ bool SqliteStore::save(const std::vector<ManagedObject*>& changed, QString* erro
         }
         return true;
     };
-    if (!write() || !execute(QStringLiteral("COMMIT"), error)) {
+    if (!write()) {
+        // What the engine refused is about this object's values only when it says so; a write
+        // that failed for the file's sake would fail for any object.
+        const int code = sqlite3_errcode(m_db) & 0xff;
+        if (refused != nullptr && (code == SQLITE_TOOBIG || code == SQLITE_CONSTRAINT || code == SQLITE_MISMATCH)) {
+            *refused = writing;
+        }
         execute(QStringLiteral("ROLLBACK"), nullptr);
         return false;
     }
+    if (!execute(QStringLiteral("COMMIT"), error)) {
+        execute(QStringLiteral("ROLLBACK"), nullptr);
+        return false;
+    }
+    // Committed to the log, which survives the program; the disk follows off this thread.
+    flush();
     return true;
+}
+
+void SqliteStore::flush(bool wait)
+{
+    if (m_path.isEmpty() || m_path == QLatin1String(":memory:")) {
+        return;
+    }
+    if (!m_flusher) {
+        m_flusher = std::make_unique<WalFlusher>(m_path);
+    }
+    m_flusher->request();
+    if (wait) {
+        m_flusher->waitUntilFlushed();
+    }
 }
 
 } // namespace plimsworth

@@ -16,12 +16,14 @@ struct sqlite3_stmt;
 namespace plimsworth {
 
 class ManagedObject;
+class WalFlusher;
 
 // The store file of an object context: one SQLite database with one table per entity and one
 // join table per many-to-many relationship. Every row has a hidden identity ("_pk") and a hidden
 // modification time ("_modifiedAt", milliseconds since 1970, for mirroring); entity attributes and
 // to-one links are plain columns. The schema version is the database's user_version. The file
-// runs in WAL mode with foreign keys on and full synchronous commits.
+// runs in WAL mode with foreign keys on. A save commits without waiting for the disk; a
+// WalFlusher then syncs it to the disk off the saving thread (see WalFlusher).
 //
 // A store that cannot be opened is left exactly as it was: nothing is created, converted or
 // repaired in a file that is not an empty database or a store of this model's version.
@@ -65,8 +67,13 @@ public:
     void beginReading();
     void endReading();
     // Writes the changes of these objects in one transaction: inserted rows, changed rows, changed
-    // memberships of join tables, deleted rows. Rolls back on any error.
-    bool save(const std::vector<ManagedObject*>& changed, QString* error);
+    // memberships of join tables, deleted rows. Rolls back on any error. When the store refused
+    // the values of one object (a value too large, a constraint), `refused` names it; for any
+    // other failure (a full disk, a locked file) it is left null.
+    bool save(const std::vector<ManagedObject*>& changed, QString* error, ManagedObject** refused = nullptr);
+    // Has what was committed so far, also through connection(), synced to the disk: off this
+    // thread, or before returning when `wait` is true.
+    void flush(bool wait = false);
 
 private:
     SqliteStore(QString path, std::shared_ptr<const ObjectModel> model, sqlite3* db);
@@ -90,6 +97,7 @@ private:
     bool writeMemberships(ManagedObject& object, const PropertyDescription& property, bool replace, QString* error);
 
     QString m_path;
+    std::unique_ptr<WalFlusher> m_flusher; // made with the first flush
     std::shared_ptr<const ObjectModel> m_model;
     sqlite3* m_db = nullptr;
     QHash<QString, sqlite3_stmt*> m_statements;

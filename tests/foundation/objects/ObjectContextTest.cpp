@@ -275,16 +275,35 @@ TEST(ObjectContext, SaveWritesOnlyTheChangedRowsAndRoundTripsEveryType)
     EXPECT_GT(added->storeId(), books[2]->storeId());
 }
 
-TEST(ObjectContext, AFailedSaveRollsBackAndKeepsEveryChange)
-{
+namespace {
+
+// A store with one saved book titled "before" whose file refuses new shelves (a trigger "refuse",
+// which the peek can drop).
+struct ShelvesRefused {
     StoreFixture store;
     ManagedObjectContext& context = *store.context;
-    auto existing = context.insert<Book>();
-    existing->setValue(Book::title, u"before"_s);
-    ASSERT_TRUE(context.save());
+    ObjectRef<Book> existing = [this] {
+        auto book = context.insert<Book>();
+        book->setValue(Book::title, u"before"_s);
+        EXPECT_TRUE(context.save());
+        return book;
+    }();
+    Peek peek { store.path };
+    ShelvesRefused()
+    {
+        peek.exec("CREATE TRIGGER refuse BEFORE INSERT ON Shelf BEGIN SELECT RAISE(ABORT, 'shelves refused'); END");
+    }
+};
 
-    Peek peek(store.path);
-    peek.exec("CREATE TRIGGER refuse BEFORE INSERT ON Shelf BEGIN SELECT RAISE(ABORT, 'shelves refused'); END");
+} // namespace
+
+TEST(ObjectContext, AFailedSaveRollsBackAndKeepsEveryChange)
+{
+    ShelvesRefused fixture;
+    StoreFixture& store = fixture.store;
+    ManagedObjectContext& context = fixture.context;
+    auto& existing = fixture.existing;
+    Peek& peek = fixture.peek;
     existing->setValue(Book::title, u"after"_s); // written before the failing insert...
     auto shelf = context.insert<Shelf>();
     existing->setObject(Book::shelf, shelf.get());
@@ -303,6 +322,94 @@ TEST(ObjectContext, AFailedSaveRollsBackAndKeepsEveryChange)
     ASSERT_EQ(books->size(), 1);
     EXPECT_EQ(books->first()->value(Book::title), ObjectValue(u"after"_s));
     EXPECT_NE(books->first()->object(Book::shelf), nullptr);
+}
+
+TEST(ObjectContext, SaveAcceptedSetsAsideOnlyWhatTheStoreRefusesAndWhatPointsAtIt)
+{
+    ShelvesRefused fixture;
+    StoreFixture& store = fixture.store;
+    ManagedObjectContext& context = fixture.context;
+    auto& existing = fixture.existing;
+    Peek& peek = fixture.peek;
+    auto shelf = context.insert<Shelf>(); // refused
+    auto shelved = context.insert<Book>(); // points at the refused shelf: waits with it
+    shelved->setValue(Book::title, u"shelved"_s);
+    shelved->setObject(Book::shelf, shelf.get());
+    auto other = context.insert<Book>(); // unrelated: saved
+    other->setValue(Book::title, u"other"_s);
+    existing->setValue(Book::title, u"after"_s); // an edit of a saved book: saved
+    auto label = context.insert<Label>(); // a new label on the waiting book's membership: saved
+    shelved->addObject(Book::labels, label.get());
+
+    std::vector<ManagedObjectContext::Refusal> refused;
+    QString error;
+    ASSERT_TRUE(context.saveAccepted(refused, &error)) << error.toStdString();
+    ASSERT_EQ(refused.size(), 2u);
+    EXPECT_EQ(refused[0].object, shelf.get());
+    EXPECT_TRUE(refused[0].error.contains(u"shelves refused"_s)) << refused[0].error.toStdString();
+    EXPECT_EQ(refused[0].waitsFor, nullptr);
+    EXPECT_EQ(refused[1].object, shelved.get());
+    EXPECT_EQ(refused[1].waitsFor, shelf.get());
+    EXPECT_EQ(peek.column("SELECT title FROM Book ORDER BY title"), (QStringList { u"after"_s, u"other"_s }));
+    EXPECT_TRUE(shelf->isInserted());
+    EXPECT_TRUE(shelved->isInserted());
+    EXPECT_FALSE(other->hasChanges());
+    EXPECT_TRUE(context.hasChanges());
+
+    // A failure that is no object's own (the file is locked) sets nothing aside and saves nothing.
+    peek.exec("DROP TRIGGER refuse");
+    other->setValue(Book::title, u"other again"_s);
+    peek.exec("BEGIN IMMEDIATE");
+    EXPECT_FALSE(context.saveAccepted(refused, &error));
+    EXPECT_TRUE(refused.empty());
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(other->hasChanges());
+    peek.exec("COMMIT");
+
+    ASSERT_TRUE(context.saveAccepted(refused, &error)) << error.toStdString();
+    EXPECT_TRUE(refused.empty());
+    EXPECT_FALSE(context.hasChanges());
+    auto reopened = store.open();
+    EXPECT_EQ(countOf<Book>(*reopened), 3);
+    EXPECT_EQ(countOf<Shelf>(*reopened), 1);
+    EXPECT_EQ(peek.column("SELECT count(*) FROM Book_labels"), QStringList { u"1"_s });
+}
+
+TEST(SqliteStore, ASaveReachesTheDiskOffTheSavingThread)
+{
+    StoreFixture store;
+    ManagedObjectContext& context = *store.context;
+    SqliteStore& file = *context.persistentStore();
+    Peek peek(store.path);
+    EXPECT_EQ(peek.column("PRAGMA journal_mode"), QStringList { u"wal"_s });
+    // The saving connection never copies the log into the file itself.
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(file.connection(), "PRAGMA wal_autocheckpoint", -1, &statement, nullptr);
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(statement, 0), 0);
+    sqlite3_finalize(statement);
+
+    for (int i = 0; i < 20; ++i) {
+        context.insert<Book>()->setValue(Book::title, QStringLiteral("book %1").arg(i));
+        ASSERT_TRUE(context.save());
+    }
+    file.flush(true);
+    // Everything in the log is in the file as well: a checkpoint finds nothing left to copy.
+    const QStringList checkpoint = peek.column("PRAGMA wal_checkpoint(PASSIVE)");
+    ASSERT_EQ(checkpoint.size(), 1); // busy, frames in the log, frames copied: one row, first column
+    int frames = -1;
+    int copied = -2;
+    sqlite3* db = nullptr;
+    sqlite3_open(store.path.toUtf8().constData(), &db);
+    EXPECT_EQ(sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, &frames, &copied), SQLITE_OK);
+    sqlite3_close(db);
+    EXPECT_EQ(frames, copied);
+
+    // Closing right after a save loses nothing either.
+    context.insert<Book>()->setValue(Book::title, u"last"_s);
+    ASSERT_TRUE(context.save());
+    store.context.reset();
+    EXPECT_EQ(countOf<Book>(*store.open()), 21);
 }
 
 TEST(ObjectContext, ReportsEachTurnsChangesOnceOnALaterTurn)

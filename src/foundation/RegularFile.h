@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace plimsworth {
+
+// Reads a whole regular file of at most `maximumSize` bytes, following links. Anything else is
+// refused without waiting: a named pipe or a device could block the read or never end (it is
+// opened without blocking and checked on the open descriptor), and a file larger than the cap,
+// also one that grew past it while being read, gives nothing.
+//
+//     if (const auto bytes = readRegularFile(path, 64 * 1024)) { parse(*bytes); }
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 maximumSize);
+
+} // namespace plimsworth

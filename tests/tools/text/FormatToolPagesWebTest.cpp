@@ -12,6 +12,7 @@
 #include "ui-kit/TextLabel.h"
 
 #include "support/TestSupport.h"
+#include "tools/ToolPageSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,23 @@ TEST(ToolJWTPage, DecodeFillsTheJsonPanesAndEncodeOffersNothing)
     EXPECT_EQ(view->editors()[1]->editor()->content(), manager.header());
     EXPECT_EQ(view->editors()[2]->editor()->content(), QStringLiteral("{\n  \"sub\" : \"1\"\n}"));
     EXPECT_EQ(view->editors()[3]->editor()->content(), QStringLiteral("c2ln"));
+}
+
+TEST(ToolJWTPage, DecodeAndTheDecodedPanesAreInViewAtTheDefaultWindowSize)
+{
+    std::unique_ptr<QWidget> page(ToolJWT().createPage());
+    auto* view = qobject_cast<ToolJWTView*>(page.get());
+    ASSERT_NE(view, nullptr);
+    testsupport::showAt(*page, testsupport::defaultToolPageSize);
+    EXPECT_TRUE(testsupport::isInView(*page, *view->decodeButton()));
+    for (SectionView* section : view->sections()) {
+        EXPECT_TRUE(testsupport::isInView(*page, *section)) << section->headerLabel()->text().toStdString();
+        EXPECT_GE(section->height(), ToolJWTView::paneMinimumHeight);
+    }
+    // Given room, the token's pane grows to its full height.
+    testsupport::showAt(*page, QSize(700, 1100));
+    EXPECT_EQ(view->sections()[0]->height(), ToolJWTView::tokenPaneMaximumHeight);
+    EXPECT_TRUE(testsupport::isInView(*page, *view->decodeButton()));
 }
 
 TEST(ToolFormatSQLPage, FormatFromTheToolbarButtonOrCtrlReturn)

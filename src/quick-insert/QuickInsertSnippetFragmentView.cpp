@@ -1,8 +1,8 @@
 #include "quick-insert/QuickInsertSnippetFragmentView.h"
 
-#include "library/SnippetTitleColor.h"
 #include "quick-insert/QuickInsertPlaceholderView.h"
 #include "quick-insert/QuickInsertService.h"
+#include "library/SnippetTitleColor.h"
 #include "ui-kit/Color.h"
 #include "ui-kit/Image.h"
 #include "ui-kit/PlainText.h"

@@ -166,4 +166,38 @@ TEST(ToolCalculatorPage, RowsFollowTheExpressionsAtTheTrailingEdge)
     EXPECT_EQ(page.rows()[0]->text(), QStringLiteral("5.08 cm"));
 }
 
+TEST(ToolCalculatorPage, ALineThatCannotBeReadLeavesTheOtherResults)
+{
+    plimsworth::ScopedVirtualScheduler scheduler;
+    ToolCalculatorManager manager;
+    ToolCalculatorView page(manager);
+    page.show();
+    const auto shown = [&](const QString& input) {
+        page.editor()->setPlainText(input);
+        scheduler->advance(200ms);
+        QStringList texts;
+        for (const QLabel* row : page.rows()) {
+            texts << row->text();
+        }
+        return texts;
+    };
+    struct Case {
+        QString input;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        // A line being typed keeps its place as an empty row; the lines around it keep theirs.
+        { QStringLiteral("1+1\n2*(\n3*3"), { QStringLiteral("2"), QString(), QStringLiteral("9") } },
+        { QStringLiteral("2*(\n1+1"), { QString(), QStringLiteral("2") } },
+        // Names defined on earlier lines stay known.
+        { QStringLiteral("a = 4\n)\na * 2"), { QStringLiteral("4"), QString(), QStringLiteral("8") } },
+        // Nothing readable: no rows, as before.
+        { QStringLiteral("2*("), {} },
+        { QStringLiteral("2*(\n)"), {} },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(shown(c.input), c.rows) << c.input.toStdString();
+    }
+}
+
 } // namespace

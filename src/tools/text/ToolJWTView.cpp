@@ -64,8 +64,9 @@ ToolJWTView::ToolJWTView(ToolJWTManager& manager, Store& store, QWidget* parent)
     m_sections[0]->setMinimumHeight(paneMinimumHeight);
     m_sections[0]->setMaximumHeight(tokenPaneMaximumHeight);
     auto* token = new QVBoxLayout;
-    token->addWidget(m_sections[0], 1);
-    token->addStretch(0); // the room below a full-height token pane
+    // The pane takes the height first; the room below it counts only once it is at its tallest.
+    token->addWidget(m_sections[0], 1000);
+    token->addStretch(1);
     row->addLayout(token, 1);
     auto* decoded = new QVBoxLayout;
     decoded->setSpacing(static_cast<int>(plimsworth::Metrics::Spacing::medium));

@@ -94,6 +94,10 @@ TEST(ToolJWTPage, DecodeAndTheDecodedPanesAreInViewAtTheDefaultWindowSize)
         EXPECT_TRUE(testsupport::isInView(*page, *section)) << section->headerLabel()->text().toStdString();
         EXPECT_GE(section->height(), ToolJWTView::paneMinimumHeight);
     }
+    // The token's pane is as tall as the decoded ones together, up to its full height.
+    const QRect decoded
+        = testsupport::rectIn(*page, *view->sections()[1]).united(testsupport::rectIn(*page, *view->sections()[3]));
+    EXPECT_EQ(view->sections()[0]->height(), std::min(ToolJWTView::tokenPaneMaximumHeight, decoded.height()));
     // Given room, the token's pane grows to its full height.
     testsupport::showAt(*page, QSize(700, 1100));
     EXPECT_EQ(view->sections()[0]->height(), ToolJWTView::tokenPaneMaximumHeight);

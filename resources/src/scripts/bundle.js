@@ -35,7 +35,7 @@ function shownResults(result) {
 
 // One line the library cannot read would otherwise cost the results of every other line: then
 // each line is evaluated on its own, in one scope (so a name defined above stays known), and a
-// line that fails gives an empty row in its place. Nothing at all when no line can be read.
+// line that fails gives an empty row in its place; none at all when no line can be read.
 function evaluateLineByLine(text) {
   const scope = {};
   const results = [];
@@ -62,6 +62,9 @@ function mathEvaluate(text) {
     results = shownResults(math.evaluate(source));
   } catch (error) {
     results = evaluateLineByLine(source);
+    if (results.length === 0) {
+      throw error; // nothing readable: the error is the answer, as for one line
+    }
   }
   if (results.length === 0) {
     return undefined;

@@ -63,7 +63,7 @@ ToolGenerateAssetCatalogView::ToolGenerateAssetCatalogView(ToolGenerateAssetCata
     page->addLayout(centred);
     page->addStretch(1);
     // A window too small even for the stacked columns scrolls instead of laying one over the other.
-    View::scrollingPage(this, content)->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    View::scrollingPage(this, content);
     arrange();
 
     auto* selectShortcut = new QShortcut(QKeySequence::Open, this);

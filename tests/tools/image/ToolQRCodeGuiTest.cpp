@@ -166,15 +166,29 @@ TEST(ToolQRCodeGuiTest, NoImageClearsTheLastOneAndSaysWhy)
     EXPECT_FALSE(manager.image().isNull());
 }
 
+namespace {
+
+// The page in a window of its own, shown.
+struct ShownPage {
+    ShownPage()
+    {
+        window.setCentralWidget(page);
+        window.resize(800, 900);
+        window.show();
+    }
+    QMainWindow window;
+    ToolQRCodeManager manager;
+    ToolQRCodeView* page = new ToolQRCodeView(manager);
+};
+
+} // namespace
+
 TEST(ToolQRCodeGuiTest, ThePreviewShowsTheCodeOnALightTileAndTheImageStaysTransparent)
 {
     plimsworth::Appearance::shared().setForced(plimsworth::Appearance::Scheme::dark);
-    QMainWindow window;
-    ToolQRCodeManager manager;
-    auto* page = new ToolQRCodeView(manager);
-    window.setCentralWidget(page);
-    window.resize(800, 900);
-    window.show();
+    ShownPage qr;
+    ToolQRCodeManager& manager = qr.manager;
+    ToolQRCodeView* page = qr.page;
     page->inputEditor()->setPlainText(QStringLiteral("dark page"));
     page->generateButton()->click();
     ASSERT_FALSE(manager.image().isNull());
@@ -206,12 +220,9 @@ TEST(ToolQRCodeGuiTest, PageGeneratesOnlyOnGenerateAndSavesTheLastImage)
 {
     plimsworth::ScopedVirtualScheduler scheduler;
     QTemporaryDir folder;
-    QMainWindow window;
-    ToolQRCodeManager manager;
-    auto* page = new ToolQRCodeView(manager);
-    window.setCentralWidget(page);
-    window.resize(800, 900);
-    window.show();
+    ShownPage qr;
+    ToolQRCodeManager& manager = qr.manager;
+    ToolQRCodeView* page = qr.page;
     QStringList proposals;
     const QString target = folder.filePath(QStringLiteral("chosen.png"));
     FileSaver::shared().setPanel([&](QWidget*, const QString& proposed) {

@@ -114,6 +114,10 @@ void EditFolderView::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     loadFolder();
+    // The sheet opens ready for typing the name.
+    if (m_pickerPage == nullptr) {
+        m_nameField->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void EditFolderView::loadFolder()

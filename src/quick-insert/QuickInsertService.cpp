@@ -107,6 +107,12 @@ void QuickInsertService::setPlaceholderInfo(PlaceholderInfo info)
 
 void QuickInsertService::setDetailTab(DetailTab tab)
 {
+    m_detailTabChosen = true;
+    showDetailTab(tab);
+}
+
+void QuickInsertService::showDetailTab(DetailTab tab)
+{
     if (tab == m_detailTab)
         return;
     m_detailTab = tab;
@@ -138,6 +144,8 @@ void QuickInsertService::loadPlaceholders(const plimsworth::ObjectRef<Snippet>& 
         if (match.detail.tag == Placeholder::Tag::date)
             filler.setText(Placeholder::formatDate(now, match), match);
     }
+    if (!m_detailTabChosen)
+        showDetailTab(info.matches.isEmpty() ? DetailTab::snippet : DetailTab::placeholder);
     setPlaceholderInfo(std::move(info));
 }
 

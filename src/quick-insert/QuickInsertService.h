@@ -1,8 +1,8 @@
 #pragma once
 
+#include "editing/Placeholder.h"
 #include "foundation/objects/ManagedObject.h"
 #include "quick-insert/SnippetTitleIndex.h"
-#include "editing/Placeholder.h"
 #include "store/Snippet.h"
 
 #include <QDateTime>
@@ -77,6 +77,9 @@ public:
     const PlaceholderInfo& placeholderInfo() const { return m_placeholderInfo; }
     void setPlaceholderInfo(PlaceholderInfo info);
     DetailTab detailTab() const { return m_detailTab; }
+    // The user's choice of a tab: the sheet opens on it from then on. Until a tab is chosen, a
+    // snippet with marks opens on "Placeholder", with the first field ready for typing, and one
+    // without on "Snippet".
     void setDetailTab(DetailTab tab);
 
     Filler filler;
@@ -137,6 +140,7 @@ signals:
 
 private:
     void watchPlaceholderSnippet();
+    void showDetailTab(DetailTab tab);
 
     QString m_searchText;
     plimsworth::ObjectRef<Snippet> m_placeholderSnippet;
@@ -146,6 +150,7 @@ private:
     plimsworth::ObjectRef<Snippet> m_selected;
     PlaceholderInfo m_placeholderInfo;
     DetailTab m_detailTab = DetailTab::snippet;
+    bool m_detailTabChosen = false;
     bool m_panelShown = false;
 };
 

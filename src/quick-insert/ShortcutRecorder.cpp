@@ -12,11 +12,15 @@ ShortcutRecorder::ShortcutRecorder(const QString& name, GlobalShortcuts* shortcu
     , m_shortcuts(shortcuts ? shortcuts : &GlobalShortcuts::shared())
 {
     showStored();
-    // The clear button removes the combination, as Backspace does.
+    // The clear button removes the combination, as Backspace does, and ends the recording too:
+    // pressing it leaves the focus here, and the next keys (Ctrl+Q to quit, say) would
+    // otherwise be stored in place of the cleared combination.
     setClearButtonEnabled(true);
     connect(this, &QKeySequenceEdit::keySequenceChanged, this, [this](const QKeySequence& shown) {
-        if (shown.isEmpty() && m_shortcuts->shortcut(m_name))
+        if (shown.isEmpty() && m_shortcuts->shortcut(m_name)) {
             m_shortcuts->setShortcut(m_name, std::nullopt);
+            clearFocus();
+        }
     });
     connect(m_shortcuts, &GlobalShortcuts::shortcutChanged, this, [this](const QString& changed) {
         if (changed == m_name)

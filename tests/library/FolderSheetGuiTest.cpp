@@ -71,6 +71,24 @@ TEST(FolderSheetGui, NewSheetAddsOnceANameIsTyped)
     EXPECT_TRUE(fixture.store.context().hasChanges()); // not saved
 }
 
+TEST(FolderSheetGui, OpensWithTheFocusInName)
+{
+    FolderFixture fixture;
+    QWidget window;
+    window.resize(600, 400);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* sheet = new EditFolderView(nullptr, fixture.loader, QString(), Language::text, false, &window);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    ASSERT_EQ(sheet->focusWidget(), sheet->nameField());
+    QTest::keyClicks(sheet->focusWidget(), u"Tools"_s);
+    EXPECT_EQ(sheet->nameField()->text(), u"Tools"_s);
+    sheet->reject();
+}
+
 TEST(FolderSheetGui, EditLoadsOnTheNextTurnAndUpdateWritesBothAttributes)
 {
     struct Case {

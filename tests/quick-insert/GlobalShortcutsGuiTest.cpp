@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 using namespace brindlet;
 
@@ -71,4 +74,31 @@ TEST_F(ShortcutFixture, RecorderTakesOneChordEscKeepsBackspaceClears)
     // A change made elsewhere shows in the recorder.
     shortcuts.setShortcut(GlobalShortcuts::quickInsert, QKeyCombination(Qt::MetaModifier, Qt::Key_Period));
     EXPECT_EQ(recorder.keySequence(), QKeySequence(QKeyCombination(Qt::MetaModifier, Qt::Key_Period)));
+}
+
+TEST_F(ShortcutFixture, ClearButtonEndsTheRecordingSoTheClearedCombinationStaysClearedAfterARestart)
+{
+    shortcuts.setShortcut(
+        GlobalShortcuts::quickInsert, QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_K));
+    QWidget window;
+    auto* recorder = new ShortcutRecorder(GlobalShortcuts::quickInsert, &shortcuts, &window);
+    auto* other = new QLineEdit(&window);
+    other->move(0, 40);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* clear = recorder->findChild<QLineEdit*>()->findChild<QToolButton*>();
+    ASSERT_NE(clear, nullptr);
+    ASSERT_TRUE(clear->isVisible());
+    QTest::mouseClick(clear, Qt::LeftButton);
+    EXPECT_FALSE(shortcuts.shortcut(GlobalShortcuts::quickInsert));
+    EXPECT_FALSE(recorder->hasFocus());
+
+    // The next keys the user presses (here the quit shortcut) are not taken as a new combination.
+    QWidget* focused = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+    QTest::keyClick(focused, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(shortcuts.shortcut(GlobalShortcuts::quickInsert));
+
+    // What the next launch reads from the file.
+    plimsworth::UserDefaults reread(defaults.filePath());
+    EXPECT_FALSE(reread.contains(GlobalShortcuts::defaultsKey(GlobalShortcuts::quickInsert)));
 }

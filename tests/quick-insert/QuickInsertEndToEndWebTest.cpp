@@ -130,21 +130,16 @@ QStringList brindletWindows()
 // What the keyboard-only pass below copies: the first name, the date as picked, the second name.
 const QRegularExpression filledByKeyboard(QStringLiteral("^Hello Ada, see you \\d{4}-\\d{2}-\\d{2}.* — Bo$"));
 
-// From a shown panel with an empty search, by keyboard alone: search, Down, Return; Tab to the
-// "Placeholder" tab and Return (unless the sheet opens there, as it does on the tab chosen last);
-// a name, Tab over the date, another name; Ctrl+Return.
-void fillGreetingByKeyboard(const QRect& frame, const QString& firstKeys, bool opensOnTheForm)
+// From a shown panel with an empty search, by keyboard alone: search, Down, Return (the sheet
+// opens on the form of the marks, its first row ready); a name, Tab over the date, another name;
+// Ctrl+Return.
+void fillGreetingByKeyboard(const QRect& frame, const QString& firstKeys)
 {
     const QRect sheet(frame.x() + 25, frame.y() + 75, 350, 350);
     typeText(firstKeys);
-    QImage before = screen(sheet);
+    const QImage before = screen(sheet);
     keys({ QStringLiteral("Down"), QStringLiteral("Return") });
     ASSERT_TRUE(waitForChange(sheet, before)) << "Down and Return did not open the result";
-    if (!opensOnTheForm) {
-        before = screen(sheet);
-        keys({ QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Return") });
-        ASSERT_TRUE(waitForChange(sheet, before)) << "the keyboard did not reach the form";
-    }
     typeText(QStringLiteral("Ada"));
     keys({ QStringLiteral("Tab"), QStringLiteral("Tab") });
     typeText(QStringLiteral("Bo"));
@@ -188,20 +183,14 @@ TEST_P(QuickInsertEndToEndLibrary, ShortcutSearchPickFillCopyAndToggle)
     ASSERT_TRUE(waitForSettled(firstRow)) << "the search result did not settle";
     saveShot(frame, "quick-insert-list.png");
 
-    // Pick the result: the detail sheet shows the text with its marks.
+    // Pick the result: the sheet opens on the form of its marks, the first row ready for typing.
     const QRect sheet(frame.x() + 25, frame.y() + 75, 350, 350);
     QImage sheetBefore = screen(sheet);
     click(firstRow.center());
     ASSERT_TRUE(waitForChange(sheet, sheetBefore)) << "the detail sheet did not appear";
     saveShot(frame, "quick-insert-detail.png");
-
-    // The "Placeholder" tab, then type into the first row.
-    sheetBefore = screen(sheet);
-    click(QPoint(sheet.x() + 95, sheet.bottom() - 20));
-    ASSERT_TRUE(waitForChange(sheet, sheetBefore)) << "the form did not appear";
     const QRect firstField(sheet.x() + 10, sheet.y() + 65, 320, 26);
     sheetBefore = screen(sheet);
-    click(firstField.center());
     xdotool({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("Ada") });
     ASSERT_TRUE(waitForChange(sheet, sheetBefore));
     saveShot(frame, "quick-insert-form.png");
@@ -252,7 +241,7 @@ TEST_P(QuickInsertEndToEndLibrary, ShortcutSearchPickFillCopyAndToggle)
     ASSERT_FALSE(waitForVisiblePanel().isEmpty());
     const QRect again = windowGeometry(panel);
     keys({ QStringLiteral("ctrl+a"), QStringLiteral("BackSpace") });
-    ASSERT_NO_FATAL_FAILURE(fillGreetingByKeyboard(again, QStringLiteral("gree"), true));
+    ASSERT_NO_FATAL_FAILURE(fillGreetingByKeyboard(again, QStringLiteral("gree")));
     EXPECT_TRUE(poll([&] {
         copied = clipboardText();
         return copied && filledByKeyboard.match(*copied).hasMatch();
@@ -300,7 +289,7 @@ TEST(QuickInsertEndToEnd, TheFirstLaunchOnboardingNeverTakesTheKeysFromThePanel)
     EXPECT_EQ(focusedWindow(), panel) << "the onboarding took the keyboard";
 
     // Everything typed after it came up still reaches the panel.
-    ASSERT_NO_FATAL_FAILURE(fillGreetingByKeyboard(frame, QStringLiteral("ee"), false));
+    ASSERT_NO_FATAL_FAILURE(fillGreetingByKeyboard(frame, QStringLiteral("ee")));
     std::optional<QString> copied;
     EXPECT_TRUE(poll([&] {
         copied = clipboardText();

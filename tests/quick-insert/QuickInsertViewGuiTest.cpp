@@ -157,7 +157,7 @@ TEST_F(PanelFixture, SearchPickFillCopyAndGoBack)
     clock->advance(std::chrono::milliseconds(500));
     ASSERT_EQ(service.snippets().size(), 1);
 
-    // Picking a row opens the sheet on the "Snippet" tab with the marks highlighted.
+    // Picking a row opens the sheet with the marks highlighted on the "Snippet" tab.
     clickRow(view, 0);
     QuickInsertSnippetFragmentView& sheet = *view.sheet();
     ASSERT_TRUE(sheet.isVisibleTo(&panel));
@@ -263,16 +263,8 @@ TEST_F(PanelFixture, TheWholeJobByKeyboardAlone)
     EXPECT_TRUE(sheet.isAncestorOf(QApplication::focusWidget())) << "the sheet takes the keyboard";
     EXPECT_FALSE(view.searchField()->isEnabled()) << "nothing beneath the sheet takes keys";
 
-    // Tab reaches the "Placeholder" tab; choosing it puts the keyboard in the first field.
-    QPushButton* placeholderTab = nullptr;
-    for (QPushButton* button : sheet.findChildren<QPushButton*>())
-        if (button->text() == QStringLiteral("Placeholder"))
-            placeholderTab = button;
-    ASSERT_NE(placeholderTab, nullptr);
-    for (int i = 0; i < 6 && QApplication::focusWidget() != placeholderTab; ++i)
-        press(Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), placeholderTab);
-    press(Qt::Key_Return);
+    // Until the user picks a tab, a snippet with marks opens on "Placeholder" with the keyboard in
+    // its first field.
     ASSERT_EQ(service.detailTab(), QuickInsertService::DetailTab::placeholder);
     const auto fields = visible<QLineEdit>(sheet);
     const auto dates = visible<QDateTimeEdit>(sheet);
@@ -335,6 +327,36 @@ TEST_F(PanelFixture, TheWholeJobByKeyboardAlone)
     press(Qt::Key_Down);
     EXPECT_FALSE(service.selected()) << "nothing to open";
     EXPECT_EQ(QApplication::focusWidget(), view.searchField());
+}
+
+TEST_F(PanelFixture, TheSheetOpensOnTheFirstFieldUntilTheUserPicksATab)
+{
+    auto marked = snippet(QStringLiteral("Greeting"), QStringLiteral("Hi {{name:text}} and {{other:text}}"), 1);
+    auto plain = snippet(QStringLiteral("Plain"), QStringLiteral("echo plain"), 2);
+    QuickInsertPanel panel(service);
+    panel.showAt(QPoint(100, 600));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+    QuickInsertSnippetFragmentView& sheet = *panel.view()->sheet();
+
+    service.setSelected(marked);
+    ASSERT_EQ(service.detailTab(), QuickInsertService::DetailTab::placeholder);
+    ASSERT_EQ(visible<QLineEdit>(sheet).size(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), visible<QLineEdit>(sheet).first());
+    service.setSelected(nullptr);
+
+    // Nothing to fill in: the text.
+    service.setSelected(plain);
+    EXPECT_EQ(service.detailTab(), QuickInsertService::DetailTab::snippet);
+    service.setSelected(nullptr);
+
+    // Once the user picks a tab, the sheet opens on it.
+    service.setSelected(marked);
+    for (QPushButton* button : sheet.findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("Snippet"))
+            button->click();
+    service.setSelected(nullptr);
+    service.setSelected(marked);
+    EXPECT_EQ(service.detailTab(), QuickInsertService::DetailTab::snippet);
 }
 
 TEST_F(PanelFixture, SnippetWithoutMarksShowsNoPlaceholdersAndCopiesUnchanged)

@@ -1,6 +1,7 @@
 // The calculator and diff script: defines the global `bundle` with
 //   mathEvaluate(text)  evaluates every line of `text`; gives the results as one text
-//                       ("[r1, r2]" for several), or undefined when there is nothing to show;
+//                       ("[r1, r2]" for several; a line that cannot be read gives a blank
+//                       entry), or undefined when there is nothing to show;
 //   diffChars / diffWords / diffLines / diffSentences / diffJson / diffCss (oldText, newText)
 //                       give arrays of plain { value, added, removed } objects; large texts
 //                       are aligned by lines first.
@@ -21,16 +22,54 @@ function show(value) {
   return math.format(value, { precision: 14 });
 }
 
-function mathEvaluate(text) {
-  math = math || create(all);
-  const result = math.evaluate(String(text));
+// The texts of one evaluation's results: none, one, or one per line of a result set.
+function shownResults(result) {
   if (result === undefined) {
-    return undefined;
+    return [];
   }
   if (result !== null && typeof result === 'object' && Array.isArray(result.entries) && result.isResultSet) {
-    return '[' + result.entries.map(show).join(', ') + ']';
+    return result.entries.map(show);
   }
-  return show(result);
+  return [show(result)];
+}
+
+// One line the library cannot read would otherwise cost the results of every other line: then
+// each line is evaluated on its own, in one scope (so a name defined above stays known), and a
+// line that fails gives an empty row in its place; none at all when no line can be read.
+function evaluateLineByLine(text) {
+  const scope = {};
+  const results = [];
+  let failed = 0;
+  for (const line of text.split(/\r\n|\r|\n/)) {
+    if (line.trim() === '') {
+      continue;
+    }
+    try {
+      results.push(...shownResults(math.evaluate(line, scope)));
+    } catch (error) {
+      results.push(' '); // a blank piece stays a row of its own
+      failed += 1;
+    }
+  }
+  return failed === results.length ? [] : results;
+}
+
+function mathEvaluate(text) {
+  math = math || create(all);
+  const source = String(text);
+  let results;
+  try {
+    results = shownResults(math.evaluate(source));
+  } catch (error) {
+    results = evaluateLineByLine(source);
+    if (results.length === 0) {
+      throw error; // nothing readable: the error is the answer, as for one line
+    }
+  }
+  if (results.length === 0) {
+    return undefined;
+  }
+  return results.length === 1 ? results[0] : '[' + results.join(', ') + ']';
 }
 
 function plainParts(changes) {

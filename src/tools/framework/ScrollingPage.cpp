@@ -16,7 +16,9 @@ void setUpScrolling(QScrollArea& scroll, Qt::ScrollBarPolicy horizontal)
 QScrollArea* scrollingPage(QWidget* page, QWidget* content)
 {
     auto* scroll = new QScrollArea(page);
-    setUpScrolling(*scroll);
+    // A page narrower than its content (the smallest window) scrolls sideways rather than
+    // cutting the content off.
+    setUpScrolling(*scroll, Qt::ScrollBarAsNeeded);
     scroll->setWidget(content);
     scroll->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);

@@ -12,8 +12,9 @@ namespace brindlet::View {
 // vertically as needed and horizontally as `horizontal` says.
 void setUpScrolling(QScrollArea& scroll, Qt::ScrollBarPolicy horizontal = Qt::ScrollBarAlwaysOff);
 
-// Fills `page` with a frameless scroll area that scrolls `content` vertically only; the content
-// takes the page's width and keeps the page's background.
+// Fills `page` with a frameless scroll area that scrolls `content` vertically, and sideways only
+// when the page is narrower than the content can be; the content takes the page's width and
+// keeps the page's background.
 QScrollArea* scrollingPage(QWidget* page, QWidget* content);
 
 // Fills `page` with a scrolling column of sections (20 points of margin and spacing) and returns

@@ -31,7 +31,7 @@ ToolIOView::ToolIOView(
     , m_input(std::move(input))
     , m_output(std::move(output))
 {
-    View::setUpScrolling(*this);
+    View::setUpScrolling(*this, Qt::ScrollBarAsNeeded); // sideways only on the smallest window
 
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);

@@ -1,6 +1,7 @@
 #include "tools/generators/ToolGenerateAssetCatalogView.h"
 
 #include "foundation/NumberFormatting.h"
+#include "tools/framework/ScrollingPage.h"
 #include "tools/generators/AssetCatalogDropArea.h"
 #include "tools/generators/DropService.h"
 #include "tools/generators/ToolGenerateAssetCatalogManager.h"
@@ -20,15 +21,16 @@ ToolGenerateAssetCatalogView::ToolGenerateAssetCatalogView(ToolGenerateAssetCata
     : QWidget(parent)
     , m_manager(manager)
 {
+    auto* content = new QWidget;
     auto* left = new QVBoxLayout;
-    m_dropArea = new AssetCatalogDropArea(this);
+    m_dropArea = new AssetCatalogDropArea(content);
     left->addWidget(m_dropArea, 0, Qt::AlignHCenter);
-    m_size = new QLabel(this);
+    m_size = new QLabel(content);
     left->addWidget(m_size, 0, Qt::AlignHCenter);
 
-    auto* right = new QVBoxLayout;
-    right->setSpacing(8);
-    m_tabs = new QTabWidget(this);
+    m_right = new QBoxLayout(QBoxLayout::TopToBottom);
+    m_right->setSpacing(8);
+    m_tabs = new QTabWidget(content);
     m_tabs->setFixedSize(300, 300);
     auto* appIcon = new QWidget(m_tabs);
     auto* switches = new QFormLayout(appIcon);
@@ -39,24 +41,29 @@ ToolGenerateAssetCatalogView::ToolGenerateAssetCatalogView(ToolGenerateAssetCata
     switches->addRow(m_iPad);
     switches->addRow(m_mac);
     m_tabs->addTab(appIcon, QStringLiteral("AppIcon"));
-    right->addWidget(m_tabs, 0, Qt::AlignHCenter);
-    m_generate = new QPushButton(QStringLiteral("Generate"), this);
+    m_right->addWidget(m_tabs, 0, Qt::AlignHCenter);
+    m_generate = new QPushButton(QStringLiteral("Generate"), content);
     m_generate->setAutoDefault(false);
     m_generate->setMinimumHeight(m_generate->sizeHint().height() + 8);
     m_generate->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
     m_generate->setToolTip(QStringLiteral("Generate AppIcon.appiconset (Ctrl+Return)"));
-    right->addWidget(m_generate, 0, Qt::AlignHCenter);
+    m_right->addWidget(m_generate, 0, Qt::AlignHCenter);
 
-    auto* row = new QHBoxLayout;
-    row->setSpacing(20);
-    row->addStretch(1);
-    row->addLayout(left);
-    row->addLayout(right);
-    row->addStretch(1);
-    auto* page = new QVBoxLayout(this);
+    m_row = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_row->setSpacing(columnSpacing);
+    m_row->addLayout(left);
+    m_row->addLayout(m_right);
+    auto* centred = new QHBoxLayout;
+    centred->addStretch(1);
+    centred->addLayout(m_row);
+    centred->addStretch(1);
+    auto* page = new QVBoxLayout(content);
     page->addStretch(1);
-    page->addLayout(row);
+    page->addLayout(centred);
     page->addStretch(1);
+    // A window too small even for the stacked columns scrolls instead of laying one over the other.
+    View::scrollingPage(this, content);
+    arrange();
 
     auto* selectShortcut = new QShortcut(QKeySequence::Open, this);
     selectShortcut->setContext(Qt::WidgetWithChildrenShortcut);
@@ -78,6 +85,37 @@ ToolGenerateAssetCatalogView::ToolGenerateAssetCatalogView(ToolGenerateAssetCata
     connect(&manager, &ToolGenerateAssetCatalogManager::imageChanged, this, &ToolGenerateAssetCatalogView::reload);
     connect(&manager, &ToolGenerateAssetCatalogManager::optionsChanged, this, &ToolGenerateAssetCatalogView::reload);
     reload();
+}
+
+int ToolGenerateAssetCatalogView::rowWidth() const
+{
+    const QMargins margins = m_row->parentWidget()->layout()->contentsMargins();
+    return margins.left() + m_dropArea->minimumWidth() + columnSpacing + m_tabs->width() + margins.right();
+}
+
+void ToolGenerateAssetCatalogView::arrange()
+{
+    // Side by side when the page is wide enough for both columns; otherwise the switches and
+    // "Generate" go below the picture, side by side, so both stay in view on a short window.
+    const bool sideBySide = width() >= rowWidth();
+    if (sideBySide == (m_row->direction() == QBoxLayout::LeftToRight)) {
+        return;
+    }
+    m_row->setDirection(sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    m_right->setDirection(sideBySide ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    m_right->setAlignment(m_generate, sideBySide ? Qt::AlignHCenter : Qt::AlignTop);
+    m_right->setAlignment(m_tabs, sideBySide ? Qt::AlignHCenter : Qt::AlignTop);
+}
+
+bool ToolGenerateAssetCatalogView::isSideBySide() const
+{
+    return m_row->direction() == QBoxLayout::LeftToRight;
+}
+
+void ToolGenerateAssetCatalogView::resizeEvent(QResizeEvent* event)
+{
+    arrange();
+    QWidget::resizeEvent(event);
 }
 
 void ToolGenerateAssetCatalogView::reload()

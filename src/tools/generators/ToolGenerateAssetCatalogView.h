@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QBoxLayout;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -14,7 +15,8 @@ class ToolGenerateAssetCatalogManager;
 
 // The Generate Asset Catalog page: the picture well with the picture's size in points below it,
 // and beside it the "AppIcon" tab with the iPhone, iPad and Mac switches over "Generate"
-// (Ctrl+Return; disabled without a picture). Ctrl+O selects a picture.
+// (Ctrl+Return; disabled without a picture). Ctrl+O selects a picture. On a page too narrow for
+// the two columns, the tab and "Generate" go below the picture; smaller still, the page scrolls.
 class ToolGenerateAssetCatalogView : public QWidget {
     Q_OBJECT
 public:
@@ -27,9 +29,20 @@ public:
     QCheckBox* iPadSwitch() const { return m_iPad; }
     QCheckBox* macSwitch() const { return m_mac; }
     QPushButton* generateButton() const { return m_generate; }
+    // Whether the two columns stand side by side (the page is wide enough for them).
+    bool isSideBySide() const;
+
+    // The space between the picture's column and the switches' column.
+    static constexpr int columnSpacing = 20;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void reload();
+    void arrange();
+    // The width the two columns need side by side.
+    int rowWidth() const;
 
     ToolGenerateAssetCatalogManager& m_manager;
     AssetCatalogDropArea* m_dropArea = nullptr;
@@ -39,6 +52,8 @@ private:
     QCheckBox* m_iPad = nullptr;
     QCheckBox* m_mac = nullptr;
     QPushButton* m_generate = nullptr;
+    QBoxLayout* m_row = nullptr;
+    QBoxLayout* m_right = nullptr;
 };
 
 } // namespace brindlet

@@ -19,6 +19,8 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace brindlet {
 
 using namespace plimsworth::symbol_literals;
@@ -27,6 +29,9 @@ namespace {
 
 // The widest the image is shown, whatever its size in pixels.
 constexpr int maximumImageWidth = 400;
+// The light tile the code is shown on, and its margin around the code.
+constexpr int previewMargin = 12;
+const QColor previewTileColor(Qt::white);
 
 } // namespace
 
@@ -184,14 +189,23 @@ void ToolQRCodeView::showImage()
         return;
     }
     // Fitted to the row without smoothing, so module edges stay sharp.
-    const int width = std::max(1,
-        std::min(
-            { maximumImageWidth, m_image->width() > 1 ? m_image->width() : maximumImageWidth, image.width() * 40 }));
+    const int shownWidth = std::min(
+        { maximumImageWidth, m_image->width() > 1 ? m_image->width() : maximumImageWidth, image.width() * 40 });
+    const int width = std::max(1, shownWidth - 2 * previewMargin);
     const qreal ratio = devicePixelRatioF();
-    QPixmap pixmap = QPixmap::fromImage(
-        image.scaled(QSize(int(width * ratio), int(width * ratio)), Qt::KeepAspectRatio, Qt::FastTransformation));
-    pixmap.setDevicePixelRatio(ratio);
-    m_image->setPixmap(pixmap);
+    const QImage code
+        = image.scaled(QSize(int(width * ratio), int(width * ratio)), Qt::KeepAspectRatio, Qt::FastTransformation);
+    // The code is drawn on a light tile with a quiet margin, so it reads (and scans) on a dark
+    // page too; the image itself, and the file saved from it, keep their transparent background.
+    const int margin = int(std::lround(previewMargin * ratio));
+    QPixmap tile(code.size() + QSize(2 * margin, 2 * margin));
+    tile.fill(previewTileColor);
+    {
+        QPainter painter(&tile);
+        painter.drawImage(QPoint(margin, margin), code);
+    }
+    tile.setDevicePixelRatio(ratio);
+    m_image->setPixmap(tile);
 }
 
 void ToolQRCodeView::resizeEvent(QResizeEvent* event)

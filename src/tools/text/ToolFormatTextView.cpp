@@ -66,7 +66,12 @@ ToolFormatTextOptionView::ToolFormatTextOptionView(ToolFormatTextManager& manage
 
     m_list = new QListWidget;
     m_list->setAlternatingRowColors(true);
-    m_list->setFixedSize(listWidth, listHeight);
+    // Up to its full height, and shorter when the window is, so the list and its buttons stay
+    // in view below the text panes.
+    m_list->setFixedWidth(listWidth);
+    m_list->setMinimumHeight(listMinimumHeight);
+    m_list->setMaximumHeight(listHeight);
+    m_list->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     m_list->setItemDelegate(new TransformRowDelegate(m_list));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_add = new QToolButton;
@@ -84,9 +89,9 @@ ToolFormatTextOptionView::ToolFormatTextOptionView(ToolFormatTextManager& manage
     buttons->addStretch(1);
     auto* left = new QVBoxLayout;
     left->setSpacing(4);
-    left->addWidget(m_list);
+    left->addWidget(m_list, 1);
     left->addLayout(buttons);
-    left->addStretch(1);
+    left->addStretch(0);
 
     m_name = new QLineEdit;
     m_name->setPlaceholderText(QStringLiteral("Name"));
@@ -155,6 +160,11 @@ ToolFormatTextOptionView::ToolFormatTextOptionView(ToolFormatTextManager& manage
         showSelected();
         showTransforms();
     });
+}
+
+QSize ToolFormatTextOptionView::sizeHint() const
+{
+    return QSize(QWidget::sizeHint().width(), minimumSizeHint().height());
 }
 
 void ToolFormatTextOptionView::showTransforms()

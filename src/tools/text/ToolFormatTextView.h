@@ -29,9 +29,17 @@ public:
     QPlainTextEdit* scriptEditor() const { return m_script; }
     SectionView* functionSection() const { return m_function; }
 
+    // As high as it can be made: the text panes above take the spare height first (up to
+    // their greatest), then the list grows, so a short window shows the panes, the list and
+    // its buttons without scrolling. (No height for width: that would ask for the full list.)
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return false; }
+
     static constexpr int listWidth = 300;
+    // The list's full height, and the least it shrinks to on a short window.
     static constexpr int listHeight = 500;
-    static constexpr int scriptMinimumHeight = 300;
+    static constexpr int listMinimumHeight = 150;
+    static constexpr int scriptMinimumHeight = 120;
 
 private:
     void showTransforms();

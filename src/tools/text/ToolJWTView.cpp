@@ -57,18 +57,25 @@ ToolJWTView::ToolJWTView(ToolJWTManager& manager, Store& store, QWidget* parent)
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(32);
+    // The panes share the page's height (the token's pane up to 600 points), so "Decode" below
+    // them and the decoded parts stay in view in a window of the default size.
     auto* row = new QHBoxLayout;
     row->setSpacing(static_cast<int>(plimsworth::Metrics::Spacing::medium));
-    m_sections[0]->setFixedHeight(600);
-    row->addWidget(m_sections[0], 1, Qt::AlignTop);
+    m_sections[0]->setMinimumHeight(paneMinimumHeight);
+    m_sections[0]->setMaximumHeight(tokenPaneMaximumHeight);
+    auto* token = new QVBoxLayout;
+    // The pane takes the height first; the room below it counts only once it is at its tallest.
+    token->addWidget(m_sections[0], 1000);
+    token->addStretch(1);
+    row->addLayout(token, 1);
     auto* decoded = new QVBoxLayout;
     decoded->setSpacing(static_cast<int>(plimsworth::Metrics::Spacing::medium));
     for (int i = 1; i < m_sections.size(); ++i) {
-        m_sections[i]->setMinimumHeight(240);
-        decoded->addWidget(m_sections[i]);
+        m_sections[i]->setMinimumHeight(paneMinimumHeight);
+        decoded->addWidget(m_sections[i], 1);
     }
     row->addLayout(decoded, 1);
-    column->addLayout(row);
+    column->addLayout(row, 1);
 
     auto* actions = new ActionFormView({ QStringLiteral("Encode"), QStringLiteral("Decode") });
     m_encode = actions->buttons().at(0);
@@ -76,7 +83,6 @@ ToolJWTView::ToolJWTView(ToolJWTManager& manager, Store& store, QWidget* parent)
     // Decoding only: there is nothing to sign with, so "Encode" offers no action.
     m_encode->setEnabled(false);
     column->addWidget(actions);
-    column->addStretch(1);
 
     View::scrollingPage(this, page);
 

@@ -28,6 +28,10 @@ public:
     QPushButton* encodeButton() const { return m_encode; }
     QPushButton* decodeButton() const { return m_decode; }
 
+    // Each pane's least height, and the token pane's greatest (points).
+    static constexpr int paneMinimumHeight = 120;
+    static constexpr int tokenPaneMaximumHeight = 600;
+
 private:
     void reload();
 

@@ -84,6 +84,7 @@ void ToolNumberBaseManager::convert(Base from)
     // The page reacts to each write as it happens, so the flag is needed only while writing; it
     // is cleared at once, so the user's next keystroke converts however soon it comes.
     const bool wasUpdating = std::exchange(m_isUpdating, true);
+    m_source = from;
     const std::optional<qint64> value = parse(text(from), radix(from));
     if (value) {
         for (Base target : allCases()) {
@@ -102,6 +103,14 @@ void ToolNumberBaseManager::paste(Base base, const QString& text)
     setText(base, text);
     convert(base);
     m_isUpdating = wasUpdating;
+}
+
+bool ToolNumberBaseManager::isStale(Base base) const
+{
+    if (!m_source || base == *m_source || text(base).isEmpty()) {
+        return false;
+    }
+    return !parse(text(*m_source), radix(*m_source));
 }
 
 std::optional<qint64> ToolNumberBaseManager::parse(QStringView text, int radix)

@@ -46,6 +46,11 @@ public:
     // A value pasted into a row: the row takes it, and the other rows follow from it.
     void paste(Base base, const QString& text);
 
+    // Whether the row shows a number that is not the value of the row last converted from:
+    // that row holds no number now (empty, a sign alone, a prefix, a digit beyond its radix),
+    // so the other rows keep the texts of an earlier input. The page shows them as out of date.
+    bool isStale(Base base) const;
+
     // A signed 64-bit number: an optional "+" or "-", then at least one digit of the radix
     // (letters in either case), nothing else; std::nullopt outside the 64-bit range.
     static std::optional<qint64> parse(QStringView text, int radix);
@@ -58,6 +63,7 @@ signals:
 private:
     QStringList m_bases;
     bool m_isUpdating = false;
+    std::optional<Base> m_source;
 };
 
 } // namespace brindlet

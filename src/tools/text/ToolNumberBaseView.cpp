@@ -5,6 +5,7 @@
 #include "tools/framework/ToolTextEditorStyle.h"
 
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -58,6 +59,28 @@ void ToolNumberBaseView::basesChanged()
     // The focused row is the source of what the user typed; the rows a conversion writes are not.
     if (m_focus && !m_manager.isUpdating()) {
         m_manager.convert(*m_focus);
+    }
+    showStaleRows();
+}
+
+void ToolNumberBaseView::showStaleRows()
+{
+    for (Base base : ToolNumberBaseManager::allCases()) {
+        QPlainTextEdit* editor = m_editors[static_cast<int>(base)];
+        const bool stale = m_manager.isStale(base);
+        if (stale == (editor->graphicsEffect() != nullptr)) {
+            continue;
+        }
+        if (stale) {
+            // Faded, so a number left from an earlier input is not read as the value of this one.
+            auto* fade = new QGraphicsOpacityEffect(editor);
+            fade->setOpacity(staleOpacity);
+            editor->setGraphicsEffect(fade);
+            editor->setAccessibleDescription(QStringLiteral("Out of date: the edited row holds no number"));
+        } else {
+            editor->setGraphicsEffect(nullptr);
+            editor->setAccessibleDescription(QString());
+        }
     }
 }
 

@@ -31,12 +31,15 @@ public:
     // Each editor's minimum and maximum height (points).
     static constexpr int editorMinimumHeight = 30;
     static constexpr int editorMaximumHeight = 72;
+    // The opacity of a row that still shows the number of an earlier input.
+    static constexpr double staleOpacity = 0.35;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void basesChanged();
+    void showStaleRows();
 
     ToolNumberBaseManager& m_manager;
     QList<QPlainTextEdit*> m_editors;

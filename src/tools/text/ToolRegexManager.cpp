@@ -35,6 +35,20 @@ plimsworth::Color ToolRegexMatch::color(int index)
     return plimsworth::Color(hexes.at(index % hexes.size()));
 }
 
+QColor ToolRegexMatch::textColor(const plimsworth::Color& background)
+{
+    const QColor label = plimsworth::Color::label().toQColor();
+    const auto contrast = [&background](const QColor& text) {
+        return plimsworth::Color::fromRgb(text.redF(), text.greenF(), text.blueF()).contrastRatio(background);
+    };
+    if (contrast(label) >= minimumTextContrast) {
+        return label;
+    }
+    const QColor black(Qt::black);
+    const QColor white(Qt::white);
+    return contrast(black) >= contrast(white) ? black : white;
+}
+
 ToolRegexManager& ToolRegexManager::shared()
 {
     static auto* instance = new ToolRegexManager;
@@ -123,6 +137,7 @@ void ToolRegexManager::evaluate()
                 format.start = int(range.location);
                 format.length = int(range.length);
                 format.format.setBackground(group.color.toQColor());
+                format.format.setForeground(ToolRegexMatch::textColor(group.color));
                 highlighted.ranges.append(format);
             }
             matches.append(std::move(match));
@@ -147,6 +162,9 @@ void ToolRegexManager::clearHighlights()
     AttributedText cleared = m_text;
     QList<QTextLayout::FormatRange> kept;
     for (QTextLayout::FormatRange range : std::as_const(cleared.ranges)) {
+        if (range.format.hasProperty(QTextFormat::BackgroundBrush)) {
+            range.format.clearForeground(); // the text colour that went with the highlight
+        }
         range.format.clearBackground();
         if (!range.format.properties().isEmpty()) {
             kept.append(range);

@@ -39,6 +39,11 @@ struct ToolRegexMatch {
 
     // The colour of capture group `index`: the 14 group colours, repeated.
     static plimsworth::Color color(int index);
+    // The colour of text drawn over a group's colour: the label colour of the current
+    // appearance where it is readable there (a contrast of at least 4.5:1), else black or white,
+    // whichever contrasts more (always above 4.5:1).
+    static QColor textColor(const plimsworth::Color& background);
+    static constexpr double minimumTextContrast = 4.5;
 };
 
 // The Regex tool's model: the pattern, the text (with the highlights of the last run), the

@@ -31,10 +31,11 @@ ToolWordCountView::ToolWordCountView(ToolWordCountManager& manager, QWidget* par
     m_counts->setResult(model->result());
     auto* count = new SectionView(QStringLiteral("Count"), std::nullopt, std::nullopt, m_counts);
 
+    // The editor takes the height the counts leave, so both are in view on a window of the
+    // default size; a smaller window scrolls.
     auto* column = View::scrollingColumn(this);
-    column->addWidget(input);
+    column->addWidget(input, 1);
     column->addWidget(count);
-    column->addStretch(1);
 
     connect(m_editor, &QPlainTextEdit::textChanged, this, [this] { m_manager.setInput(m_editor->toPlainText()); });
     connect(model, &ToolWordCountManager::inputChanged, this, [this](const QString& text) {

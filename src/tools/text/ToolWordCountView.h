@@ -21,7 +21,7 @@ public:
     CountRowsView* counts() const { return m_counts; }
 
     // The editor's minimum height (points).
-    static constexpr int editorMinimumHeight = 600;
+    static constexpr int editorMinimumHeight = 200;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -5,6 +5,7 @@
 #include "tools/generators/ToolGenerateAssetCatalogView.h"
 
 #include "support/TestSupport.h"
+#include "tools/ToolPageSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,40 @@ TEST_F(AssetCatalogPage, WithoutAPictureOffersSelectAndCannotGenerate)
     EXPECT_TRUE(view->iPhoneSwitch()->isChecked());
     EXPECT_FALSE(view->iPadSwitch()->isChecked());
     EXPECT_FALSE(view->macSwitch()->isChecked());
+}
+
+TEST_F(AssetCatalogPage, ColumnsNeverOverlapAndGenerateStaysInViewAtTheDefaultWindowSize)
+{
+    manager.setImage(QImage(QSize(64, 64), QImage::Format_ARGB32));
+    struct Case {
+        const char* name;
+        QSize size;
+        bool sideBySide;
+    };
+    const Case cases[] = {
+        { "wide window", QSize(1000, 740), true },
+        { "default window", testsupport::defaultToolPageSize, false },
+        { "smallest window", testsupport::smallestToolPageSize, false },
+    };
+    for (const Case& size : cases) {
+        testsupport::showAt(*view, size.size);
+        const QRect picture = testsupport::rectIn(*view, *view->dropArea());
+        const QRect tabs = testsupport::rectIn(*view, *view->tabs());
+        const QRect generate = testsupport::rectIn(*view, *view->generateButton());
+        EXPECT_EQ(view->isSideBySide(), size.sideBySide) << size.name;
+        EXPECT_EQ(view->dropArea()->size(), QSize(400, 400)) << size.name;
+        EXPECT_EQ(view->tabs()->size(), QSize(300, 300)) << size.name;
+        EXPECT_FALSE(picture.intersects(tabs)) << size.name;
+        EXPECT_FALSE(picture.intersects(generate)) << size.name;
+        EXPECT_FALSE(tabs.intersects(generate)) << size.name;
+        if (size.sideBySide) {
+            EXPECT_EQ(tabs.left() - picture.right() - 1, ToolGenerateAssetCatalogView::columnSpacing);
+        }
+    }
+    // At the default size the picture and "Generate" are both in view without scrolling.
+    testsupport::showAt(*view, testsupport::defaultToolPageSize);
+    EXPECT_TRUE(testsupport::isInView(*view, *view->dropArea()));
+    EXPECT_TRUE(testsupport::isInView(*view, *view->generateButton()));
 }
 
 TEST_F(AssetCatalogPage, TheOpenDialogSetsOrClearsThePicture)

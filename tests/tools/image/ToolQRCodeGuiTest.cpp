@@ -3,6 +3,7 @@
 #include "tools/framework/FileSaver.h"
 #include "tools/image/ToolQRCode.h"
 #include "tools/image/ToolQRCodeView.h"
+#include "ui-kit/Appearance.h"
 #include "ui-kit/Toaster.h"
 
 #include "support/TestSupport.h"
@@ -165,16 +166,63 @@ TEST(ToolQRCodeGuiTest, NoImageClearsTheLastOneAndSaysWhy)
     EXPECT_FALSE(manager.image().isNull());
 }
 
+namespace {
+
+// The page in a window of its own, shown.
+struct ShownPage {
+    ShownPage()
+    {
+        window.setCentralWidget(page);
+        window.resize(800, 900);
+        window.show();
+    }
+    QMainWindow window;
+    ToolQRCodeManager manager;
+    ToolQRCodeView* page = new ToolQRCodeView(manager);
+};
+
+} // namespace
+
+TEST(ToolQRCodeGuiTest, ThePreviewShowsTheCodeOnALightTileAndTheImageStaysTransparent)
+{
+    plimsworth::Appearance::shared().setForced(plimsworth::Appearance::Scheme::dark);
+    ShownPage qr;
+    ToolQRCodeManager& manager = qr.manager;
+    ToolQRCodeView* page = qr.page;
+    page->inputEditor()->setPlainText(QStringLiteral("dark page"));
+    page->generateButton()->click();
+    ASSERT_FALSE(manager.image().isNull());
+    EXPECT_EQ(manager.image().pixelColor(0, 0).alpha(), 0) << "the image keeps its transparent background";
+
+    const QImage shown = page->imageView()->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_LE(page->imageView()->pixmap().deviceIndependentSize().width(), 400);
+    int dark = 0;
+    int light = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor pixel = shown.pixelColor(x, y);
+            ASSERT_EQ(pixel.alpha(), 255) << "a see-through pixel at " << x << "," << y;
+            if (pixel.lightness() < 64) {
+                ++dark;
+            } else if (pixel.lightness() > 192) {
+                ++light;
+            }
+        }
+    }
+    EXPECT_GT(dark, 0);
+    EXPECT_GT(light, dark) << "the modules lie on a light tile";
+    EXPECT_EQ(shown.pixelColor(0, 0).lightness(), 255);
+    plimsworth::Appearance::shared().setForced(std::nullopt);
+}
+
 TEST(ToolQRCodeGuiTest, PageGeneratesOnlyOnGenerateAndSavesTheLastImage)
 {
     plimsworth::ScopedVirtualScheduler scheduler;
     QTemporaryDir folder;
-    QMainWindow window;
-    ToolQRCodeManager manager;
-    auto* page = new ToolQRCodeView(manager);
-    window.setCentralWidget(page);
-    window.resize(800, 900);
-    window.show();
+    ShownPage qr;
+    ToolQRCodeManager& manager = qr.manager;
+    ToolQRCodeView* page = qr.page;
     QStringList proposals;
     const QString target = folder.filePath(QStringLiteral("chosen.png"));
     FileSaver::shared().setPanel([&](QWidget*, const QString& proposed) {

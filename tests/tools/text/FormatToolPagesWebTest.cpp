@@ -12,6 +12,7 @@
 #include "ui-kit/TextLabel.h"
 
 #include "support/TestSupport.h"
+#include "tools/ToolPageSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,27 @@ TEST(ToolJWTPage, DecodeFillsTheJsonPanesAndEncodeOffersNothing)
     EXPECT_EQ(view->editors()[3]->editor()->content(), QStringLiteral("c2ln"));
 }
 
+TEST(ToolJWTPage, DecodeAndTheDecodedPanesAreInViewAtTheDefaultWindowSize)
+{
+    std::unique_ptr<QWidget> page(ToolJWT().createPage());
+    auto* view = qobject_cast<ToolJWTView*>(page.get());
+    ASSERT_NE(view, nullptr);
+    testsupport::showAt(*page, testsupport::defaultToolPageSize);
+    EXPECT_TRUE(testsupport::isInView(*page, *view->decodeButton()));
+    for (SectionView* section : view->sections()) {
+        EXPECT_TRUE(testsupport::isInView(*page, *section)) << section->headerLabel()->text().toStdString();
+        EXPECT_GE(section->height(), ToolJWTView::paneMinimumHeight);
+    }
+    // The token's pane is as tall as the decoded ones together, up to its full height.
+    const QRect decoded
+        = testsupport::rectIn(*page, *view->sections()[1]).united(testsupport::rectIn(*page, *view->sections()[3]));
+    EXPECT_EQ(view->sections()[0]->height(), std::min(ToolJWTView::tokenPaneMaximumHeight, decoded.height()));
+    // Given room, the token's pane grows to its full height.
+    testsupport::showAt(*page, QSize(700, 1100));
+    EXPECT_EQ(view->sections()[0]->height(), ToolJWTView::tokenPaneMaximumHeight);
+    EXPECT_TRUE(testsupport::isInView(*page, *view->decodeButton()));
+}
+
 TEST(ToolFormatSQLPage, FormatFromTheToolbarButtonOrCtrlReturn)
 {
     ToolFormatSQLManager& manager = ToolFormatSQL().manager();
@@ -146,6 +168,40 @@ TEST(ToolCalculatorPage, RowsFollowTheExpressionsAtTheTrailingEdge)
     scheduler->advance(200ms);
     ASSERT_EQ(page.rows().size(), 1);
     EXPECT_EQ(page.rows()[0]->text(), QStringLiteral("5.08 cm"));
+}
+
+TEST(ToolCalculatorPage, ALineThatCannotBeReadLeavesTheOtherResults)
+{
+    plimsworth::ScopedVirtualScheduler scheduler;
+    ToolCalculatorManager manager;
+    ToolCalculatorView page(manager);
+    page.show();
+    const auto shown = [&](const QString& input) {
+        page.editor()->setPlainText(input);
+        scheduler->advance(200ms);
+        QStringList texts;
+        for (const QLabel* row : page.rows()) {
+            texts << row->text();
+        }
+        return texts;
+    };
+    struct Case {
+        QString input;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        // A line being typed keeps its place as an empty row; the lines around it keep theirs.
+        { QStringLiteral("1+1\n2*(\n3*3"), { QStringLiteral("2"), QString(), QStringLiteral("9") } },
+        { QStringLiteral("2*(\n1+1"), { QString(), QStringLiteral("2") } },
+        // Names defined on earlier lines stay known.
+        { QStringLiteral("a = 4\n)\na * 2"), { QStringLiteral("4"), QString(), QStringLiteral("8") } },
+        // Nothing readable: no rows, as before.
+        { QStringLiteral("2*("), {} },
+        { QStringLiteral("2*(\n)"), {} },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(shown(c.input), c.rows) << c.input.toStdString();
+    }
 }
 
 } // namespace

@@ -158,6 +158,10 @@ TEST(Base64, DecodingIsStrict)
     for (const QString& text : invalid) {
         EXPECT_EQ(ToolBase64Manager::decoded(text), std::nullopt) << text.toStdString();
     }
+    // What the base64 command writes: lines of 76 characters and a final line break.
+    const QString wrapped = QString::fromLatin1(QByteArray(80, 'x').toBase64()).insert(76, QLatin1Char('\n')) + u'\n';
+    EXPECT_EQ(ToolBase64Manager::decoded(wrapped), std::nullopt);
+    EXPECT_EQ(ToolBase64Manager::decoded(QString(wrapped).remove(QLatin1Char('\n'))), QString(80, QLatin1Char('x')));
     EXPECT_EQ(ToolBase64Manager::decoded(QString()), QString());
 }
 

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFormLayout>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -282,6 +283,42 @@ TEST_F(ToolNumberBasePage, APastedRowConvertsFromItselfWhicheverRowHasTheFocus)
     testsupport::drainMainQueue();
     EXPECT_EQ(shown().value(3), QStringLiteral("0x10"));
     EXPECT_EQ(shown().value(2), QStringLiteral("9223372036854775807"));
+}
+
+TEST_F(ToolNumberBasePage, RowsLeftFromAnEarlierInputAreShownOutOfDate)
+{
+    const auto faded = [&](Base base) {
+        const auto* fade = qobject_cast<QGraphicsOpacityEffect*>(page->editor(base)->graphicsEffect());
+        return fade != nullptr && fade->opacity() < 0.5 && !page->editor(base)->accessibleDescription().isEmpty();
+    };
+    focus(Base::base16);
+    // "0" converts; "0x1F4" is no number in base 16, so the other rows keep the "0" of "0".
+    typeInto(page->editor(Base::base16), QStringLiteral("0x1F4"));
+    testsupport::drainMainQueue();
+    EXPECT_EQ(shown(), (QStringList { "0", "0", "0", "0x1F4" }));
+    for (Base base : { Base::base2, Base::base8, Base::base10 }) {
+        EXPECT_TRUE(faded(base)) << ToolNumberBaseManager::name(base).toStdString();
+    }
+    EXPECT_FALSE(faded(Base::base16)) << "the row being typed is never out of date";
+
+    // A number again: every row holds its value and none is faded.
+    page->editor(Base::base16)->selectAll();
+    typeInto(page->editor(Base::base16), QStringLiteral("1F4"));
+    testsupport::drainMainQueue();
+    EXPECT_EQ(shown(), (QStringList { "111110100", "764", "500", "1F4" }));
+    for (Base base : ToolNumberBaseManager::allCases()) {
+        EXPECT_FALSE(faded(base)) << ToolNumberBaseManager::name(base).toStdString();
+    }
+
+    // Clearing the row, or a lone sign, leaves numbers of no input behind.
+    for (const QString& typed : { QString(), QStringLiteral("-") }) {
+        page->editor(Base::base16)->selectAll();
+        QTest::keyClick(page->editor(Base::base16), Qt::Key_Delete);
+        typeInto(page->editor(Base::base16), typed);
+        testsupport::drainMainQueue();
+        EXPECT_EQ(shown().value(2), QStringLiteral("500")) << typed.toStdString();
+        EXPECT_TRUE(faded(Base::base2) && faded(Base::base8) && faded(Base::base10)) << typed.toStdString();
+    }
 }
 
 TEST(TextToolPages, EachToolBuildsItsPageOverItsSharedManager)

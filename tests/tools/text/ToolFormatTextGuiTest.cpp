@@ -67,6 +67,21 @@ TEST_F(ToolFormatTextViewTest, PanesListAndEditor)
     ASSERT_NE(options->functionSection()->actionButtons()->copyButton(), nullptr);
 }
 
+TEST_F(ToolFormatTextViewTest, TheListAndItsButtonsAreInViewAtTheDefaultWindowSize)
+{
+    ToolFormatTextView page(*m_manager);
+    ToolFormatTextOptionView* options = page.optionView();
+    testsupport::showAt(page, testsupport::defaultToolPageSize);
+    for (QWidget* shown : std::initializer_list<QWidget*> { page.formatButton(), options->list(), options->addButton(),
+             options->deleteButton(), options->nameField(), options->scriptEditor() }) {
+        EXPECT_TRUE(testsupport::isInView(page, *shown)) << shown->metaObject()->className();
+    }
+    EXPECT_GE(options->list()->height(), ToolFormatTextOptionView::listMinimumHeight);
+    // Given room, the panes and then the list have their full heights.
+    testsupport::showAt(page, QSize(1000, 1800));
+    EXPECT_EQ(options->list()->height(), ToolFormatTextOptionView::listHeight);
+}
+
 TEST_F(ToolFormatTextViewTest, AddRenameRunAndDelete)
 {
     ToolFormatTextView page(*m_manager);

@@ -1,5 +1,6 @@
 #include "tools/text/ToolRegex.h"
 #include "foundation/Scheduler.h"
+#include "ui-kit/Appearance.h"
 
 #include <gtest/gtest.h>
 
@@ -160,6 +161,45 @@ TEST(ToolRegex, NoMatchesClearTheHighlightsOnly)
     EXPECT_TRUE(manager.matches().isEmpty());
     EXPECT_EQ(manager.text().string, QStringLiteral("abc"));
     EXPECT_EQ(backgroundAt(manager.text(), 1), QString());
+}
+
+TEST(ToolRegex, HighlightedTextIsReadableOnEveryGroupColourInBothAppearances)
+{
+    using plimsworth::Appearance;
+    const auto asColor
+        = [](const QColor& color) { return plimsworth::Color::fromRgb(color.redF(), color.greenF(), color.blueF()); };
+    for (const Appearance::Scheme scheme : { Appearance::Scheme::light, Appearance::Scheme::dark }) {
+        SCOPED_TRACE(scheme == Appearance::Scheme::dark ? "dark" : "light");
+        Appearance::shared().setForced(scheme);
+        ToolRegexManager manager;
+        evaluated(
+            manager, QStringLiteral("(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)(k)(l)(m)(n)"), QStringLiteral("abcdefghijklmn"));
+        int highlighted = 0;
+        for (const QTextLayout::FormatRange& range : manager.text().ranges) {
+            if (!range.format.hasProperty(QTextFormat::BackgroundBrush)) {
+                continue;
+            }
+            ++highlighted;
+            const QColor background = range.format.background().color();
+            ASSERT_TRUE(range.format.hasProperty(QTextFormat::ForegroundBrush)) << background.name().toStdString();
+            const QColor text = range.format.foreground().color();
+            EXPECT_GE(asColor(text).contrastRatio(asColor(background)), ToolRegexMatch::minimumTextContrast)
+                << text.name().toStdString() << " on " << background.name().toStdString();
+        }
+        EXPECT_EQ(highlighted, 15); // the whole match and its 14 groups, one colour each
+        // The label colour stays wherever it is readable: dark text on the first green in light.
+        if (scheme == Appearance::Scheme::light) {
+            EXPECT_EQ(ToolRegexMatch::textColor(ToolRegexMatch::color(0)), plimsworth::Color::label().toQColor());
+        }
+
+        // The text colour goes with the highlight.
+        manager.setPattern(QStringLiteral("z"));
+        manager.evaluate();
+        for (const QTextLayout::FormatRange& range : manager.text().ranges) {
+            EXPECT_FALSE(range.format.hasProperty(QTextFormat::ForegroundBrush));
+        }
+    }
+    Appearance::shared().setForced(std::nullopt);
 }
 
 TEST(ToolRegex, OptionsReachTheExpression)

@@ -21,6 +21,17 @@
 using namespace brindlet;
 using testsupport::sectionTitles;
 using testsupport::waitUntil;
+TEST(ToolWordCountView, TheCountsAreInViewAtTheDefaultWindowSize)
+{
+    ToolWordCountManager manager;
+    ToolWordCountView page(manager);
+    testsupport::showAt(page, testsupport::defaultToolPageSize);
+    EXPECT_TRUE(testsupport::isInView(page, *page.counts()));
+    EXPECT_TRUE(testsupport::isInView(page, *page.editor()));
+    // The editor takes the rest of the height.
+    EXPECT_GT(page.editor()->height(), testsupport::defaultToolPageSize.height() / 2);
+}
+
 TEST(ToolWordCountView, ShowsInputThenCountsInTheToolsOrder)
 {
     ToolWordCountManager manager;

@@ -133,6 +133,10 @@ void ToolFormatTextManager::run()
             return QStringLiteral("exception: the script ran longer than %1 s and was stopped")
                 .arg(context.executionTimeLimit());
         }
+        if (context.didExceedMemoryLimit()) {
+            return QStringLiteral("exception: the script used more than %1 MB of memory and was stopped")
+                .arg(context.memoryLimit() / (1024 * 1024));
+        }
         const JSValue exception = context.exception();
         if (exception.isValid()) {
             return QStringLiteral("exception: ") + exception.toString().value_or(QString());
@@ -152,6 +156,12 @@ void ToolFormatTextManager::run()
     }
     if (!result.isValid() || result.isUndefined()) {
         setOutput(QStringLiteral("exception: format(text) returned nothing"));
+        return;
+    }
+    // Measured before it is copied out of the engine: a huge result is refused, not held twice.
+    const double length = result.isString() ? result.property(QStringLiteral("length")).toNumber() : 0;
+    if (length > double(maximumResultLength)) {
+        setOutput(QStringLiteral("exception: the result is longer than %1 characters").arg(maximumResultLength));
         return;
     }
     if (const std::optional<QString> text = result.toString()) {

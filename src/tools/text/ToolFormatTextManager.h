@@ -49,6 +49,8 @@ public:
 
     // How long one run may take before it is stopped (seconds).
     static constexpr double defaultTimeLimit = 5.0;
+    // A script's result longer than this many UTF-16 units is refused with a message.
+    static constexpr qsizetype maximumResultLength = 32 * 1024 * 1024;
 
     static ToolFormatTextManager& shared();
 

@@ -187,6 +187,28 @@ TEST_F(ToolFormatTextTest, ARunawayScriptIsStopped)
         QStringLiteral("x!"));
 }
 
+TEST_F(ToolFormatTextTest, AScriptThatAllocatesWithoutEndOrGivesAHugeResultIsRefused)
+{
+    if (!JSContext::supportsExecutionTimeLimit()) {
+        GTEST_SKIP() << "this engine has no watchdog to watch memory with";
+    }
+    auto app = launch();
+    ToolFormatTextManager& manager = app->manager;
+    EXPECT_EQ(
+        run(manager,
+            QStringLiteral("function format(t) { const kept = []; for (;;) kept.push(new Array(1000).fill(t)); }"),
+            QStringLiteral("x")),
+        QStringLiteral("exception: the script used more than 512 MB of memory and was stopped"));
+    // Measured in the engine, never copied out: 256 M units (a rope of ropes, little memory).
+    EXPECT_EQ(
+        run(manager, QStringLiteral("function format(t) { let s = t; for (let i = 0; i < 28; ++i) s += s; return s; }"),
+            QStringLiteral("x")),
+        QStringLiteral("exception: the result is longer than %1 characters")
+            .arg(ToolFormatTextManager::maximumResultLength));
+    EXPECT_EQ(run(manager, QStringLiteral("function format(t) { return t + '!'; }"), QStringLiteral("x")),
+        QStringLiteral("x!"));
+}
+
 TEST_F(ToolFormatTextTest, EditsReachTheListAndTheFileHalfASecondLater)
 {
     auto app = launch();

@@ -9,6 +9,7 @@ namespace brindlet {
 
 LargeTextEdit::LargeTextEdit(QWidget* parent)
     : QPlainTextEdit(parent)
+    , m_fill(new IncrementalTextFill(this))
 {
     connect(document(), &QTextDocument::contentsChange, this, &LargeTextEdit::contentsDidChange);
 }
@@ -24,9 +25,9 @@ void LargeTextEdit::showText(const QString& text)
     m_folding = LongLineFolding(isShowingPart() ? text.left(shownLimit) : text);
     // A long run without a place to break is cut anywhere, not searched for a word boundary.
     setWordWrapMode(m_folding.isFolded() ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
-    QPlainTextEdit::setReadOnly(!m_editable || isShowingPart());
+    m_fill->setReadOnly(!m_editable || isShowingPart());
     m_applying = true;
-    setPlainText(m_folding.shown());
+    m_fill->start(m_folding.shown(), {});
     m_applying = false;
 }
 
@@ -42,7 +43,7 @@ QString LargeTextEdit::notice() const
 void LargeTextEdit::setEditable(bool editable)
 {
     m_editable = editable;
-    QPlainTextEdit::setReadOnly(!m_editable || isShowingPart());
+    m_fill->setReadOnly(!m_editable || isShowingPart());
 }
 
 QMimeData* LargeTextEdit::createMimeDataFromSelection() const
@@ -63,7 +64,7 @@ QString LargeTextEdit::shownBetween(int from, int to) const
 
 void LargeTextEdit::contentsDidChange(int position, int removed, int added)
 {
-    if (m_applying || isShowingPart()) {
+    if (m_applying || isFilling() || isShowingPart()) {
         return;
     }
     // The document may count its closing separator in both numbers; what it holds now decides.

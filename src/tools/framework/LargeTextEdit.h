@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/framework/IncrementalTextFill.h"
 #include "tools/framework/LongLineFolding.h"
 
 #include <QPlainTextEdit>
@@ -9,8 +10,9 @@ namespace brindlet {
 
 // A plain text pane for texts of any size: it shows long lines in parts (LongLineFolding), so no
 // line stalls its layout, and a text longer than `shownLimit` only in its first `shownLimit`
-// units, read-only (isShowingPart(), notice()). What is copied from a selection and what typing
-// writes (edited()) are the text's own characters, never the parts' breaks.
+// units, read-only (isShowingPart(), notice()). A long text goes in over several turns of the main
+// queue (IncrementalTextFill; isFilling()), read-only until it is all in. What is copied from a selection and what
+// typing writes (edited()) are the text's own characters, never the parts' breaks.
 class LargeTextEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -23,6 +25,7 @@ public:
     // The text shown, with the edits typed since.
     const QString& text() const { return m_folding.text(); }
     bool isShowingPart() const { return m_length > shownLimit; }
+    bool isFilling() const { return m_fill->isFilling(); }
     // What the pane says when it shows a part ("Showing the first 16,777,216 of 20,000,000
     // characters."); empty otherwise.
     QString notice() const;
@@ -40,6 +43,7 @@ private:
     void contentsDidChange(int position, int removed, int added);
     QString shownBetween(int from, int to) const;
 
+    IncrementalTextFill* m_fill;
     LongLineFolding m_folding;
     QString m_whole; // the text given, when only a part of it is shown
     qsizetype m_length = 0;

@@ -5,6 +5,8 @@
 #include "tools/framework/ToolIOView.h"
 #include "ui-kit/TextLabel.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QClipboard>
@@ -114,6 +116,12 @@ qsizetype shownLength(QPlainTextEdit* editor)
     return editor->document()->characterCount() - 1;
 }
 
+// Waits until a long text is all in the pane (it goes in over several turns of the main queue).
+bool filled(QPlainTextEdit* editor)
+{
+    return testsupport::waitUntil([editor] { return !static_cast<LargeTextEdit*>(editor)->isFilling(); });
+}
+
 } // namespace
 
 TEST(ToolIOView, AOneMegabyteLineIsShownInPartsAndCopiedWhole)
@@ -127,6 +135,8 @@ TEST(ToolIOView, AOneMegabyteLineIsShownInPartsAndCopiedWhole)
     view.resize(900, 700);
     view.show();
     QPlainTextEdit* output = view.outputEditor();
+    EXPECT_TRUE(static_cast<LargeTextEdit*>(output)->isFilling()); // the window runs meanwhile
+    ASSERT_TRUE(filled(output));
     EXPECT_GT(output->document()->blockCount(), 500); // no block long enough to stall the layout
     EXPECT_FALSE(view.outputNotice()->isVisibleTo(&view));
 
@@ -176,6 +186,7 @@ TEST(ToolIOView, ATextTooLongToShowShowsItsStartReadOnlyAndSaysSo)
         QStringLiteral("short") };
     ToolIOView view(Binding<QString>::to(texts.input), Binding<QString>::to(texts.output), nullptr);
     view.show();
+    ASSERT_TRUE(filled(view.inputEditor()));
     EXPECT_TRUE(view.inputEditor()->isReadOnly());
     EXPECT_TRUE(view.inputNotice()->isVisible());
     EXPECT_TRUE(view.inputNotice()->text().startsWith(QStringLiteral("Showing the first ")));
@@ -187,6 +198,7 @@ TEST(ToolIOView, ATextTooLongToShowShowsItsStartReadOnlyAndSaysSo)
     // A short text again: whole, editable, no notice.
     texts.input = QStringLiteral("abc");
     view.reload();
+    EXPECT_FALSE(static_cast<LargeTextEdit*>(view.inputEditor())->isFilling());
     EXPECT_FALSE(view.inputEditor()->isReadOnly());
     EXPECT_FALSE(view.inputNotice()->isVisible());
     EXPECT_EQ(view.inputEditor()->toPlainText(), QStringLiteral("abc"));

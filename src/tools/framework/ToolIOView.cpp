@@ -1,16 +1,13 @@
 #include "tools/framework/ToolIOView.h"
 
 #include "foundation/Metrics.h"
-#include "foundation/Scheduler.h"
 #include "settings/SectionView.h"
+#include "tools/framework/BusyIndicatorOverlay.h"
 #include "tools/framework/LargeTextEdit.h"
 #include "tools/framework/ScrollingPage.h"
 #include "tools/framework/ToolIOSections.h"
 #include "tools/framework/ToolTextEditorStyle.h"
 
-#include "ui-kit/ActivityIndicator.h"
-
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStyle>
@@ -20,20 +17,19 @@ namespace brindlet {
 
 namespace {
 
-// The editor, with the line below it that tells when it shows only a part of its text, and room
-// for an indicator over its middle.
-QWidget* paneAround(LargeTextEdit* editor, QLabel*& notice, QGridLayout*& grid)
+// The editor, with the line below it that tells when it shows only a part of its text.
+QWidget* paneAround(LargeTextEdit* editor, QLabel*& notice)
 {
     auto* pane = new QWidget;
-    grid = new QGridLayout(pane);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(4);
-    grid->addWidget(editor, 0, 0);
+    auto* column = new QVBoxLayout(pane);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addWidget(editor, 1);
     notice = new QLabel;
     notice->setWordWrap(true);
     notice->setTextFormat(Qt::PlainText);
     notice->hide();
-    grid->addWidget(notice, 1, 0);
+    column->addWidget(notice);
     return pane;
 }
 
@@ -65,10 +61,9 @@ ToolIOView::ToolIOView(
     row->setContentsMargins(padding, padding, padding, padding + 8);
     row->setSpacing(static_cast<int>(plimsworth::Metrics::Spacing::medium));
 
-    QGridLayout* grid = nullptr;
     m_inputEditor = new LargeTextEdit;
     View::toolTextEditorStyle(*m_inputEditor);
-    QWidget* inputPane = paneAround(m_inputEditor, m_inputNotice, grid);
+    QWidget* inputPane = paneAround(m_inputEditor, m_inputNotice);
     showText(*m_inputEditor, *m_inputNotice, m_input.get());
     connect(m_inputEditor, &LargeTextEdit::edited, this, [this](const QString& text) { m_input.set(text); });
     m_inputSection = View::toolInputSection(
@@ -77,10 +72,8 @@ ToolIOView::ToolIOView(
     m_outputEditor = new LargeTextEdit;
     View::toolTextEditorStyle(*m_outputEditor);
     m_outputEditor->setEditable(false); // shows what the tool computed; typing changes nothing
-    QWidget* outputPane = paneAround(m_outputEditor, m_outputNotice, grid);
-    m_busy = new plimsworth::ActivityIndicator;
-    m_busy->hide();
-    grid->addWidget(m_busy, 0, 0, Qt::AlignCenter);
+    QWidget* outputPane = paneAround(m_outputEditor, m_outputNotice);
+    m_busy = new BusyIndicatorOverlay(m_outputEditor);
     showText(*m_outputEditor, *m_outputNotice, m_output.get());
     m_outputSection = View::toolOutputSection(m_output, outputPane, m_paneRow);
 
@@ -98,11 +91,6 @@ ToolIOView::ToolIOView(
         column->addWidget(optionView, 0, fills ? Qt::Alignment() : Qt::Alignment(Qt::AlignHCenter));
     }
     setWidget(page);
-}
-
-ToolIOView::~ToolIOView()
-{
-    plimsworth::Scheduler::main().cancel(m_workingTimer);
 }
 
 QPlainTextEdit* ToolIOView::inputEditor() const
@@ -123,26 +111,12 @@ void ToolIOView::reload()
 
 void ToolIOView::setWorking(bool working)
 {
-    if (working == m_working) {
-        return;
-    }
-    m_working = working;
-    plimsworth::Scheduler::main().cancel(m_workingTimer);
-    m_workingTimer = 0;
-    if (!working) {
-        m_busy->hide();
-        return;
-    }
-    m_workingTimer = plimsworth::Scheduler::main().schedule(std::chrono::milliseconds(workingDelayMs), [this] {
-        m_workingTimer = 0;
-        m_busy->show();
-        m_busy->raise();
-    });
+    m_busy->setWorking(working);
 }
 
 bool ToolIOView::showsBusyIndicator() const
 {
-    return !m_busy->isHidden();
+    return m_busy->isShown();
 }
 
 } // namespace brindlet

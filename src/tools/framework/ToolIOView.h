@@ -5,17 +5,12 @@
 #include <QScrollArea>
 #include <QString>
 
-#include <cstdint>
-
 class QLabel;
 class QPlainTextEdit;
 
-namespace plimsworth {
-class ActivityIndicator;
-}
-
 namespace brindlet {
 
+class BusyIndicatorOverlay;
 class LargeTextEdit;
 class SectionView;
 
@@ -30,14 +25,13 @@ class ToolIOView : public QScrollArea {
 public:
     ToolIOView(plimsworth::Binding<QString> input, plimsworth::Binding<QString> output, QWidget* optionView,
         QWidget* parent = nullptr);
-    ~ToolIOView() override;
 
     // Shows the texts the bindings hold now.
     void reload();
     // Whether the tool is computing a new output: once it has been for workingDelay, the output
     // pane shows the busy indicator until the work ends.
     void setWorking(bool working);
-    static constexpr int workingDelayMs = 300;
+    static constexpr int workingDelayMs = 300; // BusyIndicatorOverlay::delayMs
     bool showsBusyIndicator() const;
 
     SectionView* inputSection() const { return m_inputSection; }
@@ -57,10 +51,8 @@ private:
     LargeTextEdit* m_outputEditor = nullptr;
     QLabel* m_inputNotice = nullptr;
     QLabel* m_outputNotice = nullptr;
-    plimsworth::ActivityIndicator* m_busy = nullptr;
+    BusyIndicatorOverlay* m_busy = nullptr;
     QWidget* m_paneRow = nullptr;
-    bool m_working = false;
-    std::uint64_t m_workingTimer = 0;
 };
 
 } // namespace brindlet

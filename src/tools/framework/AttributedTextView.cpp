@@ -159,8 +159,7 @@ void AttributedTextView::showValue(const AttributedText& bound)
     m_lineBreak = plimsworth::dominantLineBreak(bound.string).value_or(plimsworth::LineBreak::lf);
     // Other characters: filled (over several turns when long). The same characters: only runs
     // that differ restyle them.
-    const bool sameCharacters = !m_fill->isFilling()
-        && plainString(*m_textView->document()) == plimsworth::withLineBreaks(bound.string, plimsworth::LineBreak::lf);
+    const bool sameCharacters = !m_fill->isFilling() && m_shown.string == bound.string;
     std::optional<AttributedText> wanted;
     if (sameCharacters) {
         wanted = bound.normalized();
@@ -187,7 +186,8 @@ void AttributedTextView::showValue(const AttributedText& bound)
         wanted->restyle(*m_textView->document());
         restore();
     } else {
-        AttributedText unix = bound.withLineBreaks(plimsworth::LineBreak::lf);
+        AttributedText unix
+            = bound.string.contains(QLatin1Char('\r')) ? bound.withLineBreaks(plimsworth::LineBreak::lf) : bound;
         std::sort(unix.ranges.begin(), unix.ranges.end(),
             [](const QTextLayout::FormatRange& a, const QTextLayout::FormatRange& b) { return a.start < b.start; });
         m_fill->start(std::move(unix.string), std::move(unix.ranges), restore);

@@ -401,6 +401,9 @@ void BM_FormatTextRunaway(benchmark::State& state)
         : QStringLiteral("function format(t) { return 'x'.repeat(512 * 1024 * 1024); }");
     manager.select(transform);
     manager.setInput(QStringLiteral("x"));
+    // Waits for the output: the run may happen on the calling thread or on a worker.
+    const QString before = manager.output();
+    manager.setInput(QStringLiteral("y"));
     bool ran = false;
     hostile(
         state,
@@ -408,7 +411,7 @@ void BM_FormatTextRunaway(benchmark::State& state)
             manager.run();
             ran = true;
         },
-        [&] { return ran; });
+        [&] { return ran && manager.output() != before; });
 }
 BENCHMARK(BM_FormatTextRunaway)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -438,7 +441,6 @@ void BM_QRCode10MB(benchmark::State& state)
         [&] { return ran; });
 }
 BENCHMARK(BM_QRCode10MB)->Unit(benchmark::kMillisecond)->Iterations(1);
-
 
 // A JSON sample of one object with `count` distinct keys.
 QString manyKeys(int count)

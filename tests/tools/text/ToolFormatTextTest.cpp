@@ -4,6 +4,8 @@
 #include "foundation/json/Json.h"
 #include "script/JSContext.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -64,6 +66,10 @@ protected:
         }
         return names;
     }
+    static void finish(const QFuture<void>& future)
+    {
+        EXPECT_TRUE(testsupport::waitUntil([&future] { return future.isFinished(); }, 30000));
+    }
     QString run(ToolFormatTextManager& manager, const QString& script, const QString& input) const
     {
         if (!manager.selected()) {
@@ -73,7 +79,7 @@ protected:
         edited.script = script;
         manager.editSelected(edited);
         manager.setInput(input);
-        manager.run();
+        finish(manager.run());
         return manager.output();
     }
 
@@ -129,12 +135,12 @@ TEST_F(ToolFormatTextTest, RunsTheSelectedScript)
     auto app = launch();
     ToolFormatTextManager& manager = app->manager;
     manager.setInput(QStringLiteral("unchanged"));
-    manager.run(); // nothing selected
+    EXPECT_TRUE(manager.run().isFinished()); // nothing selected
     EXPECT_EQ(manager.output(), QString());
 
     manager.addTransform();
     manager.setInput(QStringLiteral(" \n  word \n\n"));
-    manager.run();
+    finish(manager.run());
     EXPECT_EQ(manager.output(), QStringLiteral("word"));
 
     struct Case {

@@ -11,7 +11,6 @@
 #include "tools/framework/AttributedTextView.h"
 #include "tools/framework/ToolCodingPage.h"
 #include "tools/framework/ToolIOView.h"
-#include "tools/generators/ToolGenerateModelManager.h"
 #include "tools/image/ToolQRCodeManager.h"
 #include "tools/text/JsBundleService.h"
 #include "tools/text/MathService.h"
@@ -442,23 +441,5 @@ void BM_QRCode10MB(benchmark::State& state)
 }
 BENCHMARK(BM_QRCode10MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// A JSON sample of one object with `count` distinct keys.
-QString manyKeys(int count)
-{
-    QStringList members;
-    for (int i = 0; i < count; ++i) {
-        members << QStringLiteral("\"key%1\": %2").arg(i).arg(i);
-    }
-    return QStringLiteral("{") + members.join(QStringLiteral(", ")) + QStringLiteral("}");
-}
-
-void BM_GenerateModelManyKeys(benchmark::State& state)
-{
-    ToolGenerateModelManager& manager = ToolGenerateModelManager::shared();
-    manager.setInput(manyKeys(int(state.range(0))));
-    hostile(
-        state, [&] { manager.generate(); }, [&] { return !manager.output().isEmpty(); });
-}
-BENCHMARK(BM_GenerateModelManyKeys)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -3,6 +3,11 @@
 // BRINDLET_JSC_HAS_TIME_LIMIT, and this file is the one place that declares and calls it.
 #include "script/JSContextCore.h"
 
+#include <QFile>
+
+#include <algorithm>
+#include <unistd.h>
+
 #if BRINDLET_JSC_HAS_TIME_LIMIT
 extern "C" {
 typedef bool (*BrindletJSShouldTerminateCallback)(JSContextRef ctx, void* context);
@@ -26,11 +31,32 @@ bool engineHasExecutionTimeLimit()
 #if BRINDLET_JSC_HAS_TIME_LIMIT
 namespace {
 
-// Called on the thread running the script once it has used up its time: stop it, and say so.
-bool terminateOnTimeLimit(JSContextRef, void* context)
+// The watchdog wakes every tick of the script's run (processor time), so that it can look at the
+// memory as well as the time.
+constexpr double tickSeconds = 0.05;
+
+double tickLength(double limit)
 {
-    static_cast<JSContextCore*>(context)->timedOut = true;
-    return true;
+    return std::min(limit, tickSeconds);
+}
+
+// Called on the thread running the script after each tick: stop it once it has used up its time
+// or grown the process past its memory limit, and say which.
+bool terminateOnLimits(JSContextRef, void* context)
+{
+    auto* core = static_cast<JSContextCore*>(context);
+    const int ticks = ++core->ticks;
+    if (ticks * tickLength(core->timeLimit) >= core->timeLimit - 1e-9) {
+        core->timedOut = true;
+        return true;
+    }
+    if (core->memoryLimit > 0 && residentBytes() - core->residentAtStart > core->memoryLimit) {
+        core->memoryExceeded = true;
+        return true;
+    }
+    // Another tick. The engine starts its timer again only when told so here.
+    JSContextGroupSetExecutionTimeLimit(core->group, tickLength(core->timeLimit), &terminateOnLimits, core);
+    return false;
 }
 
 } // namespace
@@ -44,7 +70,7 @@ bool setEngineExecutionTimeLimit(JSContextCore& core, double seconds)
     }
     if (seconds > 0) {
         // The group belongs to the core, so the core outlives every call of the callback.
-        JSContextGroupSetExecutionTimeLimit(core.group, seconds, &terminateOnTimeLimit, &core);
+        JSContextGroupSetExecutionTimeLimit(core.group, tickLength(seconds), &terminateOnLimits, &core);
         core.timeLimit = seconds;
     } else {
         JSContextGroupClearExecutionTimeLimit(core.group);
@@ -56,6 +82,25 @@ bool setEngineExecutionTimeLimit(JSContextCore& core, double seconds)
     (void)seconds;
     return false;
 #endif
+}
+
+qint64 residentBytes()
+{
+    // The second number of statm: resident pages.
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    const QList<QByteArray> fields = statm.read(128).split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * ::sysconf(_SC_PAGESIZE) : 0;
+}
+
+void JSContextCore::beginRun()
+{
+    timedOut = false;
+    memoryExceeded = false;
+    ticks = 0;
+    residentAtStart = memoryLimit > 0 ? residentBytes() : 0;
 }
 
 } // namespace brindlet::detail

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <algorithm>
 
 #include <cstdio>
 #include <vector>
@@ -147,6 +148,7 @@ JSClassRef nativeFunctionClass()
 JSContext::JSContext()
     : m_core(std::make_shared<detail::JSContextCore>())
 {
+    m_core->memoryLimit = defaultMemoryLimit;
     setExecutionTimeLimit(defaultExecutionTimeLimit);
 }
 
@@ -161,7 +163,7 @@ JSValue JSContext::evaluateScript(const QString& script, const QString& sourceUr
 {
     const detail::ScopedJSString source(script);
     const detail::ScopedJSString url(sourceUrl);
-    m_core->timedOut = false;
+    m_core->beginRun();
     JSValueRef exception = nullptr;
     JSValueRef result = JSEvaluateScript(
         m_core->context, source.get(), nullptr, sourceUrl.isEmpty() ? nullptr : url.get(), 1, &exception);
@@ -253,6 +255,21 @@ double JSContext::executionTimeLimit() const
 bool JSContext::didTimeOut() const
 {
     return m_core->timedOut;
+}
+
+void JSContext::setMemoryLimit(qint64 bytes)
+{
+    m_core->memoryLimit = std::max<qint64>(0, bytes);
+}
+
+qint64 JSContext::memoryLimit() const
+{
+    return m_core->memoryLimit;
+}
+
+bool JSContext::didExceedMemoryLimit() const
+{
+    return m_core->memoryExceeded;
 }
 
 bool JSContext::supportsExecutionTimeLimit()

@@ -74,6 +74,18 @@ public:
     // undefined, as for any exception).
     bool didTimeOut() const;
 
+    // Every context starts with this limit on how much the process may grow while one of its
+    // scripts runs (checked with the time limit, so only where the engine has one).
+    static constexpr qint64 defaultMemoryLimit = 512LL * 1024 * 1024;
+    // Stops any script that makes the process grow by more than `bytes` (0: no limit), as the
+    // time limit does.
+    void setMemoryLimit(qint64 bytes);
+    qint64 memoryLimit() const;
+    // Whether the last evaluation or call was stopped by the memory limit.
+    bool didExceedMemoryLimit() const;
+    // Whether the last evaluation or call was stopped by either limit.
+    bool wasStopped() const { return didTimeOut() || didExceedMemoryLimit(); }
+
     // New values in this context.
     JSValue undefinedValue() const;
     JSValue nullValue() const;

@@ -48,6 +48,16 @@ struct JSContextCore : std::enable_shared_from_this<JSContextCore> {
     // Set by the engine's watchdog when it stops a script for running past timeLimit; cleared
     // when the next evaluation or call starts.
     std::atomic_bool timedOut { false };
+    // Bytes the process may grow by while a script runs (0 = no limit); a script that makes it
+    // grow more is stopped and memoryExceeded set (cleared like timedOut).
+    qint64 memoryLimit = 0;
+    std::atomic_bool memoryExceeded { false };
+    // The watchdog's count of ticks since the run began, and the process's size then.
+    std::atomic_int ticks { 0 };
+    qint64 residentAtStart = 0;
+
+    // Clears what the last run left (timedOut, memoryExceeded) and notes where this one starts.
+    void beginRun();
 };
 
 // An engine string made from a QString, released when it goes out of scope.
@@ -72,7 +82,10 @@ private:
 // The engine's execution time limit, where the installed engine exports one.
 bool engineHasExecutionTimeLimit();
 // Sets (seconds > 0) or clears the limit of the core's group; a script stopped by it sets
-// core.timedOut. False when the engine has none.
+// core.timedOut. The same watchdog stops a script past core.memoryLimit. False when the engine
+// has none.
 bool setEngineExecutionTimeLimit(JSContextCore& core, double seconds);
+// The process's resident size in bytes (0 when unknown).
+qint64 residentBytes();
 
 } // namespace brindlet::detail

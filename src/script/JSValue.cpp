@@ -205,7 +205,7 @@ JSValue callFunction(const std::shared_ptr<detail::JSContextCore>& core, JSValue
     }
     std::vector<JSValueRef> argv;
     argv.reserve(arguments.size());
-    core->timedOut = false;
+    core->beginRun();
     for (const JSValue& argument : arguments) {
         argv.push_back(argument.valueRef() != nullptr ? argument.valueRef() : JSValueMakeUndefined(core->context));
     }

@@ -272,3 +272,25 @@ TEST(JSContextTest, EvaluatesScriptFilesOnlyWhenReadableUtf8)
     EXPECT_EQ(r.reported, QStringList { QStringLiteral("Error: at load") });
     EXPECT_EQ(r.context.global(QStringLiteral("before")).toNumber(), 1.0);
 }
+
+TEST(JSContextTest, MemoryLimitStopsScriptsThatAllocateWithoutEnd)
+{
+    if (!JSContext::supportsExecutionTimeLimit()) {
+        GTEST_SKIP() << "this JavaScriptCore exports no execution time limit to watch memory with";
+    }
+    RecordingContext r;
+    EXPECT_EQ(r.context.memoryLimit(), JSContext::defaultMemoryLimit);
+    r.context.setMemoryLimit(64 * 1024 * 1024);
+    r.context.evaluateScript(QStringLiteral("const kept = []; for (;;) kept.push(new Array(1000).fill(kept.length));"));
+    EXPECT_TRUE(r.context.didExceedMemoryLimit());
+    EXPECT_FALSE(r.context.didTimeOut());
+    EXPECT_TRUE(r.context.wasStopped());
+    EXPECT_EQ(r.reported.size(), 1);
+    // The next run starts afresh; a script that only spins runs into the time limit instead.
+    EXPECT_EQ(r.context.evaluateScript(QStringLiteral("1 + 1")).toNumber(), 2.0);
+    EXPECT_FALSE(r.context.wasStopped());
+    ASSERT_TRUE(r.context.setExecutionTimeLimit(0.2));
+    r.context.evaluateScript(QStringLiteral("for (;;) {}"));
+    EXPECT_TRUE(r.context.didTimeOut());
+    EXPECT_FALSE(r.context.didExceedMemoryLimit());
+}

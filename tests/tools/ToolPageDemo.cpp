@@ -1,8 +1,10 @@
 // Shows one tool page in a window, for looking at it (screenshots under Xvfb); not a test.
-//   tool_page_demo "JSON" [--input FILE] [--beautify|--minify|--decode|--format] [--dark] [--group NAME] [--favorites A,B]
-// The input goes to the XML, JWT, Format SQL or Calculator tool when that one is shown.
+//   tool_page_demo "JSON" [--input FILE] [--beautify|--minify|--decode|--format] [--dark] [--group NAME] [--favorites
+//   A,B]
+// The input goes to the XML, JWT, Format SQL, Base64 or Calculator tool when that one is shown.
 #include "tools/catalogue/ToolGroupView.h"
 #include "tools/catalogue/ToolView.h"
+#include "tools/text/ToolBase64.h"
 #include "tools/text/ToolCalculator.h"
 #include "tools/text/ToolFormatSQL.h"
 #include "tools/text/ToolJWT.h"
@@ -41,6 +43,8 @@ int main(int argc, char** argv)
                 ToolJWT().manager().setJwt(text.trimmed());
             } else if (name == QStringLiteral("Format SQL")) {
                 ToolFormatSQL().manager().setInput(text);
+            } else if (name == QStringLiteral("Base64")) {
+                ToolBase64().manager().setInput(text);
             } else if (name == QStringLiteral("Calculator")) {
                 ToolCalculator().manager().setInput(text);
             } else {

@@ -156,6 +156,63 @@ void BM_Keystroke1MB(benchmark::State& state)
     state.counters["median_ms"] = benchsupport::median(times);
 }
 
+// One line of `kSize` units with no line break (a minified bundle, Base64): opened and coloured,
+// then one keystroke in its middle. The editor lays a line out whole, so these grow with it.
+QString longLine()
+{
+    QString line = largeSource();
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return line;
+}
+
+void BM_OpenLongLine1MB(benchmark::State& state)
+{
+    std::vector<double> times;
+    for (auto _ : state) {
+        Editor editor;
+        UXCodeTextView& view = *editor.widget->textView();
+        editor.text = longLine();
+        const double ms = benchsupport::milliseconds([&] {
+            editor.widget->setConfig(editor.config());
+            waitUntil([&] { return !view.textStorage()->isPending(); });
+            view.viewport()->repaint();
+        });
+        times.push_back(ms);
+        state.SetIterationTime(ms / 1000);
+    }
+    state.counters["median_ms"] = benchsupport::median(times);
+}
+
+void BM_KeystrokeLongLine1MB(benchmark::State& state)
+{
+    Editor editor;
+    UXCodeTextView& view = *editor.widget->textView();
+    editor.text = longLine();
+    editor.widget->setConfig(editor.config());
+    waitUntil([&] { return !view.textStorage()->isPending(); });
+    QTextCursor cursor = view.textCursor();
+    cursor.setPosition(int(kSize / 2));
+    view.setTextCursor(cursor);
+    view.viewport()->repaint();
+    std::vector<double> times;
+    for (auto _ : state) {
+        const double ms = benchsupport::milliseconds([&] {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+            QApplication::sendEvent(&view, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+            QApplication::sendEvent(&view, &release);
+            view.viewport()->repaint();
+        });
+        times.push_back(ms);
+        state.SetIterationTime(ms / 1000);
+        QApplication::processEvents();
+    }
+    state.counters["median_ms"] = benchsupport::median(times);
+}
+
+BENCHMARK(BM_OpenLongLine1MB)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeLongLine1MB)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK(BM_HighlightScript1MB)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);

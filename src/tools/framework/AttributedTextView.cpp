@@ -1,6 +1,7 @@
 #include "tools/framework/AttributedTextView.h"
 
 #include "foundation/Scheduler.h"
+#include "tools/framework/IncrementalTextFill.h"
 #include "ui-kit/TextStyle.h"
 
 #include <QFontDatabase>
@@ -12,6 +13,7 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 
 namespace brindlet {
@@ -133,6 +135,7 @@ AttributedTextView::AttributedTextView(
     m_textView->setReadOnly(!isEditable);
     m_textView->document()->setDocumentMargin(6);
     layout->addWidget(m_textView);
+    m_fill = new IncrementalTextFill(m_textView);
     connect(m_textView, &QPlainTextEdit::textChanged, this, &AttributedTextView::textDidChange);
     reload();
 }
@@ -141,51 +144,71 @@ void AttributedTextView::reload()
 {
     QPointer<AttributedTextView> self(this);
     plimsworth::runOnMainQueue([self] {
-        if (!self) {
+        if (self) {
+            self->showValue(self->m_attributedText.get());
+        }
+    });
+}
+
+void AttributedTextView::showValue(const AttributedText& bound)
+{
+    // What is shown (or was typed) already: nothing to do, the selection stays.
+    if (!m_fill->isFilling() && bound == m_shown) {
+        return;
+    }
+    m_lineBreak = plimsworth::dominantLineBreak(bound.string).value_or(plimsworth::LineBreak::lf);
+    // Other characters: filled (over several turns when long). The same characters: only runs
+    // that differ restyle them.
+    const bool sameCharacters = !m_fill->isFilling() && m_shown.string == bound.string;
+    std::optional<AttributedText> wanted;
+    if (sameCharacters) {
+        wanted = bound.normalized();
+        if (AttributedText::from(*m_textView->document()) == *wanted) {
+            m_shown = bound;
             return;
         }
-        const AttributedText bound = self->m_attributedText.get();
-        self->m_lineBreak = plimsworth::dominantLineBreak(bound.string).value_or(plimsworth::LineBreak::lf);
-        QPlainTextEdit* view = self->m_textView;
-        // Other characters: filled at once. The same characters: only runs that differ restyle
-        // them (an equal value leaves the view alone).
-        const bool sameCharacters
-            = plainString(*view->document()) == plimsworth::withLineBreaks(bound.string, plimsworth::LineBreak::lf);
-        std::optional<AttributedText> wanted;
-        if (sameCharacters) {
-            wanted = bound.normalized();
-            if (AttributedText::from(*view->document()) == *wanted) {
-                return;
-            }
-        }
-        // Keep the caret, the selection and the scroll position: new highlights over the same
-        // characters are not an edit.
-        const QTextCursor before = view->textCursor();
-        const int scrolled = view->verticalScrollBar()->value();
-        self->m_applying = true;
-        if (wanted) {
-            wanted->restyle(*view->document());
-        } else {
-            bound.fill(*view->document());
-        }
+    }
+    m_shown = bound;
+    // Keep the caret, the selection and the scroll position: new highlights over the same
+    // characters are not an edit.
+    const QTextCursor before = m_textView->textCursor();
+    const int scrolled = m_textView->verticalScrollBar()->value();
+    const auto restore = [view = m_textView, anchor = before.anchor(), position = before.position(), scrolled] {
         QTextCursor after(view->document());
         const int end = view->document()->characterCount() - 1;
-        after.setPosition(std::min(before.anchor(), end));
-        after.setPosition(std::min(before.position(), end), QTextCursor::KeepAnchor);
+        after.setPosition(std::min(anchor, end));
+        after.setPosition(std::min(position, end), QTextCursor::KeepAnchor);
         view->setTextCursor(after);
         view->verticalScrollBar()->setValue(scrolled);
-        self->m_applying = false;
-    });
+    };
+    m_applying = true;
+    if (wanted) {
+        wanted->restyle(*m_textView->document());
+        restore();
+    } else {
+        AttributedText unix
+            = bound.string.contains(QLatin1Char('\r')) ? bound.withLineBreaks(plimsworth::LineBreak::lf) : bound;
+        std::sort(unix.ranges.begin(), unix.ranges.end(),
+            [](const QTextLayout::FormatRange& a, const QTextLayout::FormatRange& b) { return a.start < b.start; });
+        m_fill->start(std::move(unix.string), std::move(unix.ranges), restore);
+    }
+    m_applying = false;
+}
+
+bool AttributedTextView::isFilling() const
+{
+    return m_fill->isFilling();
 }
 
 void AttributedTextView::textDidChange()
 {
-    if (m_applying) {
+    if (m_applying || m_fill->isFilling()) {
         return;
     }
     // The document knows only "\n": the text's own line break goes back in.
     const AttributedText typed = AttributedText::from(*m_textView->document());
-    m_attributedText.set(m_lineBreak == plimsworth::LineBreak::lf ? typed : typed.withLineBreaks(m_lineBreak));
+    m_shown = m_lineBreak == plimsworth::LineBreak::lf ? typed : typed.withLineBreaks(m_lineBreak);
+    m_attributedText.set(m_shown);
 }
 
 } // namespace brindlet

@@ -13,6 +13,8 @@ class QPlainTextEdit;
 
 namespace brindlet {
 
+class IncrementalTextFill;
+
 // Text with attributes: the characters, and runs of character formats over them (colours,
 // weights...). Characters outside every run have the view's plain look.
 struct AttributedText {
@@ -43,7 +45,8 @@ public:
 // with 6 points of inset. Typing (when editable) writes the text and its attributes to the
 // binding, with the line break the bound text uses most ("\r\n" text stays "\r\n"); a new value from outside replaces
 // the content one main-queue turn after reload(), and an equal value leaves the view (and its selection) untouched.
-// Coloured panes (matches, differences) use it.
+// Coloured panes (matches, differences) use it. A long text goes in over several turns of the main
+// queue (IncrementalTextFill), so the window keeps running.
 class AttributedTextView : public QWidget {
     Q_OBJECT
 public:
@@ -54,11 +57,18 @@ public:
 
     QPlainTextEdit* textView() const { return m_textView; }
 
+    // Whether a long text is still going into the view (over several turns of the main queue).
+    bool isFilling() const;
+
 private:
+    void showValue(const AttributedText& bound);
     void textDidChange();
 
     plimsworth::Binding<AttributedText> m_attributedText;
     QPlainTextEdit* m_textView = nullptr;
+    IncrementalTextFill* m_fill = nullptr;
+    // The value shown, or typed since.
+    AttributedText m_shown;
     bool m_applying = false;
     // The line break of the bound text, given back to what typing writes.
     plimsworth::LineBreak m_lineBreak = plimsworth::LineBreak::lf;

@@ -3,6 +3,7 @@
 #include "editors/web/EditorView.h"
 #include "foundation/Metrics.h"
 #include "settings/SectionView.h"
+#include "tools/framework/BusyIndicatorOverlay.h"
 #include "tools/framework/EditorRoundedBox.h"
 #include "tools/framework/ScrollingPage.h"
 #include "tools/framework/ToolIOSections.h"
@@ -51,7 +52,9 @@ ToolAceEditorIOView::ToolAceEditorIOView(plimsworth::Binding<QString> input, pli
     m_outputEditor = new EditorView(
         plimsworth::Binding<QString>([outputBinding] { return outputBinding.get(); }, [](const QString&) {}),
         noLanguage(), outputOption);
-    m_outputSection = View::toolOutputSection(m_output, new EditorRoundedBox(m_outputEditor), paneRow);
+    auto* outputBox = new EditorRoundedBox(m_outputEditor);
+    m_busy = new BusyIndicatorOverlay(outputBox);
+    m_outputSection = View::toolOutputSection(m_output, outputBox, paneRow);
     m_outputSection->setMinimumSize(250, 600);
 
     row->addWidget(m_inputSection, 1);
@@ -74,6 +77,16 @@ void ToolAceEditorIOView::reload()
 {
     m_inputEditor->reload();
     m_outputEditor->reload();
+}
+
+void ToolAceEditorIOView::setWorking(bool working)
+{
+    m_busy->setWorking(working);
+}
+
+bool ToolAceEditorIOView::showsBusyIndicator() const
+{
+    return m_busy->isShown();
 }
 
 void ToolAceEditorIOView::setOptions(const Option& inputOption, const Option& outputOption)

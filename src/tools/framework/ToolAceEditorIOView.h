@@ -8,6 +8,7 @@
 
 namespace brindlet {
 
+class BusyIndicatorOverlay;
 class EditorView;
 class SectionView;
 
@@ -27,6 +28,10 @@ public:
 
     void reload();
     void setOptions(const Option& inputOption, const Option& outputOption);
+    // Whether the tool is computing a new output: the output pane shows the busy indicator once
+    // the work has lasted a moment (BusyIndicatorOverlay).
+    void setWorking(bool working);
+    bool showsBusyIndicator() const;
 
     SectionView* inputSection() const { return m_inputSection; }
     SectionView* outputSection() const { return m_outputSection; }
@@ -40,6 +45,7 @@ private:
     SectionView* m_outputSection = nullptr;
     EditorView* m_inputEditor = nullptr;
     EditorView* m_outputEditor = nullptr;
+    BusyIndicatorOverlay* m_busy = nullptr;
 };
 
 } // namespace brindlet

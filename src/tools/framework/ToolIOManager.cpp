@@ -1,5 +1,6 @@
 #include "tools/framework/ToolIOManager.h"
 
+#include <QLocale>
 #include <QPromise>
 #include <QThreadPool>
 
@@ -40,14 +41,37 @@ plimsworth::Binding<QString> ToolIOManager::outputBinding()
     return plimsworth::Binding<QString>([this] { return m_output; }, [](const QString&) {});
 }
 
+QString ToolIOManager::tooLongMessage(qsizetype limit)
+{
+    return QStringLiteral("The input is too long: this tool takes at most %1 characters.")
+        .arg(QLocale(QLocale::English).toString(limit));
+}
+
+void ToolIOManager::setWorking(bool working)
+{
+    if (working == m_working) {
+        return;
+    }
+    m_working = working;
+    emit workingChanged(working);
+}
+
 QFuture<void> ToolIOManager::update()
 {
     const std::uint64_t request = ++m_latestUpdate;
+    if (m_input.size() > maximumInputSize()) {
+        // Refused before any work: a hostile size must not cost memory or time.
+        setWorking(false);
+        setOutput(tooLongMessage(maximumInputSize()));
+        return QtFuture::makeReadyFuture();
+    }
     const Conversion convert = conversion();
     if (!convertsInBackground(m_input)) {
+        setWorking(false);
         setOutput(convert(m_input));
         return QtFuture::makeReadyFuture();
     }
+    setWorking(true);
     auto promise = std::make_shared<QPromise<QString>>();
     QFuture<QString> future = promise->future();
     promise->start();
@@ -58,6 +82,7 @@ QFuture<void> ToolIOManager::update()
     return future.then(this, [this, request](const QString& output) {
         if (request == m_latestUpdate) {
             setOutput(output);
+            setWorking(false);
         }
     });
 }

@@ -18,7 +18,11 @@ namespace brindlet {
 //
 // A short input is converted at once, on the calling (main) thread. A long one is converted on
 // a worker thread and its output written back on the main queue, so the page stays responsive;
-// such a result is dropped when a newer update started in the meantime.
+// such a result is dropped when a newer update started in the meantime. While one is being
+// converted the manager is working (isWorking(), workingChanged), which its page shows.
+//
+// An input longer than maximumInputSize() is not converted at all: the output says it is too
+// long (tooLongMessage).
 class ToolIOManager : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString input READ input WRITE setInput NOTIFY inputChanged)
@@ -29,6 +33,10 @@ public:
 
     // Inputs of at least this many UTF-16 units are converted on a worker thread.
     static constexpr qsizetype backgroundThreshold = 256 * 1024;
+    // The longest input a tool converts unless it names its own limit, in UTF-16 units.
+    static constexpr qsizetype defaultMaximumInputSize = 20'000'000;
+    // "The input is too long: this tool takes at most 20,000,000 characters."
+    static QString tooLongMessage(qsizetype limit);
 
     const QString& input() const { return m_input; }
     void setInput(const QString& input);
@@ -44,9 +52,12 @@ public:
     // has been written or the result dropped as stale.
     QFuture<void> update();
 
+    bool isWorking() const { return m_working; }
+
 signals:
     void inputChanged(const QString& input);
     void outputChanged(const QString& output);
+    void workingChanged(bool working);
 
 protected:
     explicit ToolIOManager(QObject* parent = nullptr);
@@ -56,11 +67,15 @@ protected:
     // Whether update() converts `input` on a worker thread (by default: from backgroundThreshold
     // on). A tool whose conversion is slow for any length converts everything there.
     virtual bool convertsInBackground(const QString& input) const { return input.size() >= backgroundThreshold; }
+    virtual qsizetype maximumInputSize() const { return defaultMaximumInputSize; }
 
 private:
+    void setWorking(bool working);
+
     QString m_input;
     QString m_output;
     std::uint64_t m_latestUpdate = 0;
+    bool m_working = false;
 };
 
 } // namespace brindlet

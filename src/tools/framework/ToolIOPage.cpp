@@ -23,6 +23,8 @@ ToolIOPage::ToolIOPage(ToolIOManager& manager, QWidget* parent)
     layout->addWidget(m_io);
     connect(&manager, &ToolIOManager::inputChanged, m_io, &ToolIOView::reload);
     connect(&manager, &ToolIOManager::outputChanged, m_io, &ToolIOView::reload);
+    connect(&manager, &ToolIOManager::workingChanged, m_io, &ToolIOView::setWorking);
+    m_io->setWorking(manager.isWorking());
 }
 
 void ToolIOPage::setOptionView(QWidget* optionView)

@@ -2,12 +2,14 @@
 
 #include "foundation/Metrics.h"
 #include "settings/SectionView.h"
+#include "tools/framework/BusyIndicatorOverlay.h"
+#include "tools/framework/LargeTextEdit.h"
 #include "tools/framework/ScrollingPage.h"
 #include "tools/framework/ToolIOSections.h"
 #include "tools/framework/ToolTextEditorStyle.h"
 
 #include <QHBoxLayout>
-#include <QPlainTextEdit>
+#include <QLabel>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -15,12 +17,27 @@ namespace brindlet {
 
 namespace {
 
-// Replaces the editor's text only when it differs, so the caret stays where it is while typing.
-void showText(QPlainTextEdit& editor, const QString& text)
+// The editor, with the line below it that tells when it shows only a part of its text.
+QWidget* paneAround(LargeTextEdit* editor, QLabel*& notice)
 {
-    if (editor.toPlainText() != text) {
-        editor.setPlainText(text);
-    }
+    auto* pane = new QWidget;
+    auto* column = new QVBoxLayout(pane);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addWidget(editor, 1);
+    notice = new QLabel;
+    notice->setWordWrap(true);
+    notice->setTextFormat(Qt::PlainText);
+    notice->hide();
+    column->addWidget(notice);
+    return pane;
+}
+
+void showText(LargeTextEdit& editor, QLabel& notice, const QString& text)
+{
+    editor.showText(text);
+    notice.setText(editor.notice());
+    notice.setVisible(editor.isShowingPart());
 }
 
 } // namespace
@@ -44,18 +61,21 @@ ToolIOView::ToolIOView(
     row->setContentsMargins(padding, padding, padding, padding + 8);
     row->setSpacing(static_cast<int>(plimsworth::Metrics::Spacing::medium));
 
-    m_inputEditor = new QPlainTextEdit;
+    m_inputEditor = new LargeTextEdit;
     View::toolTextEditorStyle(*m_inputEditor);
-    m_inputEditor->setPlainText(m_input.get());
-    connect(m_inputEditor, &QPlainTextEdit::textChanged, this, [this] { m_input.set(m_inputEditor->toPlainText()); });
+    QWidget* inputPane = paneAround(m_inputEditor, m_inputNotice);
+    showText(*m_inputEditor, *m_inputNotice, m_input.get());
+    connect(m_inputEditor, &LargeTextEdit::edited, this, [this](const QString& text) { m_input.set(text); });
     m_inputSection = View::toolInputSection(
-        m_input, [this] { reload(); }, m_inputEditor, m_paneRow);
+        m_input, [this] { reload(); }, inputPane, m_paneRow);
 
-    m_outputEditor = new QPlainTextEdit;
+    m_outputEditor = new LargeTextEdit;
     View::toolTextEditorStyle(*m_outputEditor);
-    m_outputEditor->setReadOnly(true); // shows what the tool computed; typing changes nothing
-    m_outputEditor->setPlainText(m_output.get());
-    m_outputSection = View::toolOutputSection(m_output, m_outputEditor, m_paneRow);
+    m_outputEditor->setEditable(false); // shows what the tool computed; typing changes nothing
+    QWidget* outputPane = paneAround(m_outputEditor, m_outputNotice);
+    m_busy = new BusyIndicatorOverlay(m_outputEditor);
+    showText(*m_outputEditor, *m_outputNotice, m_output.get());
+    m_outputSection = View::toolOutputSection(m_output, outputPane, m_paneRow);
 
     row->addWidget(m_inputSection, 1);
     row->addWidget(m_outputSection, 1);
@@ -73,10 +93,30 @@ ToolIOView::ToolIOView(
     setWidget(page);
 }
 
+QPlainTextEdit* ToolIOView::inputEditor() const
+{
+    return m_inputEditor;
+}
+
+QPlainTextEdit* ToolIOView::outputEditor() const
+{
+    return m_outputEditor;
+}
+
 void ToolIOView::reload()
 {
-    showText(*m_inputEditor, m_input.get());
-    showText(*m_outputEditor, m_output.get());
+    showText(*m_inputEditor, *m_inputNotice, m_input.get());
+    showText(*m_outputEditor, *m_outputNotice, m_output.get());
+}
+
+void ToolIOView::setWorking(bool working)
+{
+    m_busy->setWorking(working);
+}
+
+bool ToolIOView::showsBusyIndicator() const
+{
+    return m_busy->isShown();
 }
 
 } // namespace brindlet

@@ -26,7 +26,8 @@ void applyColors(QAbstractScrollArea& pane, int padding)
         QStringLiteral("%3 { background: %1; border: none; border-radius: 6px; padding: %4px; color: %2; }")
             .arg(rgba(plimsworth::Color::separator().toQColor(), 0.3),
                 plimsworth::Color::label().toQColor().name(QColor::HexArgb),
-                QString::fromLatin1(pane.metaObject()->className()))
+                // A style sheet names a class of a namespace with "--" for "::".
+                QString::fromLatin1(pane.metaObject()->className()).replace(QStringLiteral("::"), QStringLiteral("--")))
             .arg(padding));
 }
 

@@ -3,9 +3,15 @@
 #include "foundation/UrlHelpers.h"
 #include "foundation/image/ItemProvider.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QMimeData>
 #include <QPointer>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace brindlet {
 
@@ -15,9 +21,37 @@ DropService& DropService::shared()
     return instance;
 }
 
+std::optional<QByteArray> DropService::readRegularFile(const QString& path, qint64 limit)
+{
+    // Opened without waiting and looked at through the descriptor: a pipe or a device named
+    // like a picture is refused, never read (reading one would wait for good).
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        return std::nullopt;
+    }
+    QFile file;
+    struct stat status { };
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > limit
+        || !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return std::nullopt;
+    }
+    QByteArray bytes = file.read(limit + 1);
+    if (bytes.size() > limit) {
+        return std::nullopt; // grew since it was looked at
+    }
+    return bytes;
+}
+
 QImage DropService::readImage(const QString& path)
 {
-    QImageReader reader(path);
+    std::optional<QByteArray> bytes = readRegularFile(path, maximumImageFileSize);
+    if (!bytes) {
+        return {};
+    }
+    QBuffer buffer(&*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     return reader.read();
 }

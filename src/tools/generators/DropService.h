@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QMimeData;
 class QObject;
@@ -21,8 +22,13 @@ public:
     // happens for anything unusable: no image file, a picture that does not decode.
     bool loadImage(const QMimeData& mimeData, QObject* context, std::function<void(const QImage&)> completion) const;
 
-    // The picture in the file at `path`, turned as its metadata says; null when it cannot be read.
+    // The picture in the file at `path`, turned as its metadata says; null when it cannot be read,
+    // is not a regular file or is larger than maximumImageFileSize. It may take long: call it
+    // off the main thread.
     static QImage readImage(const QString& path);
+    static constexpr qint64 maximumImageFileSize = 100 * 1024 * 1024;
+    // The bytes of the regular file at `path`, if it is one of at most `limit` bytes.
+    static std::optional<QByteArray> readRegularFile(const QString& path, qint64 limit);
 
 private:
     DropService() = default;

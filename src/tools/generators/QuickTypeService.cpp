@@ -1,8 +1,8 @@
 #include "tools/generators/QuickTypeService.h"
 
 #include "foundation/JavaScriptLiteral.h"
-#include "tools/generators/QuickTypeJsService.h"
 #include "script/JSContext.h"
+#include "tools/generators/QuickTypeJsService.h"
 
 namespace brindlet {
 
@@ -93,6 +93,9 @@ void QuickTypeService::generate(
     if (context->didTimeOut() && onFailure) {
         onFailure(QStringLiteral("The generation ran longer than %1 seconds and was stopped.")
                       .arg(context->executionTimeLimit()));
+    } else if (context->didExceedMemoryLimit() && onFailure) {
+        onFailure(QStringLiteral("The generation needed more than %1 MB of memory and was stopped.")
+                      .arg(context->memoryLimit() / (1024 * 1024)));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QImageReader>
 #include <QMimeDatabase>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace brindlet {
 
@@ -53,12 +54,16 @@ void ToolGenerateAssetCatalogManager::setOptions(const AssetCatalogGenerator::Op
     emit optionsChanged();
 }
 
-void ToolGenerateAssetCatalogManager::selectImage(QWidget* window)
+QFuture<void> ToolGenerateAssetCatalogManager::selectImage(QWidget* window)
 {
     const std::optional<QString> path = m_openPanel ? m_openPanel(window) : standardOpenPanel(window);
-    if (path) {
-        setImage(DropService::readImage(*path));
+    if (!path) {
+        return QtFuture::makeReadyFuture();
     }
+    // Read off the main thread: a large picture or a slow disk never holds the window.
+    return QtConcurrent::run(&DropService::readImage, *path).then(this, [this](const QImage& image) {
+        setImage(image);
+    });
 }
 
 void ToolGenerateAssetCatalogManager::save(QWidget* window)

@@ -2,6 +2,7 @@
 
 #include "tools/generators/AssetCatalogGenerator.h"
 
+#include <QFuture>
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -27,8 +28,9 @@ public:
     void setOptions(const AssetCatalogGenerator::Options& options);
 
     // Asks for a picture in an open dialog over `window` (images only). A file that cannot be
-    // read leaves no picture; cancelling changes nothing.
-    void selectImage(QWidget* window = nullptr);
+    // read leaves no picture; cancelling changes nothing. The file is read off the main thread
+    // (DropService::readImage); the future finishes once the picture is set.
+    QFuture<void> selectImage(QWidget* window = nullptr);
     // Asks where to write the icon set (proposing "AppIcon.appiconset") and writes it there with
     // the current options. Nothing happens without a picture or when the dialog is cancelled.
     void save(QWidget* window = nullptr);

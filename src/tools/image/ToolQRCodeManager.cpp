@@ -107,6 +107,13 @@ void ToolQRCodeManager::setScale(qint64 scale)
 ToolQRCodeManager::Rendered ToolQRCodeManager::render(
     const QString& text, CorrectionLevel level, const QColor& color, qint64 scale)
 {
+    // The largest code holds 2,953 bytes, and every UTF-16 unit is at least one byte: a longer
+    // text is refused before it is converted or encoded.
+    constexpr qsizetype largestCode = 2953;
+    const QString tooLong = QStringLiteral("The text is too long for a QR code at this correction level.");
+    if (text.size() > largestCode) {
+        return { QImage(), tooLong };
+    }
     const QByteArray message = text.toUtf8();
     if (message.isEmpty()) {
         return { QImage(), QStringLiteral("There is no text to encode.") };
@@ -119,9 +126,7 @@ ToolQRCodeManager::Rendered ToolQRCodeManager::render(
             int(message.size()), reinterpret_cast<const unsigned char*>(message.constData()), 0, levels[int(level)]),
         QRcode_free);
     if (!code) {
-        return { QImage(),
-            errno == ERANGE ? QStringLiteral("The text is too long for a QR code at this correction level.")
-                            : QStringLiteral("The QR code could not be made.") };
+        return { QImage(), errno == ERANGE ? tooLong : QStringLiteral("The QR code could not be made.") };
     }
     const int module = pixelsPerModule * int(std::clamp(scale, minimumScale, maximumScale));
     const int modules = code->width + 2 * quietZone;

@@ -31,11 +31,12 @@ FormatService::~FormatService()
     m_worker.waitForDone();
 }
 
-plimsworth::Toaster::Banner FormatService::stoppedBanner()
+plimsworth::Toaster::Banner FormatService::stoppedBanner(bool byMemoryLimit)
 {
     plimsworth::Toaster::Banner banner;
     banner.title = QStringLiteral("Format Stopped");
-    banner.subtitle = QStringLiteral("Formatting took too long. The text is unchanged.");
+    banner.subtitle = byMemoryLimit ? QStringLiteral("Formatting needed too much memory. The text is unchanged.")
+                                    : QStringLiteral("Formatting took too long. The text is unchanged.");
     banner.image = plimsworth::Image::system("exclamationmark.triangle.fill"_sym);
     banner.color = plimsworth::Color::systemOrange();
     banner.alignment = Qt::AlignTop | Qt::AlignHCenter;

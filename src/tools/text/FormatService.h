@@ -47,8 +47,9 @@ public:
     // Whether `language` is returned as it is: a brace-based indenter would flatten it.
     static bool keepsIndentation(Language language);
 
-    // The toast that says a format was stopped by the script time limit ("Format Stopped").
-    static plimsworth::Toaster::Banner stoppedBanner();
+    // The toast that says a format was stopped by the script time limit, or by its memory limit
+    // ("Format Stopped").
+    static plimsworth::Toaster::Banner stoppedBanner(bool byMemoryLimit = false);
 
 private:
     FormatResult indentOnWorker(const QString& text);

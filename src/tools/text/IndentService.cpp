@@ -29,7 +29,7 @@ QString IndentService::indent(const QString& text, bool* timedOut) const
     options.setProperty(QStringLiteral("tabString"), m_context->value(QString::fromLatin1(tabString)));
     const JSValue result = function.call({ m_context->value(text), options });
     if (timedOut != nullptr) {
-        *timedOut = m_context->didTimeOut();
+        *timedOut = m_context->wasStopped(); // by the time or the memory limit: either way, no result
     }
     if (!result.isValid() || result.isUndefined()) {
         return text;

@@ -24,6 +24,9 @@ JWTService::DecodeError::DecodeError(Code code)
 
 QString JWTService::DecodeError::localizedDescription() const
 {
+    if (m_code == Code::tooLong) {
+        return QStringLiteral("The token is too long: at most 20,000,000 characters can be decoded.");
+    }
     return QStringLiteral("The text is not a valid JSON Web Token.");
 }
 
@@ -66,6 +69,9 @@ QString JWTService::decodeSegment(const QString& segment)
 
 JWTService::Result JWTService::decode(const QString& token)
 {
+    if (token.size() > maximumTokenLength) {
+        throw DecodeError(DecodeError::Code::tooLong);
+    }
     const QStringList parts = token.split(QLatin1Char('.'));
     if (parts.size() != 3) {
         throw DecodeError(DecodeError::Code::invalidJwt);

@@ -26,7 +26,7 @@ public:
     // Not three parts, or a part that is not Base64url of UTF-8 text.
     class DecodeError : public std::runtime_error {
     public:
-        enum class Code { invalidJwt };
+        enum class Code { invalidJwt, tooLong };
 
         explicit DecodeError(Code code);
         Code code() const { return m_code; }
@@ -37,8 +37,10 @@ public:
         Code m_code;
     };
 
-    // Throws DecodeError, or JSONText::Error when a part's text is not a JSON object or array.
+    // Throws DecodeError, or JSONText::Error when a part's text is not a JSON object or array. A
+    // token longer than maximumTokenLength is refused (tooLong) before it is split.
     static Result decode(const QString& token);
+    static constexpr qsizetype maximumTokenLength = 20'000'000;
     // One part of the token decoded to its text (before the JSON step); throws DecodeError.
     static QString decodeSegment(const QString& segment);
 };

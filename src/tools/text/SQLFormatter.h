@@ -23,8 +23,8 @@ public:
 
     // The formatted text; the input itself when the script is missing, throws, gives undefined
     // (or a value without a string form) or runs past the time limit (then `timedOut`, when
-    // given, is set).
-    QString format(const QString& sql, bool* timedOut = nullptr) const;
+    // given, is set) or the memory limit (then `outOfMemory`).
+    QString format(const QString& sql, bool* timedOut = nullptr, bool* outOfMemory = nullptr) const;
 
     JSContext* context() const { return m_context.get(); }
 
@@ -32,6 +32,9 @@ public:
     static constexpr const char* resourceName = "scripts/sql-formatter.js";
     // How long one format may run (seconds).
     static constexpr double formatTimeLimit = 60.0;
+    // The script needs about 500 times a text's size while it formats: a megabyte of SQL still
+    // formats, and what would take the process past a gigabyte is stopped.
+    static constexpr qint64 formatMemoryLimit = 768LL * 1024 * 1024;
 
 private:
     std::unique_ptr<JSContext> m_context;

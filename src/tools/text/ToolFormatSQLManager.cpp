@@ -16,28 +16,30 @@ ToolFormatSQLManager& ToolFormatSQLManager::shared()
 ToolFormatSQLManager::ToolFormatSQLManager(const SQLFormatter* formatter, QObject* parent)
     : ToolIOManager(parent)
     , m_formatter(formatter)
-    , m_timedOut(std::make_shared<std::atomic<bool>>(false))
+    , m_stop(std::make_shared<std::atomic<Stop>>(Stop::none))
 {
 }
 
 ToolIOManager::Conversion ToolFormatSQLManager::conversion() const
 {
     // A stopped format keeps what the output showed when Format was pressed.
-    return [formatter = m_formatter, timedOut = m_timedOut, previous = output()](const QString& sql) {
-        bool stopped = false;
-        const QString formatted = (formatter != nullptr ? *formatter : SQLFormatter::shared()).format(sql, &stopped);
-        timedOut->store(stopped);
-        return stopped ? previous : formatted;
+    return [formatter = m_formatter, stop = m_stop, previous = output()](const QString& sql) {
+        bool timedOut = false;
+        bool outOfMemory = false;
+        const QString formatted
+            = (formatter != nullptr ? *formatter : SQLFormatter::shared()).format(sql, &timedOut, &outOfMemory);
+        stop->store(outOfMemory ? Stop::memory : timedOut ? Stop::time : Stop::none);
+        return timedOut || outOfMemory ? previous : formatted;
     };
 }
 
 QFuture<void> ToolFormatSQLManager::format()
 {
-    auto timedOut = std::make_shared<std::atomic<bool>>(false);
-    m_timedOut = timedOut;
-    return update().then(this, [timedOut] {
-        if (timedOut->load()) {
-            plimsworth::Toaster::shared().show(FormatService::stoppedBanner());
+    auto stop = std::make_shared<std::atomic<Stop>>(Stop::none);
+    m_stop = stop;
+    return update().then(this, [stop] {
+        if (stop->load() != Stop::none) {
+            plimsworth::Toaster::shared().show(FormatService::stoppedBanner(stop->load() == Stop::memory));
         }
     });
 }

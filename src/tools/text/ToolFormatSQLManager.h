@@ -14,12 +14,13 @@ class SQLFormatter;
 //
 // Formatting a long script takes seconds, so every format runs on a worker thread and its
 // result is written back on the main queue (a result overtaken by a newer format is dropped).
-// A format stopped by the script time limit leaves the output as it was and shows the
-// "Format Stopped" toast.
+// A format stopped by the script time or memory limit leaves the output as it was and shows the
+// "Format Stopped" toast, which tells which. A text over maximumSqlSize is not formatted.
 class ToolFormatSQLManager final : public ToolIOManager {
     Q_OBJECT
 public:
     static ToolFormatSQLManager& shared();
+    static constexpr qsizetype maximumSqlSize = 1'100'000;
 
     // A manager formatting with `formatter`; without one, with SQLFormatter::shared().
     explicit ToolFormatSQLManager(const SQLFormatter* formatter = nullptr, QObject* parent = nullptr);
@@ -31,10 +32,14 @@ public:
 protected:
     Conversion conversion() const override;
     bool convertsInBackground(const QString&) const override { return true; }
+    // The formatter's script needs hundreds of times the text's size in memory.
+    qsizetype maximumInputSize() const override { return maximumSqlSize; }
 
 private:
+    enum class Stop { none, time, memory };
+
     const SQLFormatter* m_formatter;
-    std::shared_ptr<std::atomic<bool>> m_timedOut;
+    std::shared_ptr<std::atomic<Stop>> m_stop;
 };
 
 } // namespace brindlet

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QUuid>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cstdio>
 
@@ -114,15 +115,42 @@ void ToolFormatTextManager::editSelected(const Transform& edited)
     select(created);
 }
 
-void ToolFormatTextManager::run()
+QFuture<void> ToolFormatTextManager::run()
 {
     if (!m_selected) {
-        return;
+        return QtFuture::makeReadyFuture();
     }
+    // On a worker: a script that runs up to its limits never holds the window. A run overtaken
+    // by a newer one is dropped.
+    const std::uint64_t request = ++m_latestRun;
+    setRunning(true);
+    return QtConcurrent::run(
+        &ToolFormatTextManager::transformed, m_selected->script, m_selected->name, m_input, m_timeLimit)
+        .then(this, [this, request](const std::optional<QString>& output) {
+            if (request == m_latestRun) {
+                if (output) {
+                    setOutput(*output);
+                }
+                setRunning(false);
+            }
+        });
+}
+
+void ToolFormatTextManager::setRunning(bool running)
+{
+    if (running != m_running) {
+        m_running = running;
+        emit runningChanged(running);
+    }
+}
+
+std::optional<QString> ToolFormatTextManager::transformed(
+    const QString& script, const QString& name, const QString& input, double timeLimit)
+{
     // A context of its own for every run: a script that defines no `format` never runs one
     // that an earlier script left behind.
     JSContext context;
-    context.setExecutionTimeLimit(m_timeLimit);
+    context.setExecutionTimeLimit(timeLimit);
     context.setExceptionHandler([](const JSValue& exception) {
         const QString text = exception.toString().value_or(QString());
         std::fprintf(stdout, "exception %s\n", text.toLocal8Bit().constData());
@@ -133,6 +161,10 @@ void ToolFormatTextManager::run()
             return QStringLiteral("exception: the script ran longer than %1 s and was stopped")
                 .arg(context.executionTimeLimit());
         }
+        if (context.didExceedMemoryLimit()) {
+            return QStringLiteral("exception: the script used more than %1 MB of memory and was stopped")
+                .arg(context.memoryLimit() / (1024 * 1024));
+        }
         const JSValue exception = context.exception();
         if (exception.isValid()) {
             return QStringLiteral("exception: ") + exception.toString().value_or(QString());
@@ -140,25 +172,26 @@ void ToolFormatTextManager::run()
         return std::nullopt;
     };
 
-    context.evaluateScript(m_selected->script, m_selected->name);
+    context.evaluateScript(script, name);
     if (const auto message = failure()) {
-        setOutput(*message);
-        return;
+        return *message;
     }
-    const JSValue result = context.global(QStringLiteral("format")).call({ context.value(m_input) });
+    const JSValue result = context.global(QStringLiteral("format")).call({ context.value(input) });
     if (const auto message = failure()) {
-        setOutput(*message);
-        return;
+        return *message;
     }
     if (!result.isValid() || result.isUndefined()) {
-        setOutput(QStringLiteral("exception: format(text) returned nothing"));
-        return;
+        return QStringLiteral("exception: format(text) returned nothing");
+    }
+    // Measured before it is copied out of the engine: a huge result is refused, not held twice.
+    const double length = result.isString() ? result.property(QStringLiteral("length")).toNumber() : 0;
+    if (length > double(maximumResultLength)) {
+        return QStringLiteral("exception: the result is longer than %1 characters").arg(maximumResultLength);
     }
     if (const std::optional<QString> text = result.toString()) {
-        setOutput(*text);
-    } else if (const auto message = failure()) {
-        setOutput(*message); // a value whose string form throws
+        return *text;
     }
+    return failure(); // a value whose string form throws: its message, if it has one
 }
 
 void ToolFormatTextManager::addTransform()

@@ -3,10 +3,12 @@
 #include "foundation/Debouncer.h"
 #include "foundation/json/Json.h"
 
+#include <QFuture>
 #include <QList>
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 
 namespace plimsworth {
@@ -49,6 +51,8 @@ public:
 
     // How long one run may take before it is stopped (seconds).
     static constexpr double defaultTimeLimit = 5.0;
+    // A script's result longer than this many UTF-16 units is refused with a message.
+    static constexpr qsizetype maximumResultLength = 32 * 1024 * 1024;
 
     static ToolFormatTextManager& shared();
 
@@ -69,8 +73,15 @@ public:
     // puts it first in the list and selects it.
     void editSelected(const Transform& edited);
 
-    // Runs the selected transform on the input; nothing without a selection.
-    void run();
+    // Runs the selected transform on the input, on a worker thread; nothing without a selection.
+    // The output is written on the main thread when the run ends (running() meanwhile); the
+    // future finishes then. A run overtaken by a newer one is dropped.
+    QFuture<void> run();
+    bool running() const { return m_running; }
+    // What the transform makes of `input`: its result, or "exception: " and why it gave none;
+    // nothing when the script's value has no string form. Safe on any thread.
+    static std::optional<QString> transformed(
+        const QString& script, const QString& name, const QString& input, double timeLimit);
     // A new transform first in the list, named "Formatter <number of transforms>", with the
     // default script; selected only when nothing was.
     void addTransform();
@@ -87,10 +98,12 @@ signals:
     void outputChanged();
     void selectedChanged();
     void transformsChanged();
+    void runningChanged(bool running);
 
 private:
     static QString newId();
     void setOutput(const QString& output);
+    void setRunning(bool running);
     void setTransforms(const QList<Transform>& transforms);
     void scheduleWriteBack();
     void writeBack();
@@ -101,6 +114,8 @@ private:
     std::optional<Transform> m_selected;
     QList<Transform> m_transforms;
     double m_timeLimit = defaultTimeLimit;
+    std::uint64_t m_latestRun = 0;
+    bool m_running = false;
     plimsworth::Debouncer m_writeBack { writeBackDelay };
 };
 

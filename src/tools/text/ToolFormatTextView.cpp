@@ -234,6 +234,7 @@ ToolFormatTextView::ToolFormatTextView(ToolFormatTextManager& manager, QWidget* 
     connect(shortcut, &QShortcut::activated, model, &ToolFormatTextManager::run);
     connect(model, &ToolFormatTextManager::inputChanged, m_io, &ToolIOView::reload);
     connect(model, &ToolFormatTextManager::outputChanged, m_io, &ToolIOView::reload);
+    connect(model, &ToolFormatTextManager::runningChanged, m_io, &ToolIOView::setWorking);
 }
 
 } // namespace brindlet

@@ -1,5 +1,6 @@
 #include "tools/text/ToolXmlView.h"
 
+#include "tools/framework/ToolAceEditorIOView.h"
 #include "tools/text/ToolXmlManager.h"
 
 #include <QPushButton>
@@ -14,6 +15,7 @@ ToolXmlView::ToolXmlView(ToolXmlManager& manager, Store& store, QWidget* parent)
     connect(minifyButton(), &QPushButton::clicked, &manager, [model = &manager] { model->minify(); });
     connect(&manager, &ToolXmlManager::inputChanged, this, &ToolCodeFormatView::reload);
     connect(&manager, &ToolXmlManager::outputChanged, this, &ToolCodeFormatView::reload);
+    connect(&manager, &ToolXmlManager::workingChanged, ioView(), &ToolAceEditorIOView::setWorking);
 }
 
 } // namespace brindlet

@@ -80,7 +80,7 @@ struct Written {
     qint64 column = 0;
 };
 
-Written write(const QString& document)
+Written write(const QString& document, qsizetype outputLimit = XmlFormatter::maximumOutputSize)
 {
     Written written;
     QString& output = written.text;
@@ -89,6 +89,7 @@ Written write(const QString& document)
     QXmlStreamWriter writer(&output);
     writer.setAutoFormatting(true);
     writer.setAutoFormattingIndent(2);
+    int depth = 0;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartDocument:
@@ -102,9 +103,20 @@ Written write(const QString& document)
             writer.writeDTD(reader.text().toString());
             break;
         case QXmlStreamReader::StartElement:
+            // Refused before the output grows with the square of the depth (indentation).
+            if (++depth > XmlFormatter::maximumDepth) {
+                reader.raiseError(QStringLiteral("The XML text nests deeper than %1 levels, more than can be shown")
+                                      .arg(XmlFormatter::maximumDepth));
+                break;
+            }
+            if (output.size() > outputLimit) {
+                reader.raiseError(QStringLiteral("The XML text is too long to be shown beautified"));
+                break;
+            }
             writeStartElement(reader, writer);
             break;
         case QXmlStreamReader::EndElement:
+            --depth;
             writer.writeEndElement();
             break;
         case QXmlStreamReader::Characters:
@@ -318,10 +330,12 @@ std::optional<QString> XmlFormatter::beautifyInParts(const QString& trimmed, int
 
     QList<Written> written(documents.size());
     std::vector<std::thread> workers;
+    // The parts share the output limit, so that together they stay within it.
+    const qsizetype partLimit = maximumOutputSize / documents.size();
     for (qsizetype i = 1; i < documents.size(); ++i) {
-        workers.emplace_back([&written, &documents, i] { written[i] = write(documents[i]); });
+        workers.emplace_back([&written, &documents, i, partLimit] { written[i] = write(documents[i], partLimit); });
     }
-    written[0] = write(documents[0]);
+    written[0] = write(documents[0], partLimit);
     for (std::thread& worker : workers) {
         worker.join();
     }

@@ -34,6 +34,13 @@ public:
         bool operator==(const ParseError&) const = default;
     };
 
+    // Elements nested deeper than this are refused as an error, before any output is written
+    // for them.
+    static constexpr int maximumDepth = 512;
+    // An output that grows past this many UTF-16 units (deep indentation repeated) is refused
+    // as an error too.
+    static constexpr qsizetype maximumOutputSize = 64 * 1024 * 1024;
+
     static std::variant<QString, ParseError> beautify(const QString& text);
     static QString minify(const QString& text);
 

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTextCursor>
-#include <QPlainTextEdit>
 
 using namespace brindlet;
 using plimsworth::Binding;
@@ -118,4 +118,44 @@ TEST(AttributedTextView, TypingKeepsTheTextsLineBreaks)
         EXPECT_EQ(value.ranges[0].start, entry.typed.indexOf(QStringLiteral("next")));
         EXPECT_EQ(value.ranges[0].length, 4);
     }
+}
+
+namespace {
+
+// Lines of `count` units, every tenth one red from its third unit to its end.
+AttributedText colouredLines(qsizetype units)
+{
+    AttributedText text;
+    for (int line = 0; text.string.size() < units; ++line) {
+        const QString row = QStringLiteral("line %1 of a long coloured text\n").arg(line, 8, 10, QLatin1Char('0'));
+        if (line % 10 == 0) {
+            text.ranges.append({ int(text.string.size()) + 2, int(row.size()) - 3, red() });
+        }
+        text.string += row;
+    }
+    return text;
+}
+
+} // namespace
+
+TEST(AttributedTextView, ALongTextGoesInOverSeveralTurnsWithItsRunsAndANewValueReplacesIt)
+{
+    AttributedText value = colouredLines(1024 * 1024);
+    AttributedTextView view(Binding<AttributedText>::to(value), true);
+    view.show();
+    testsupport::drainMainQueue(1);
+    EXPECT_TRUE(view.isFilling());
+    EXPECT_TRUE(view.textView()->isReadOnly()); // no typing into a half-filled pane
+    // A new value while the first fills: the first one's turns stop, the second one is shown.
+    value = colouredLines(600 * 1024);
+    value.string.replace(0, 4, QStringLiteral("LINE"));
+    view.reload();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !view.isFilling(); }));
+    EXPECT_FALSE(view.textView()->isReadOnly());
+    EXPECT_EQ(AttributedText::from(*view.textView()->document()), value.normalized());
+    EXPECT_FALSE(view.textView()->document()->isUndoAvailable());
+
+    // Typing after the fill writes back as before.
+    QTest::keyClicks(view.textView(), QStringLiteral("X"));
+    EXPECT_EQ(value.string.left(5), QStringLiteral("XLINE"));
 }

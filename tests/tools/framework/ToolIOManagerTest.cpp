@@ -82,3 +82,50 @@ TEST(ToolIOManager, LongInputConvertsOnAWorkerAndAStaleResultIsDropped)
     ASSERT_TRUE(testsupport::waitUntil([&] { return next.isFinished(); }));
     EXPECT_EQ(manager.output(), longText.toUpper());
 }
+
+TEST(ToolIOManager, WorkingLastsFromALongConversionToItsResult)
+{
+    UpperManager manager;
+    QSemaphore gate;
+    manager.gate = &gate;
+    QList<bool> announced;
+    QObject::connect(&manager, &ToolIOManager::workingChanged, [&](bool working) { announced << working; });
+    manager.setInput(QString(ToolIOManager::backgroundThreshold, QLatin1Char('a')));
+    QFuture<void> slow = manager.update();
+    EXPECT_TRUE(manager.isWorking());
+    // A second long update while the first runs: still one working span, ended by the newest.
+    QFuture<void> newer = manager.update();
+    gate.release(2);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return slow.isFinished() && newer.isFinished(); }));
+    EXPECT_FALSE(manager.isWorking());
+    EXPECT_EQ(announced, (QList<bool> { true, false }));
+
+    // A short update overtaking a long one ends the working span at once.
+    manager.setInput(QString(ToolIOManager::backgroundThreshold, QLatin1Char('b')));
+    QFuture<void> overtaken = manager.update();
+    EXPECT_TRUE(manager.isWorking());
+    manager.gate = nullptr;
+    manager.setInput(QStringLiteral("b"));
+    manager.update();
+    EXPECT_FALSE(manager.isWorking());
+    gate.release();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return overtaken.isFinished(); }));
+    EXPECT_EQ(manager.output(), QStringLiteral("B"));
+    EXPECT_FALSE(manager.isWorking());
+}
+
+TEST(ToolIOManager, AnInputOverTheLimitIsRefusedBeforeAnyWork)
+{
+    UpperManager manager;
+    manager.setInput(QString(ToolIOManager::defaultMaximumInputSize, QLatin1Char('a')));
+    manager.update();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !manager.isWorking() && !manager.output().isEmpty(); }));
+    EXPECT_EQ(manager.conversions, 1); // at the limit: converted
+
+    manager.setInput(manager.input() + QLatin1Char('a'));
+    EXPECT_TRUE(manager.update().isFinished());
+    EXPECT_EQ(manager.conversions, 1);
+    EXPECT_FALSE(manager.isWorking());
+    EXPECT_EQ(
+        manager.output(), QStringLiteral("The input is too long: this tool takes at most 20,000,000 characters."));
+}

@@ -1,16 +1,23 @@
+#include "foundation/Scheduler.h"
 #include "settings/SectionView.h"
+#include "tools/framework/LargeTextEdit.h"
 #include "tools/framework/OptionSectionView.h"
 #include "tools/framework/ToolIOView.h"
 #include "ui-kit/TextLabel.h"
+
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QClipboard>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 
 using namespace brindlet;
 using plimsworth::Binding;
@@ -100,3 +107,119 @@ TEST(OptionSectionView, TitleAboveABoxHoldingTheContent)
 }
 
 } // namespace
+
+namespace {
+
+// What a pane holds as characters, inserted breaks included.
+qsizetype shownLength(QPlainTextEdit* editor)
+{
+    return editor->document()->characterCount() - 1;
+}
+
+// Waits until a long text is all in the pane (it goes in over several turns of the main queue).
+bool filled(QPlainTextEdit* editor)
+{
+    return testsupport::waitUntil([editor] { return !static_cast<LargeTextEdit*>(editor)->isFilling(); });
+}
+
+} // namespace
+
+TEST(ToolIOView, AOneMegabyteLineIsShownInPartsAndCopiedWhole)
+{
+    QString line;
+    for (int i = 0; line.size() < 1024 * 1024; ++i) {
+        line += QString::number(i % 10);
+    }
+    Texts texts { QString(), line };
+    ToolIOView view(Binding<QString>::to(texts.input), Binding<QString>::to(texts.output), nullptr);
+    view.resize(900, 700);
+    view.show();
+    QPlainTextEdit* output = view.outputEditor();
+    EXPECT_TRUE(static_cast<LargeTextEdit*>(output)->isFilling()); // the window runs meanwhile
+    ASSERT_TRUE(filled(output));
+    EXPECT_GT(output->document()->blockCount(), 500); // no block long enough to stall the layout
+    EXPECT_FALSE(view.outputNotice()->isVisibleTo(&view));
+
+    // A selection across a part's end copies the text's characters, no break between them.
+    QTextCursor cursor(output->document());
+    cursor.setPosition(2040);
+    cursor.setPosition(2060, QTextCursor::KeepAnchor);
+    output->setTextCursor(cursor);
+    output->copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), line.mid(2040, 19));
+    output->selectAll();
+    output->copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), line);
+    view.outputSection()->actionButtons()->copyToClipboard();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), line);
+}
+
+TEST(ToolIOView, TypingIntoALongLineWritesTheInputWithoutTheParts)
+{
+    const QString line(5000, QLatin1Char('a'));
+    Texts texts { line, QString() };
+    ToolIOView view(Binding<QString>::to(texts.input), Binding<QString>::to(texts.output), nullptr);
+    view.show();
+    QPlainTextEdit* input = view.inputEditor();
+    ASSERT_GT(shownLength(input), line.size()); // shown in parts
+
+    QTextCursor cursor(input->document());
+    cursor.setPosition(3000); // in the second part, just after its break: the text's unit 2999
+    input->setTextCursor(cursor);
+    QTest::keyClicks(input, QStringLiteral("XY"));
+    EXPECT_EQ(texts.input, line.left(2999) + QStringLiteral("XY") + line.mid(2999));
+    QTest::keyClick(input, Qt::Key_Backspace);
+    QTest::keyClick(input, Qt::Key_Return);
+    EXPECT_EQ(texts.input, line.left(2999) + QStringLiteral("X\n") + line.mid(2999));
+    input->undo();
+    EXPECT_EQ(texts.input, line.left(2999) + QStringLiteral("X") + line.mid(2999));
+
+    // The model's own value coming back leaves the caret where typing put it.
+    const int caret = input->textCursor().position();
+    view.reload();
+    EXPECT_EQ(input->textCursor().position(), caret);
+}
+
+TEST(ToolIOView, ATextTooLongToShowShowsItsStartReadOnlyAndSaysSo)
+{
+    Texts texts { QStringLiteral("0123456789abcde\n").repeated(LargeTextEdit::shownLimit / 16 + 1),
+        QStringLiteral("short") };
+    ToolIOView view(Binding<QString>::to(texts.input), Binding<QString>::to(texts.output), nullptr);
+    view.show();
+    ASSERT_TRUE(filled(view.inputEditor()));
+    EXPECT_TRUE(view.inputEditor()->isReadOnly());
+    EXPECT_TRUE(view.inputNotice()->isVisible());
+    EXPECT_TRUE(view.inputNotice()->text().startsWith(QStringLiteral("Showing the first ")));
+    EXPECT_EQ(shownLength(view.inputEditor()), LargeTextEdit::shownLimit);
+    EXPECT_FALSE(view.outputNotice()->isVisible());
+    view.inputSection()->actionButtons()->copyToClipboard();
+    EXPECT_EQ(QGuiApplication::clipboard()->text().size(), texts.input.size());
+
+    // A short text again: whole, editable, no notice.
+    texts.input = QStringLiteral("abc");
+    view.reload();
+    EXPECT_FALSE(static_cast<LargeTextEdit*>(view.inputEditor())->isFilling());
+    EXPECT_FALSE(view.inputEditor()->isReadOnly());
+    EXPECT_FALSE(view.inputNotice()->isVisible());
+    EXPECT_EQ(view.inputEditor()->toPlainText(), QStringLiteral("abc"));
+}
+
+TEST(ToolIOView, TheBusyIndicatorShowsOnlyForWorkLongerThanItsDelay)
+{
+    plimsworth::ScopedVirtualScheduler time;
+    Texts texts;
+    ToolIOView view(Binding<QString>::to(texts.input), Binding<QString>::to(texts.output), nullptr);
+    view.show();
+    view.setWorking(true);
+    time->advance(std::chrono::milliseconds(ToolIOView::workingDelayMs - 1));
+    EXPECT_FALSE(view.showsBusyIndicator());
+    view.setWorking(false); // done in time: never shown
+    time->advance(std::chrono::seconds(1));
+    EXPECT_FALSE(view.showsBusyIndicator());
+
+    view.setWorking(true);
+    time->advance(std::chrono::milliseconds(ToolIOView::workingDelayMs));
+    EXPECT_TRUE(view.showsBusyIndicator());
+    view.setWorking(false);
+    EXPECT_FALSE(view.showsBusyIndicator());
+}

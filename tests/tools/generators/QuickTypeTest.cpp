@@ -282,6 +282,20 @@ TEST_F(FakeLibrary, ARunStoppedByTheTimeLimitIsAFailure)
     EXPECT_EQ(outcome.failures.size(), 1);
 }
 
+TEST_F(FakeLibrary, ARunStoppedByTheMemoryLimitIsAFailureThatSaysSo)
+{
+    QuickTypeJsService scripts(write("window.jsonInputForTargetLanguage = function () { const kept = []; "
+                                     "for (;;) kept.push(new Array(1000).fill(1)); };"));
+    ASSERT_TRUE(JSContext::supportsExecutionTimeLimit());
+    scripts.context()->setMemoryLimit(64 * 1024 * 1024);
+    const QuickTypeService service(scripts);
+    const Outcome outcome = run(service, QStringLiteral("{}"), QuickType::Options());
+    EXPECT_TRUE(outcome.successes.isEmpty());
+    ASSERT_EQ(outcome.failures.size(), 1);
+    EXPECT_EQ(outcome.failures.constFirst(),
+        QStringLiteral("The generation needed more than 64 MB of memory and was stopped."));
+}
+
 // The bundled library: one shared context for all the languages (loading it is the slow part).
 TEST(QuickTypeLibraryTest, GeneratesEachLanguageAndRefusesWhatIsNotJson)
 {

@@ -1,6 +1,7 @@
 // The Generate Asset Catalog page on the offscreen platform: the picture well, the switches,
 // dropped files and the dialogs (replaced by fixed answers).
 #include "tools/generators/AssetCatalogDropArea.h"
+#include "tools/generators/DropService.h"
 #include "tools/generators/ToolGenerateAssetCatalog.h"
 #include "tools/generators/ToolGenerateAssetCatalogView.h"
 
@@ -22,6 +23,8 @@
 #include <QThreadPool>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 using namespace brindlet;
 
@@ -74,6 +77,11 @@ protected:
         EXPECT_FALSE(area->isDropping()); // reset by the drop itself
         QThreadPool::globalInstance()->waitForDone();
         testsupport::drainMainQueue(5);
+    }
+
+    static void waitFor(const QFuture<void>& future)
+    {
+        EXPECT_TRUE(testsupport::waitUntil([&future] { return future.isFinished(); }));
     }
 
     QTemporaryDir folder;
@@ -138,20 +146,38 @@ TEST_F(AssetCatalogPage, TheOpenDialogSetsOrClearsThePicture)
 {
     openAnswer = writeImage(QStringLiteral("icon.png"), QSize(1024, 1024));
     view->dropArea()->selectButton()->click();
-    EXPECT_EQ(manager.image().size(), QSize(1024, 1024));
+    QTRY_COMPARE_WITH_TIMEOUT(manager.image().size(), QSize(1024, 1024), 10000);
     EXPECT_TRUE(view->sizeLabel()->isVisible());
     EXPECT_EQ(view->sizeLabel()->text(), QStringLiteral("1024 x 1024"));
     EXPECT_TRUE(view->generateButton()->isEnabled());
     EXPECT_FALSE(view->dropArea()->selectButton()->isVisible());
 
     openAnswer.reset(); // cancelled: nothing changes
-    manager.selectImage();
+    waitFor(manager.selectImage());
     EXPECT_FALSE(manager.image().isNull());
 
     openAnswer = writeText(QStringLiteral("broken.png")); // not a picture: the old one goes
-    manager.selectImage();
+    waitFor(manager.selectImage());
     EXPECT_TRUE(manager.image().isNull());
     EXPECT_FALSE(view->generateButton()->isEnabled());
+}
+
+TEST_F(AssetCatalogPage, APipeOrAnOversizedFileNamedLikeAPictureIsRefusedWithoutWaiting)
+{
+    // Nobody ever writes into the pipe: reading it would wait for good.
+    const QString pipe = folder.filePath(QStringLiteral("x.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    openAnswer = pipe;
+    waitFor(manager.selectImage());
+    EXPECT_TRUE(manager.image().isNull());
+    drop({ pipe });
+    EXPECT_TRUE(manager.image().isNull());
+
+    const QString large = writeImage(QStringLiteral("large.png"), QSize(16, 16));
+    ASSERT_TRUE(QFile::resize(large, DropService::maximumImageFileSize + 1));
+    EXPECT_FALSE(DropService::readRegularFile(large, DropService::maximumImageFileSize).has_value());
+    EXPECT_TRUE(DropService::readImage(large).isNull());
+    EXPECT_TRUE(DropService::readRegularFile(large, DropService::maximumImageFileSize + 1).has_value());
 }
 
 TEST_F(AssetCatalogPage, DropsUseTheFirstImageFileAndIgnoreTheRest)

@@ -107,6 +107,22 @@ TEST(JWTServiceTest, WhatFailsAndHow)
     }
 }
 
+TEST(JWTServiceTest, ATokenOverTheLimitIsRefusedBeforeItIsDecoded)
+{
+    const QString head = part(R"({"alg":"none"})") + QStringLiteral(".") + part(R"({"a":1})") + QStringLiteral(".");
+    // At the limit: decoded (a long signature is kept as it is).
+    const QString atLimit = head + QString(JWTService::maximumTokenLength - head.size(), QLatin1Char('s'));
+    EXPECT_EQ(outcome(atLimit), Outcome::decodes);
+    try {
+        JWTService::decode(atLimit + QLatin1Char('s'));
+        ADD_FAILURE() << "decoded";
+    } catch (const JWTService::DecodeError& error) {
+        EXPECT_EQ(error.code(), JWTService::DecodeError::Code::tooLong);
+        EXPECT_EQ(error.localizedDescription(),
+            QStringLiteral("The token is too long: at most 20,000,000 characters can be decoded."));
+    }
+}
+
 class ToolJWTDecode : public ::testing::Test {
 protected:
     void SetUp() override

@@ -137,6 +137,33 @@ TEST(ToolFormatSQLTest, AFormatStoppedByTheTimeLimitKeepsTheOutputAndSaysSo)
     EXPECT_EQ(manager.output(), QStringLiteral("SELECT 2"));
 }
 
+TEST(ToolFormatSQLTest, AFormatStoppedByTheMemoryLimitOrATextOverTheLimitChangesNothingAndSaysSo)
+{
+    if (!JSContext::supportsExecutionTimeLimit()) {
+        GTEST_SKIP() << "the engine has no watchdog to watch memory with";
+    }
+    QTemporaryDir folder;
+    const SQLFormatter formatter(fixture(folder,
+        "var sqlFormatter = { format: function (t) { if (t === 'grow') { const kept = []; "
+        "for (;;) kept.push(new Array(1000).fill(t)); } return t.toUpperCase(); } };"));
+    formatter.context()->setMemoryLimit(64 * 1024 * 1024);
+    ToolFormatSQLManager manager(&formatter);
+    manager.setInput(QStringLiteral("select 1"));
+    ASSERT_TRUE(finish(manager.format()));
+    manager.setInput(QStringLiteral("grow"));
+    ASSERT_TRUE(finish(manager.format()));
+    EXPECT_EQ(manager.output(), QStringLiteral("SELECT 1"));
+    const plimsworth::Toaster::Banner* banner = shownBanner();
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(*banner, FormatService::stoppedBanner(true));
+    EXPECT_EQ(banner->subtitle, QStringLiteral("Formatting needed too much memory. The text is unchanged."));
+
+    // Past the tool's size: refused before the script sees it.
+    manager.setInput(QStringLiteral("grow") + QString(ToolFormatSQLManager::maximumSqlSize, QLatin1Char(' ')));
+    ASSERT_TRUE(finish(manager.format()));
+    EXPECT_EQ(manager.output(), ToolIOManager::tooLongMessage(ToolFormatSQLManager::maximumSqlSize));
+}
+
 QStringList rowStrings(const ToolCalculatorManager& manager)
 {
     QStringList strings;

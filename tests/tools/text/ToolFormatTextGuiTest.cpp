@@ -103,7 +103,9 @@ TEST_F(ToolFormatTextViewTest, AddRenameRunAndDelete)
 
     QTest::keyClicks(page.ioView()->inputEditor(), QStringLiteral("  padded  "));
     page.formatButton()->click();
-    EXPECT_EQ(page.ioView()->outputEditor()->toPlainText(), QStringLiteral("padded"));
+    // The transform runs on a worker; its output arrives on the main thread.
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&page] { return page.ioView()->outputEditor()->toPlainText() == QStringLiteral("padded"); }, 30000));
 
     // A second transform, picked from the list, runs instead.
     options->addButton()->click();
@@ -116,7 +118,9 @@ TEST_F(ToolFormatTextViewTest, AddRenameRunAndDelete)
     page.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
     QTest::keyClick(options->scriptEditor(), Qt::Key_Return, Qt::ControlModifier);
-    EXPECT_EQ(page.ioView()->outputEditor()->toPlainText(), QStringLiteral("10"));
+    // The transform runs on a worker; its output arrives on the main thread.
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&page] { return page.ioView()->outputEditor()->toPlainText() == QStringLiteral("10"); }, 30000));
 
     options->deleteButton()->click();
     options->deleteButton()->click();
@@ -139,5 +143,6 @@ TEST_F(ToolFormatTextViewTest, TypingIntoTheEmptyEditorKeepsWhatWasTyped)
     EXPECT_EQ(m_manager->transforms().first().script, QStringLiteral("function format(t) { return '<' + t + '>' }"));
     QTest::keyClicks(page.ioView()->inputEditor(), QStringLiteral("x"));
     page.formatButton()->click();
-    EXPECT_EQ(page.ioView()->outputEditor()->toPlainText(), QStringLiteral("<x>"));
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&page] { return page.ioView()->outputEditor()->toPlainText() == QStringLiteral("<x>"); }, 30000));
 }

@@ -4,6 +4,8 @@
 #include "foundation/json/Json.h"
 #include "script/JSContext.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -64,6 +66,10 @@ protected:
         }
         return names;
     }
+    static void finish(const QFuture<void>& future)
+    {
+        EXPECT_TRUE(testsupport::waitUntil([&future] { return future.isFinished(); }, 30000));
+    }
     QString run(ToolFormatTextManager& manager, const QString& script, const QString& input) const
     {
         if (!manager.selected()) {
@@ -73,7 +79,7 @@ protected:
         edited.script = script;
         manager.editSelected(edited);
         manager.setInput(input);
-        manager.run();
+        finish(manager.run());
         return manager.output();
     }
 
@@ -129,12 +135,12 @@ TEST_F(ToolFormatTextTest, RunsTheSelectedScript)
     auto app = launch();
     ToolFormatTextManager& manager = app->manager;
     manager.setInput(QStringLiteral("unchanged"));
-    manager.run(); // nothing selected
+    EXPECT_TRUE(manager.run().isFinished()); // nothing selected
     EXPECT_EQ(manager.output(), QString());
 
     manager.addTransform();
     manager.setInput(QStringLiteral(" \n  word \n\n"));
-    manager.run();
+    finish(manager.run());
     EXPECT_EQ(manager.output(), QStringLiteral("word"));
 
     struct Case {
@@ -183,6 +189,28 @@ TEST_F(ToolFormatTextTest, ARunawayScriptIsStopped)
     const QString output = run(manager, QStringLiteral("function format(t) { for (;;) {} }"), QStringLiteral("x"));
     EXPECT_EQ(output, QStringLiteral("exception: the script ran longer than 0.25 s and was stopped"));
     // The next run works as before.
+    EXPECT_EQ(run(manager, QStringLiteral("function format(t) { return t + '!'; }"), QStringLiteral("x")),
+        QStringLiteral("x!"));
+}
+
+TEST_F(ToolFormatTextTest, AScriptThatAllocatesWithoutEndOrGivesAHugeResultIsRefused)
+{
+    if (!JSContext::supportsExecutionTimeLimit()) {
+        GTEST_SKIP() << "this engine has no watchdog to watch memory with";
+    }
+    auto app = launch();
+    ToolFormatTextManager& manager = app->manager;
+    EXPECT_EQ(
+        run(manager,
+            QStringLiteral("function format(t) { const kept = []; for (;;) kept.push(new Array(1000).fill(t)); }"),
+            QStringLiteral("x")),
+        QStringLiteral("exception: the script used more than 512 MB of memory and was stopped"));
+    // Measured in the engine, never copied out: 256 M units (a rope of ropes, little memory).
+    EXPECT_EQ(
+        run(manager, QStringLiteral("function format(t) { let s = t; for (let i = 0; i < 28; ++i) s += s; return s; }"),
+            QStringLiteral("x")),
+        QStringLiteral("exception: the result is longer than %1 characters")
+            .arg(ToolFormatTextManager::maximumResultLength));
     EXPECT_EQ(run(manager, QStringLiteral("function format(t) { return t + '!'; }"), QStringLiteral("x")),
         QStringLiteral("x!"));
 }

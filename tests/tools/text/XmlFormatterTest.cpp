@@ -141,6 +141,38 @@ TEST(XmlFormatterTest, ALongDocumentInPartsComesOutAsInOnePiece)
     }
 }
 
+QString nested(int levels, const QString& inside = QString())
+{
+    return QStringLiteral("<a>").repeated(levels) + inside + QStringLiteral("</a>").repeated(levels);
+}
+
+TEST(XmlFormatterTest, NestingDeeperThanTheLimitIsRefusedWhereItGoesTooDeep)
+{
+    const QString atLimit = beautified(nested(XmlFormatter::maximumDepth));
+    EXPECT_FALSE(atLimit.startsWith(QStringLiteral("error: ")));
+    EXPECT_TRUE(atLimit.endsWith(QStringLiteral("\n</a>")));
+
+    // 10,000 levels would be 100 M characters of indentation; the error names the 513th tag.
+    for (int levels : { XmlFormatter::maximumDepth + 1, 10000 }) {
+        EXPECT_EQ(beautified(nested(levels)),
+            QStringLiteral(
+                "error: Line 1, column %1: The XML text nests deeper than 512 levels, more than can be shown")
+                .arg(3 * XmlFormatter::maximumDepth + 3))
+            << levels;
+    }
+}
+
+TEST(XmlFormatterTest, AnOutputGrowingPastItsLimitIsRefused)
+{
+    // 500 levels deep, many siblings: about 1,000 characters of indentation per short element,
+    // 70 M characters in all.
+    const QString result = beautified(nested(500, QStringLiteral("<b/>").repeated(70000)));
+    EXPECT_TRUE(result.startsWith(QStringLiteral("error: "))) << result.left(80).toStdString();
+    EXPECT_TRUE(result.endsWith(QStringLiteral("The XML text is too long to be shown beautified")));
+    // Fewer siblings fit.
+    EXPECT_FALSE(beautified(nested(500, QStringLiteral("<b/>").repeated(1000))).startsWith(QStringLiteral("error: ")));
+}
+
 TEST(XmlFormatterTest, ManagerShowsTheResultOrTheErrorInTheOutput)
 {
     ToolXmlManager& manager = ToolXml().manager();

@@ -1,0 +1,445 @@
+// What the user sees of large and hostile inputs, through the shown pages: the time until the
+// result is on screen, the longest time the main loop went without running meanwhile ("stall")
+// and the peak memory of the process (run one benchmark per process, --benchmark_filter, for a
+// peak of its own). Meant for the real X platform: QT_QPA_PLATFORM=xcb under xvfb-run.
+//
+// The peer, measured the same way in the same run, is a bare QPlainTextEdit of the same size
+// given the same text: what the toolkit's own pane costs.
+#include "foundation/Resources.h"
+#include "settings/SectionView.h"
+#include "tools/diff/DiffService.h"
+#include "tools/framework/AttributedTextView.h"
+#include "tools/framework/ToolCodingPage.h"
+#include "tools/framework/ToolIOView.h"
+#include "tools/image/ToolQRCodeManager.h"
+#include "tools/text/JsBundleService.h"
+#include "tools/text/MathService.h"
+#include "tools/text/ToolBase64Manager.h"
+#include "tools/text/ToolFormatSQLManager.h"
+#include "tools/text/ToolFormatTextManager.h"
+#include "tools/text/ToolURLManager.h"
+#include "tools/text/ToolUnescapeBackslashManager.h"
+#include "tools/text/ToolUnescapeBackslashView.h"
+#include "tools/text/ToolXmlManager.h"
+
+#include "support/BenchTiming.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace brindlet;
+using benchsupport::median;
+
+namespace {
+
+// The longest gap between runs of the main loop while it is watched, from a 1 ms timer.
+class StallWatch {
+public:
+    StallWatch()
+    {
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+    }
+    void start()
+    {
+        m_longest = 0;
+        m_clock.start();
+        m_last = 0;
+        m_timer.start();
+    }
+    double stop()
+    {
+        tick();
+        m_timer.stop();
+        return m_longest;
+    }
+
+private:
+    void tick()
+    {
+        const double now = m_clock.nsecsElapsed() / 1e6;
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+    }
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    double m_last = 0;
+    double m_longest = 0;
+};
+
+qint64 statusKilobytes(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field)) {
+            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
+        }
+    }
+    return 0;
+}
+
+// Starts the peak memory afresh (Linux keeps a high-water mark per process).
+void resetPeakMemory()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly)) {
+        refs.write("5");
+    }
+}
+
+struct Figures {
+    double ms = 0;
+    double stallMs = 0;
+    double peakMB = 0;
+    bool finished = false;
+};
+
+// Runs `action` from the event loop and lets the loop run until `done` (at most two minutes),
+// then until what changed has been drawn.
+Figures measure(const std::function<void()>& action, const std::function<bool()>& done)
+{
+    QApplication::processEvents();
+    resetPeakMemory();
+    StallWatch watch;
+    watch.start();
+    QElapsedTimer clock;
+    clock.start();
+    QTimer::singleShot(0, action);
+    QApplication::processEvents();
+    Figures figures;
+    while (!(figures.finished = done()) && clock.elapsed() < 120000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        window->repaint();
+    }
+    QApplication::processEvents();
+    figures.ms = clock.nsecsElapsed() / 1e6;
+    figures.stallMs = watch.stop();
+    figures.peakMB = statusKilobytes("VmHWM:") / 1024.0;
+    return figures;
+}
+
+void report(benchmark::State& state, const std::vector<Figures>& runs, const char* prefix = "")
+{
+    std::vector<double> ms, stall, peak;
+    bool finished = true;
+    for (const Figures& f : runs) {
+        ms.push_back(f.ms);
+        stall.push_back(f.stallMs);
+        peak.push_back(f.peakMB);
+        finished = finished && f.finished;
+    }
+    const std::string p(prefix);
+    state.counters[p + "ms"] = median(ms);
+    state.counters[p + "stall_ms"] = median(stall);
+    state.counters[p + "peak_MB"] = *std::max_element(peak.begin(), peak.end());
+    if (!finished) {
+        state.counters[p + "unfinished"] = 1;
+    }
+}
+
+// Prose of mostly ASCII in lines of about 60 characters, `units` UTF-16 units long.
+QString prose(qsizetype units)
+{
+    const QString paragraph = QStringLiteral("The quick brown fox jumps over the lazy dog. Zwölf Boxkämpfer\n"
+                                             "let total = items.map { $0.price }.reduce(0, +) // sum €\n");
+    QString text;
+    text.reserve(units + paragraph.size());
+    while (text.size() < units) {
+        text += paragraph;
+    }
+    text.truncate(units);
+    return text;
+}
+
+std::unique_ptr<QWidget> window(QWidget* content)
+{
+    auto shown = std::make_unique<QWidget>();
+    auto* layout = new QVBoxLayout(shown.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    shown->resize(1300, 800);
+    shown->show();
+    QApplication::processEvents();
+    return shown;
+}
+
+// Runs per case (BENCH_RUNS, 3 unless set); the medians are reported.
+int runs()
+{
+    return qEnvironmentVariableIntValue("BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("BENCH_RUNS") : 3;
+}
+
+qsizetype longestLine(const QString& text)
+{
+    qsizetype longest = 0;
+    for (qsizetype start = 0; start <= text.size();) {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+        end = end < 0 ? text.size() : end;
+        longest = std::max(longest, end - start);
+        start = end + 1;
+    }
+    return longest;
+}
+
+// The peer: a bare pane given the text at once. It lays a line out in time that grows with the
+// square of the line's length (a 1.3 MB line takes it over a minute), so it is run once, and not
+// at all for a line over 256 Ki units (peer_skipped).
+void peerPane(benchmark::State& state, const QString& text)
+{
+    if (longestLine(text) > 256 * 1024) {
+        state.counters["peer_skipped"] = 1;
+        return;
+    }
+    std::vector<Figures> figures;
+    for (int i = 0; i < 1; ++i) {
+        auto* pane = new QPlainTextEdit;
+        auto shown = window(pane);
+        figures.push_back(measure([pane, &text] { pane->setPlainText(text); }, [] { return true; }));
+    }
+    report(state, figures, "peer_");
+}
+
+// The input pasted into a two-pane page; done when the manager's output is on screen.
+void pasteIntoPage(benchmark::State& state, ToolIOManager& manager, const std::function<QWidget*()>& page,
+    const std::function<ToolIOView*(QWidget*)>& io, const QString& input, const QString& expected,
+    const std::function<void(QWidget*)>& afterPaste = {})
+{
+    std::vector<Figures> figures;
+    for (auto _ : state) {
+        for (int i = 0; i < runs(); ++i) {
+            manager.setInput(QString());
+            manager.update();
+            QWidget* content = page();
+            auto shown = window(content);
+            ToolIOView* view = io(content);
+            QApplication::clipboard()->setText(input);
+            figures.push_back(measure(
+                [view, content, &afterPaste] {
+                    view->inputSection()->actionButtons()->pasteFromClipboard();
+                    if (afterPaste) {
+                        afterPaste(content);
+                    }
+                },
+                [&manager, view, &input, &expected] {
+                    auto* output = static_cast<QPlainTextEdit*>(view->outputEditor());
+                    return manager.input().size() == input.size() && manager.output().size() == expected.size()
+                        && output->document()->characterCount() > 1;
+                }));
+        }
+    }
+    report(state, figures);
+    peerPane(state, expected);
+}
+
+template <typename Manager>
+void codingPage(benchmark::State& state, Manager& manager, CodingMode mode, const QString& input)
+{
+    manager.setMode(mode);
+    pasteIntoPage(
+        state, manager, [&manager] { return new ToolCodingPage(manager); },
+        [](QWidget* page) { return static_cast<ToolCodingPage*>(page)->ioView(); }, input,
+        manager.convert(input).value_or(QString()));
+}
+
+qsizetype megabytes(const benchmark::State& state)
+{
+    return qsizetype(state.range(0)) * 1000 * 1000;
+}
+
+void BM_Base64EncodeShown(benchmark::State& state)
+{
+    codingPage(state, ToolBase64Manager::shared(), CodingMode::encoder, prose(megabytes(state)));
+}
+BENCHMARK(BM_Base64EncodeShown)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_Base64DecodeShown(benchmark::State& state)
+{
+    const QString encoded = ToolBase64Manager::encoded(prose(megabytes(state) * 3 / 4));
+    codingPage(state, ToolBase64Manager::shared(), CodingMode::decoder, encoded);
+}
+BENCHMARK(BM_Base64DecodeShown)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_URLEncodeShown(benchmark::State& state)
+{
+    codingPage(state, ToolURLManager::shared(), CodingMode::encoder, prose(megabytes(state)));
+}
+BENCHMARK(BM_URLEncodeShown)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_UnescapeShown(benchmark::State& state)
+{
+    QString input = prose(megabytes(state));
+    input.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    ToolUnescapeBackslashManager& manager = ToolUnescapeBackslashManager::shared();
+    pasteIntoPage(
+        state, manager, [&manager] { return new ToolUnescapeBackslashView(manager); },
+        [](QWidget* page) { return static_cast<ToolIOPage*>(page)->ioView(); }, input,
+        ToolUnescapeBackslashManager::unescaped(input),
+        [](QWidget* page) { static_cast<ToolUnescapeBackslashView*>(page)->formatButton()->click(); });
+}
+BENCHMARK(BM_UnescapeShown)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Base64 of a run of "a" of 2^k units: one line with no place to break, in both panes.
+void BM_UnbreakableLineShown(benchmark::State& state)
+{
+    const QString input(qsizetype(state.range(0)) * 1024, QLatin1Char('a'));
+    codingPage(state, ToolBase64Manager::shared(), CodingMode::encoder, input);
+}
+BENCHMARK(BM_UnbreakableLineShown)->Arg(128)->Arg(1024)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Two 1 MB texts compared by words, their coloured panes shown side by side.
+void BM_DiffPanesShown(benchmark::State& state)
+{
+    const QString before = prose(megabytes(state));
+    QString after = before;
+    for (qsizetype at = 500; at < after.size(); at += 9000) {
+        after[at] = QLatin1Char('#');
+    }
+    JsBundleService bundle(plimsworth::Resources::path(QString::fromLatin1(JsBundleService::resourceName)));
+    bundle.context()->setExecutionTimeLimit(120);
+    const auto pair = DiffService(bundle).attributedStrings(before, after, Diff::CompareStyle::word);
+    std::vector<Figures> figures;
+    for (auto _ : state) {
+        for (int i = 0; i < runs(); ++i) {
+            AttributedText left;
+            AttributedText right;
+            auto* row = new QWidget;
+            auto* layout = new QHBoxLayout(row);
+            auto* first = new AttributedTextView(plimsworth::Binding<AttributedText>::to(left), false);
+            auto* second = new AttributedTextView(plimsworth::Binding<AttributedText>::to(right), false);
+            layout->addWidget(first);
+            layout->addWidget(second);
+            auto shown = window(row);
+            figures.push_back(measure(
+                [&] {
+                    left = pair.first;
+                    right = pair.second;
+                    first->reload();
+                    second->reload();
+                },
+                [&] {
+                    return first->textView()->document()->characterCount() > 1
+                        && second->textView()->document()->characterCount() > 1;
+                }));
+        }
+    }
+    report(state, figures);
+    peerPane(state, before);
+}
+BENCHMARK(BM_DiffPanesShown)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A hostile input through a tool's own manager: the time, stall and memory until it answers.
+void hostile(benchmark::State& state, const std::function<void()>& action, const std::function<bool()>& done)
+{
+    std::vector<Figures> figures;
+    for (auto _ : state) {
+        figures.push_back(measure(action, done));
+    }
+    report(state, figures);
+}
+
+QString deepXml(int levels)
+{
+    return QStringLiteral("<a>").repeated(levels) + QStringLiteral("</a>").repeated(levels);
+}
+
+void BM_XmlDeepNesting(benchmark::State& state)
+{
+    ToolXmlManager& manager = ToolXmlManager::shared();
+    manager.setInput(deepXml(int(state.range(0))));
+    QFuture<void> future;
+    hostile(
+        state, [&] { future = manager.beautify(); }, [&] { return future.isFinished(); });
+}
+BENCHMARK(BM_XmlDeepNesting)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_Xml100MB(benchmark::State& state)
+{
+    ToolXmlManager& manager = ToolXmlManager::shared();
+    manager.setInput(
+        QStringLiteral("<r>") + QStringLiteral("<item>v</item>\n").repeated(100'000'000 / 16) + QStringLiteral("</r>"));
+    QFuture<void> future;
+    hostile(
+        state, [&] { future = manager.beautify(); }, [&] { return future.isFinished(); });
+}
+BENCHMARK(BM_Xml100MB)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_FormatSql(benchmark::State& state)
+{
+    ToolFormatSQLManager& manager = ToolFormatSQLManager::shared();
+    manager.setInput(QStringLiteral("select a, b, c from t where a = 1 and b in (1, 2, 3) order by c;\n")
+                         .repeated(megabytes(state) / 66));
+    QFuture<void> future;
+    hostile(
+        state, [&] { future = manager.format(); }, [&] { return future.isFinished(); });
+}
+BENCHMARK(BM_FormatSql)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_FormatTextRunaway(benchmark::State& state)
+{
+    ToolFormatTextManager& manager = ToolFormatTextManager::shared();
+    ToolFormatTextManager::Transform transform = ToolFormatTextManager::placeholder();
+    transform.script = state.range(0) == 0
+        ? QStringLiteral("function format(t) { const a = []; for (;;) a.push({ v: [1, 2, 3], s: 'x' + a.length }); }")
+        : QStringLiteral("function format(t) { return 'x'.repeat(512 * 1024 * 1024); }");
+    manager.select(transform);
+    manager.setInput(QStringLiteral("x"));
+    // Waits for the output: the run may happen on the calling thread or on a worker.
+    const QString before = manager.output();
+    manager.setInput(QStringLiteral("y"));
+    bool ran = false;
+    hostile(
+        state,
+        [&] {
+            manager.run();
+            ran = true;
+        },
+        [&] { return ran && manager.output() != before; });
+}
+BENCHMARK(BM_FormatTextRunaway)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_CalculatorZeros(benchmark::State& state)
+{
+    bool ran = false;
+    hostile(
+        state,
+        [&] {
+            MathService::shared().evaluate(QStringLiteral("zeros(20000, 20000)"));
+            ran = true;
+        },
+        [&] { return ran; });
+}
+BENCHMARK(BM_CalculatorZeros)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_QRCode10MB(benchmark::State& state)
+{
+    const QString text = prose(10'000'000);
+    bool ran = false;
+    hostile(
+        state,
+        [&] {
+            ToolQRCodeManager::render(text, ToolQRCodeManager::CorrectionLevel::low, Qt::black, 1);
+            ran = true;
+        },
+        [&] { return ran; });
+}
+BENCHMARK(BM_QRCode10MB)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+
+} // namespace

@@ -1,0 +1,132 @@
+#include "tools/framework/IncrementalTextFill.h"
+
+#include "foundation/Scheduler.h"
+
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+
+namespace brindlet {
+
+IncrementalTextFill::IncrementalTextFill(QPlainTextEdit* view)
+    : QObject(view)
+    , m_view(view)
+{
+}
+
+void IncrementalTextFill::start(QString text, QList<QTextLayout::FormatRange> ranges, std::function<void()> done)
+{
+    const std::uint64_t generation = ++m_generation;
+    QTextDocument* document = m_view->document();
+    m_text = std::move(text);
+    m_ranges = std::move(ranges);
+    m_done = std::move(done);
+    m_filled = 0;
+    m_nextRange = 0;
+    if (!m_filling) {
+        m_undo = document->isUndoRedoEnabled();
+    }
+    document->setUndoRedoEnabled(false);
+    document->clear();
+    if (m_text.size() < threshold) {
+        if (m_filling) {
+            m_filling = false;
+            m_view->setReadOnly(m_wasReadOnly);
+        }
+        insertUpTo(m_text.size());
+        document->setUndoRedoEnabled(m_undo);
+        if (m_done) {
+            m_done();
+        }
+        return;
+    }
+    if (!m_filling) {
+        m_wasReadOnly = m_view->isReadOnly();
+        m_filling = true;
+    }
+    m_view->setReadOnly(true);
+    fillNext(generation);
+}
+
+void IncrementalTextFill::setReadOnly(bool readOnly)
+{
+    if (m_filling) {
+        m_wasReadOnly = readOnly;
+    } else {
+        m_view->setReadOnly(readOnly);
+    }
+}
+
+void IncrementalTextFill::fillNext(std::uint64_t generation)
+{
+    if (!m_view || generation != m_generation) {
+        return;
+    }
+    qsizetype end = std::min(m_text.size(), m_filled + chunkLength);
+    if (end < m_text.size()) {
+        // After a line break near the end of the chunk, else anywhere but inside a surrogate pair.
+        const qsizetype lineEnd = m_text.lastIndexOf(QLatin1Char('\n'), end - 1);
+        if (lineEnd >= m_filled && end - lineEnd < chunkLength / 4) {
+            end = lineEnd + 1;
+        } else if (m_text.at(end - 1).isHighSurrogate()) {
+            --end;
+        }
+    }
+    insertUpTo(end);
+    if (m_filled < m_text.size()) {
+        const QPointer<IncrementalTextFill> self(this);
+        plimsworth::runOnMainQueue([self, generation] {
+            if (self) {
+                self->fillNext(generation);
+            }
+        });
+        return;
+    }
+    m_filling = false;
+    m_view->setReadOnly(m_wasReadOnly);
+    m_view->document()->setUndoRedoEnabled(m_undo);
+    m_text.clear();
+    m_ranges.clear();
+    if (const std::function<void()> done = std::move(m_done)) {
+        done();
+    }
+}
+
+void IncrementalTextFill::insertUpTo(qsizetype end)
+{
+    QTextCursor cursor(m_view->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.beginEditBlock();
+    cursor.insertText(QStringView(m_text).sliced(m_filled, end - m_filled).toString());
+    // The runs that start in what is in now, each up to where the text is in; one cut by the
+    // end is finished in the next turn.
+    while (m_nextRange < m_ranges.size()) {
+        QTextLayout::FormatRange& range = m_ranges[m_nextRange];
+        const qsizetype from = std::max<qsizetype>(range.start, m_filled);
+        const qsizetype to = std::min<qsizetype>(qsizetype(range.start) + range.length, end);
+        if (range.length <= 0 || range.start < 0 || qsizetype(range.start) + range.length > m_text.size()) {
+            ++m_nextRange;
+            continue;
+        }
+        if (from >= end) {
+            break;
+        }
+        cursor.setPosition(int(from));
+        cursor.setPosition(int(to), QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(range.format);
+        if (qsizetype(range.start) + range.length > end) {
+            break;
+        }
+        ++m_nextRange;
+    }
+    cursor.endEditBlock();
+    if (m_filled == 0) {
+        // The pane's caret sat at the end of the empty document and moved with the insertion.
+        m_view->setTextCursor(QTextCursor(m_view->document()));
+    }
+    m_filled = end;
+}
+
+} // namespace brindlet

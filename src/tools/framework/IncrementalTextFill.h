@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTextLayout>
+
+#include <cstdint>
+#include <functional>
+
+class QPlainTextEdit;
+
+namespace brindlet {
+
+// Fills a text pane with a text (and runs of formats over it), a long one over several turns of
+// the main queue, so that the window keeps running while a pane takes megabytes: each turn adds
+// about chunkLength units, cut after a line break where one is near. A text shorter than
+// threshold goes in at once. The document's undo stack is left out of it; the pane is read-only
+// while it fills. start() again replaces a fill under way.
+class IncrementalTextFill : public QObject {
+    Q_OBJECT
+public:
+    static constexpr qsizetype threshold = 256 * 1024;
+    static constexpr qsizetype chunkLength = 64 * 1024;
+
+    explicit IncrementalTextFill(QPlainTextEdit* view);
+
+    // `text` has "\n" line breaks; `ranges` are in its units, in ascending order of start.
+    // `done` runs once the whole text is in (at once for a short text).
+    void start(QString text, QList<QTextLayout::FormatRange> ranges, std::function<void()> done = {});
+    bool isFilling() const { return m_filling; }
+    // Makes the pane read-only or not, once a fill under way is done (at once otherwise).
+    void setReadOnly(bool readOnly);
+
+private:
+    void fillNext(std::uint64_t generation);
+    void insertUpTo(qsizetype end);
+
+    QPointer<QPlainTextEdit> m_view;
+    QString m_text;
+    QList<QTextLayout::FormatRange> m_ranges;
+    std::function<void()> m_done;
+    qsizetype m_filled = 0;
+    qsizetype m_nextRange = 0;
+    std::uint64_t m_generation = 0;
+    bool m_filling = false;
+    bool m_wasReadOnly = false;
+    bool m_undo = true;
+};
+
+} // namespace brindlet

@@ -1,0 +1,85 @@
+#include "tools/framework/LargeTextEdit.h"
+
+#include <QLocale>
+#include <QMimeData>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace brindlet {
+
+LargeTextEdit::LargeTextEdit(QWidget* parent)
+    : QPlainTextEdit(parent)
+    , m_fill(new IncrementalTextFill(this))
+{
+    connect(document(), &QTextDocument::contentsChange, this, &LargeTextEdit::contentsDidChange);
+}
+
+void LargeTextEdit::showText(const QString& text)
+{
+    const QString& shownText = isShowingPart() ? m_whole : m_folding.text();
+    if (text.size() == m_length && text == shownText) {
+        return;
+    }
+    m_length = text.size();
+    m_whole = isShowingPart() ? text : QString();
+    m_folding = LongLineFolding(isShowingPart() ? text.left(shownLimit) : text);
+    // A long run without a place to break is cut anywhere, not searched for a word boundary.
+    setWordWrapMode(m_folding.isFolded() ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_fill->setReadOnly(!m_editable || isShowingPart());
+    m_applying = true;
+    m_fill->start(m_folding.shown(), {});
+    m_applying = false;
+}
+
+QString LargeTextEdit::notice() const
+{
+    if (!isShowingPart()) {
+        return {};
+    }
+    return QStringLiteral("Showing the first %1 of %2 characters; Copy takes all of them.")
+        .arg(QLocale().toString(shownLimit), QLocale().toString(m_length));
+}
+
+void LargeTextEdit::setEditable(bool editable)
+{
+    m_editable = editable;
+    m_fill->setReadOnly(!m_editable || isShowingPart());
+}
+
+QMimeData* LargeTextEdit::createMimeDataFromSelection() const
+{
+    const QTextCursor cursor = textCursor();
+    auto* data = new QMimeData;
+    data->setText(m_folding.textBetween(cursor.selectionStart(), cursor.selectionEnd()));
+    return data;
+}
+
+QString LargeTextEdit::shownBetween(int from, int to) const
+{
+    QTextCursor cursor(document());
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    return cursor.selectedText();
+}
+
+void LargeTextEdit::contentsDidChange(int position, int removed, int added)
+{
+    if (m_applying || isFilling() || isShowingPart()) {
+        return;
+    }
+    // The document may count its closing separator in both numbers; what it holds now decides.
+    const qsizetype before = m_folding.shown().size();
+    const qsizetype now = document()->characterCount() - 1;
+    removed = int(std::min<qsizetype>(removed, before - position));
+    added = int(now - before + removed);
+    if (removed < 0 || added < 0) {
+        // Not an edit the pane can follow: start again from what it shows.
+        m_folding = LongLineFolding(toPlainText());
+    } else {
+        m_folding.edit(position, removed, shownBetween(position, position + added));
+    }
+    m_length = m_folding.text().size();
+    emit edited(m_folding.text());
+}
+
+} // namespace brindlet

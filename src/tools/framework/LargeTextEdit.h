@@ -1,0 +1,54 @@
+#pragma once
+
+#include "tools/framework/IncrementalTextFill.h"
+#include "tools/framework/LongLineFolding.h"
+
+#include <QPlainTextEdit>
+#include <QString>
+
+namespace brindlet {
+
+// A plain text pane for texts of any size: it shows long lines in parts (LongLineFolding), so no
+// line stalls its layout, and a text longer than `shownLimit` only in its first `shownLimit`
+// units, read-only (isShowingPart(), notice()). A long text goes in over several turns of the main
+// queue (IncrementalTextFill; isFilling()), read-only until it is all in. What is copied from a selection and what
+// typing writes (edited()) are the text's own characters, never the parts' breaks.
+class LargeTextEdit : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    static constexpr qsizetype shownLimit = 16 * 1024 * 1024;
+
+    explicit LargeTextEdit(QWidget* parent = nullptr);
+
+    // Shows `text`, unless it is the one shown (so the caret stays where it is while typing).
+    void showText(const QString& text);
+    // The text shown, with the edits typed since.
+    const QString& text() const { return m_folding.text(); }
+    bool isShowingPart() const { return m_length > shownLimit; }
+    bool isFilling() const { return m_fill->isFilling(); }
+    // What the pane says when it shows a part ("Showing the first 16,777,216 of 20,000,000
+    // characters."); empty otherwise.
+    QString notice() const;
+    // Whether typing may change the text (a part is never editable).
+    void setEditable(bool editable);
+
+signals:
+    // The text after a change typed, pasted or undone in the pane.
+    void edited(const QString& text);
+
+protected:
+    QMimeData* createMimeDataFromSelection() const override;
+
+private:
+    void contentsDidChange(int position, int removed, int added);
+    QString shownBetween(int from, int to) const;
+
+    IncrementalTextFill* m_fill;
+    LongLineFolding m_folding;
+    QString m_whole; // the text given, when only a part of it is shown
+    qsizetype m_length = 0;
+    bool m_editable = true;
+    bool m_applying = false;
+};
+
+} // namespace brindlet

@@ -1,0 +1,94 @@
+// How the text panes show long lines in parts, and how edits made in the parts reach the text.
+#include "tools/framework/LongLineFolding.h"
+
+#include <gtest/gtest.h>
+
+using namespace brindlet;
+
+namespace {
+
+constexpr qsizetype part = LongLineFolding::partLength;
+
+TEST(LongLineFolding, ShortLinesAreShownAsTheyAre)
+{
+    const QString text = QStringLiteral("one\ntwo\n") + QString(part, u'x') + QStringLiteral("\n");
+    const LongLineFolding folding(text);
+    EXPECT_FALSE(folding.isFolded());
+    EXPECT_EQ(folding.shown(), text);
+    EXPECT_EQ(folding.text(), text);
+}
+
+TEST(LongLineFolding, ALongLineIsShownInPartsAndReadBackWhole)
+{
+    const QString line = QString(2 * part + 5, u'a');
+    const QString text = QStringLiteral("head\n") + line + QStringLiteral("\ntail");
+    const LongLineFolding folding(text);
+    ASSERT_TRUE(folding.isFolded());
+    const QStringList shownLines = folding.shown().split(u'\n');
+    ASSERT_EQ(shownLines.size(), 5);
+    EXPECT_EQ(shownLines[1].size(), part);
+    EXPECT_EQ(shownLines[2].size(), part);
+    EXPECT_EQ(shownLines[3].size(), 5);
+    EXPECT_EQ(folding.text(), text);
+
+    // Any shown range reads as the text's own characters, whole or in part.
+    EXPECT_EQ(folding.textBetween(0, folding.shown().size()), text);
+    const qsizetype firstBreak = 5 + part;
+    EXPECT_EQ(folding.textBetween(firstBreak - 2, firstBreak + 3), QStringLiteral("aaaa"));
+    EXPECT_EQ(folding.textPosition(firstBreak + 1), firstBreak);
+}
+
+TEST(LongLineFolding, ASurrogatePairIsNeverCut)
+{
+    QString line = QString(part - 1, u'a') + QStringLiteral("\U0001F600") + QString(10, u'b');
+    const LongLineFolding folding(line);
+    for (const QString& shown : folding.shown().split(u'\n')) {
+        EXPECT_FALSE(shown.front().isLowSurrogate());
+        EXPECT_FALSE(shown.back().isHighSurrogate());
+    }
+    EXPECT_EQ(folding.textBetween(0, folding.shown().size()), line);
+}
+
+TEST(LongLineFolding, EditsInThePartsReachTheText)
+{
+    const QString line = QString(part, u'a') + QString(part, u'b') + QString(10, u'c');
+    struct Case {
+        const char* what;
+        qsizetype position;
+        qsizetype removed;
+        QString added;
+        QString expected;
+    };
+    const qsizetype firstBreak = part;
+    const Case cases[] = {
+        { "typing in the first part", 1, 0, QStringLiteral("X"),
+            QStringLiteral("a") + QStringLiteral("X") + line.mid(1) },
+        { "typing just after a break", firstBreak + 1, 0, QStringLiteral("X"),
+            line.left(part) + QStringLiteral("X") + line.mid(part) },
+        { "deleting across a break", firstBreak - 1, 3, QString(), line.left(part - 1) + line.mid(part + 1) },
+        { "deleting only a break leaves the text", firstBreak, 1, QString(), line },
+        { "a new line typed", 2 * part + 1 + 3, 0, QStringLiteral("\u2029"),
+            line.left(2 * part + 2) + QStringLiteral("\n") + line.mid(2 * part + 2) },
+    };
+    for (const Case& c : cases) {
+        LongLineFolding folding(line);
+        folding.edit(c.position, c.removed, c.added);
+        EXPECT_EQ(folding.text(), c.expected) << c.what;
+        // A second edit after the first still lands where the pane shows it.
+        folding.edit(folding.shown().size(), 0, QStringLiteral("!"));
+        EXPECT_EQ(folding.text(), c.expected + QStringLiteral("!")) << c.what;
+    }
+}
+
+TEST(LongLineFolding, OtherLineBreaksStayUntilTheTextIsEdited)
+{
+    const QString text = QStringLiteral("a\r\nb\rc");
+    LongLineFolding folding(text);
+    EXPECT_EQ(folding.shown(), QStringLiteral("a\nb\nc"));
+    EXPECT_EQ(folding.text(), text); // Copy carries the text as given
+    EXPECT_EQ(folding.textBetween(0, 3), QStringLiteral("a\nb"));
+    folding.edit(5, 0, QStringLiteral("d"));
+    EXPECT_EQ(folding.text(), QStringLiteral("a\nb\ncd"));
+}
+
+} // namespace

@@ -533,6 +533,75 @@ int Mirror::exportAll()
 
 // ---- Import ----
 
+// One record file found new or changed, read and checked.
+struct Mirror::Candidate {
+    int entity;
+    QUuid id;
+    QString key;
+    QByteArray fileName;
+    FileStamp fileStamp;
+    QJsonObject record;
+    QByteArray stamp;
+    qint64 time;
+    QString device;
+    bool deleted;
+};
+
+// What reading the folder found: the records to decide on, and per entity the folder's stamp
+// when every file in it ended settled.
+struct Mirror::Scan {
+    std::vector<Candidate> candidates;
+    std::vector<std::optional<FileStamp>> folderStamps;
+    int skipped = 0;
+};
+
+// A record taken into the context.
+struct Mirror::Applied {
+    const Candidate* candidate;
+    ManagedObject* object; // nullptr for a tombstone
+    bool pending = false;
+};
+
+// Objects by id per entity, made on first use (only when some record is new).
+class Mirror::ObjectIndex {
+public:
+    explicit ObjectIndex(const Mirror& mirror)
+        : m_mirror(mirror)
+    {
+    }
+    QHash<QUuid, ManagedObject*>& operator[](int entity)
+    {
+        build();
+        return m_byEntity[std::size_t(entity)];
+    }
+
+private:
+    void build()
+    {
+        if (!m_byEntity.empty()) {
+            return;
+        }
+        m_byEntity.resize(m_mirror.m_entities.size());
+        for (std::size_t e = 0; e < m_mirror.m_entities.size(); ++e) {
+            const Entity& entity = m_mirror.m_entities[e];
+            if (entity.idProperty < 0) {
+                continue;
+            }
+            std::vector<ManagedObject*> found;
+            m_mirror.m_context->fetchObjects(plimsworth::FetchRequestBase(entity.description->name), found);
+            m_byEntity[e].reserve(qsizetype(found.size()));
+            for (ManagedObject* object : found) {
+                if (const auto* id = std::get_if<QUuid>(&object->value(entity.idProperty))) {
+                    m_byEntity[e].insert(*id, object);
+                }
+            }
+        }
+    }
+
+    const Mirror& m_mirror;
+    std::vector<QHash<QUuid, ManagedObject*>> m_byEntity;
+};
+
 Mirror::PassResult Mirror::importPass(bool fullScan)
 {
     PassResult result;
@@ -551,21 +620,21 @@ Mirror::PassResult Mirror::importPass(bool fullScan)
         m_monitor->setImportState(SyncMonitor::StageState::inProgress(began));
     }
 
-    struct Candidate {
-        int entity;
-        QUuid id;
-        QString key;
-        QByteArray fileName;
-        FileStamp fileStamp;
-        QJsonObject record;
-        QByteArray stamp;
-        qint64 time;
-        QString device;
-        bool deleted;
-    };
-    std::vector<Candidate> candidates;
-    // Folders whose every file ended settled, with the folder's stamp from before the scan.
-    std::vector<std::optional<FileStamp>> folderStamps(m_entities.size());
+    Scan scan = readFolder(fullScan);
+    result.skipped = scan.skipped;
+    ObjectIndex index(*this);
+    std::vector<Applied> applied = applyRecords(scan, index, &result);
+    applyReferences(applied, index);
+    saveApplied(applied, scan, &result, &error);
+    finishPass(scan, &result, &error);
+    reportPass(began, result, error);
+    return result;
+}
+
+Mirror::Scan Mirror::readFolder(bool fullScan)
+{
+    Scan scan;
+    scan.folderStamps.resize(m_entities.size());
     const qint64 passStart = QDateTime::currentSecsSinceEpoch();
     for (int e = 0; e < int(m_entities.size()); ++e) {
         const Entity& entity = m_entities[e];
@@ -583,7 +652,7 @@ Mirror::PassResult Mirror::importPass(bool fullScan)
         // A folder changed within the last second may change again without a new stamp (the
         // clock of file times is coarse): it is not taken as settled.
         if (folderStamp.seconds < passStart - 1) {
-            folderStamps[e] = folderStamp;
+            scan.folderStamps[e] = folderStamp;
         }
         DIR* dir = ::opendir(folder.constData());
         if (dir == nullptr) {
@@ -595,115 +664,84 @@ Mirror::PassResult Mirror::importPass(bool fullScan)
             if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
                 continue;
             }
-            struct stat info { };
-            const bool regular = ::fstatat(dirFd, name, &info, 0) == 0 && S_ISREG(info.st_mode);
-            const FileStamp fileStamp { qint64(info.st_mtim.tv_sec), qint64(info.st_mtim.tv_nsec),
-                qint64(info.st_size) };
-            const QByteArray rawName = QByteArray::fromRawData(name, qsizetype(std::strlen(name)));
-            if (regular && m_settled[e].value(rawName, FileStamp { -1, -1, -1 }) == fileStamp) {
-                continue;
-            }
-            const QString fileName = QFile::decodeName(name);
-            const std::optional<QUuid> id = idOfFileName(fileName);
-            if (!id || !regular) {
-                ++result.skipped; // conflict copies, partial downloads, other files
-                folderStamps[e].reset();
-                continue;
-            }
-            const QByteArray stamp = stampOf(info);
-            const QString key = entity.description->name + QLatin1Char('/') + idText(*id);
-            const auto known = m_known.constFind(key);
-            if (known != m_known.constEnd() && known->stamp == stamp && !known->pending) {
-                m_settled[e].insert(QByteArray(name), fileStamp);
-                continue;
-            }
-            const QString path = QDir(entity.folder).filePath(fileName);
-            if (m_badFiles.value(path) == stamp) {
-                ++result.skipped;
-                folderStamps[e].reset();
-                continue;
-            }
-            QFile file(path);
-            QJsonObject record;
-            bool valid = false;
-            if (file.open(QIODevice::ReadOnly)) {
-                try {
-                    record = plimsworth::Json::decode<QJsonObject>(file.readAll());
-                    valid = record.value(QStringLiteral("recordType")).toString() == entity.description->name
-                        && QUuid::fromString(record.value(QStringLiteral("id")).toString()) == *id
-                        && record.value(QStringLiteral("modifiedAt")).isDouble()
-                        && record.value(QStringLiteral("device")).isString()
-                        && record.value(QStringLiteral("deleted")).isBool()
-                        && (record.value(QStringLiteral("deleted")).toBool()
-                            || (record.value(QStringLiteral("fields")).isObject()
-                                && record.value(QStringLiteral("references")).isObject()));
-                } catch (const std::exception&) {
-                    valid = false;
-                }
-            }
-            if (!valid) {
-                m_badFiles.insert(path, stamp);
-                ++result.skipped;
-                folderStamps[e].reset();
-                continue;
-            }
-            m_badFiles.remove(path);
-            candidates.push_back({ e, *id, key, QByteArray(name), fileStamp, record, stamp,
-                record.value(QStringLiteral("modifiedAt")).toInteger(),
-                record.value(QStringLiteral("device")).toString(), record.value(QStringLiteral("deleted")).toBool() });
+            readFile(e, dirFd, name, &scan);
         }
         ::closedir(dir);
     }
+    return scan;
+}
 
-    // Objects by id, made only when some record is new.
-    std::vector<QHash<QUuid, ManagedObject*>> index(m_entities.size());
-    bool indexed = false;
-    auto buildIndex = [&] {
-        if (indexed) {
-            return;
+void Mirror::readFile(int e, int dirFd, const char* name, Scan* scan)
+{
+    const Entity& entity = m_entities[e];
+    struct stat info { };
+    const bool regular = ::fstatat(dirFd, name, &info, 0) == 0 && S_ISREG(info.st_mode);
+    const FileStamp fileStamp { qint64(info.st_mtim.tv_sec), qint64(info.st_mtim.tv_nsec), qint64(info.st_size) };
+    const QByteArray rawName = QByteArray::fromRawData(name, qsizetype(std::strlen(name)));
+    if (regular && m_settled[e].value(rawName, FileStamp { -1, -1, -1 }) == fileStamp) {
+        return;
+    }
+    const QString fileName = QFile::decodeName(name);
+    const std::optional<QUuid> id = idOfFileName(fileName);
+    if (!id || !regular) {
+        ++scan->skipped; // conflict copies, partial downloads, other files
+        scan->folderStamps[e].reset();
+        return;
+    }
+    const QByteArray stamp = stampOf(info);
+    const QString key = entity.description->name + QLatin1Char('/') + idText(*id);
+    const auto known = m_known.constFind(key);
+    if (known != m_known.constEnd() && known->stamp == stamp && !known->pending) {
+        m_settled[e].insert(QByteArray(name), fileStamp);
+        return;
+    }
+    const QString path = QDir(entity.folder).filePath(fileName);
+    if (m_badFiles.value(path) == stamp) {
+        ++scan->skipped;
+        scan->folderStamps[e].reset();
+        return;
+    }
+    QFile file(path);
+    QJsonObject record;
+    bool valid = false;
+    if (file.open(QIODevice::ReadOnly)) {
+        try {
+            record = plimsworth::Json::decode<QJsonObject>(file.readAll());
+            valid = record.value(QStringLiteral("recordType")).toString() == entity.description->name
+                && QUuid::fromString(record.value(QStringLiteral("id")).toString()) == *id
+                && record.value(QStringLiteral("modifiedAt")).isDouble()
+                && record.value(QStringLiteral("device")).isString() && record.value(QStringLiteral("deleted")).isBool()
+                && (record.value(QStringLiteral("deleted")).toBool()
+                    || (record.value(QStringLiteral("fields")).isObject()
+                        && record.value(QStringLiteral("references")).isObject()));
+        } catch (const std::exception&) {
+            valid = false;
         }
-        indexed = true;
-        for (std::size_t e = 0; e < m_entities.size(); ++e) {
-            const Entity& entity = m_entities[e];
-            if (entity.idProperty < 0) {
-                continue;
-            }
-            std::vector<ManagedObject*> found;
-            m_context->fetchObjects(plimsworth::FetchRequestBase(entity.description->name), found);
-            index[e].reserve(qsizetype(found.size()));
-            for (ManagedObject* object : found) {
-                if (const auto* id = std::get_if<QUuid>(&object->value(entity.idProperty))) {
-                    index[e].insert(*id, object);
-                }
-            }
-        }
-    };
+    }
+    if (!valid) {
+        m_badFiles.insert(path, stamp);
+        ++scan->skipped;
+        scan->folderStamps[e].reset();
+        return;
+    }
+    m_badFiles.remove(path);
+    scan->candidates.push_back({ e, *id, key, QByteArray(name), fileStamp, record, stamp,
+        record.value(QStringLiteral("modifiedAt")).toInteger(), record.value(QStringLiteral("device")).toString(),
+        record.value(QStringLiteral("deleted")).toBool() });
+}
 
-    struct Applied {
-        const Candidate* candidate;
-        ManagedObject* object; // nullptr for a tombstone
-        bool pending = false;
-    };
+std::vector<Mirror::Applied> Mirror::applyRecords(Scan& scan, ObjectIndex& index, PassResult* result)
+{
     std::vector<Applied> applied;
-    for (const Candidate& candidate : candidates) {
-        auto known = m_known.find(candidate.key);
-        if (known != m_known.end()) {
-            const bool same = candidate.time == known->time && candidate.device == known->device;
-            if (!(isNewer(candidate.time, candidate.device, known->time, known->device) || (same && known->pending))) {
-                known->stamp = candidate.stamp; // this side's own file, or an older one
-                if (!known->pending) {
-                    m_settled[candidate.entity].insert(candidate.fileName, candidate.fileStamp);
-                }
-                m_stateDirty = true;
-                continue;
-            }
+    for (const Candidate& candidate : scan.candidates) {
+        if (!isNewToThisSide(candidate)) {
+            continue;
         }
-        buildIndex();
         const Entity& entity = m_entities[candidate.entity];
         ManagedObject* local = index[candidate.entity].value(candidate.id);
         if (local != nullptr && local->hasChanges()) {
-            ++result.deferred; // the unsaved edit is saved later, as the newer change
-            folderStamps[candidate.entity].reset();
+            ++result->deferred; // the unsaved edit is saved later, as the newer change
+            scan.folderStamps[candidate.entity].reset();
             m_deferred.insert(candidate.key, std::max(m_deferred.value(candidate.key), candidate.time));
             continue;
         }
@@ -729,8 +767,30 @@ Mirror::PassResult Mirror::importPass(bool fullScan)
         }
         applied.push_back({ &candidate, local });
     }
+    return applied;
+}
 
-    // References after every record is in, so that their order in the folder does not matter.
+bool Mirror::isNewToThisSide(const Candidate& candidate)
+{
+    auto known = m_known.find(candidate.key);
+    if (known == m_known.end()) {
+        return true;
+    }
+    const bool same = candidate.time == known->time && candidate.device == known->device;
+    if (isNewer(candidate.time, candidate.device, known->time, known->device) || (same && known->pending)) {
+        return true;
+    }
+    known->stamp = candidate.stamp; // this side's own file, or an older one
+    if (!known->pending) {
+        m_settled[candidate.entity].insert(candidate.fileName, candidate.fileStamp);
+    }
+    m_stateDirty = true;
+    return false;
+}
+
+// References after every record is in, so that their order in the folder does not matter.
+void Mirror::applyReferences(std::vector<Applied>& applied, ObjectIndex& index)
+{
     for (Applied& item : applied) {
         if (item.object == nullptr || item.candidate->deleted) {
             continue;
@@ -770,58 +830,68 @@ Mirror::PassResult Mirror::importPass(bool fullScan)
             }
         }
     }
+}
 
-    if (!applied.empty()) {
-        for (const Applied& item : applied) {
-            if (item.object != nullptr) {
-                m_applying.insert(item.object);
-            }
-        }
-        QString saveError;
-        const bool saved = m_context->save(&saveError);
-        m_applying.clear();
-        if (!saved) {
-            // Nothing is marked as read: the next pass applies the same records again.
-            result.failed = true;
-            error = QStringLiteral("Cannot save the imported changes: ") + saveError;
-            folderStamps.assign(m_entities.size(), std::nullopt);
-        } else {
-            for (const Applied& item : applied) {
-                Known& known = m_known[item.candidate->key];
-                known.time = item.candidate->time;
-                known.device = item.candidate->device;
-                known.deleted = item.candidate->deleted;
-                known.hash = item.candidate->deleted ? QByteArray() : recordHash(*item.object, nullptr, nullptr);
-                known.pending = item.pending;
-                known.stamp = item.candidate->stamp;
-                if (!item.pending) {
-                    m_settled[item.candidate->entity].insert(item.candidate->fileName, item.candidate->fileStamp);
-                }
-                result.pending += item.pending ? 1 : 0;
-                if (item.pending) {
-                    folderStamps[item.candidate->entity].reset();
-                }
-            }
-            result.applied = int(applied.size());
-            m_stateDirty = true;
+void Mirror::saveApplied(const std::vector<Applied>& applied, Scan& scan, PassResult* result, QString* error)
+{
+    if (applied.empty()) {
+        return;
+    }
+    for (const Applied& item : applied) {
+        if (item.object != nullptr) {
+            m_applying.insert(item.object);
         }
     }
+    QString saveError;
+    const bool saved = m_context->save(&saveError);
+    m_applying.clear();
+    if (!saved) {
+        // Nothing is marked as read: the next pass applies the same records again.
+        result->failed = true;
+        *error = QStringLiteral("Cannot save the imported changes: ") + saveError;
+        scan.folderStamps.assign(m_entities.size(), std::nullopt);
+        return;
+    }
+    for (const Applied& item : applied) {
+        Known& known = m_known[item.candidate->key];
+        known.time = item.candidate->time;
+        known.device = item.candidate->device;
+        known.deleted = item.candidate->deleted;
+        known.hash = item.candidate->deleted ? QByteArray() : recordHash(*item.object, nullptr, nullptr);
+        known.pending = item.pending;
+        known.stamp = item.candidate->stamp;
+        if (!item.pending) {
+            m_settled[item.candidate->entity].insert(item.candidate->fileName, item.candidate->fileStamp);
+        }
+        result->pending += item.pending ? 1 : 0;
+        if (item.pending) {
+            scan.folderStamps[item.candidate->entity].reset();
+        }
+    }
+    result->applied = int(applied.size());
+    m_stateDirty = true;
+}
 
-    if (!result.failed && breakFolderCycles()) {
+void Mirror::finishPass(const Scan& scan, PassResult* result, QString* error)
+{
+    if (!result->failed && breakFolderCycles()) {
         QString saveError;
         if (!m_context->save(&saveError)) {
-            result.failed = true;
-            error = QStringLiteral("Cannot save the folder moved out of a cycle: ") + saveError;
+            result->failed = true;
+            *error = QStringLiteral("Cannot save the folder moved out of a cycle: ") + saveError;
         }
     }
     pruneTombstones(clock());
     saveState();
     for (std::size_t e = 0; e < m_entities.size(); ++e) {
-        if (folderStamps[e]) {
-            m_folderStamps[e] = folderStamps[e];
+        if (scan.folderStamps[e]) {
+            m_folderStamps[e] = scan.folderStamps[e];
         }
     }
+}
 
+void Mirror::reportPass(const QDateTime& began, const PassResult& result, const QString& error)
+{
     if (m_monitor != nullptr) {
         m_monitor->setImportState(result.failed ? SyncMonitor::StageState::failed(began, nowDate(), error)
                                                 : SyncMonitor::StageState::succeeded(began, nowDate()));
@@ -833,7 +903,6 @@ Mirror::PassResult Mirror::importPass(bool fullScan)
         emit remoteChange();
         plimsworth::NotificationCenter::shared().post(StoreNotifications::storeRemoteChange);
     }
-    return result;
 }
 
 bool Mirror::breakFolderCycles()

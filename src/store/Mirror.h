@@ -3,6 +3,7 @@
 #include "foundation/Debouncer.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QFileSystemWatcher>
 #include <QHash>
 #include <QJsonObject>
@@ -105,6 +106,10 @@ private:
         QByteArray stamp; // the file as last seen: mtime and size
     };
     struct Entity;
+    struct Candidate;
+    struct Scan;
+    struct Applied;
+    class ObjectIndex;
     // A file's modification time and size: the same stamp means the same content.
     struct FileStamp {
         qint64 seconds = 0;
@@ -118,6 +123,15 @@ private:
     QByteArray recordHash(const plimsworth::ManagedObject& object, QJsonObject* fields, QJsonObject* references) const;
     bool writeRecord(const Entity& entity, const QUuid& id, const QByteArray& bytes, QByteArray* stamp);
     void exportOne(plimsworth::ManagedObject& object, qint64 now, int* written);
+    // The steps of an import pass.
+    Scan readFolder(bool fullScan);
+    void readFile(int entity, int dirFd, const char* name, Scan* scan);
+    bool isNewToThisSide(const Candidate& candidate);
+    std::vector<Applied> applyRecords(Scan& scan, ObjectIndex& index, PassResult* result);
+    void applyReferences(std::vector<Applied>& applied, ObjectIndex& index);
+    void saveApplied(const std::vector<Applied>& applied, Scan& scan, PassResult* result, QString* error);
+    void finishPass(const Scan& scan, PassResult* result, QString* error);
+    void reportPass(const QDateTime& began, const PassResult& result, const QString& error);
     bool breakFolderCycles();
     void pruneTombstones(qint64 now);
     void loadState();

@@ -6,6 +6,7 @@
 #include "foundation/UserDefaults.h"
 #include "foundation/json/Json.h"
 #include "foundation/objects/ManagedObjectContext.h"
+#include "store/MirrorFolder.h"
 #include "store/StoreNotifications.h"
 
 #include <QCryptographicHash>
@@ -118,12 +119,6 @@ QByteArray stampOf(const struct stat& info)
         + ':' + QByteArray::number(qint64(info.st_size));
 }
 
-QByteArray stampOfPath(const QString& path)
-{
-    struct stat info { };
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? stampOf(info) : QByteArray();
-}
-
 bool isNewer(qint64 time, const QString& device, qint64 knownTime, const QString& knownDevice)
 {
     return time != knownTime ? time > knownTime : device > knownDevice;
@@ -143,6 +138,9 @@ struct Mirror::Entity {
     int idProperty = -1;
     std::vector<int> fields;
     std::vector<int> references;
+    // To-one relationships to an owner whose deletion takes this object along (a snippet's body,
+    // a fragment): the object is a part of that owner.
+    std::vector<int> owners;
     QString folder;
 };
 
@@ -167,9 +165,19 @@ Mirror::Mirror(std::shared_ptr<plimsworth::ManagedObjectContext> context, QStrin
                 } else {
                     entity.fields.push_back(int(p));
                 }
-            } else if (property.storage == PropertyDescription::Storage::column
+                continue;
+            }
+            if (property.storage == PropertyDescription::Storage::column
                 || (property.storage == PropertyDescription::Storage::joinTable && property.ownsJoinTable)) {
                 entity.references.push_back(int(p));
+            }
+            if (!property.isToMany() && property.destination >= 0 && property.inverse >= 0) {
+                const PropertyDescription& inverse = m_context->model()
+                                                         .entities()[std::size_t(property.destination)]
+                                                         .properties[std::size_t(property.inverse)];
+                if (inverse.deleteRule == plimsworth::DeleteRule::cascade) {
+                    entity.owners.push_back(int(p));
+                }
             }
         }
         m_entities.push_back(std::move(entity));
@@ -177,6 +185,7 @@ Mirror::Mirror(std::shared_ptr<plimsworth::ManagedObjectContext> context, QStrin
     m_settled.resize(m_entities.size());
     m_folderStamps.resize(m_entities.size());
     loadState();
+    takeIntent();
     connect(m_context.get(), &plimsworth::ManagedObjectContext::didSave, this,
         [this](const std::vector<ManagedObject*>& saved) { exportObjects(saved); });
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] {
@@ -275,10 +284,12 @@ void Mirror::start()
     QString error;
     bool ready = folderUsable(&error);
     if (ready) {
+        // The folders are made here and must be real folders: a link would send writes elsewhere.
+        MirrorFolder folder(m_folder);
         for (const Entity& entity : m_entities) {
-            if (!QDir().mkpath(entity.folder)) {
-                error = QStringLiteral("Cannot create the folder %1.").arg(QDir::toNativeSeparators(entity.folder));
+            if (folder.entityFolder(entity.description->name, true, &error) < 0) {
                 ready = false;
+                m_watcher.removePaths(m_watcher.directories());
                 break;
             }
             m_watcher.addPath(entity.folder);
@@ -307,6 +318,9 @@ void Mirror::schedulePoll()
         if (m_watcher.directories().isEmpty()) {
             start();
             return;
+        }
+        if (m_exportIncomplete) {
+            exportAll(); // the folder is back (writable, mounted again): what it missed goes now
         }
         // Every tenth poll looks at every file (a record rewritten in place leaves its folder's
         // time as it was); the others only into folders that changed.
@@ -359,41 +373,64 @@ QByteArray Mirror::recordHash(const ManagedObject& object, QJsonObject* fieldsOu
     return hash;
 }
 
-bool Mirror::writeRecord(const Entity& entity, const QUuid& id, const QByteArray& bytes, QByteArray* stamp)
+bool Mirror::writeRecord(MirrorFolder& folder, const Entity& entity, const QUuid& id, const QByteArray& bytes,
+    QByteArray* stamp, QString* error)
 {
-    // Written whole under a hidden temporary name, then renamed over the record.
-    const QString path = QDir(entity.folder).filePath(idText(id) + suffix);
-    const QByteArray finalName = QFile::encodeName(path);
-    const QByteArray temporary = QFile::encodeName(
-        QDir(entity.folder).filePath(QStringLiteral(".") + idText(id) + QStringLiteral(".tmp-") + m_deviceId.left(8)));
-    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
+    const QString name = idText(id) + suffix;
+    if (bytes.size() > MirrorFolder::maxRecordSize) {
+        *error = QStringLiteral("%1 of %2 is larger than 16 MB: other machines would not read it.")
+                     .arg(name, entity.description->name);
         return false;
     }
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            ::close(fd);
-            ::unlink(temporary.constData());
-            return false;
-        }
-        written += n;
-    }
+    const int fd = folder.entityFolder(entity.description->name, false, error);
     struct stat info { };
-    const bool stated = ::fstat(fd, &info) == 0;
-    if (::close(fd) != 0 || !stated || ::rename(temporary.constData(), finalName.constData()) != 0) {
-        ::unlink(temporary.constData());
+    if (fd < 0 || !folder.write(fd, QFile::encodeName(name), bytes, &info, error)) {
         return false;
     }
-    *stamp = stampOf(info); // rename keeps the time and size
+    *stamp = stampOf(info);
     return true;
 }
 
-void Mirror::exportOne(ManagedObject& object, qint64 now, int* written)
+// The hash of a record's content as recordHash() makes it of an object.
+QByteArray Mirror::contentHash(const QJsonObject& record)
+{
+    const QJsonObject content { { QStringLiteral("fields"), record.value(QStringLiteral("fields")) },
+        { QStringLiteral("references"), record.value(QStringLiteral("references")) } };
+    return QCryptographicHash::hash(plimsworth::Json::encode(content), QCryptographicHash::Md5);
+}
+
+bool Mirror::adoptFolderRecord(
+    MirrorFolder& folder, const Entity& entity, const QUuid& id, const QByteArray& hash, bool deleted, Known& known)
+{
+    QString error;
+    const int fd = folder.entityFolder(entity.description->name, false, &error);
+    QByteArray bytes;
+    struct stat info { };
+    if (fd < 0 || folder.read(fd, QFile::encodeName(idText(id) + suffix), &bytes, &info) != MirrorFolder::Read::ok) {
+        return false;
+    }
+    const std::optional<QJsonObject> record = checkedRecord(entity, id, bytes);
+    if (!record || record->value(QStringLiteral("deleted")).toBool() != deleted
+        || (!deleted && contentHash(*record) != hash)) {
+        return false;
+    }
+    known = { record->value(QStringLiteral("modifiedAt")).toInteger(),
+        record->value(QStringLiteral("device")).toString(), deleted, hash, false, stampOf(info) };
+    m_stateDirty = true;
+    return true;
+}
+
+// A record ready to be written, and what this side knows once it is.
+struct Mirror::Outgoing {
+    const Entity* entity;
+    QUuid id;
+    QString key;
+    QByteArray bytes;
+    Known next;
+};
+
+void Mirror::prepareOne(MirrorFolder& folder, ManagedObject& object, qint64 now, const FolderListing* listing,
+    std::vector<Outgoing>* outgoing)
 {
     const Entity& entity = m_entities[object.entity().index];
     if (entity.idProperty < 0 || !std::holds_alternative<QUuid>(object.value(entity.idProperty))) {
@@ -405,6 +442,9 @@ void Mirror::exportOne(ManagedObject& object, qint64 now, int* written)
     QJsonObject record { { QStringLiteral("recordType"), entity.description->name },
         { QStringLiteral("id"), idText(id) } };
     QByteArray hash;
+    // Written again as it was: the folder lacks a record this side holds (emptied, a new folder,
+    // or a write a kill cut short).
+    bool rewrite = false;
     if (object.isDeleted()) {
         if (known.deleted && !known.stamp.isEmpty()) {
             return;
@@ -414,8 +454,15 @@ void Mirror::exportOne(ManagedObject& object, qint64 now, int* written)
         QJsonObject fields;
         QJsonObject references;
         hash = recordHash(object, &fields, &references);
-        if (known.pending || (!known.deleted && known.hash == hash && !known.stamp.isEmpty())) {
-            return; // the folder holds this already, or it waits for objects it refers to
+        if (!known.deleted && known.hash == hash && !known.device.isEmpty()) {
+            const bool listed = listing == nullptr
+                || (*listing)[std::size_t(object.entity().index)].contains(QFile::encodeName(idText(id) + suffix));
+            if (!known.stamp.isEmpty() && listed) {
+                return; // the folder holds this already
+            }
+            rewrite = true;
+        } else if (listing != nullptr && adoptFolderRecord(folder, entity, id, hash, false, known)) {
+            return; // the folder holds this content: applied or written before this side could note it
         }
         record.insert(QStringLiteral("deleted"), false);
         record.insert(QStringLiteral("fields"), fields);
@@ -423,17 +470,27 @@ void Mirror::exportOne(ManagedObject& object, qint64 now, int* written)
     }
     // A clock behind the record's time still makes this change the newer one, and an edit that
     // was in progress while another machine's change came in is newer than that change.
-    const qint64 time = std::max({ now, known.time + 1, m_deferred.take(key) + 1 });
+    const qint64 time = rewrite ? known.time : std::max({ now, known.time + 1, m_deferred.take(key) + 1 });
+    const QString device = rewrite ? known.device : m_deviceId;
     record.insert(QStringLiteral("modifiedAt"), time);
-    record.insert(QStringLiteral("device"), m_deviceId);
-    QByteArray stamp;
-    if (!writeRecord(entity, id, plimsworth::Json::encode(record), &stamp)) {
-        throw std::runtime_error(
-            QStringLiteral("Cannot write %1 into %2").arg(idText(id) + suffix, entity.folder).toStdString());
+    record.insert(QStringLiteral("device"), device);
+    // A local edit also replaces a record that waited for objects it refers to.
+    outgoing->push_back(
+        { &entity, id, key, plimsworth::Json::encode(record), { time, device, object.isDeleted(), hash, false, {} } });
+}
+
+bool Mirror::folderHoldsNewer(MirrorFolder& folder, const Outgoing& item)
+{
+    QString error;
+    const int fd = folder.entityFolder(item.entity->description->name, false, &error);
+    QByteArray bytes;
+    if (fd < 0 || folder.read(fd, QFile::encodeName(idText(item.id) + suffix), &bytes) != MirrorFolder::Read::ok) {
+        return false;
     }
-    known = { time, m_deviceId, object.isDeleted(), hash, false, stamp };
-    m_stateDirty = true;
-    ++*written;
+    const std::optional<QJsonObject> record = checkedRecord(*item.entity, item.id, bytes);
+    return record
+        && isNewer(record->value(QStringLiteral("modifiedAt")).toInteger(),
+            record->value(QStringLiteral("device")).toString(), item.next.time, item.next.device);
 }
 
 void Mirror::exportObjects(const std::vector<ManagedObject*>& objects)
@@ -441,6 +498,15 @@ void Mirror::exportObjects(const std::vector<ManagedObject*>& objects)
     if (!m_started) {
         return;
     }
+    if (m_exportIncomplete) {
+        exportAll(); // the folder missed earlier changes: everything it lacks goes now
+        return;
+    }
+    runExport(objects, nullptr);
+}
+
+bool Mirror::runExport(const std::vector<ManagedObject*>& objects, const FolderListing* listing)
+{
     QString error;
     if (!folderUsable(&error)) {
         reportFolderStatus();
@@ -448,27 +514,28 @@ void Mirror::exportObjects(const std::vector<ManagedObject*>& objects)
             m_monitor->setExportState(SyncMonitor::StageState::failed(nowDate(), nowDate(), error));
             m_monitor->setLastError(error);
         }
-        return; // the folder comes back: the start on the poll writes what it lacks
+        m_exportIncomplete = true; // written when the folder comes back (next save or poll)
+        return false;
     }
     const QDateTime began = nowDate();
     if (m_monitor != nullptr) {
         m_monitor->setExportState(SyncMonitor::StageState::inProgress(began));
     }
     const qint64 now = clock();
-    int written = 0;
-    try {
+    MirrorFolder folder(m_folder);
+    std::vector<Outgoing> outgoing;
+    {
         // Bodies read for the records are not kept: the first pass reads every object.
         plimsworth::ManagedObjectContext::TransientFaults transient(*m_context);
         for (ManagedObject* object : objects) {
             if (!m_applying.contains(object)) {
-                exportOne(*object, now, &written);
+                prepareOne(folder, *object, now, listing, &outgoing);
             }
             transient.release();
         }
-    } catch (const std::exception& failure) {
-        error = QString::fromStdString(failure.what());
     }
-    saveState();
+    error = writeOutgoing(folder, outgoing);
+    m_exportIncomplete = !error.isEmpty();
     if (m_monitor != nullptr) {
         m_monitor->setExportState(error.isEmpty() ? SyncMonitor::StageState::succeeded(began, nowDate())
                                                   : SyncMonitor::StageState::failed(began, nowDate(), error));
@@ -477,10 +544,67 @@ void Mirror::exportObjects(const std::vector<ManagedObject*>& objects)
         }
     }
     if (!error.isEmpty()) {
-        // The objects stay known with their old state: the next start writes them again.
+        // The objects stay known with their old state: the next save or poll writes them again.
         std::fprintf(stdout, "Mirror export failed: %s\n", qPrintable(error));
         std::fflush(stdout);
-        m_watcher.removePaths(m_watcher.directories());
+    }
+    return error.isEmpty();
+}
+
+QString Mirror::writeOutgoing(MirrorFolder& folder, std::vector<Outgoing>& outgoing)
+{
+    if (outgoing.empty()) {
+        return {};
+    }
+    // Noted first: a kill while writing leaves this side knowing what it meant to write, so its
+    // next start neither takes these records for new edits nor writes them over newer ones.
+    std::vector<std::pair<QString, Known>> intent;
+    intent.reserve(outgoing.size());
+    for (const Outgoing& item : outgoing) {
+        intent.emplace_back(item.key, item.next);
+    }
+    writeIntent(intent);
+    QString error;
+    for (Outgoing& item : outgoing) {
+        if (folderHoldsNewer(folder, item)) {
+            continue; // another machine's newer record: the next import applies it
+        }
+        QByteArray stamp;
+        if (!writeRecord(folder, *item.entity, item.id, item.bytes, &stamp, &error)) {
+            break;
+        }
+        item.next.stamp = stamp;
+        m_known[item.key] = item.next;
+        m_stateDirty = true;
+    }
+    saveState();
+    removeIntent();
+    return error;
+}
+
+Mirror::FolderListing Mirror::listRecords(MirrorFolder& folder) const
+{
+    FolderListing listing(m_entities.size());
+    for (std::size_t e = 0; e < m_entities.size(); ++e) {
+        QString error;
+        const int fd = folder.entityFolder(m_entities[e].description->name, false, &error);
+        DIR* dir = fd >= 0 ? ::fdopendir(::dup(fd)) : nullptr;
+        if (dir == nullptr) {
+            continue;
+        }
+        ::rewinddir(dir);
+        while (const dirent* item = ::readdir(dir)) {
+            listing[e].insert(QByteArray(item->d_name));
+        }
+        ::closedir(dir);
+    }
+    return listing;
+}
+
+void Mirror::libraryReplaced()
+{
+    if (m_started) {
+        exportAll();
     }
 }
 
@@ -499,11 +623,18 @@ int Mirror::exportAll()
         }
         objects.insert(objects.end(), found.begin(), found.end());
     }
-    // Objects that went while the mirror was off are written as tombstones.
-    int tombstones = 0;
+    QString error;
+    if (!folderUsable(&error)) {
+        runExport(objects, nullptr); // reports the folder and keeps the export owed
+        return 0;
+    }
+    MirrorFolder folder(m_folder);
+    const FolderListing listing = listRecords(folder);
+    // Objects that went while the mirror was off (or in a restore) are written as tombstones.
+    std::vector<Outgoing> tombstones;
     const qint64 now = clock();
     for (auto it = m_known.begin(); it != m_known.end(); ++it) {
-        if (it->deleted || it->pending || present.contains(it.key())) {
+        if (it->deleted || present.contains(it.key())) {
             continue;
         }
         const qsizetype slash = it.key().indexOf(QLatin1Char('/'));
@@ -514,21 +645,20 @@ int Mirror::exportAll()
         if (entity == m_entities.end() || id.isNull()) {
             continue;
         }
+        if (adoptFolderRecord(folder, *entity, id, {}, true, *it)) {
+            continue; // a deletion this side applied: the folder says so already
+        }
         QJsonObject record { { QStringLiteral("recordType"), entityName }, { QStringLiteral("id"), idText(id) },
             { QStringLiteral("deleted"), true }, { QStringLiteral("modifiedAt"), std::max(now, it->time + 1) },
             { QStringLiteral("device"), m_deviceId } };
-        QByteArray stamp;
-        if (writeRecord(*entity, id, plimsworth::Json::encode(record), &stamp)) {
-            *it = { std::max(now, it->time + 1), m_deviceId, true, {}, false, stamp };
-            m_stateDirty = true;
-            ++tombstones;
-        }
+        tombstones.push_back({ &*entity, id, it.key(), plimsworth::Json::encode(record),
+            { std::max(now, it->time + 1), m_deviceId, true, {}, false, {} } });
     }
-    const bool wasStarted = m_started;
-    m_started = true;
-    exportObjects(objects);
-    m_started = wasStarted;
-    return tombstones;
+    m_exportIncomplete = !writeOutgoing(folder, tombstones).isEmpty();
+    const bool tombstonesOwed = m_exportIncomplete;
+    runExport(objects, &listing);
+    m_exportIncomplete = m_exportIncomplete || tombstonesOwed;
+    return int(tombstones.size());
 }
 
 // ---- Import ----
@@ -553,13 +683,16 @@ struct Mirror::Scan {
     std::vector<Candidate> candidates;
     std::vector<std::optional<FileStamp>> folderStamps;
     int skipped = 0;
+    int refused = 0;
+    QString refusedReason; // the last one
 };
 
 // A record taken into the context.
 struct Mirror::Applied {
     const Candidate* candidate;
-    ManagedObject* object; // nullptr for a tombstone
+    ManagedObject* object; // the deleted object (or nullptr) for a tombstone
     bool pending = false;
+    bool kept = false; // a part whose deletion lost to its owner's newer change
 };
 
 // Objects by id per entity, made on first use (only when some record is new).
@@ -622,12 +755,13 @@ Mirror::PassResult Mirror::importPass(bool fullScan)
 
     Scan scan = readFolder(fullScan);
     result.skipped = scan.skipped;
+    result.refused = scan.refused;
     ObjectIndex index(*this);
     std::vector<Applied> applied = applyRecords(scan, index, &result);
     applyReferences(applied, index);
     saveApplied(applied, scan, &result, &error);
     finishPass(scan, &result, &error);
-    reportPass(began, result, error);
+    reportPass(began, result, error, scan.refusedReason);
     return result;
 }
 
@@ -636,11 +770,17 @@ Mirror::Scan Mirror::readFolder(bool fullScan)
     Scan scan;
     scan.folderStamps.resize(m_entities.size());
     const qint64 passStart = QDateTime::currentSecsSinceEpoch();
+    MirrorFolder folder(m_folder);
     for (int e = 0; e < int(m_entities.size()); ++e) {
         const Entity& entity = m_entities[e];
-        const QByteArray folder = QFile::encodeName(entity.folder);
+        QString error;
+        const int folderFd = folder.entityFolder(entity.description->name, false, &error);
         struct stat folderInfo { };
-        if (::stat(folder.constData(), &folderInfo) != 0) {
+        if (folderFd < 0 || ::fstat(folderFd, &folderInfo) != 0) {
+            if (QFileInfo(entity.folder).isSymLink()) {
+                ++scan.refused; // a link put in place of the folder: nothing read through it
+                scan.refusedReason = error;
+            }
             continue;
         }
         const FileStamp folderStamp { qint64(folderInfo.st_mtim.tv_sec), qint64(folderInfo.st_mtim.tv_nsec),
@@ -654,37 +794,66 @@ Mirror::Scan Mirror::readFolder(bool fullScan)
         if (folderStamp.seconds < passStart - 1) {
             scan.folderStamps[e] = folderStamp;
         }
-        DIR* dir = ::opendir(folder.constData());
+        DIR* dir = ::fdopendir(::dup(folderFd));
         if (dir == nullptr) {
             continue;
         }
-        const int dirFd = ::dirfd(dir);
+        ::rewinddir(dir);
         while (const dirent* item = ::readdir(dir)) {
             const char* name = item->d_name;
             if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
                 continue;
             }
-            readFile(e, dirFd, name, &scan);
+            readFile(folder, e, folderFd, name, &scan);
         }
         ::closedir(dir);
     }
     return scan;
 }
 
-void Mirror::readFile(int e, int dirFd, const char* name, Scan* scan)
+std::optional<QJsonObject> Mirror::checkedRecord(const Entity& entity, const QUuid& id, const QByteArray& bytes)
+{
+    try {
+        QJsonObject record = plimsworth::Json::decode<QJsonObject>(bytes);
+        const bool valid = record.value(QStringLiteral("recordType")).toString() == entity.description->name
+            && QUuid::fromString(record.value(QStringLiteral("id")).toString()) == id
+            && record.value(QStringLiteral("modifiedAt")).isDouble()
+            && record.value(QStringLiteral("device")).isString() && record.value(QStringLiteral("deleted")).isBool()
+            && (record.value(QStringLiteral("deleted")).toBool()
+                || (record.value(QStringLiteral("fields")).isObject()
+                    && record.value(QStringLiteral("references")).isObject()));
+        return valid ? std::optional<QJsonObject>(std::move(record)) : std::nullopt;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+void Mirror::readFile(MirrorFolder& folder, int e, int folderFd, const char* name, Scan* scan)
 {
     const Entity& entity = m_entities[e];
-    struct stat info { };
-    const bool regular = ::fstatat(dirFd, name, &info, 0) == 0 && S_ISREG(info.st_mode);
-    const FileStamp fileStamp { qint64(info.st_mtim.tv_sec), qint64(info.st_mtim.tv_nsec), qint64(info.st_size) };
     const QByteArray rawName = QByteArray::fromRawData(name, qsizetype(std::strlen(name)));
+    struct stat info { };
+    const bool exists = MirrorFolder::status(folderFd, rawName, &info);
+    const bool regular = exists && S_ISREG(info.st_mode);
+    const FileStamp fileStamp { qint64(info.st_mtim.tv_sec), qint64(info.st_mtim.tv_nsec), qint64(info.st_size) };
     if (regular && m_settled[e].value(rawName, FileStamp { -1, -1, -1 }) == fileStamp) {
         return;
     }
     const QString fileName = QFile::decodeName(name);
     const std::optional<QUuid> id = idOfFileName(fileName);
-    if (!id || !regular) {
+    if (!id) {
         ++scan->skipped; // conflict copies, partial downloads, other files
+        scan->folderStamps[e].reset();
+        return;
+    }
+    const QString path = QDir(entity.folder).filePath(fileName);
+    if (!regular || info.st_size > MirrorFolder::maxRecordSize) {
+        if (exists) {
+            // A link or other special file named like a record, or a record too large to read.
+            ++scan->refused;
+            scan->refusedReason = regular ? QStringLiteral("%1 is larger than 16 MB.").arg(path)
+                                          : QStringLiteral("%1 is a link or not a file.").arg(path);
+        }
         scan->folderStamps[e].reset();
         return;
     }
@@ -695,44 +864,41 @@ void Mirror::readFile(int e, int dirFd, const char* name, Scan* scan)
         m_settled[e].insert(QByteArray(name), fileStamp);
         return;
     }
-    const QString path = QDir(entity.folder).filePath(fileName);
     if (m_badFiles.value(path) == stamp) {
         ++scan->skipped;
         scan->folderStamps[e].reset();
         return;
     }
-    QFile file(path);
-    QJsonObject record;
-    bool valid = false;
-    if (file.open(QIODevice::ReadOnly)) {
-        try {
-            record = plimsworth::Json::decode<QJsonObject>(file.readAll());
-            valid = record.value(QStringLiteral("recordType")).toString() == entity.description->name
-                && QUuid::fromString(record.value(QStringLiteral("id")).toString()) == *id
-                && record.value(QStringLiteral("modifiedAt")).isDouble()
-                && record.value(QStringLiteral("device")).isString() && record.value(QStringLiteral("deleted")).isBool()
-                && (record.value(QStringLiteral("deleted")).toBool()
-                    || (record.value(QStringLiteral("fields")).isObject()
-                        && record.value(QStringLiteral("references")).isObject()));
-        } catch (const std::exception&) {
-            valid = false;
-        }
+    QByteArray bytes;
+    const MirrorFolder::Read read = folder.read(folderFd, rawName, &bytes);
+    if (read == MirrorFolder::Read::notAFile || read == MirrorFolder::Read::tooLarge) {
+        ++scan->refused; // replaced since it was looked at
+        scan->refusedReason = QStringLiteral("%1 is a link, not a file, or larger than 16 MB.").arg(path);
+        scan->folderStamps[e].reset();
+        return;
     }
-    if (!valid) {
+    std::optional<QJsonObject> record;
+    if (read == MirrorFolder::Read::ok) {
+        record = checkedRecord(entity, *id, bytes);
+    }
+    if (!record) {
         m_badFiles.insert(path, stamp);
         ++scan->skipped;
         scan->folderStamps[e].reset();
         return;
     }
     m_badFiles.remove(path);
-    scan->candidates.push_back({ e, *id, key, QByteArray(name), fileStamp, record, stamp,
-        record.value(QStringLiteral("modifiedAt")).toInteger(), record.value(QStringLiteral("device")).toString(),
-        record.value(QStringLiteral("deleted")).toBool() });
+    const qint64 time = record->value(QStringLiteral("modifiedAt")).toInteger();
+    const QString device = record->value(QStringLiteral("device")).toString();
+    const bool deleted = record->value(QStringLiteral("deleted")).toBool();
+    scan->candidates.push_back(
+        { e, *id, key, QByteArray(name), fileStamp, std::move(*record), stamp, time, device, deleted });
 }
 
 std::vector<Mirror::Applied> Mirror::applyRecords(Scan& scan, ObjectIndex& index, PassResult* result)
 {
     std::vector<Applied> applied;
+    std::vector<const Candidate*> parts;
     for (const Candidate& candidate : scan.candidates) {
         if (!isNewToThisSide(candidate)) {
             continue;
@@ -746,6 +912,10 @@ std::vector<Mirror::Applied> Mirror::applyRecords(Scan& scan, ObjectIndex& index
             continue;
         }
         if (candidate.deleted) {
+            if (local != nullptr && ownerOf(*local) != nullptr) {
+                parts.push_back(&candidate); // decided once the owners' own records are in
+                continue;
+            }
             if (local != nullptr) {
                 m_context->deleteObject(local);
                 index[candidate.entity].remove(candidate.id);
@@ -767,7 +937,65 @@ std::vector<Mirror::Applied> Mirror::applyRecords(Scan& scan, ObjectIndex& index
         }
         applied.push_back({ &candidate, local });
     }
+    applyPartDeletions(parts, index, &applied);
     return applied;
+}
+
+ManagedObject* Mirror::ownerOf(const ManagedObject& object) const
+{
+    for (int p : m_entities[std::size_t(object.entity().index)].owners) {
+        if (ManagedObject* owner = object.object(p)) {
+            return owner;
+        }
+    }
+    return nullptr;
+}
+
+QString Mirror::keyOf(const ManagedObject& object) const
+{
+    const Entity& entity = m_entities[std::size_t(object.entity().index)];
+    const auto* id = entity.idProperty >= 0 ? std::get_if<QUuid>(&object.value(entity.idProperty)) : nullptr;
+    return id != nullptr ? entity.description->name + QLatin1Char('/') + idText(*id) : QString();
+}
+
+// The deletion of a part (a body, a fragment) whose owner this side keeps with a change made
+// after that deletion (a rename after a delete on another machine): the owner's newer record
+// brings the whole snippet back, so the part stays and is written again as the newer change.
+// Otherwise the part goes (with its owner, or alone).
+void Mirror::applyPartDeletions(
+    const std::vector<const Candidate*>& parts, ObjectIndex& index, std::vector<Applied>* applied)
+{
+    for (const Candidate* part : parts) {
+        ManagedObject* local = index[part->entity].value(part->id);
+        if (local != nullptr && !local->isDeleted() && ownersOutlive(*local, *part)) {
+            applied->push_back({ part, local, false, true });
+            continue;
+        }
+        if (local != nullptr && !local->isDeleted()) {
+            m_context->deleteObject(local);
+        }
+        index[part->entity].remove(part->id);
+        applied->push_back({ part, local });
+    }
+}
+
+bool Mirror::ownersOutlive(const ManagedObject& part, const Candidate& deletion) const
+{
+    bool changedSince = false;
+    const ManagedObject* at = &part;
+    for (int depth = 0; depth < 64; ++depth) {
+        const ManagedObject* owner = ownerOf(*at);
+        if (owner == nullptr) {
+            break;
+        }
+        if (owner->isDeleted()) {
+            return false;
+        }
+        const Known known = m_known.value(keyOf(*owner));
+        changedSince = changedSince || isNewer(known.time, known.device, deletion.time, deletion.device);
+        at = owner;
+    }
+    return changedSince;
 }
 
 bool Mirror::isNewToThisSide(const Candidate& candidate)
@@ -837,11 +1065,21 @@ void Mirror::saveApplied(const std::vector<Applied>& applied, Scan& scan, PassRe
     if (applied.empty()) {
         return;
     }
+    // What this side knows once the save is in, noted before it: a kill right after the save
+    // leaves the state file behind, and the next start takes these from the note instead of
+    // writing the applied records back as new edits.
+    std::vector<std::pair<QString, Known>> intent;
+    intent.reserve(applied.size());
     for (const Applied& item : applied) {
-        if (item.object != nullptr) {
+        if (item.object != nullptr && !item.kept) {
             m_applying.insert(item.object);
         }
+        intent.emplace_back(item.candidate->key,
+            Known { item.candidate->time, item.candidate->device, item.candidate->deleted,
+                item.candidate->deleted ? QByteArray() : recordHash(*item.object, nullptr, nullptr), item.pending,
+                item.candidate->stamp });
     }
+    writeIntent(intent);
     QString saveError;
     const bool saved = m_context->save(&saveError);
     m_applying.clear();
@@ -850,16 +1088,12 @@ void Mirror::saveApplied(const std::vector<Applied>& applied, Scan& scan, PassRe
         result->failed = true;
         *error = QStringLiteral("Cannot save the imported changes: ") + saveError;
         scan.folderStamps.assign(m_entities.size(), std::nullopt);
+        removeIntent();
         return;
     }
-    for (const Applied& item : applied) {
-        Known& known = m_known[item.candidate->key];
-        known.time = item.candidate->time;
-        known.device = item.candidate->device;
-        known.deleted = item.candidate->deleted;
-        known.hash = item.candidate->deleted ? QByteArray() : recordHash(*item.object, nullptr, nullptr);
-        known.pending = item.pending;
-        known.stamp = item.candidate->stamp;
+    for (std::size_t i = 0; i < applied.size(); ++i) {
+        const Applied& item = applied[i];
+        m_known[item.candidate->key] = intent[i].second;
         if (!item.pending) {
             m_settled[item.candidate->entity].insert(item.candidate->fileName, item.candidate->fileStamp);
         }
@@ -870,6 +1104,17 @@ void Mirror::saveApplied(const std::vector<Applied>& applied, Scan& scan, PassRe
     }
     result->applied = int(applied.size());
     m_stateDirty = true;
+    saveState();
+    removeIntent();
+    std::vector<ManagedObject*> kept;
+    for (const Applied& item : applied) {
+        if (item.kept) {
+            kept.push_back(item.object);
+        }
+    }
+    if (!kept.empty()) {
+        runExport(kept, nullptr); // newer than the deletion they outlived
+    }
 }
 
 void Mirror::finishPass(const Scan& scan, PassResult* result, QString* error)
@@ -890,13 +1135,36 @@ void Mirror::finishPass(const Scan& scan, PassResult* result, QString* error)
     }
 }
 
-void Mirror::reportPass(const QDateTime& began, const PassResult& result, const QString& error)
+QString Mirror::damageText(int skipped, int refused)
+{
+    QStringList parts;
+    if (skipped > 0) {
+        parts << (skipped == 1 ? QStringLiteral("1 file that is not a record")
+                               : QStringLiteral("%1 files that are not records").arg(skipped));
+    }
+    if (refused > 0) {
+        parts << (refused == 1 ? QStringLiteral("1 record refused (a link, or larger than 16 MB)")
+                               : QStringLiteral("%1 records refused (links, or larger than 16 MB)").arg(refused));
+    }
+    return parts.isEmpty() ? QString() : QStringLiteral("Not imported: ") + parts.join(QStringLiteral(", ")) + u'.';
+}
+
+void Mirror::reportPass(
+    const QDateTime& began, const PassResult& result, const QString& error, const QString& refusedReason)
 {
     if (m_monitor != nullptr) {
-        m_monitor->setImportState(result.failed ? SyncMonitor::StageState::failed(began, nowDate(), error)
-                                                : SyncMonitor::StageState::succeeded(began, nowDate()));
+        // Files left unread are shown as an import error with their count, not as success.
+        const QString damage = damageText(result.skipped, result.refused);
         if (result.failed) {
+            m_monitor->setImportState(SyncMonitor::StageState::failed(began, nowDate(), error));
             m_monitor->setLastError(error);
+        } else if (!damage.isEmpty()) {
+            m_monitor->setImportState(SyncMonitor::StageState::failed(began, nowDate(), damage));
+            if (result.refused > 0) {
+                m_monitor->setLastError(refusedReason);
+            }
+        } else {
+            m_monitor->setImportState(SyncMonitor::StageState::succeeded(began, nowDate()));
         }
     }
     if (result.applied > 0) {
@@ -965,16 +1233,22 @@ bool Mirror::breakFolderCycles()
 void Mirror::pruneTombstones(qint64 now)
 {
     const qint64 cutoff = now - tombstoneLifetime;
+    MirrorFolder folder(m_folder);
     for (auto it = m_known.begin(); it != m_known.end(); ++it) {
         if (!it->deleted || it->time >= cutoff || it->stamp == "pruned") {
             continue;
         }
         const qsizetype slash = it.key().indexOf(QLatin1Char('/'));
-        const QString path
-            = QDir(recordsFolder(m_folder, it.key().left(slash))).filePath(it.key().mid(slash + 1) + suffix);
+        QString error;
+        const int fd = folder.entityFolder(it.key().left(slash), false, &error);
+        if (fd < 0) {
+            continue;
+        }
+        const QByteArray name = QFile::encodeName(it.key().mid(slash + 1) + suffix);
         // Only the tombstone as it was read or written: a newer record under the name stays.
-        if (stampOfPath(path) == it->stamp || stampOfPath(path).isEmpty()) {
-            QFile::remove(path);
+        struct stat info { };
+        if (!MirrorFolder::status(fd, name, &info) || (S_ISREG(info.st_mode) && stampOf(info) == it->stamp)) {
+            MirrorFolder::remove(fd, name);
             it->stamp = "pruned";
             m_stateDirty = true;
         }
@@ -982,6 +1256,20 @@ void Mirror::pruneTombstones(qint64 now)
 }
 
 // ---- State ----
+
+void Mirror::readRows(const QJsonArray& rows, QHash<QString, Known>* into)
+{
+    into->reserve(into->size() + rows.size());
+    for (const QJsonValue& value : rows) {
+        const QJsonArray row = value.toArray();
+        if (row.size() != 7) {
+            continue;
+        }
+        into->insert(row[0].toString(),
+            { row[1].toInteger(), row[2].toString(), row[3].toBool(),
+                QByteArray::fromBase64(row[4].toString().toLatin1()), row[5].toBool(), row[6].toString().toLatin1() });
+    }
+}
 
 void Mirror::loadState()
 {
@@ -995,22 +1283,97 @@ void Mirror::loadState()
             || state.value(QStringLiteral("device")).toString() != m_deviceId) {
             return; // another folder or device: start afresh
         }
-        const QJsonArray records = state.value(QStringLiteral("records")).toArray();
-        m_known.reserve(records.size());
-        for (const QJsonValue& value : records) {
-            const QJsonArray row = value.toArray();
-            if (row.size() != 7) {
-                continue;
-            }
-            m_known.insert(row[0].toString(),
-                { row[1].toInteger(), row[2].toString(), row[3].toBool(),
-                    QByteArray::fromBase64(row[4].toString().toLatin1()), row[5].toBool(),
-                    row[6].toString().toLatin1() });
-        }
+        readRows(state.value(QStringLiteral("records")).toArray(), &m_known);
     } catch (const std::exception&) {
         // An unreadable state only costs a full comparison: every record is read and written again.
         m_known.clear();
     }
+}
+
+QString Mirror::intentPath() const
+{
+    return m_statePath.isEmpty() ? QString() : m_statePath + QStringLiteral(".intent");
+}
+
+namespace {
+
+QJsonArray rowOf(const QString& key, qint64 time, const QString& device, bool deleted, const QByteArray& hash,
+    bool pending, const QByteArray& stamp)
+{
+    return QJsonArray { key, time, device, deleted, QString::fromLatin1(hash.toBase64()), pending,
+        QString::fromLatin1(stamp) };
+}
+
+} // namespace
+
+void Mirror::writeIntent(const std::vector<std::pair<QString, Known>>& entries)
+{
+    if (intentPath().isEmpty()) {
+        return;
+    }
+    QJsonArray rows;
+    for (const auto& [key, known] : entries) {
+        rows.append(rowOf(key, known.time, known.device, known.deleted, known.hash, known.pending, known.stamp));
+    }
+    const QJsonObject intent { { QStringLiteral("folder"), m_folder }, { QStringLiteral("device"), m_deviceId },
+        { QStringLiteral("records"), rows } };
+    QSaveFile file(intentPath());
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(plimsworth::Json::encode(intent));
+        file.commit();
+    }
+}
+
+void Mirror::removeIntent()
+{
+    if (!intentPath().isEmpty() && !m_stateDirty) {
+        QFile::remove(intentPath());
+    }
+}
+
+// A note left by a pass that was cut short: each entry whose object now reads as noted (or is
+// gone, for a deletion) took effect and is known from here on; the others never happened.
+void Mirror::takeIntent()
+{
+    QFile file(intentPath());
+    if (intentPath().isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        return;
+    }
+    QHash<QString, Known> noted;
+    try {
+        const QJsonObject intent = plimsworth::Json::decode<QJsonObject>(file.readAll());
+        if (intent.value(QStringLiteral("folder")).toString() == m_folder
+            && intent.value(QStringLiteral("device")).toString() == m_deviceId) {
+            readRows(intent.value(QStringLiteral("records")).toArray(), &noted);
+        }
+    } catch (const std::exception&) {
+        noted.clear();
+    }
+    file.close();
+    if (!noted.isEmpty()) {
+        ObjectIndex index(*this);
+        plimsworth::ManagedObjectContext::TransientFaults transient(*m_context);
+        for (auto it = noted.cbegin(); it != noted.cend(); ++it) {
+            const qsizetype slash = it.key().indexOf(QLatin1Char('/'));
+            const auto entity = std::find_if(m_entities.begin(), m_entities.end(),
+                [&](const Entity& e) { return e.description->name == QStringView(it.key()).left(slash); });
+            if (entity == m_entities.end()) {
+                continue;
+            }
+            const ManagedObject* object = index[int(entity - m_entities.begin())].value(
+                QUuid::fromString(QStringView(it.key()).mid(slash + 1)));
+            const bool tookEffect = it->deleted
+                ? object == nullptr
+                : object != nullptr && recordHash(*object, nullptr, nullptr) == it->hash;
+            if (tookEffect) {
+                m_known.insert(it.key(), *it);
+                m_stateDirty = true;
+            }
+            transient.release();
+        }
+    }
+    saveState();
+    QFile::remove(intentPath());
 }
 
 void Mirror::saveState()
@@ -1021,8 +1384,7 @@ void Mirror::saveState()
     // Rows in an array: appending is linear where inserting tens of thousands of keys is not.
     QJsonArray records;
     for (auto it = m_known.cbegin(); it != m_known.cend(); ++it) {
-        records.append(QJsonArray { it.key(), it->time, it->device, it->deleted,
-            QString::fromLatin1(it->hash.toBase64()), it->pending, QString::fromLatin1(it->stamp) });
+        records.append(rowOf(it.key(), it->time, it->device, it->deleted, it->hash, it->pending, it->stamp));
     }
     const QJsonObject state { { QStringLiteral("folder"), m_folder }, { QStringLiteral("device"), m_deviceId },
         { QStringLiteral("records"), records } };

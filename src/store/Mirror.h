@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QFileSystemWatcher>
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
 #include <QSet>
@@ -27,6 +28,8 @@ class UserDefaults;
 } // namespace plimsworth
 
 namespace brindlet {
+
+class MirrorFolder;
 
 // Keeps the library in step with other machines through a folder they share (one a sync tool
 // keeps in step, or a network share).
@@ -65,6 +68,7 @@ public:
     struct PassResult {
         int applied = 0; // records applied to the context
         int skipped = 0; // files that are not records
+        int refused = 0; // links and other special files named like records, records over 16 MB
         int pending = 0; // records waiting for objects they refer to
         int deferred = 0; // records left for objects with unsaved local edits
         bool failed = false;
@@ -74,8 +78,12 @@ public:
     PassResult importPass(bool fullScan = true);
     // Writes the records of these objects (the context's saves call it).
     void exportObjects(const std::vector<plimsworth::ManagedObject*>& objects);
-    // Writes every object whose record the folder lacks or holds in another form.
+    // Writes every object whose record the folder lacks or holds in another form, and tombstones
+    // of objects this side knew that are gone; returns how many tombstones it wrote.
     int exportAll();
+    // The whole library was replaced (a restored backup): every object it brought back, changed
+    // or removed is a local change, newer than what the folder holds, so other machines follow.
+    void libraryReplaced();
 
     const QString& folder() const { return m_folder; }
     const QString& deviceId() const { return m_deviceId; }
@@ -109,7 +117,10 @@ private:
     struct Candidate;
     struct Scan;
     struct Applied;
+    struct Outgoing;
     class ObjectIndex;
+    // Per entity, the names in its folder.
+    using FolderListing = std::vector<QSet<QByteArray>>;
     // A file's modification time and size: the same stamp means the same content.
     struct FileStamp {
         qint64 seconds = 0;
@@ -121,21 +132,46 @@ private:
     bool folderUsable(QString* error) const;
     void reportFolderStatus();
     QByteArray recordHash(const plimsworth::ManagedObject& object, QJsonObject* fields, QJsonObject* references) const;
-    bool writeRecord(const Entity& entity, const QUuid& id, const QByteArray& bytes, QByteArray* stamp);
-    void exportOne(plimsworth::ManagedObject& object, qint64 now, int* written);
+    bool writeRecord(MirrorFolder& folder, const Entity& entity, const QUuid& id, const QByteArray& bytes,
+        QByteArray* stamp, QString* error);
+    static std::optional<QJsonObject> checkedRecord(const Entity& entity, const QUuid& id, const QByteArray& bytes);
+    static QByteArray contentHash(const QJsonObject& record);
+    bool adoptFolderRecord(MirrorFolder& folder, const Entity& entity, const QUuid& id, const QByteArray& hash,
+        bool deleted, Known& known);
+    FolderListing listRecords(MirrorFolder& folder) const;
+
+    // The steps of an export.
+    bool runExport(const std::vector<plimsworth::ManagedObject*>& objects, const FolderListing* listing);
+    void prepareOne(MirrorFolder& folder, plimsworth::ManagedObject& object, qint64 now, const FolderListing* listing,
+        std::vector<Outgoing>* outgoing);
+    bool folderHoldsNewer(MirrorFolder& folder, const Outgoing& item);
+    QString writeOutgoing(MirrorFolder& folder, std::vector<Outgoing>& outgoing);
     // The steps of an import pass.
     Scan readFolder(bool fullScan);
-    void readFile(int entity, int dirFd, const char* name, Scan* scan);
+    void readFile(MirrorFolder& folder, int entity, int folderFd, const char* name, Scan* scan);
     bool isNewToThisSide(const Candidate& candidate);
     std::vector<Applied> applyRecords(Scan& scan, ObjectIndex& index, PassResult* result);
+    plimsworth::ManagedObject* ownerOf(const plimsworth::ManagedObject& object) const;
+    QString keyOf(const plimsworth::ManagedObject& object) const;
+    void applyPartDeletions(
+        const std::vector<const Candidate*>& parts, ObjectIndex& index, std::vector<Applied>* applied);
+    bool ownersOutlive(const plimsworth::ManagedObject& part, const Candidate& deletion) const;
     void applyReferences(std::vector<Applied>& applied, ObjectIndex& index);
     void saveApplied(const std::vector<Applied>& applied, Scan& scan, PassResult* result, QString* error);
     void finishPass(const Scan& scan, PassResult* result, QString* error);
-    void reportPass(const QDateTime& began, const PassResult& result, const QString& error);
+    void reportPass(
+        const QDateTime& began, const PassResult& result, const QString& error, const QString& refusedReason);
+    static QString damageText(int skipped, int refused);
     bool breakFolderCycles();
     void pruneTombstones(qint64 now);
     void loadState();
     void saveState();
+    static void readRows(const QJsonArray& rows, QHash<QString, Known>* into);
+    // The note of what a pass is about to make known, kept until the state file has it.
+    QString intentPath() const;
+    void writeIntent(const std::vector<std::pair<QString, Known>>& entries);
+    void removeIntent();
+    void takeIntent();
     void schedulePoll();
 
     std::shared_ptr<plimsworth::ManagedObjectContext> m_context;
@@ -154,6 +190,7 @@ private:
     QHash<QString, qint64> m_deferred; // key -> time of a record left for an unsaved local edit
     QSet<const plimsworth::ManagedObject*> m_applying; // objects the running import pass applied
     bool m_stateDirty = false;
+    bool m_exportIncomplete = false; // the folder missed changes (unusable, or a write failed)
     bool m_started = false;
     QFileSystemWatcher m_watcher;
     plimsworth::Debouncer m_watchDebouncer { 0.5 };

@@ -1,6 +1,7 @@
 // Two libraries (two data folders) kept in step through one mirror folder.
 
 #include "store/Mirror.h"
+#include "foundation/Scheduler.h"
 #include "foundation/SyncMonitor.h"
 #include "foundation/objects/PersistentContainer.h"
 #include "store/Database.h"
@@ -15,6 +16,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -513,4 +517,241 @@ TEST_F(MirrorTest, BodiesNeverOpenedAreMirroredWholeAndNotKept)
     EXPECT_EQ(c.find<Snippet>(id)->detail()->text(), body);
     a.restart();
     EXPECT_EQ(a.find<Snippet>(id)->detail()->text(), body);
+}
+
+namespace {
+
+QString recordPath(const QString& mirror, const char* entity, const QUuid& id)
+{
+    return Mirror::recordsFolder(mirror, QString::fromLatin1(entity)) + QLatin1Char('/')
+        + id.toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".json");
+}
+
+void copyFile(const QString& from, const QString& to)
+{
+    QFile::remove(to);
+    if (QFile::exists(from)) {
+        ASSERT_TRUE(QFile::copy(from, to)) << from.toStdString();
+    }
+}
+
+} // namespace
+
+// A machine killed right after saving what it imported, before its state file says so, must not
+// take what it applied for its own edit at the next start and write it over a newer one.
+TEST_F(MirrorTest, KillAfterAnImportSaveNeverWritesTheImportBackOverANewerEdit)
+{
+    auto snippet = a.snippet(QStringLiteral("v1"), QStringLiteral("v1"));
+    a.save();
+    b.sync();
+
+    // B applies v2; its state files are caught as they are just after the store save.
+    const QString state = b.data.filePath(QStringLiteral("Brindlet.mirror.json"));
+    const QString stateAtKill = b.data.filePath(QStringLiteral("state-at-kill"));
+    const QString intentAtKill = b.data.filePath(QStringLiteral("intent-at-kill"));
+    QObject catcher;
+    QObject::connect(b.container->viewContext().get(), &plimsworth::ManagedObjectContext::didSave, &catcher, [&] {
+        copyFile(state, stateAtKill);
+        copyFile(state + QStringLiteral(".intent"), intentAtKill);
+    });
+    a.now += 1000;
+    snippet->setTitle(QStringLiteral("v2"));
+    a.save();
+    ASSERT_EQ(b.sync().applied, 1);
+    QObject::disconnect(b.container->viewContext().get(), nullptr, &catcher, nullptr);
+
+    // Meanwhile A moves on to v3.
+    a.now += 1000;
+    snippet->setTitle(QStringLiteral("v3"));
+    a.save();
+
+    // B was killed there: its files are as they were at the kill.
+    b.mirror.reset();
+    b.container.reset();
+    copyFile(stateAtKill, state);
+    copyFile(intentAtKill, state + QStringLiteral(".intent"));
+    b.now += 5000; // a later clock: a write-back would look like the newest edit
+    b.open();
+
+    EXPECT_EQ(b.find<Snippet>(*snippet->id())->title(), QStringLiteral("v3"));
+    EXPECT_EQ(a.sync().applied, 0);
+    EXPECT_EQ(snippet->title(), QStringLiteral("v3"));
+}
+
+// B killed while writing its edit: its state file is from before, and its note of the records it
+// was writing (what it meant them to be, no file stamps yet) is left. Its next start neither takes
+// its own edit for a new one nor writes it over the newer edit A made meanwhile.
+TEST_F(MirrorTest, KillDuringAnExportNeitherRewritesNorOverwrites)
+{
+    auto snippet = b.snippet(QStringLiteral("v1"), QString());
+    b.save();
+    a.sync();
+    const QString state = b.data.filePath(QStringLiteral("Brindlet.mirror.json"));
+    const QString before = b.data.filePath(QStringLiteral("state-before"));
+    copyFile(state, before);
+    b.now += 1000;
+    snippet->setTitle(QStringLiteral("v2 from B"));
+    b.save();
+    a.sync();
+    a.now = b.now + 1000;
+    a.find<Snippet>(*snippet->id())->setTitle(QStringLiteral("v3 from A"));
+    a.save();
+
+    b.mirror.reset();
+    b.container.reset();
+    QFile after(state);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    QJsonObject intent = QJsonDocument::fromJson(after.readAll()).object();
+    after.close();
+    QJsonArray rows;
+    for (const QJsonValue& row : intent.value(QStringLiteral("records")).toArray()) {
+        QJsonArray noted = row.toArray();
+        noted[6] = QString(); // not written yet as far as the note knows
+        rows.append(noted);
+    }
+    intent.insert(QStringLiteral("records"), rows);
+    QFile note(state + QStringLiteral(".intent"));
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.write(QJsonDocument(intent).toJson());
+    note.close();
+    copyFile(before, state);
+    b.now += 5000;
+    b.open();
+    EXPECT_EQ(b.find<Snippet>(*snippet->id())->title(), QStringLiteral("v3 from A"));
+    a.sync();
+    EXPECT_EQ(a.find<Snippet>(*snippet->id())->title(), QStringLiteral("v3 from A"));
+}
+
+TEST_F(MirrorTest, PendingRecordsNeverOverrideALaterLocalEditAndItsEditTravels)
+{
+    auto folder = a.folder(QStringLiteral("Later"));
+    auto snippet = a.snippet(QStringLiteral("from A"), QStringLiteral("body"));
+    snippet->setFolder(folder);
+    a.save();
+    const QString folderRecord = recordPath(shared.path(), "Folder", *folder->id());
+    const QString aside = shared.filePath(QStringLiteral("aside.json"));
+    ASSERT_TRUE(QFile::rename(folderRecord, aside));
+    EXPECT_EQ(b.sync().pending, 1);
+
+    // B renames its copy while the folder is still missing.
+    b.now = a.now + 1000;
+    auto copy = b.find<Snippet>(*snippet->id());
+    copy->setTitle(QStringLiteral("renamed on B"));
+    b.save();
+    b.sync();
+    EXPECT_EQ(copy->title(), QStringLiteral("renamed on B"));
+    a.sync();
+    EXPECT_EQ(snippet->title(), QStringLiteral("renamed on B"));
+
+    ASSERT_TRUE(QFile::rename(aside, folderRecord));
+    b.sync();
+    a.sync();
+    EXPECT_EQ(copy->title(), QStringLiteral("renamed on B"));
+    EXPECT_EQ(snippet->title(), QStringLiteral("renamed on B"));
+    EXPECT_EQ(b.all<Folder>().size(), 1);
+}
+
+TEST_F(MirrorTest, RenameAfterDeleteBringsTheWholeSnippetBackOnBothSides)
+{
+    auto snippet = a.snippet(QStringLiteral("kept"), QStringLiteral("the body"));
+    a.save();
+    b.sync();
+    const QUuid id = *snippet->id();
+
+    a.now += 1000;
+    a.context().deleteObject(snippet.get());
+    a.save();
+    b.now = a.now + 1000; // renamed on B after the delete, before B saw it
+    b.find<Snippet>(id)->setTitle(QStringLiteral("renamed"));
+    b.save();
+
+    for (int round = 0; round < 3; ++round) {
+        a.now += 1000;
+        b.now += 1000;
+        a.sync();
+        b.sync();
+    }
+    for (Side* side : { &a, &b }) {
+        auto copy = side->find<Snippet>(id);
+        ASSERT_TRUE(copy) << side->device.toStdString();
+        EXPECT_EQ(copy->title(), QStringLiteral("renamed"));
+        ASSERT_TRUE(copy->detail()) << side->device.toStdString();
+        EXPECT_EQ(copy->detail()->text(), QStringLiteral("the body"));
+    }
+    EXPECT_EQ(a.sync().applied, 0);
+    EXPECT_EQ(b.sync().applied, 0);
+
+    // A delete after the rename still deletes it everywhere.
+    a.now += 10'000;
+    a.context().deleteObject(a.find<Snippet>(id).get());
+    a.save();
+    b.sync();
+    a.sync();
+    EXPECT_FALSE(b.find<Snippet>(id));
+    EXPECT_TRUE(b.all<SnippetDetail>().isEmpty());
+    EXPECT_TRUE(a.all<SnippetDetail>().isEmpty());
+}
+
+TEST_F(MirrorTest, EditsMadeWhileTheFolderWasAwayArriveWithoutARestart)
+{
+    auto snippet = a.snippet(QStringLiteral("before"), QString());
+    a.save();
+    b.sync();
+    const QString away = shared.path() + QStringLiteral("-away");
+    ASSERT_TRUE(QDir().rename(shared.path(), away));
+
+    a.now += 1000;
+    snippet->setTitle(QStringLiteral("edited while away"));
+    a.save();
+    ASSERT_TRUE(QDir().rename(away, shared.path()));
+
+    // The next save, of anything, carries it.
+    a.now += 1000;
+    a.folder(QStringLiteral("unrelated"));
+    a.save();
+    b.sync();
+    EXPECT_EQ(b.find<Snippet>(*snippet->id())->title(), QStringLiteral("edited while away"));
+}
+
+TEST(MirrorPollTest, TheNextPollWritesWhatTheFolderMissed)
+{
+    plimsworth::ScopedVirtualScheduler scheduler;
+    QTemporaryDir shared;
+    Side a { shared.path(), QStringLiteral("AAAAAAAA-0000-0000-0000-000000000000") };
+    Side b { shared.path(), QStringLiteral("BBBBBBBB-0000-0000-0000-000000000000") };
+    auto snippet = a.snippet(QStringLiteral("before"), QString());
+    a.save();
+    b.sync();
+    const QString away = shared.path() + QStringLiteral("-away");
+    ASSERT_TRUE(QDir().rename(shared.path(), away));
+    a.now += 1000;
+    snippet->setTitle(QStringLiteral("edited while away"));
+    a.save();
+    ASSERT_TRUE(QDir().rename(away, shared.path()));
+
+    scheduler->advance(Mirror::pollInterval);
+    b.sync();
+    EXPECT_EQ(b.find<Snippet>(*snippet->id())->title(), QStringLiteral("edited while away"));
+}
+
+TEST_F(MirrorTest, AnEmptiedOrNewFolderIsRefilledFromTheLibrary)
+{
+    auto snippet = a.snippet(QStringLiteral("kept"), QStringLiteral("body"));
+    a.folder(QStringLiteral("folder"));
+    a.save();
+    b.sync();
+    const QStringList before = recordFiles(shared.path());
+    ASSERT_EQ(before.size(), 3);
+
+    // Emptied (by hand, or a sync tool starting over): the next start writes everything again.
+    ASSERT_TRUE(QDir(shared.filePath(QStringLiteral("records"))).removeRecursively());
+    a.restart();
+    EXPECT_EQ(recordFiles(shared.path()), before);
+
+    // A machine that joins now gets the whole library, and nothing changes on B.
+    QTemporaryDir fresh;
+    Side c { shared.path(), QStringLiteral("CCCCCCCC-0000-0000-0000-000000000000") };
+    EXPECT_EQ(c.find<Snippet>(*snippet->id())->detail()->text(), QStringLiteral("body"));
+    EXPECT_EQ(c.all<Folder>().size(), 1);
+    EXPECT_EQ(b.sync().applied, 0);
 }

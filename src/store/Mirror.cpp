@@ -570,8 +570,10 @@ QString Mirror::writeOutgoing(MirrorFolder& folder, std::vector<Outgoing>& outgo
             continue; // another machine's newer record: the next import applies it
         }
         QByteArray stamp;
-        if (!writeRecord(folder, *item.entity, item.id, item.bytes, &stamp, &error)) {
-            break;
+        QString failed;
+        if (!writeRecord(folder, *item.entity, item.id, item.bytes, &stamp, &failed)) {
+            error = error.isEmpty() ? failed : error; // the others still go: one refused folder blocks no other
+            continue;
         }
         item.next.stamp = stamp;
         m_known[item.key] = item.next;

@@ -755,3 +755,72 @@ TEST_F(MirrorTest, AnEmptiedOrNewFolderIsRefilledFromTheLibrary)
     EXPECT_EQ(c.all<Folder>().size(), 1);
     EXPECT_EQ(b.sync().applied, 0);
 }
+
+#include "store/BackupService.h"
+
+// With sync on, restoring a backup is a change of every object it brings back or removes: the
+// other machine ends with the restored library, whatever tombstones were written before.
+TEST(MirrorRestoreTest, ARestoredLibraryReachesTheOtherMachine)
+{
+    QTemporaryDir shared;
+    QTemporaryDir documents;
+    QTemporaryDir storageRoot;
+    Database database;
+    database.showAlert = [](const QString&) {};
+    database.enablesSync = [] { return true; };
+    database.mirrorFolder = [&] { return shared.path(); };
+    database.setContainer(database.makeContainer(true));
+    testsupport::drainMainQueue();
+    ASSERT_NE(database.mirror(), nullptr);
+    durrowcache::Options options;
+    options.folder = QStringLiteral("Backups");
+    options.directoryUrl = storageRoot.path();
+    BackupService service(
+        database, [&] { return documents.path(); }, options);
+    auto context = database.viewContext();
+
+    auto kept = context->insert<Snippet>();
+    kept->setId(QUuid::createUuid());
+    kept->setTitle(QStringLiteral("deleted, then restored"));
+    auto changed = context->insert<Snippet>();
+    changed->setId(QUuid::createUuid());
+    changed->setTitle(QStringLiteral("as backed up"));
+    database.save();
+    QString error;
+    ASSERT_TRUE(service.backup(&error)) << error.toStdString();
+    const QUuid keptId = *kept->id();
+    const QUuid changedId = *changed->id();
+
+    Side b { shared.path(), QStringLiteral("BBBBBBBB-0000-0000-0000-000000000000") };
+    b.now = QDateTime::currentMSecsSinceEpoch();
+    ASSERT_TRUE(b.find<Snippet>(keptId));
+
+    // After the backup: one deleted, one renamed, one added, all mirrored.
+    context->deleteObject(kept.get());
+    changed->setTitle(QStringLiteral("renamed after the backup"));
+    auto added = context->insert<Snippet>();
+    added->setId(QUuid::createUuid());
+    const QUuid addedId = *added->id();
+    database.save();
+    b.sync();
+    ASSERT_FALSE(b.find<Snippet>(keptId));
+    ASSERT_TRUE(b.find<Snippet>(addedId));
+
+    ASSERT_TRUE(service.restore(service.backups().last(), &error)) << error.toStdString();
+    testsupport::drainMainQueue();
+    b.sync();
+    EXPECT_TRUE(b.find<Snippet>(keptId));
+    ASSERT_TRUE(b.find<Snippet>(changedId));
+    EXPECT_EQ(b.find<Snippet>(changedId)->title(), QStringLiteral("as backed up"));
+    EXPECT_FALSE(b.find<Snippet>(addedId));
+    auto library = [](plimsworth::ManagedObjectContext& of) {
+        QMap<QUuid, QString> titles;
+        const auto snippets = of.fetch(plimsworth::FetchRequest<Snippet>()).value_or(QList<ObjectRef<Snippet>>());
+        for (const auto& snippet : snippets) {
+            titles.insert(*snippet->id(), snippet->title().value_or(QString()));
+        }
+        return titles;
+    };
+    EXPECT_EQ(library(b.context()), library(*database.viewContext()));
+    database.setContainer(nullptr);
+}

@@ -256,19 +256,32 @@ bool Mirror::folderUsable(QString* error) const
 
 void Mirror::reportFolderStatus()
 {
-    if (m_monitor == nullptr) {
-        return;
+    if (m_monitor != nullptr) {
+        reportFolderStatus(*m_monitor, m_folder);
     }
-    m_monitor->setNetworkAvailable(true); // a folder on this machine or a mount the system keeps
-    const QFileInfo info(m_folder);
-    if (m_folder.isEmpty()) {
-        m_monitor->setAccountStatus(SyncMonitor::AccountStatus::noAccount);
+}
+
+void Mirror::reportFolderStatus(SyncMonitor& monitor, const QString& folder)
+{
+    monitor.setNetworkAvailable(true); // a folder on this machine or a mount the system keeps
+    const QFileInfo info(folder);
+    if (folder.isEmpty()) {
+        monitor.setAccountStatus(SyncMonitor::AccountStatus::noAccount);
     } else if (!info.exists() || !info.isDir()) {
-        m_monitor->setAccountStatus(SyncMonitor::AccountStatus::temporarilyUnavailable);
+        monitor.setAccountStatus(SyncMonitor::AccountStatus::temporarilyUnavailable);
     } else if (!info.isWritable()) {
-        m_monitor->setAccountStatus(SyncMonitor::AccountStatus::restricted);
+        monitor.setAccountStatus(SyncMonitor::AccountStatus::restricted);
     } else {
-        m_monitor->setAccountStatus(SyncMonitor::AccountStatus::available);
+        monitor.setAccountStatus(SyncMonitor::AccountStatus::available);
+    }
+}
+
+void Mirror::showPendingSetup(SyncMonitor& monitor, const QString& folder)
+{
+    monitor.setMirroring(true);
+    reportFolderStatus(monitor, folder);
+    if (!folder.isEmpty()) {
+        monitor.setSetupState(SyncMonitor::StageState::inProgress(nowDate()));
     }
 }
 

@@ -99,6 +99,10 @@ public:
     // The mirror folder kept in `defaults` (empty when none is chosen).
     static QString folderSetting(plimsworth::UserDefaults& defaults);
     static void setFolderSetting(plimsworth::UserDefaults& defaults, const QString& folder);
+    // Tells `monitor` that a mirror onto `folder` is about to be set up (sync switched on, the
+    // rebuild pending): the folder as it is now, and the setup in progress. Without a folder it
+    // says none is set.
+    static void showPendingSetup(plimsworth::SyncMonitor& monitor, const QString& folder);
 
 signals:
     // An import pass applied records (also posted as "storeRemoteChange").
@@ -131,6 +135,7 @@ private:
 
     bool folderUsable(QString* error) const;
     void reportFolderStatus();
+    static void reportFolderStatus(plimsworth::SyncMonitor& monitor, const QString& folder);
     QByteArray recordHash(const plimsworth::ManagedObject& object, QJsonObject* fields, QJsonObject* references) const;
     bool writeRecord(MirrorFolder& folder, const Entity& entity, const QUuid& id, const QByteArray& bytes,
         QByteArray* stamp, QString* error);

@@ -93,7 +93,7 @@ void SyncSettingsView::syncNow(Database& database)
 {
     database.save();
     if (Mirror* mirror = database.mirror()) {
-        mirror->importPass();
+        mirror->requestPass(true); // in the background; the panel shows it until it ends
     }
 }
 

@@ -12,10 +12,12 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QSaveFile>
+#include <QThreadPool>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -31,6 +33,9 @@
 
 namespace brindlet {
 
+using mirror::checkedRecord;
+using mirror::idText;
+using mirror::stampOf;
 using plimsworth::AttributeType;
 using plimsworth::ManagedObject;
 using plimsworth::ObjectValue;
@@ -41,31 +46,7 @@ namespace {
 
 const QString deviceKey = QStringLiteral("mirrorDeviceID");
 const QString folderKey = QStringLiteral("mirrorFolder");
-const QString suffix = QStringLiteral(".json");
-
-QString idText(const QUuid& id)
-{
-    return id.toString(QUuid::WithoutBraces).toUpper();
-}
-
-// "<UUID>.json" in upper case, as this side writes them; anything else is not a record.
-std::optional<QUuid> idOfFileName(QStringView name)
-{
-    if (name.size() != 36 + suffix.size() || !name.endsWith(suffix)) {
-        return std::nullopt;
-    }
-    const QStringView text = name.first(36);
-    for (QChar c : text) {
-        if (c.isLower()) {
-            return std::nullopt;
-        }
-    }
-    const QUuid id = QUuid::fromString(text);
-    if (id.isNull()) {
-        return std::nullopt;
-    }
-    return id;
-}
+const QString& suffix = mirror::recordSuffix;
 
 QJsonValue jsonOf(const ObjectValue& value)
 {
@@ -111,12 +92,6 @@ std::optional<ObjectValue> valueOf(const QJsonValue& json, AttributeType type)
         return json.isBool() ? std::optional<ObjectValue>(json.toBool()) : std::nullopt;
     }
     return std::nullopt;
-}
-
-QByteArray stampOf(const struct stat& info)
-{
-    return QByteArray::number(qint64(info.st_mtim.tv_sec)) + '.' + QByteArray::number(qint64(info.st_mtim.tv_nsec))
-        + ':' + QByteArray::number(qint64(info.st_size));
 }
 
 bool isNewer(qint64 time, const QString& device, qint64 knownTime, const QString& knownDevice)
@@ -191,7 +166,7 @@ Mirror::Mirror(std::shared_ptr<plimsworth::ManagedObjectContext> context, QStrin
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] {
         m_watchDebouncer.schedule([this, alive = std::weak_ptr<bool>(m_alive)] {
             if (alive.lock()) {
-                importPass();
+                requestPass(false); // only folders whose listing changed, only files that changed
             }
         });
     });
@@ -315,7 +290,11 @@ void Mirror::start()
     }
     if (ready) {
         exportAll();
-        importPass();
+        if (passesInBackground) {
+            requestPass(true);
+        } else {
+            importPass();
+        }
     }
     schedulePoll();
 }
@@ -337,7 +316,7 @@ void Mirror::schedulePoll()
         }
         // Every tenth poll looks at every file (a record rewritten in place leaves its folder's
         // time as it was); the others only into folders that changed.
-        importPass(++m_polls % 10 == 0);
+        requestPass(++m_polls % 10 == 0);
         schedulePoll();
     });
 }
@@ -422,7 +401,7 @@ bool Mirror::adoptFolderRecord(
     if (fd < 0 || folder.read(fd, QFile::encodeName(idText(id) + suffix), &bytes, &info) != MirrorFolder::Read::ok) {
         return false;
     }
-    const std::optional<QJsonObject> record = checkedRecord(entity, id, bytes);
+    const std::optional<QJsonObject> record = checkedRecord(entity.description->name, id, bytes);
     if (!record || record->value(QStringLiteral("deleted")).toBool() != deleted
         || (!deleted && contentHash(*record) != hash)) {
         return false;
@@ -500,7 +479,7 @@ bool Mirror::folderHoldsNewer(MirrorFolder& folder, const Outgoing& item)
     if (fd < 0 || folder.read(fd, QFile::encodeName(idText(item.id) + suffix), &bytes) != MirrorFolder::Read::ok) {
         return false;
     }
-    const std::optional<QJsonObject> record = checkedRecord(*item.entity, item.id, bytes);
+    const std::optional<QJsonObject> record = checkedRecord(item.entity->description->name, item.id, bytes);
     return record
         && isNewer(record->value(QStringLiteral("modifiedAt")).toInteger(),
             record->value(QStringLiteral("device")).toString(), item.next.time, item.next.device);
@@ -618,8 +597,15 @@ Mirror::FolderListing Mirror::listRecords(MirrorFolder& folder) const
 
 void Mirror::libraryReplaced()
 {
+    // A pass under way holds objects of the library as it was: it is dropped, and run again.
+    const bool passing = m_pass != nullptr;
+    ++m_generation;
+    m_pass.reset();
     if (m_started) {
         exportAll();
+    }
+    if (passing) {
+        requestPass(true);
     }
 }
 
@@ -678,30 +664,6 @@ int Mirror::exportAll()
 
 // ---- Import ----
 
-// One record file found new or changed, read and checked.
-struct Mirror::Candidate {
-    int entity;
-    QUuid id;
-    QString key;
-    QByteArray fileName;
-    FileStamp fileStamp;
-    QJsonObject record;
-    QByteArray stamp;
-    qint64 time;
-    QString device;
-    bool deleted;
-};
-
-// What reading the folder found: the records to decide on, and per entity the folder's stamp
-// when every file in it ended settled.
-struct Mirror::Scan {
-    std::vector<Candidate> candidates;
-    std::vector<std::optional<FileStamp>> folderStamps;
-    int skipped = 0;
-    int refused = 0;
-    QString refusedReason; // the last one
-};
-
 // A record taken into the context.
 struct Mirror::Applied {
     const Candidate* candidate;
@@ -750,210 +712,219 @@ private:
     std::vector<QHash<QUuid, ManagedObject*>> m_byEntity;
 };
 
-Mirror::PassResult Mirror::importPass(bool fullScan)
-{
+// One import pass: what the scan found, and how far applying it has come.
+struct Mirror::PassRun {
+    explicit PassRun(const Mirror& mirror)
+        : index(mirror)
+    {
+    }
+    QDateTime began;
+    Scan scan;
     PassResult result;
-    const QDateTime began = nowDate();
+    QString error;
+    ObjectIndex index;
+    std::size_t next = 0; // the next candidate to apply
+    std::vector<const Candidate*> parts; // deletions of parts, decided at the end
+    bool sliced = false;
+};
+
+std::unique_ptr<Mirror::PassRun> Mirror::beginPass()
+{
+    auto run = std::make_unique<PassRun>(*this);
+    run->began = nowDate();
     reportFolderStatus();
     QString error;
     if (!folderUsable(&error)) {
-        result.failed = true;
+        run->result.failed = true;
         if (m_monitor != nullptr) {
-            m_monitor->setImportState(SyncMonitor::StageState::failed(began, nowDate(), error));
+            m_monitor->setImportState(SyncMonitor::StageState::failed(run->began, nowDate(), error));
             m_monitor->setLastError(error);
         }
-        return result;
+        return run;
     }
     if (m_monitor != nullptr) {
-        m_monitor->setImportState(SyncMonitor::StageState::inProgress(began));
+        m_monitor->setImportState(SyncMonitor::StageState::inProgress(run->began));
     }
-
-    Scan scan = readFolder(fullScan);
-    result.skipped = scan.skipped;
-    result.refused = scan.refused;
-    ObjectIndex index(*this);
-    std::vector<Applied> applied = applyRecords(scan, index, &result);
-    applyReferences(applied, index);
-    saveApplied(applied, scan, &result, &error);
-    finishPass(scan, &result, &error);
-    reportPass(began, result, error, scan.refusedReason);
-    return result;
+    return run;
 }
 
-Mirror::Scan Mirror::readFolder(bool fullScan)
+mirror::ScanInput Mirror::scanInput(bool fullScan) const
 {
-    Scan scan;
-    scan.folderStamps.resize(m_entities.size());
-    const qint64 passStart = QDateTime::currentSecsSinceEpoch();
-    MirrorFolder folder(m_folder);
-    for (int e = 0; e < int(m_entities.size()); ++e) {
-        const Entity& entity = m_entities[e];
-        QString error;
-        const int folderFd = folder.entityFolder(entity.description->name, false, &error);
-        struct stat folderInfo { };
-        if (folderFd < 0 || ::fstat(folderFd, &folderInfo) != 0) {
-            if (QFileInfo(entity.folder).isSymLink()) {
-                ++scan.refused; // a link put in place of the folder: nothing read through it
-                scan.refusedReason = error;
+    mirror::ScanInput input;
+    input.folder = m_folder;
+    for (const Entity& entity : m_entities) {
+        input.entityNames << entity.description->name;
+    }
+    input.known = m_known;
+    input.settled = m_settled;
+    input.folderStamps = m_folderStamps;
+    input.badFiles = m_badFiles;
+    input.fullScan = fullScan;
+    return input;
+}
+
+// What the scan learnt of the folder, kept for the next passes.
+void Mirror::takeScan(const Scan& scan)
+{
+    for (int e : scan.foldersRead) {
+        m_folderStamps[std::size_t(e)].reset();
+    }
+    for (const auto& [e, file] : scan.settled) {
+        m_settled[std::size_t(e)].insert(file.first, file.second);
+    }
+    for (auto it = scan.badFiles.cbegin(); it != scan.badFiles.cend(); ++it) {
+        m_badFiles.insert(it.key(), it.value());
+    }
+    for (const QString& path : scan.goodFiles) {
+        m_badFiles.remove(path);
+    }
+}
+
+Mirror::PassResult Mirror::importPass(bool fullScan)
+{
+    if (m_pass) {
+        // This pass does the work of the one under way, whose findings are dropped.
+        ++m_generation;
+        m_pass.reset();
+    }
+    std::unique_ptr<PassRun> run = beginPass();
+    if (run->result.failed) {
+        return run->result;
+    }
+    run->scan = mirror::scanFolder(scanInput(fullScan));
+    takeScan(run->scan);
+    while (!applySlice(*run, false)) { }
+    finishRun(*run);
+    return run->result;
+}
+
+void Mirror::requestPass(bool fullScan)
+{
+    if (m_pass) {
+        m_passAgain = true; // the folder changed again while this pass runs
+        m_passAgainFull = m_passAgainFull || fullScan;
+        return;
+    }
+    std::unique_ptr<PassRun> run = beginPass();
+    if (run->result.failed) {
+        emit passFinished(run->result);
+        return;
+    }
+    m_pass = std::move(run);
+    const quint64 generation = ++m_generation;
+    auto input = std::make_shared<const mirror::ScanInput>(scanInput(fullScan));
+    // The folder is listed and read off the main thread; the main queue applies what it found.
+    QThreadPool::globalInstance()->start([this, input, generation, alive = std::weak_ptr<bool>(m_alive)] {
+        auto scan = std::make_shared<Scan>(mirror::scanFolder(*input));
+        plimsworth::runOnMainQueue([this, scan, generation, alive] {
+            if (!alive.lock() || generation != m_generation || !m_pass) {
+                return; // the mirror went, or a restore or a direct pass replaced this one
             }
-            continue;
-        }
-        const FileStamp folderStamp { qint64(folderInfo.st_mtim.tv_sec), qint64(folderInfo.st_mtim.tv_nsec),
-            qint64(folderInfo.st_size) };
-        if (!fullScan && m_folderStamps[e] == folderStamp) {
-            continue; // no file was added, renamed or removed in it
-        }
-        m_folderStamps[e].reset();
-        // A folder changed within the last second may change again without a new stamp (the
-        // clock of file times is coarse): it is not taken as settled.
-        if (folderStamp.seconds < passStart - 1) {
-            scan.folderStamps[e] = folderStamp;
-        }
-        DIR* dir = ::fdopendir(::dup(folderFd));
-        if (dir == nullptr) {
-            continue;
-        }
-        ::rewinddir(dir);
-        while (const dirent* item = ::readdir(dir)) {
-            const char* name = item->d_name;
-            if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
-                continue;
+            m_pass->scan = std::move(*scan);
+            takeScan(m_pass->scan);
+            continuePass(generation);
+        });
+    });
+}
+
+void Mirror::continuePass(quint64 generation)
+{
+    if (!applySlice(*m_pass, true)) {
+        // Another turn of the main queue for the rest: the window stays responsive between.
+        plimsworth::runOnMainQueue([this, generation, alive = std::weak_ptr<bool>(m_alive)] {
+            if (alive.lock() && generation == m_generation && m_pass) {
+                continuePass(generation);
             }
-            readFile(folder, e, folderFd, name, &scan);
-        }
-        ::closedir(dir);
+        });
+        return;
     }
-    return scan;
-}
-
-std::optional<QJsonObject> Mirror::checkedRecord(const Entity& entity, const QUuid& id, const QByteArray& bytes)
-{
-    try {
-        QJsonObject record = plimsworth::Json::decode<QJsonObject>(bytes);
-        const bool valid = record.value(QStringLiteral("recordType")).toString() == entity.description->name
-            && QUuid::fromString(record.value(QStringLiteral("id")).toString()) == id
-            && record.value(QStringLiteral("modifiedAt")).isDouble()
-            && record.value(QStringLiteral("device")).isString() && record.value(QStringLiteral("deleted")).isBool()
-            && (record.value(QStringLiteral("deleted")).toBool()
-                || (record.value(QStringLiteral("fields")).isObject()
-                    && record.value(QStringLiteral("references")).isObject()));
-        return valid ? std::optional<QJsonObject>(std::move(record)) : std::nullopt;
-    } catch (const std::exception&) {
-        return std::nullopt;
+    std::unique_ptr<PassRun> run = std::move(m_pass);
+    finishRun(*run);
+    // Records sliced apart from the objects they refer to are read again at once.
+    const bool again = m_passAgain || (run->sliced && run->result.pending > 0);
+    const bool full = m_passAgainFull;
+    m_passAgain = false;
+    m_passAgainFull = false;
+    if (again) {
+        requestPass(full);
     }
 }
 
-void Mirror::readFile(MirrorFolder& folder, int e, int folderFd, const char* name, Scan* scan)
+bool Mirror::applySlice(PassRun& run, bool budgeted)
 {
-    const Entity& entity = m_entities[e];
-    const QByteArray rawName = QByteArray::fromRawData(name, qsizetype(std::strlen(name)));
-    struct stat info { };
-    const bool exists = MirrorFolder::status(folderFd, rawName, &info);
-    const bool regular = exists && S_ISREG(info.st_mode);
-    const FileStamp fileStamp { qint64(info.st_mtim.tv_sec), qint64(info.st_mtim.tv_nsec), qint64(info.st_size) };
-    if (regular && m_settled[e].value(rawName, FileStamp { -1, -1, -1 }) == fileStamp) {
-        return;
-    }
-    const QString fileName = QFile::decodeName(name);
-    const std::optional<QUuid> id = idOfFileName(fileName);
-    if (!id) {
-        ++scan->skipped; // conflict copies, partial downloads, other files
-        scan->folderStamps[e].reset();
-        return;
-    }
-    const QString path = QDir(entity.folder).filePath(fileName);
-    if (!regular || info.st_size > MirrorFolder::maxRecordSize) {
-        if (exists) {
-            // A link or other special file named like a record, or a record too large to read.
-            ++scan->refused;
-            scan->refusedReason = regular ? QStringLiteral("%1 is larger than 16 MB.").arg(path)
-                                          : QStringLiteral("%1 is a link or not a file.").arg(path);
-        }
-        scan->folderStamps[e].reset();
-        return;
-    }
-    const QByteArray stamp = stampOf(info);
-    const QString key = entity.description->name + QLatin1Char('/') + idText(*id);
-    const auto known = m_known.constFind(key);
-    if (known != m_known.constEnd() && known->stamp == stamp && !known->pending) {
-        m_settled[e].insert(QByteArray(name), fileStamp);
-        return;
-    }
-    if (m_badFiles.value(path) == stamp) {
-        ++scan->skipped;
-        scan->folderStamps[e].reset();
-        return;
-    }
-    QByteArray bytes;
-    const MirrorFolder::Read read = folder.read(folderFd, rawName, &bytes);
-    if (read == MirrorFolder::Read::notAFile || read == MirrorFolder::Read::tooLarge) {
-        ++scan->refused; // replaced since it was looked at
-        scan->refusedReason = QStringLiteral("%1 is a link, not a file, or larger than 16 MB.").arg(path);
-        scan->folderStamps[e].reset();
-        return;
-    }
-    std::optional<QJsonObject> record;
-    if (read == MirrorFolder::Read::ok) {
-        record = checkedRecord(entity, *id, bytes);
-    }
-    if (!record) {
-        m_badFiles.insert(path, stamp);
-        ++scan->skipped;
-        scan->folderStamps[e].reset();
-        return;
-    }
-    m_badFiles.remove(path);
-    const qint64 time = record->value(QStringLiteral("modifiedAt")).toInteger();
-    const QString device = record->value(QStringLiteral("device")).toString();
-    const bool deleted = record->value(QStringLiteral("deleted")).toBool();
-    scan->candidates.push_back(
-        { e, *id, key, QByteArray(name), fileStamp, std::move(*record), stamp, time, device, deleted });
-}
-
-std::vector<Mirror::Applied> Mirror::applyRecords(Scan& scan, ObjectIndex& index, PassResult* result)
-{
+    QElapsedTimer timer;
+    timer.start();
     std::vector<Applied> applied;
-    std::vector<const Candidate*> parts;
-    for (const Candidate& candidate : scan.candidates) {
-        if (!isNewToThisSide(candidate)) {
-            continue;
+    const std::size_t count = run.scan.candidates.size();
+    while (run.next < count) {
+        applyRecord(run.scan.candidates[run.next++], run, &applied);
+        if (budgeted && run.next < count && (timer.elapsed() >= sliceMilliseconds || applied.size() >= sliceRecords)) {
+            run.sliced = true;
+            break;
         }
-        const Entity& entity = m_entities[candidate.entity];
-        ManagedObject* local = index[candidate.entity].value(candidate.id);
-        if (local != nullptr && local->hasChanges()) {
-            ++result->deferred; // the unsaved edit is saved later, as the newer change
-            scan.folderStamps[candidate.entity].reset();
-            m_deferred.insert(candidate.key, std::max(m_deferred.value(candidate.key), candidate.time));
-            continue;
-        }
-        if (candidate.deleted) {
-            if (local != nullptr && ownerOf(*local) != nullptr) {
-                parts.push_back(&candidate); // decided once the owners' own records are in
-                continue;
-            }
-            if (local != nullptr) {
-                m_context->deleteObject(local);
-                index[candidate.entity].remove(candidate.id);
-            }
-            applied.push_back({ &candidate, local });
-            continue;
-        }
-        if (local == nullptr) {
-            local = m_context->insertObject(entity.description->name).get();
-            local->setValue(entity.idProperty, candidate.id);
-            index[candidate.entity].insert(candidate.id, local);
-        }
-        const QJsonObject fields = candidate.record.value(QStringLiteral("fields")).toObject();
-        for (int p : entity.fields) {
-            const PropertyDescription& property = entity.description->properties[p];
-            if (const auto value = valueOf(fields.value(property.name), property.attributeType)) {
-                local->setValue(p, *value);
-            }
-        }
-        applied.push_back({ &candidate, local });
     }
-    applyPartDeletions(parts, index, &applied);
-    return applied;
+    const bool last = run.next >= count;
+    if (last) {
+        applyPartDeletions(run.parts, run.index, &applied);
+    }
+    applyReferences(applied, run.index);
+    saveApplied(applied, run.scan, &run.result, &run.error);
+    return last;
+}
+
+void Mirror::finishRun(PassRun& run)
+{
+    run.result.skipped = run.scan.skipped;
+    run.result.refused = run.scan.refused;
+    run.result.read = run.scan.read;
+    finishPass(run.scan, &run.result, &run.error);
+    reportPass(run.began, run.result, run.error, run.scan.refusedReason);
+    emit passFinished(run.result);
+}
+
+bool Mirror::isPassing() const
+{
+    return m_pass != nullptr;
+}
+
+void Mirror::applyRecord(const Candidate& candidate, PassRun& run, std::vector<Applied>* applied)
+{
+    if (!isNewToThisSide(candidate)) {
+        return;
+    }
+    const Entity& entity = m_entities[candidate.entity];
+    ManagedObject* local = run.index[candidate.entity].value(candidate.id);
+    if (local != nullptr && (local->hasChanges() || local->isDeleted())) {
+        ++run.result.deferred; // the unsaved edit is saved later, as the newer change
+        run.scan.folderStamps[candidate.entity].reset();
+        m_deferred.insert(candidate.key, std::max(m_deferred.value(candidate.key), candidate.time));
+        return;
+    }
+    if (candidate.deleted) {
+        if (local != nullptr && ownerOf(*local) != nullptr) {
+            run.parts.push_back(&candidate); // decided once the owners' own records are in
+            return;
+        }
+        if (local != nullptr) {
+            m_context->deleteObject(local);
+            run.index[candidate.entity].remove(candidate.id);
+        }
+        applied->push_back({ &candidate, local });
+        return;
+    }
+    if (local == nullptr) {
+        local = m_context->insertObject(entity.description->name).get();
+        local->setValue(entity.idProperty, candidate.id);
+        run.index[candidate.entity].insert(candidate.id, local);
+    }
+    const QJsonObject fields = candidate.record.value(QStringLiteral("fields")).toObject();
+    for (int p : entity.fields) {
+        const PropertyDescription& property = entity.description->properties[p];
+        if (const auto value = valueOf(fields.value(property.name), property.attributeType)) {
+            local->setValue(p, *value);
+        }
+    }
+    applied->push_back({ &candidate, local });
 }
 
 ManagedObject* Mirror::ownerOf(const ManagedObject& object) const
@@ -1117,7 +1088,7 @@ void Mirror::saveApplied(const std::vector<Applied>& applied, Scan& scan, PassRe
             scan.folderStamps[item.candidate->entity].reset();
         }
     }
-    result->applied = int(applied.size());
+    result->applied += int(applied.size());
     m_stateDirty = true;
     saveState();
     removeIntent();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Debouncer.h"
+#include "store/MirrorScan.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -71,11 +72,21 @@ public:
         int refused = 0; // links and other special files named like records, records over 16 MB
         int pending = 0; // records waiting for objects they refer to
         int deferred = 0; // records left for objects with unsaved local edits
+        int read = 0; // files opened and read (new or changed since they were last seen)
         bool failed = false;
     };
     // A full pass looks at every file; otherwise folders unchanged since they were last found
     // settled are passed over (the poll does this nine times out of ten).
+    // Runs the whole pass now, on this thread (tests, tools).
     PassResult importPass(bool fullScan = true);
+    // Starts a pass in the background: the folder is read on a worker thread and what it found
+    // is applied on the main queue in slices of at most sliceMilliseconds each (and one save
+    // each), so the window never waits long. A request while a pass runs makes one more pass
+    // after it. passFinished() reports the end.
+    void requestPass(bool fullScan = false);
+    bool isPassing() const;
+    static constexpr int sliceMilliseconds = 20;
+    std::size_t sliceRecords = 2000;
     // Writes the records of these objects (the context's saves call it).
     void exportObjects(const std::vector<plimsworth::ManagedObject*>& objects);
     // Writes every object whose record the folder lacks or holds in another form, and tombstones
@@ -90,6 +101,8 @@ public:
     const std::shared_ptr<plimsworth::ManagedObjectContext>& context() const { return m_context; }
     // The time of changes, ms since 1970 (the wall clock unless a test sets another).
     std::function<qint64()> clock;
+    // Whether start() reads the folder in the background (the application) or before it returns.
+    bool passesInBackground = false;
 
     // The folder's records of one entity.
     static QString recordsFolder(const QString& folder, const QString& entityName);
@@ -107,31 +120,20 @@ public:
 signals:
     // An import pass applied records (also posted as "storeRemoteChange").
     void remoteChange();
+    void passFinished(const brindlet::Mirror::PassResult& result);
 
 private:
-    struct Known {
-        qint64 time = 0;
-        QString device;
-        bool deleted = false;
-        QByteArray hash;
-        bool pending = false;
-        QByteArray stamp; // the file as last seen: mtime and size
-    };
+    using Known = mirror::Known;
+    using FileStamp = mirror::FileStamp;
+    using Candidate = mirror::Candidate;
+    using Scan = mirror::Scan;
     struct Entity;
-    struct Candidate;
-    struct Scan;
     struct Applied;
+    struct PassRun;
     struct Outgoing;
     class ObjectIndex;
     // Per entity, the names in its folder.
     using FolderListing = std::vector<QSet<QByteArray>>;
-    // A file's modification time and size: the same stamp means the same content.
-    struct FileStamp {
-        qint64 seconds = 0;
-        qint64 nanoseconds = 0;
-        qint64 size = 0;
-        bool operator==(const FileStamp&) const = default;
-    };
 
     bool folderUsable(QString* error) const;
     void reportFolderStatus();
@@ -139,7 +141,6 @@ private:
     QByteArray recordHash(const plimsworth::ManagedObject& object, QJsonObject* fields, QJsonObject* references) const;
     bool writeRecord(MirrorFolder& folder, const Entity& entity, const QUuid& id, const QByteArray& bytes,
         QByteArray* stamp, QString* error);
-    static std::optional<QJsonObject> checkedRecord(const Entity& entity, const QUuid& id, const QByteArray& bytes);
     static QByteArray contentHash(const QJsonObject& record);
     bool adoptFolderRecord(MirrorFolder& folder, const Entity& entity, const QUuid& id, const QByteArray& hash,
         bool deleted, Known& known);
@@ -152,10 +153,15 @@ private:
     bool folderHoldsNewer(MirrorFolder& folder, const Outgoing& item);
     QString writeOutgoing(MirrorFolder& folder, std::vector<Outgoing>& outgoing);
     // The steps of an import pass.
-    Scan readFolder(bool fullScan);
-    void readFile(MirrorFolder& folder, int entity, int folderFd, const char* name, Scan* scan);
+    std::unique_ptr<PassRun> beginPass();
+    mirror::ScanInput scanInput(bool fullScan) const;
+    void takeScan(const Scan& scan);
+    void continuePass(quint64 generation);
+    // Applies the next records (all of them without budget); true when none are left.
+    bool applySlice(PassRun& run, bool budgeted);
+    void finishRun(PassRun& run);
     bool isNewToThisSide(const Candidate& candidate);
-    std::vector<Applied> applyRecords(Scan& scan, ObjectIndex& index, PassResult* result);
+    void applyRecord(const Candidate& candidate, PassRun& run, std::vector<Applied>* applied);
     plimsworth::ManagedObject* ownerOf(const plimsworth::ManagedObject& object) const;
     QString keyOf(const plimsworth::ManagedObject& object) const;
     void applyPartDeletions(
@@ -194,6 +200,10 @@ private:
     QHash<QString, QByteArray> m_badFiles; // path -> stamp of files that are not records
     QHash<QString, qint64> m_deferred; // key -> time of a record left for an unsaved local edit
     QSet<const plimsworth::ManagedObject*> m_applying; // objects the running import pass applied
+    std::unique_ptr<PassRun> m_pass; // the background pass under way
+    quint64 m_generation = 0; // of the background pass: a result of another one is dropped
+    bool m_passAgain = false;
+    bool m_passAgainFull = false;
     bool m_stateDirty = false;
     bool m_exportIncomplete = false; // the folder missed changes (unusable, or a write failed)
     bool m_started = false;

@@ -824,3 +824,91 @@ TEST(MirrorRestoreTest, ARestoredLibraryReachesTheOtherMachine)
     EXPECT_EQ(library(b.context()), library(*database.viewContext()));
     database.setContainer(nullptr);
 }
+
+// The background pass: read off the main thread, applied on the main queue in slices.
+namespace {
+
+Mirror::PassResult passInBackground(Side& side, bool fullScan = false)
+{
+    std::optional<Mirror::PassResult> finished;
+    QObject receiver;
+    QObject::connect(side.mirror.get(), &Mirror::passFinished, &receiver,
+        [&](const Mirror::PassResult& result) { finished = result; });
+    side.mirror->requestPass(fullScan);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return finished.has_value(); })) << "the pass never ended";
+    return finished.value_or(Mirror::PassResult {});
+}
+
+} // namespace
+
+TEST_F(MirrorTest, AnIncomingChangeReadsOnlyTheFilesThatChanged)
+{
+    std::vector<ObjectRef<Snippet>> snippets;
+    for (int i = 0; i < 40; ++i) {
+        snippets.push_back(a.snippet(QStringLiteral("snippet %1").arg(i), QStringLiteral("body %1").arg(i)));
+    }
+    a.save();
+    EXPECT_EQ(passInBackground(b, true).applied, 80);
+    ageRecordFolders(shared.path());
+    passInBackground(b); // settles the aged folders
+
+    a.now += 1000;
+    snippets[7]->setTitle(QStringLiteral("renamed"));
+    snippets[7]->detail()->setText(QStringLiteral("rewritten"));
+    a.save();
+    const Mirror::PassResult result = passInBackground(b);
+    EXPECT_EQ(result.read, 2); // the snippet and its body, not the 80 files
+    EXPECT_EQ(result.applied, 2);
+    EXPECT_EQ(b.find<Snippet>(*snippets[7]->id())->title(), QStringLiteral("renamed"));
+}
+
+TEST_F(MirrorTest, WhatTheUserTypesWhileAPassRunsIsKept)
+{
+    std::vector<ObjectRef<Snippet>> snippets;
+    for (int i = 0; i < 12; ++i) {
+        snippets.push_back(a.snippet(QStringLiteral("v1"), QString()));
+    }
+    a.save();
+    b.sync();
+    a.now += 1000;
+    for (const auto& snippet : snippets) {
+        snippet->setTitle(QStringLiteral("v2 from A"));
+    }
+    a.save();
+
+    // B's pass applies three records a turn; after its first slice the user types into the copy
+    // of the last snippet (the pass may or may not have reached it).
+    b.mirror->sliceRecords = 3;
+    QUuid typedInto;
+    bool typed = false;
+    QObject receiver;
+    QObject::connect(b.container->viewContext().get(), &plimsworth::ManagedObjectContext::didSave, &receiver, [&] {
+        if (typed) {
+            return;
+        }
+        typed = true;
+        plimsworth::runOnMainQueue([&] {
+            for (const auto& copy : b.all<Snippet>()) {
+                if (copy->title() == QStringLiteral("v1")) { // not reached yet
+                    typedInto = *copy->id();
+                    copy->setTitle(QStringLiteral("typed on B"));
+                    break;
+                }
+            }
+        });
+    });
+    const Mirror::PassResult result = passInBackground(b);
+    ASSERT_FALSE(typedInto.isNull());
+    EXPECT_EQ(result.deferred, 1);
+    EXPECT_EQ(b.find<Snippet>(typedInto)->title(), QStringLiteral("typed on B"));
+    for (const auto& snippet : snippets) {
+        if (*snippet->id() != typedInto) {
+            EXPECT_EQ(b.find<Snippet>(*snippet->id())->title(), QStringLiteral("v2 from A"));
+        }
+    }
+    // Saved later, the typed title is the newer change on both sides.
+    b.now = a.now + 1000;
+    b.save();
+    a.sync();
+    EXPECT_EQ(a.find<Snippet>(typedInto)->title(), QStringLiteral("typed on B"));
+}

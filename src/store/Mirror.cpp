@@ -35,6 +35,8 @@ namespace brindlet {
 
 using mirror::checkedRecord;
 using mirror::idText;
+using mirror::isNewer;
+using mirror::Outgoing;
 using mirror::stampOf;
 using plimsworth::AttributeType;
 using plimsworth::ManagedObject;
@@ -92,11 +94,6 @@ std::optional<ObjectValue> valueOf(const QJsonValue& json, AttributeType type)
         return json.isBool() ? std::optional<ObjectValue>(json.toBool()) : std::nullopt;
     }
     return std::nullopt;
-}
-
-bool isNewer(qint64 time, const QString& device, qint64 knownTime, const QString& knownDevice)
-{
-    return time != knownTime ? time > knownTime : device > knownDevice;
 }
 
 QDateTime nowDate()
@@ -160,7 +157,7 @@ Mirror::Mirror(std::shared_ptr<plimsworth::ManagedObjectContext> context, QStrin
     m_settled.resize(m_entities.size());
     m_folderStamps.resize(m_entities.size());
     loadState();
-    takeIntent();
+    takeIntents();
     connect(m_context.get(), &plimsworth::ManagedObjectContext::didSave, this,
         [this](const std::vector<ManagedObject*>& saved) { exportObjects(saved); });
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] {
@@ -365,24 +362,6 @@ QByteArray Mirror::recordHash(const ManagedObject& object, QJsonObject* fieldsOu
     return hash;
 }
 
-bool Mirror::writeRecord(MirrorFolder& folder, const Entity& entity, const QUuid& id, const QByteArray& bytes,
-    QByteArray* stamp, QString* error)
-{
-    const QString name = idText(id) + suffix;
-    if (bytes.size() > MirrorFolder::maxRecordSize) {
-        *error = QStringLiteral("%1 of %2 is larger than 16 MB: other machines would not read it.")
-                     .arg(name, entity.description->name);
-        return false;
-    }
-    const int fd = folder.entityFolder(entity.description->name, false, error);
-    struct stat info { };
-    if (fd < 0 || !folder.write(fd, QFile::encodeName(name), bytes, &info, error)) {
-        return false;
-    }
-    *stamp = stampOf(info);
-    return true;
-}
-
 // The hash of a record's content as recordHash() makes it of an object.
 QByteArray Mirror::contentHash(const QJsonObject& record)
 {
@@ -411,15 +390,6 @@ bool Mirror::adoptFolderRecord(
     m_stateDirty = true;
     return true;
 }
-
-// A record ready to be written, and what this side knows once it is.
-struct Mirror::Outgoing {
-    const Entity* entity;
-    QUuid id;
-    QString key;
-    QByteArray bytes;
-    Known next;
-};
 
 void Mirror::prepareOne(MirrorFolder& folder, ManagedObject& object, qint64 now, const FolderListing* listing,
     std::vector<Outgoing>* outgoing)
@@ -467,22 +437,8 @@ void Mirror::prepareOne(MirrorFolder& folder, ManagedObject& object, qint64 now,
     record.insert(QStringLiteral("modifiedAt"), time);
     record.insert(QStringLiteral("device"), device);
     // A local edit also replaces a record that waited for objects it refers to.
-    outgoing->push_back(
-        { &entity, id, key, plimsworth::Json::encode(record), { time, device, object.isDeleted(), hash, false, {} } });
-}
-
-bool Mirror::folderHoldsNewer(MirrorFolder& folder, const Outgoing& item)
-{
-    QString error;
-    const int fd = folder.entityFolder(item.entity->description->name, false, &error);
-    QByteArray bytes;
-    if (fd < 0 || folder.read(fd, QFile::encodeName(idText(item.id) + suffix), &bytes) != MirrorFolder::Read::ok) {
-        return false;
-    }
-    const std::optional<QJsonObject> record = checkedRecord(item.entity->description->name, item.id, bytes);
-    return record
-        && isNewer(record->value(QStringLiteral("modifiedAt")).toInteger(),
-            record->value(QStringLiteral("device")).toString(), item.next.time, item.next.device);
+    outgoing->push_back({ entity.description->name, id, key, plimsworth::Json::encode(record), known,
+        { time, device, object.isDeleted(), hash, false, {} } });
 }
 
 void Mirror::exportObjects(const std::vector<ManagedObject*>& objects)
@@ -526,7 +482,7 @@ bool Mirror::runExport(const std::vector<ManagedObject*>& objects, const FolderL
             transient.release();
         }
     }
-    error = writeOutgoing(folder, outgoing);
+    error = writeOutgoing(outgoing);
     m_exportIncomplete = !error.isEmpty();
     if (m_monitor != nullptr) {
         m_monitor->setExportState(error.isEmpty() ? SyncMonitor::StageState::succeeded(began, nowDate())
@@ -543,37 +499,37 @@ bool Mirror::runExport(const std::vector<ManagedObject*>& objects, const FolderL
     return error.isEmpty();
 }
 
-QString Mirror::writeOutgoing(MirrorFolder& folder, std::vector<Outgoing>& outgoing)
+QString Mirror::writeOutgoing(std::vector<Outgoing>& outgoing)
 {
     if (outgoing.empty()) {
         return {};
     }
     // Noted first: a kill while writing leaves this side knowing what it meant to write, so its
     // next start neither takes these records for new edits nor writes them over newer ones.
-    std::vector<std::pair<QString, Known>> intent;
-    intent.reserve(outgoing.size());
-    for (const Outgoing& item : outgoing) {
-        intent.emplace_back(item.key, item.next);
-    }
-    writeIntent(intent);
+    writeIntent(IntentKind::exporting, outgoing);
     QString error;
-    for (Outgoing& item : outgoing) {
-        if (folderHoldsNewer(folder, item)) {
-            continue; // another machine's newer record: the next import applies it
-        }
-        QByteArray stamp;
-        QString failed;
-        if (!writeRecord(folder, *item.entity, item.id, item.bytes, &stamp, &failed)) {
-            error = error.isEmpty() ? failed : error; // the others still go: one refused folder blocks no other
+    const std::vector<QByteArray> stamps = mirror::writeRecords(m_folder, outgoing, &error);
+    takeWritten(outgoing, stamps);
+    return error;
+}
+
+void Mirror::takeWritten(const std::vector<Outgoing>& outgoing, const std::vector<QByteArray>& stamps)
+{
+    for (std::size_t i = 0; i < outgoing.size(); ++i) {
+        const Outgoing& item = outgoing[i];
+        Known& known = m_known[item.key];
+        // Not over what an import learnt meanwhile (written in the background).
+        const bool unchanged = known.time == item.before.time && known.device == item.before.device
+            && known.deleted == item.before.deleted && known.hash == item.before.hash;
+        if (stamps[i].isEmpty() || !unchanged) {
             continue;
         }
-        item.next.stamp = stamp;
-        m_known[item.key] = item.next;
+        known = item.next;
+        known.stamp = stamps[i];
         m_stateDirty = true;
     }
     saveState();
-    removeIntent();
-    return error;
+    removeIntent(IntentKind::exporting);
 }
 
 Mirror::FolderListing Mirror::listRecords(MirrorFolder& folder) const
@@ -652,10 +608,10 @@ int Mirror::exportAll()
         QJsonObject record { { QStringLiteral("recordType"), entityName }, { QStringLiteral("id"), idText(id) },
             { QStringLiteral("deleted"), true }, { QStringLiteral("modifiedAt"), std::max(now, it->time + 1) },
             { QStringLiteral("device"), m_deviceId } };
-        tombstones.push_back({ &*entity, id, it.key(), plimsworth::Json::encode(record),
+        tombstones.push_back({ entityName, id, it.key(), plimsworth::Json::encode(record), *it,
             { std::max(now, it->time + 1), m_deviceId, true, {}, false, {} } });
     }
-    m_exportIncomplete = !writeOutgoing(folder, tombstones).isEmpty();
+    m_exportIncomplete = !writeOutgoing(tombstones).isEmpty();
     const bool tombstonesOwed = m_exportIncomplete;
     runExport(objects, &listing);
     m_exportIncomplete = m_exportIncomplete || tombstonesOwed;
@@ -1065,7 +1021,7 @@ void Mirror::saveApplied(const std::vector<Applied>& applied, Scan& scan, PassRe
                 item.candidate->deleted ? QByteArray() : recordHash(*item.object, nullptr, nullptr), item.pending,
                 item.candidate->stamp });
     }
-    writeIntent(intent);
+    writeIntent(IntentKind::importing, intent);
     QString saveError;
     const bool saved = m_context->save(&saveError);
     m_applying.clear();
@@ -1074,7 +1030,7 @@ void Mirror::saveApplied(const std::vector<Applied>& applied, Scan& scan, PassRe
         result->failed = true;
         *error = QStringLiteral("Cannot save the imported changes: ") + saveError;
         scan.folderStamps.assign(m_entities.size(), std::nullopt);
-        removeIntent();
+        removeIntent(IntentKind::importing);
         return;
     }
     for (std::size_t i = 0; i < applied.size(); ++i) {
@@ -1091,7 +1047,7 @@ void Mirror::saveApplied(const std::vector<Applied>& applied, Scan& scan, PassRe
     result->applied += int(applied.size());
     m_stateDirty = true;
     saveState();
-    removeIntent();
+    removeIntent(IntentKind::importing);
     std::vector<ManagedObject*> kept;
     for (const Applied& item : applied) {
         if (item.kept) {
@@ -1276,53 +1232,53 @@ void Mirror::loadState()
     }
 }
 
-QString Mirror::intentPath() const
+QString Mirror::intentPath(IntentKind kind) const
 {
-    return m_statePath.isEmpty() ? QString() : m_statePath + QStringLiteral(".intent");
+    if (m_statePath.isEmpty()) {
+        return {};
+    }
+    return m_statePath + (kind == IntentKind::importing ? QStringLiteral(".intent") : QStringLiteral(".export-intent"));
 }
 
 namespace {
 
-QJsonArray rowOf(const QString& key, qint64 time, const QString& device, bool deleted, const QByteArray& hash,
-    bool pending, const QByteArray& stamp)
-{
-    return QJsonArray { key, time, device, deleted, QString::fromLatin1(hash.toBase64()), pending,
-        QString::fromLatin1(stamp) };
-}
-
 } // namespace
 
-void Mirror::writeIntent(const std::vector<std::pair<QString, Known>>& entries)
+void Mirror::writeIntent(IntentKind kind, const std::vector<std::pair<QString, Known>>& entries)
 {
-    if (intentPath().isEmpty()) {
-        return;
-    }
-    QJsonArray rows;
-    for (const auto& [key, known] : entries) {
-        rows.append(rowOf(key, known.time, known.device, known.deleted, known.hash, known.pending, known.stamp));
-    }
-    const QJsonObject intent { { QStringLiteral("folder"), m_folder }, { QStringLiteral("device"), m_deviceId },
-        { QStringLiteral("records"), rows } };
-    QSaveFile file(intentPath());
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(plimsworth::Json::encode(intent));
-        file.commit();
-    }
+    mirror::writeIntentFile(intentPath(kind), m_folder, m_deviceId, entries);
 }
 
-void Mirror::removeIntent()
+void Mirror::writeIntent(IntentKind kind, const std::vector<Outgoing>& outgoing)
 {
-    if (!intentPath().isEmpty() && !m_stateDirty) {
-        QFile::remove(intentPath());
+    std::vector<std::pair<QString, Known>> entries;
+    entries.reserve(outgoing.size());
+    for (const Outgoing& item : outgoing) {
+        entries.emplace_back(item.key, item.next);
+    }
+    writeIntent(kind, entries);
+}
+
+void Mirror::removeIntent(IntentKind kind)
+{
+    if (!intentPath(kind).isEmpty() && !m_stateDirty) {
+        QFile::remove(intentPath(kind));
     }
 }
 
 // A note left by a pass that was cut short: each entry whose object now reads as noted (or is
 // gone, for a deletion) took effect and is known from here on; the others never happened.
-void Mirror::takeIntent()
+void Mirror::takeIntents()
 {
-    QFile file(intentPath());
-    if (intentPath().isEmpty() || !file.open(QIODevice::ReadOnly)) {
+    // An export's note first: an import noted later knows better.
+    takeIntent(IntentKind::exporting);
+    takeIntent(IntentKind::importing);
+}
+
+void Mirror::takeIntent(IntentKind kind)
+{
+    QFile file(intentPath(kind));
+    if (intentPath(kind).isEmpty() || !file.open(QIODevice::ReadOnly)) {
         return;
     }
     QHash<QString, Known> noted;
@@ -1359,7 +1315,7 @@ void Mirror::takeIntent()
         }
     }
     saveState();
-    QFile::remove(intentPath());
+    QFile::remove(intentPath(kind));
 }
 
 void Mirror::saveState()
@@ -1370,7 +1326,7 @@ void Mirror::saveState()
     // Rows in an array: appending is linear where inserting tens of thousands of keys is not.
     QJsonArray records;
     for (auto it = m_known.cbegin(); it != m_known.cend(); ++it) {
-        records.append(rowOf(it.key(), it->time, it->device, it->deleted, it->hash, it->pending, it->stamp));
+        records.append(mirror::knownRow(it.key(), *it));
     }
     const QJsonObject state { { QStringLiteral("folder"), m_folder }, { QStringLiteral("device"), m_deviceId },
         { QStringLiteral("records"), records } };

@@ -2,6 +2,7 @@
 
 #include "foundation/Debouncer.h"
 #include "store/MirrorScan.h"
+#include "store/MirrorWrite.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -130,7 +131,7 @@ private:
     struct Entity;
     struct Applied;
     struct PassRun;
-    struct Outgoing;
+    using Outgoing = mirror::Outgoing;
     class ObjectIndex;
     // Per entity, the names in its folder.
     using FolderListing = std::vector<QSet<QByteArray>>;
@@ -139,8 +140,6 @@ private:
     void reportFolderStatus();
     static void reportFolderStatus(plimsworth::SyncMonitor& monitor, const QString& folder);
     QByteArray recordHash(const plimsworth::ManagedObject& object, QJsonObject* fields, QJsonObject* references) const;
-    bool writeRecord(MirrorFolder& folder, const Entity& entity, const QUuid& id, const QByteArray& bytes,
-        QByteArray* stamp, QString* error);
     static QByteArray contentHash(const QJsonObject& record);
     bool adoptFolderRecord(MirrorFolder& folder, const Entity& entity, const QUuid& id, const QByteArray& hash,
         bool deleted, Known& known);
@@ -150,8 +149,9 @@ private:
     bool runExport(const std::vector<plimsworth::ManagedObject*>& objects, const FolderListing* listing);
     void prepareOne(MirrorFolder& folder, plimsworth::ManagedObject& object, qint64 now, const FolderListing* listing,
         std::vector<Outgoing>* outgoing);
-    bool folderHoldsNewer(MirrorFolder& folder, const Outgoing& item);
-    QString writeOutgoing(MirrorFolder& folder, std::vector<Outgoing>& outgoing);
+    QString writeOutgoing(std::vector<Outgoing>& outgoing);
+    // Notes what was written (unless an import learnt something newer meanwhile).
+    void takeWritten(const std::vector<Outgoing>& outgoing, const std::vector<QByteArray>& stamps);
     // The steps of an import pass.
     std::unique_ptr<PassRun> beginPass();
     mirror::ScanInput scanInput(bool fullScan) const;
@@ -178,11 +178,15 @@ private:
     void loadState();
     void saveState();
     static void readRows(const QJsonArray& rows, QHash<QString, Known>* into);
-    // The note of what a pass is about to make known, kept until the state file has it.
-    QString intentPath() const;
-    void writeIntent(const std::vector<std::pair<QString, Known>>& entries);
-    void removeIntent();
-    void takeIntent();
+    // The notes of what a pass is about to make known, kept until the state file has it (one for
+    // imports, one for exports: an export may be written in the background while an import runs).
+    enum class IntentKind { importing, exporting };
+    QString intentPath(IntentKind kind) const;
+    void writeIntent(IntentKind kind, const std::vector<std::pair<QString, Known>>& entries);
+    void writeIntent(IntentKind kind, const std::vector<Outgoing>& outgoing);
+    void removeIntent(IntentKind kind);
+    void takeIntents();
+    void takeIntent(IntentKind kind);
     void schedulePoll();
 
     std::shared_ptr<plimsworth::ManagedObjectContext> m_context;

@@ -610,7 +610,7 @@ TEST_F(MirrorTest, KillDuringAnExportNeitherRewritesNorOverwrites)
         rows.append(noted);
     }
     intent.insert(QStringLiteral("records"), rows);
-    QFile note(state + QStringLiteral(".intent"));
+    QFile note(state + QStringLiteral(".export-intent"));
     ASSERT_TRUE(note.open(QIODevice::WriteOnly));
     note.write(QJsonDocument(intent).toJson());
     note.close();

@@ -116,6 +116,18 @@ struct Mirror::Entity {
     QString folder;
 };
 
+// Every object the folder lacks or holds in another form, as exportAll() finds them, with the
+// records made on the main queue in slices and written on a worker thread.
+struct Mirror::ExportRun {
+    std::vector<ManagedObject*> objects;
+    std::size_t next = 0;
+    FolderListing listing;
+    std::vector<Outgoing> outgoing;
+    QDateTime began;
+    qint64 now = 0;
+    std::vector<ManagedObject*> queued; // saved while this runs, written after it
+};
+
 Mirror::Mirror(std::shared_ptr<plimsworth::ManagedObjectContext> context, QString folder, QString deviceId,
     QString statePath, SyncMonitor* monitor)
     : clock([] { return QDateTime::currentMSecsSinceEpoch(); })
@@ -286,10 +298,11 @@ void Mirror::start()
         m_monitor->setLastError(ready ? std::nullopt : std::optional<QString>(error));
     }
     if (ready) {
-        exportAll();
         if (passesInBackground) {
+            exportInBackground();
             requestPass(true);
         } else {
+            exportAll();
             importPass();
         }
     }
@@ -309,7 +322,7 @@ void Mirror::schedulePoll()
             return;
         }
         if (m_exportIncomplete) {
-            exportAll(); // the folder is back (writable, mounted again): what it missed goes now
+            catchUpExport(); // the folder is back (writable, mounted again): what it missed goes now
         }
         // Every tenth poll looks at every file (a record rewritten in place leaves its folder's
         // time as it was); the others only into folders that changed.
@@ -446,8 +459,18 @@ void Mirror::exportObjects(const std::vector<ManagedObject*>& objects)
     if (!m_started) {
         return;
     }
+    if (m_export) {
+        // Written once the export under way is done (one export at a time: no record is
+        // written twice at once).
+        for (ManagedObject* object : objects) {
+            if (!m_applying.contains(object)) {
+                m_export->queued.push_back(object);
+            }
+        }
+        return;
+    }
     if (m_exportIncomplete) {
-        exportAll(); // the folder missed earlier changes: everything it lacks goes now
+        catchUpExport(); // the folder missed earlier changes: everything it lacks goes now
         return;
     }
     runExport(objects, nullptr);
@@ -557,39 +580,143 @@ void Mirror::libraryReplaced()
     const bool passing = m_pass != nullptr;
     ++m_generation;
     m_pass.reset();
+    ++m_exportGeneration;
+    m_export.reset();
     if (m_started) {
-        exportAll();
+        catchUpExport();
     }
     if (passing) {
         requestPass(true);
     }
 }
 
-int Mirror::exportAll()
+void Mirror::catchUpExport()
 {
-    std::vector<ManagedObject*> objects;
+    if (passesInBackground) {
+        exportInBackground();
+    } else {
+        exportAll();
+    }
+}
+
+bool Mirror::isExporting() const
+{
+    return m_export != nullptr;
+}
+
+void Mirror::exportInBackground()
+{
+    if (m_export) {
+        m_exportAgain = true;
+        return;
+    }
+    QString error;
+    if (!folderUsable(&error)) {
+        runExport({}, nullptr); // reports the folder and keeps the export owed
+        return;
+    }
+    auto run = std::make_unique<ExportRun>();
+    run->began = nowDate();
+    run->now = clock();
     QSet<QString> present;
+    collectObjects(&run->objects, &present);
+    MirrorFolder folder(m_folder);
+    run->listing = listRecords(folder);
+    run->outgoing = tombstonesFor(folder, present, run->now);
+    if (m_monitor != nullptr) {
+        m_monitor->setExportState(SyncMonitor::StageState::inProgress(run->began));
+    }
+    m_export = std::move(run);
+    continueExport(++m_exportGeneration);
+}
+
+void Mirror::continueExport(quint64 generation)
+{
+    ExportRun& run = *m_export;
+    QElapsedTimer timer;
+    timer.start();
+    {
+        MirrorFolder folder(m_folder);
+        plimsworth::ManagedObjectContext::TransientFaults transient(*m_context);
+        while (run.next < run.objects.size() && timer.elapsed() < sliceMilliseconds) {
+            ManagedObject* object = run.objects[run.next++];
+            if (!m_applying.contains(object)) {
+                prepareOne(folder, *object, run.now, &run.listing, &run.outgoing);
+            }
+            transient.release();
+        }
+    }
+    const auto alive = std::weak_ptr<bool>(m_alive);
+    if (run.next < run.objects.size()) {
+        plimsworth::runOnMainQueue([this, generation, alive] {
+            if (alive.lock() && generation == m_exportGeneration && m_export) {
+                continueExport(generation);
+            }
+        });
+        return;
+    }
+    // The note and the files are written off the main thread; the main queue takes the result.
+    auto outgoing = std::make_shared<std::vector<Outgoing>>(std::move(run.outgoing));
+    QThreadPool::globalInstance()->start([this, outgoing, generation, alive, folder = m_folder, device = m_deviceId,
+                                             note = intentPath(IntentKind::exporting)] {
+        std::vector<std::pair<QString, Known>> entries;
+        entries.reserve(outgoing->size());
+        for (const Outgoing& item : *outgoing) {
+            entries.emplace_back(item.key, item.next);
+        }
+        mirror::writeIntentFile(note, folder, device, entries);
+        auto error = std::make_shared<QString>();
+        auto stamps = std::make_shared<std::vector<QByteArray>>(mirror::writeRecords(folder, *outgoing, error.get()));
+        plimsworth::runOnMainQueue([this, outgoing, stamps, error, generation, alive] {
+            if (alive.lock() && generation == m_exportGeneration && m_export) {
+                takeWritten(*outgoing, *stamps);
+                finishExport(*error);
+            }
+        });
+    });
+}
+
+void Mirror::finishExport(const QString& error)
+{
+    std::unique_ptr<ExportRun> run = std::move(m_export);
+    m_exportIncomplete = !error.isEmpty();
+    if (m_monitor != nullptr) {
+        m_monitor->setExportState(error.isEmpty() ? SyncMonitor::StageState::succeeded(run->began, nowDate())
+                                                  : SyncMonitor::StageState::failed(run->began, nowDate(), error));
+        if (!error.isEmpty()) {
+            m_monitor->setLastError(error);
+        }
+    }
+    if (!run->queued.empty()) {
+        runExport(run->queued, nullptr);
+    }
+    if (m_exportAgain) {
+        m_exportAgain = false;
+        exportInBackground();
+    }
+    emit exportFinished();
+}
+
+void Mirror::collectObjects(std::vector<ManagedObject*>* objects, QSet<QString>* present) const
+{
     for (const Entity& entity : m_entities) {
         std::vector<ManagedObject*> found;
         m_context->fetchObjects(plimsworth::FetchRequestBase(entity.description->name), found);
         for (ManagedObject* object : found) {
             if (entity.idProperty >= 0 && std::holds_alternative<QUuid>(object->value(entity.idProperty))) {
-                present.insert(entity.description->name + QLatin1Char('/')
+                present->insert(entity.description->name + QLatin1Char('/')
                     + idText(std::get<QUuid>(object->value(entity.idProperty))));
             }
         }
-        objects.insert(objects.end(), found.begin(), found.end());
+        objects->insert(objects->end(), found.begin(), found.end());
     }
-    QString error;
-    if (!folderUsable(&error)) {
-        runExport(objects, nullptr); // reports the folder and keeps the export owed
-        return 0;
-    }
-    MirrorFolder folder(m_folder);
-    const FolderListing listing = listRecords(folder);
-    // Objects that went while the mirror was off (or in a restore) are written as tombstones.
+}
+
+// Tombstones of the objects this side knew that are gone (deleted while the mirror was off, or
+// by a restore), unless the folder says so already.
+std::vector<Mirror::Outgoing> Mirror::tombstonesFor(MirrorFolder& folder, const QSet<QString>& present, qint64 now)
+{
     std::vector<Outgoing> tombstones;
-    const qint64 now = clock();
     for (auto it = m_known.begin(); it != m_known.end(); ++it) {
         if (it->deleted || present.contains(it.key())) {
             continue;
@@ -611,6 +738,22 @@ int Mirror::exportAll()
         tombstones.push_back({ entityName, id, it.key(), plimsworth::Json::encode(record), *it,
             { std::max(now, it->time + 1), m_deviceId, true, {}, false, {} } });
     }
+    return tombstones;
+}
+
+int Mirror::exportAll()
+{
+    std::vector<ManagedObject*> objects;
+    QSet<QString> present;
+    collectObjects(&objects, &present);
+    QString error;
+    if (!folderUsable(&error)) {
+        runExport(objects, nullptr); // reports the folder and keeps the export owed
+        return 0;
+    }
+    MirrorFolder folder(m_folder);
+    const FolderListing listing = listRecords(folder);
+    std::vector<Outgoing> tombstones = tombstonesFor(folder, present, clock());
     m_exportIncomplete = !writeOutgoing(tombstones).isEmpty();
     const bool tombstonesOwed = m_exportIncomplete;
     runExport(objects, &listing);

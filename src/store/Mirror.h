@@ -96,6 +96,11 @@ public:
     // The whole library was replaced (a restored backup): every object it brought back, changed
     // or removed is a local change, newer than what the folder holds, so other machines follow.
     void libraryReplaced();
+    // exportAll() in the background: the records are made on the main queue in slices of at
+    // most sliceMilliseconds and written on a worker thread; saves meanwhile are written after
+    // it. exportFinished() reports the end.
+    void exportInBackground();
+    bool isExporting() const;
 
     const QString& folder() const { return m_folder; }
     const QString& deviceId() const { return m_deviceId; }
@@ -122,6 +127,7 @@ signals:
     // An import pass applied records (also posted as "storeRemoteChange").
     void remoteChange();
     void passFinished(const brindlet::Mirror::PassResult& result);
+    void exportFinished();
 
 private:
     using Known = mirror::Known;
@@ -131,6 +137,7 @@ private:
     struct Entity;
     struct Applied;
     struct PassRun;
+    struct ExportRun;
     using Outgoing = mirror::Outgoing;
     class ObjectIndex;
     // Per entity, the names in its folder.
@@ -150,6 +157,11 @@ private:
     void prepareOne(MirrorFolder& folder, plimsworth::ManagedObject& object, qint64 now, const FolderListing* listing,
         std::vector<Outgoing>* outgoing);
     QString writeOutgoing(std::vector<Outgoing>& outgoing);
+    void catchUpExport();
+    void continueExport(quint64 generation);
+    void finishExport(const QString& error);
+    void collectObjects(std::vector<plimsworth::ManagedObject*>* objects, QSet<QString>* present) const;
+    std::vector<Outgoing> tombstonesFor(MirrorFolder& folder, const QSet<QString>& present, qint64 now);
     // Notes what was written (unless an import learnt something newer meanwhile).
     void takeWritten(const std::vector<Outgoing>& outgoing, const std::vector<QByteArray>& stamps);
     // The steps of an import pass.
@@ -207,6 +219,9 @@ private:
     std::unique_ptr<PassRun> m_pass; // the background pass under way
     quint64 m_generation = 0; // of the background pass: a result of another one is dropped
     bool m_passAgain = false;
+    std::unique_ptr<ExportRun> m_export; // the background export under way
+    quint64 m_exportGeneration = 0;
+    bool m_exportAgain = false;
     bool m_passAgainFull = false;
     bool m_stateDirty = false;
     bool m_exportIncomplete = false; // the folder missed changes (unusable, or a write failed)

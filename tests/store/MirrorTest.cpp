@@ -111,6 +111,15 @@ struct Side {
     }
 };
 
+// Waits (bounded) until the application's mirror has nothing under way in the background.
+bool mirrorSettles(Database& database)
+{
+    return testsupport::waitUntil([&] {
+        const Mirror* mirror = database.mirror();
+        return mirror == nullptr || (!mirror->isExporting() && !mirror->isPassing());
+    });
+}
+
 QStringList recordFiles(const QString& folder)
 {
     QStringList files;
@@ -426,6 +435,7 @@ TEST(MirrorDatabaseTest, SyncSwitchAndFolderAttachTheMirrorAndKeepUnsavedChanges
     snippet->setTitle(QStringLiteral("typed before the switch"));
     database.rebuildContainer();
     testsupport::drainMainQueue();
+    ASSERT_TRUE(mirrorSettles(database));
     ASSERT_NE(database.mirror(), nullptr);
     EXPECT_EQ(plimsworth::SyncMonitor::shared().accountStatus(), plimsworth::SyncMonitor::AccountStatus::available);
     EXPECT_EQ(recordFiles(folder.path()).size(), 1);
@@ -771,6 +781,7 @@ TEST(MirrorRestoreTest, ARestoredLibraryReachesTheOtherMachine)
     database.mirrorFolder = [&] { return shared.path(); };
     database.setContainer(database.makeContainer(true));
     testsupport::drainMainQueue();
+    ASSERT_TRUE(mirrorSettles(database));
     ASSERT_NE(database.mirror(), nullptr);
     durrowcache::Options options;
     options.folder = QStringLiteral("Backups");
@@ -786,6 +797,7 @@ TEST(MirrorRestoreTest, ARestoredLibraryReachesTheOtherMachine)
     changed->setId(QUuid::createUuid());
     changed->setTitle(QStringLiteral("as backed up"));
     database.save();
+    ASSERT_TRUE(mirrorSettles(database));
     QString error;
     ASSERT_TRUE(service.backup(&error)) << error.toStdString();
     const QUuid keptId = *kept->id();
@@ -802,12 +814,14 @@ TEST(MirrorRestoreTest, ARestoredLibraryReachesTheOtherMachine)
     added->setId(QUuid::createUuid());
     const QUuid addedId = *added->id();
     database.save();
+    ASSERT_TRUE(mirrorSettles(database));
     b.sync();
     ASSERT_FALSE(b.find<Snippet>(keptId));
     ASSERT_TRUE(b.find<Snippet>(addedId));
 
     ASSERT_TRUE(service.restore(service.backups().last(), &error)) << error.toStdString();
     testsupport::drainMainQueue();
+    ASSERT_TRUE(mirrorSettles(database));
     b.sync();
     EXPECT_TRUE(b.find<Snippet>(keptId));
     ASSERT_TRUE(b.find<Snippet>(changedId));
@@ -911,4 +925,29 @@ TEST_F(MirrorTest, WhatTheUserTypesWhileAPassRunsIsKept)
     b.save();
     a.sync();
     EXPECT_EQ(a.find<Snippet>(typedInto)->title(), QStringLiteral("typed on B"));
+}
+
+TEST_F(MirrorTest, ABackgroundExportWritesEverythingAndTheSavesMadeMeanwhile)
+{
+    std::vector<ObjectRef<Snippet>> snippets;
+    for (int i = 0; i < 30; ++i) {
+        snippets.push_back(a.snippet(QStringLiteral("snippet %1").arg(i), QStringLiteral("body %1").arg(i)));
+    }
+    a.save();
+    ASSERT_TRUE(QDir(shared.filePath(QStringLiteral("records"))).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(Mirror::recordsFolder(shared.path(), QStringLiteral("Snippet"))));
+    ASSERT_TRUE(QDir().mkpath(Mirror::recordsFolder(shared.path(), QStringLiteral("SnippetDetail"))));
+
+    a.mirror->exportInBackground();
+    ASSERT_TRUE(a.mirror->isExporting());
+    a.now += 1000;
+    snippets[3]->setTitle(QStringLiteral("saved while exporting"));
+    a.save();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !a.mirror->isExporting(); }));
+    EXPECT_EQ(recordFiles(shared.path()).size(), 60);
+
+    Side c { shared.path(), QStringLiteral("CCCCCCCC-0000-0000-0000-000000000000") };
+    EXPECT_EQ(c.all<Snippet>().size(), 30);
+    EXPECT_EQ(c.find<Snippet>(*snippets[3]->id())->title(), QStringLiteral("saved while exporting"));
+    EXPECT_EQ(c.find<Snippet>(*snippets[29]->id())->detail()->text(), QStringLiteral("body 29"));
 }

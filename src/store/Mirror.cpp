@@ -136,7 +136,9 @@ Mirror::Mirror(std::shared_ptr<plimsworth::ManagedObjectContext> context, QStrin
     , m_deviceId(std::move(deviceId))
     , m_statePath(std::move(statePath))
     , m_monitor(monitor)
+    , m_stateWriter(std::make_unique<QThreadPool>())
 {
+    m_stateWriter->setMaxThreadCount(1); // state files land in the order they were made
     for (const plimsworth::EntityDescription& description : m_context->model().entities()) {
         Entity entity;
         entity.description = &description;
@@ -187,7 +189,13 @@ Mirror::~Mirror()
     if (m_pollTimer) {
         plimsworth::Scheduler::main().cancel(*m_pollTimer);
     }
+    m_stateWriter->waitForDone(); // no older state lands after the last one
     saveState();
+    if (!m_stateDirty) {
+        for (const auto& [sequence, note] : notes(m_statePath)) {
+            QFile::remove(note); // the state file has all of it
+        }
+    }
     if (m_monitor != nullptr) {
         m_monitor->setMirroring(false);
     }
@@ -529,7 +537,7 @@ QString Mirror::writeOutgoing(std::vector<Outgoing>& outgoing)
     }
     // Noted first: a kill while writing leaves this side knowing what it meant to write, so its
     // next start neither takes these records for new edits nor writes them over newer ones.
-    writeIntent(IntentKind::exporting, outgoing);
+    writeIntent(outgoing);
     QString error;
     const std::vector<QByteArray> stamps = mirror::writeRecords(m_folder, outgoing, &error);
     takeWritten(outgoing, stamps);
@@ -551,8 +559,7 @@ void Mirror::takeWritten(const std::vector<Outgoing>& outgoing, const std::vecto
         known.stamp = stamps[i];
         m_stateDirty = true;
     }
-    saveState();
-    removeIntent(IntentKind::exporting);
+    saveStateInBackground();
 }
 
 Mirror::FolderListing Mirror::listRecords(MirrorFolder& folder) const
@@ -658,13 +665,8 @@ void Mirror::continueExport(quint64 generation)
     // The note and the files are written off the main thread; the main queue takes the result.
     auto outgoing = std::make_shared<std::vector<Outgoing>>(std::move(run.outgoing));
     QThreadPool::globalInstance()->start([this, outgoing, generation, alive, folder = m_folder, device = m_deviceId,
-                                             note = intentPath(IntentKind::exporting)] {
-        std::vector<std::pair<QString, Known>> entries;
-        entries.reserve(outgoing->size());
-        for (const Outgoing& item : *outgoing) {
-            entries.emplace_back(item.key, item.next);
-        }
-        mirror::writeIntentFile(note, folder, device, entries);
+                                             note = notePath(++m_noteSequence)] {
+        mirror::writeIntentFile(note, folder, device, noteEntries(*outgoing));
         auto error = std::make_shared<QString>();
         auto stamps = std::make_shared<std::vector<QByteArray>>(mirror::writeRecords(folder, *outgoing, error.get()));
         plimsworth::runOnMainQueue([this, outgoing, stamps, error, generation, alive] {
@@ -1164,7 +1166,7 @@ void Mirror::saveApplied(const std::vector<Applied>& applied, Scan& scan, PassRe
                 item.candidate->deleted ? QByteArray() : recordHash(*item.object, nullptr, nullptr), item.pending,
                 item.candidate->stamp });
     }
-    writeIntent(IntentKind::importing, intent);
+    const quint64 note = writeIntent(intent);
     QString saveError;
     const bool saved = m_context->save(&saveError);
     m_applying.clear();
@@ -1173,7 +1175,7 @@ void Mirror::saveApplied(const std::vector<Applied>& applied, Scan& scan, PassRe
         result->failed = true;
         *error = QStringLiteral("Cannot save the imported changes: ") + saveError;
         scan.folderStamps.assign(m_entities.size(), std::nullopt);
-        removeIntent(IntentKind::importing);
+        removeIntent(note); // nothing of it took effect
         return;
     }
     for (std::size_t i = 0; i < applied.size(); ++i) {
@@ -1189,8 +1191,7 @@ void Mirror::saveApplied(const std::vector<Applied>& applied, Scan& scan, PassRe
     }
     result->applied += int(applied.size());
     m_stateDirty = true;
-    saveState();
-    removeIntent(IntentKind::importing);
+    saveStateInBackground();
     std::vector<ManagedObject*> kept;
     for (const Applied& item : applied) {
         if (item.kept) {
@@ -1212,7 +1213,7 @@ void Mirror::finishPass(const Scan& scan, PassResult* result, QString* error)
         }
     }
     pruneTombstones(clock());
-    saveState();
+    saveStateInBackground();
     for (std::size_t e = 0; e < m_entities.size(); ++e) {
         if (scan.folderStamps[e]) {
             m_folderStamps[e] = scan.folderStamps[e];
@@ -1375,90 +1376,161 @@ void Mirror::loadState()
     }
 }
 
-QString Mirror::intentPath(IntentKind kind) const
+QString Mirror::notePath(quint64 sequence) const
 {
-    if (m_statePath.isEmpty()) {
-        return {};
+    return m_statePath.isEmpty() ? QString() : m_statePath + QStringLiteral(".note-%1").arg(sequence);
+}
+
+// The notes left beside the state file, by sequence.
+std::map<quint64, QString> Mirror::notes(const QString& statePath)
+{
+    std::map<quint64, QString> found;
+    if (statePath.isEmpty()) {
+        return found;
     }
-    return m_statePath + (kind == IntentKind::importing ? QStringLiteral(".intent") : QStringLiteral(".export-intent"));
+    const QFileInfo state(statePath);
+    const QString prefix = state.fileName() + QStringLiteral(".note-");
+    for (const QString& name : state.dir().entryList({ prefix + u'*' }, QDir::Files | QDir::Hidden)) {
+        bool ok = false;
+        const quint64 sequence = QStringView(name).mid(prefix.size()).toULongLong(&ok);
+        if (ok) {
+            found.emplace(sequence, state.dir().filePath(name));
+        }
+    }
+    return found;
 }
 
 namespace {
 
 } // namespace
 
-void Mirror::writeIntent(IntentKind kind, const std::vector<std::pair<QString, Known>>& entries)
+quint64 Mirror::writeIntent(const std::vector<std::pair<QString, Known>>& entries)
 {
-    mirror::writeIntentFile(intentPath(kind), m_folder, m_deviceId, entries);
+    const quint64 sequence = ++m_noteSequence;
+    mirror::writeIntentFile(notePath(sequence), m_folder, m_deviceId, entries);
+    return sequence;
 }
 
-void Mirror::writeIntent(IntentKind kind, const std::vector<Outgoing>& outgoing)
+quint64 Mirror::writeIntent(const std::vector<Outgoing>& outgoing)
+{
+    return writeIntent(noteEntries(outgoing));
+}
+
+std::vector<std::pair<QString, Mirror::Known>> Mirror::noteEntries(const std::vector<Outgoing>& outgoing)
 {
     std::vector<std::pair<QString, Known>> entries;
     entries.reserve(outgoing.size());
     for (const Outgoing& item : outgoing) {
         entries.emplace_back(item.key, item.next);
     }
-    writeIntent(kind, entries);
+    return entries;
 }
 
-void Mirror::removeIntent(IntentKind kind)
+void Mirror::removeIntent(quint64 sequence)
 {
-    if (!intentPath(kind).isEmpty() && !m_stateDirty) {
-        QFile::remove(intentPath(kind));
+    if (!notePath(sequence).isEmpty()) {
+        QFile::remove(notePath(sequence));
     }
 }
 
 // A note left by a pass that was cut short: each entry whose object now reads as noted (or is
 // gone, for a deletion) took effect and is known from here on; the others never happened.
+// Notes left by passes a kill cut short, oldest first: each entry whose object now reads as
+// noted (or is gone, for a deletion) took effect and is known from here on; the others never
+// happened.
 void Mirror::takeIntents()
 {
-    // An export's note first: an import noted later knows better.
-    takeIntent(IntentKind::exporting);
-    takeIntent(IntentKind::importing);
-}
-
-void Mirror::takeIntent(IntentKind kind)
-{
-    QFile file(intentPath(kind));
-    if (intentPath(kind).isEmpty() || !file.open(QIODevice::ReadOnly)) {
+    const std::map<quint64, QString> left = notes(m_statePath);
+    if (left.empty()) {
         return;
     }
-    QHash<QString, Known> noted;
-    try {
-        const QJsonObject intent = plimsworth::Json::decode<QJsonObject>(file.readAll());
-        if (intent.value(QStringLiteral("folder")).toString() == m_folder
-            && intent.value(QStringLiteral("device")).toString() == m_deviceId) {
-            readRows(intent.value(QStringLiteral("records")).toArray(), &noted);
+    std::vector<std::pair<QString, Known>> noted;
+    for (const auto& [sequence, path] : left) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            continue;
         }
-    } catch (const std::exception&) {
-        noted.clear();
+        try {
+            const QJsonObject note = plimsworth::Json::decode<QJsonObject>(file.readAll());
+            if (note.value(QStringLiteral("folder")).toString() == m_folder
+                && note.value(QStringLiteral("device")).toString() == m_deviceId) {
+                QHash<QString, Known> rows;
+                readRows(note.value(QStringLiteral("records")).toArray(), &rows);
+                for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+                    noted.emplace_back(it.key(), it.value());
+                }
+            }
+        } catch (const std::exception&) {
+            // A note cut short while written: its pass had not started.
+        }
     }
-    file.close();
-    if (!noted.isEmpty()) {
-        ObjectIndex index(*this);
-        plimsworth::ManagedObjectContext::TransientFaults transient(*m_context);
-        for (auto it = noted.cbegin(); it != noted.cend(); ++it) {
-            const qsizetype slash = it.key().indexOf(QLatin1Char('/'));
-            const auto entity = std::find_if(m_entities.begin(), m_entities.end(),
-                [&](const Entity& e) { return e.description->name == QStringView(it.key()).left(slash); });
-            if (entity == m_entities.end()) {
-                continue;
-            }
-            const ManagedObject* object = index[int(entity - m_entities.begin())].value(
-                QUuid::fromString(QStringView(it.key()).mid(slash + 1)));
-            const bool tookEffect = it->deleted
-                ? object == nullptr
-                : object != nullptr && recordHash(*object, nullptr, nullptr) == it->hash;
-            if (tookEffect) {
-                m_known.insert(it.key(), *it);
-                m_stateDirty = true;
-            }
-            transient.release();
+    ObjectIndex index(*this);
+    plimsworth::ManagedObjectContext::TransientFaults transient(*m_context);
+    for (const auto& [key, known] : noted) {
+        const qsizetype slash = key.indexOf(QLatin1Char('/'));
+        const auto entity = std::find_if(m_entities.begin(), m_entities.end(),
+            [&](const Entity& e) { return e.description->name == QStringView(key).left(slash); });
+        if (entity == m_entities.end()) {
+            continue;
         }
+        const ManagedObject* object
+            = index[int(entity - m_entities.begin())].value(QUuid::fromString(QStringView(key).mid(slash + 1)));
+        const bool tookEffect = known.deleted
+            ? object == nullptr
+            : object != nullptr && recordHash(*object, nullptr, nullptr) == known.hash;
+        if (tookEffect) {
+            m_known.insert(key, known);
+            m_stateDirty = true;
+        }
+        transient.release();
     }
     saveState();
-    QFile::remove(intentPath(kind));
+    if (!m_stateDirty) {
+        for (const auto& [sequence, path] : left) {
+            QFile::remove(path);
+        }
+    }
+}
+
+// The state file is written on a thread of its own (one write at a time, in order); the notes it
+// covers are removed once it is written.
+void Mirror::saveStateInBackground()
+{
+    if (m_statePath.isEmpty() || (!m_stateDirty && m_noteSequence == m_notesCovered)) {
+        return;
+    }
+    m_stateDirty = false;
+    m_notesCovered = m_noteSequence;
+    m_stateWriter->start([known = m_known, folder = m_folder, device = m_deviceId, path = m_statePath,
+                             covered = m_noteSequence, alive = std::weak_ptr<bool>(m_alive), this] {
+        if (writeState(path, folder, device, known)) {
+            for (const auto& [sequence, note] : notes(path)) {
+                if (sequence <= covered) {
+                    QFile::remove(note);
+                }
+            }
+            return;
+        }
+        plimsworth::runOnMainQueue([alive, this] {
+            if (alive.lock()) {
+                m_stateDirty = true; // written again with the next change
+            }
+        });
+    });
+}
+
+bool Mirror::writeState(
+    const QString& path, const QString& folder, const QString& device, const QHash<QString, Known>& known)
+{
+    // Rows in an array: appending is linear where inserting tens of thousands of keys is not.
+    QJsonArray records;
+    for (auto it = known.cbegin(); it != known.cend(); ++it) {
+        records.append(mirror::knownRow(it.key(), *it));
+    }
+    const QJsonObject state { { QStringLiteral("folder"), folder }, { QStringLiteral("device"), device },
+        { QStringLiteral("records"), records } };
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(plimsworth::Json::encode(state)) >= 0 && file.commit();
 }
 
 void Mirror::saveState()
@@ -1466,15 +1538,7 @@ void Mirror::saveState()
     if (!m_stateDirty || m_statePath.isEmpty()) {
         return;
     }
-    // Rows in an array: appending is linear where inserting tens of thousands of keys is not.
-    QJsonArray records;
-    for (auto it = m_known.cbegin(); it != m_known.cend(); ++it) {
-        records.append(mirror::knownRow(it.key(), *it));
-    }
-    const QJsonObject state { { QStringLiteral("folder"), m_folder }, { QStringLiteral("device"), m_deviceId },
-        { QStringLiteral("records"), records } };
-    QSaveFile file(m_statePath);
-    if (file.open(QIODevice::WriteOnly) && file.write(plimsworth::Json::encode(state)) >= 0 && file.commit()) {
+    if (writeState(m_statePath, m_folder, m_deviceId, m_known)) {
         m_stateDirty = false;
     }
 }

@@ -13,10 +13,12 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QThreadPool>
 #include <QUuid>
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -190,15 +192,18 @@ private:
     void loadState();
     void saveState();
     static void readRows(const QJsonArray& rows, QHash<QString, Known>* into);
-    // The notes of what a pass is about to make known, kept until the state file has it (one for
-    // imports, one for exports: an export may be written in the background while an import runs).
-    enum class IntentKind { importing, exporting };
-    QString intentPath(IntentKind kind) const;
-    void writeIntent(IntentKind kind, const std::vector<std::pair<QString, Known>>& entries);
-    void writeIntent(IntentKind kind, const std::vector<Outgoing>& outgoing);
-    void removeIntent(IntentKind kind);
+    // The notes of what a pass is about to make known ("<state file>.note-<n>"), kept until a
+    // state file that has it is written.
+    QString notePath(quint64 sequence) const;
+    static std::map<quint64, QString> notes(const QString& statePath);
+    quint64 writeIntent(const std::vector<std::pair<QString, Known>>& entries);
+    quint64 writeIntent(const std::vector<Outgoing>& outgoing);
+    static std::vector<std::pair<QString, Known>> noteEntries(const std::vector<Outgoing>& outgoing);
+    void removeIntent(quint64 sequence);
     void takeIntents();
-    void takeIntent(IntentKind kind);
+    void saveStateInBackground();
+    static bool writeState(
+        const QString& path, const QString& folder, const QString& device, const QHash<QString, Known>& known);
     void schedulePoll();
 
     std::shared_ptr<plimsworth::ManagedObjectContext> m_context;
@@ -224,6 +229,9 @@ private:
     bool m_exportAgain = false;
     bool m_passAgainFull = false;
     bool m_stateDirty = false;
+    quint64 m_noteSequence = 0;
+    quint64 m_notesCovered = 0; // notes up to this one are in a state file written or on its way
+    std::unique_ptr<QThreadPool> m_stateWriter;
     bool m_exportIncomplete = false; // the folder missed changes (unusable, or a write failed)
     bool m_started = false;
     QFileSystemWatcher m_watcher;

@@ -558,11 +558,15 @@ TEST_F(MirrorTest, KillAfterAnImportSaveNeverWritesTheImportBackOverANewerEdit)
     // B applies v2; its state files are caught as they are just after the store save.
     const QString state = b.data.filePath(QStringLiteral("Brindlet.mirror.json"));
     const QString stateAtKill = b.data.filePath(QStringLiteral("state-at-kill"));
-    const QString intentAtKill = b.data.filePath(QStringLiteral("intent-at-kill"));
     QObject catcher;
+    QStringList notesAtKill;
     QObject::connect(b.container->viewContext().get(), &plimsworth::ManagedObjectContext::didSave, &catcher, [&] {
         copyFile(state, stateAtKill);
-        copyFile(state + QStringLiteral(".intent"), intentAtKill);
+        notesAtKill = QDir(b.data.path()).entryList({ QStringLiteral("Brindlet.mirror.json.note-*") });
+        ASSERT_FALSE(notesAtKill.isEmpty()) << "the pass notes what it applies before it saves";
+        for (const QString& note : notesAtKill) {
+            copyFile(b.data.filePath(note), b.data.filePath(QStringLiteral("at-kill-") + note));
+        }
     });
     a.now += 1000;
     snippet->setTitle(QStringLiteral("v2"));
@@ -579,7 +583,9 @@ TEST_F(MirrorTest, KillAfterAnImportSaveNeverWritesTheImportBackOverANewerEdit)
     b.mirror.reset();
     b.container.reset();
     copyFile(stateAtKill, state);
-    copyFile(intentAtKill, state + QStringLiteral(".intent"));
+    for (const QString& note : notesAtKill) {
+        copyFile(b.data.filePath(QStringLiteral("at-kill-") + note), b.data.filePath(note));
+    }
     b.now += 5000; // a later clock: a write-back would look like the newest edit
     b.open();
 
@@ -620,7 +626,7 @@ TEST_F(MirrorTest, KillDuringAnExportNeitherRewritesNorOverwrites)
         rows.append(noted);
     }
     intent.insert(QStringLiteral("records"), rows);
-    QFile note(state + QStringLiteral(".export-intent"));
+    QFile note(state + QStringLiteral(".note-1"));
     ASSERT_TRUE(note.open(QIODevice::WriteOnly));
     note.write(QJsonDocument(intent).toJson());
     note.close();

@@ -126,6 +126,7 @@ struct Mirror::ExportRun {
     QDateTime began;
     qint64 now = 0;
     std::vector<ManagedObject*> queued; // saved while this runs, written after it
+    QSet<QString> present; // keys of the objects looked at
 };
 
 Mirror::Mirror(std::shared_ptr<plimsworth::ManagedObjectContext> context, QString folder, QString deviceId,
@@ -170,8 +171,6 @@ Mirror::Mirror(std::shared_ptr<plimsworth::ManagedObjectContext> context, QStrin
     }
     m_settled.resize(m_entities.size());
     m_folderStamps.resize(m_entities.size());
-    loadState();
-    takeIntents();
     connect(m_context.get(), &plimsworth::ManagedObjectContext::didSave, this,
         [this](const std::vector<ManagedObject*>& saved) { exportObjects(saved); });
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] {
@@ -279,6 +278,11 @@ void Mirror::showPendingSetup(SyncMonitor& monitor, const QString& folder)
 
 void Mirror::start()
 {
+    if (!m_stateLoaded && passesInBackground) {
+        loadStateInBackground();
+        return;
+    }
+    loadStateNow();
     m_started = true;
     const QDateTime began = nowDate();
     if (m_monitor != nullptr) {
@@ -562,19 +566,29 @@ void Mirror::takeWritten(const std::vector<Outgoing>& outgoing, const std::vecto
     saveStateInBackground();
 }
 
-Mirror::FolderListing Mirror::listRecords(MirrorFolder& folder) const
+QStringList Mirror::entityNames() const
 {
-    FolderListing listing(m_entities.size());
-    for (std::size_t e = 0; e < m_entities.size(); ++e) {
+    QStringList names;
+    for (const Entity& entity : m_entities) {
+        names << entity.description->name;
+    }
+    return names;
+}
+
+Mirror::FolderListing Mirror::listRecords(const QString& root, const QStringList& entityNames)
+{
+    MirrorFolder folder(root);
+    FolderListing listing(std::size_t(entityNames.size()));
+    for (int e = 0; e < entityNames.size(); ++e) {
         QString error;
-        const int fd = folder.entityFolder(m_entities[e].description->name, false, &error);
+        const int fd = folder.entityFolder(entityNames[e], false, &error);
         DIR* dir = fd >= 0 ? ::fdopendir(::dup(fd)) : nullptr;
         if (dir == nullptr) {
             continue;
         }
         ::rewinddir(dir);
         while (const dirent* item = ::readdir(dir)) {
-            listing[e].insert(QByteArray(item->d_name));
+            listing[std::size_t(e)].insert(QByteArray(item->d_name));
         }
         ::closedir(dir);
     }
@@ -625,16 +639,27 @@ void Mirror::exportInBackground()
     auto run = std::make_unique<ExportRun>();
     run->began = nowDate();
     run->now = clock();
-    QSet<QString> present;
-    collectObjects(&run->objects, &present);
-    MirrorFolder folder(m_folder);
-    run->listing = listRecords(folder);
-    run->outgoing = tombstonesFor(folder, present, run->now);
+    for (const Entity& entity : m_entities) {
+        std::vector<ManagedObject*> found;
+        m_context->fetchObjects(plimsworth::FetchRequestBase(entity.description->name), found);
+        run->objects.insert(run->objects.end(), found.begin(), found.end());
+    }
     if (m_monitor != nullptr) {
         m_monitor->setExportState(SyncMonitor::StageState::inProgress(run->began));
     }
     m_export = std::move(run);
-    continueExport(++m_exportGeneration);
+    // The folder is listed on a worker thread; the records are made on the main queue after.
+    const quint64 generation = ++m_exportGeneration;
+    QThreadPool::globalInstance()->start(
+        [this, generation, folder = m_folder, names = entityNames(), alive = std::weak_ptr<bool>(m_alive)] {
+            auto listing = std::make_shared<FolderListing>(listRecords(folder, names));
+            plimsworth::runOnMainQueue([this, listing, generation, alive] {
+                if (alive.lock() && generation == m_exportGeneration && m_export) {
+                    m_export->listing = std::move(*listing);
+                    continueExport(generation);
+                }
+            });
+        });
 }
 
 void Mirror::continueExport(quint64 generation)
@@ -647,10 +672,17 @@ void Mirror::continueExport(quint64 generation)
         plimsworth::ManagedObjectContext::TransientFaults transient(*m_context);
         while (run.next < run.objects.size() && timer.elapsed() < sliceMilliseconds) {
             ManagedObject* object = run.objects[run.next++];
+            if (!object->isDeleted()) {
+                run.present.insert(keyOf(*object));
+            }
             if (!m_applying.contains(object)) {
                 prepareOne(folder, *object, run.now, &run.listing, &run.outgoing);
             }
             transient.release();
+        }
+        if (run.next >= run.objects.size()) {
+            std::vector<Outgoing> tombstones = tombstonesFor(folder, run.present, run.now);
+            std::move(tombstones.begin(), tombstones.end(), std::back_inserter(run.outgoing));
         }
     }
     const auto alive = std::weak_ptr<bool>(m_alive);
@@ -745,6 +777,7 @@ std::vector<Mirror::Outgoing> Mirror::tombstonesFor(MirrorFolder& folder, const 
 
 int Mirror::exportAll()
 {
+    loadStateNow();
     std::vector<ManagedObject*> objects;
     QSet<QString> present;
     collectObjects(&objects, &present);
@@ -754,7 +787,7 @@ int Mirror::exportAll()
         return 0;
     }
     MirrorFolder folder(m_folder);
-    const FolderListing listing = listRecords(folder);
+    const FolderListing listing = listRecords(m_folder, entityNames());
     std::vector<Outgoing> tombstones = tombstonesFor(folder, present, clock());
     m_exportIncomplete = !writeOutgoing(tombstones).isEmpty();
     const bool tombstonesOwed = m_exportIncomplete;
@@ -888,6 +921,7 @@ Mirror::PassResult Mirror::importPass(bool fullScan)
         ++m_generation;
         m_pass.reset();
     }
+    loadStateNow();
     std::unique_ptr<PassRun> run = beginPass();
     if (run->result.failed) {
         return run->result;
@@ -986,6 +1020,11 @@ void Mirror::finishRun(PassRun& run)
 bool Mirror::isPassing() const
 {
     return m_pass != nullptr;
+}
+
+bool Mirror::isIdle() const
+{
+    return m_started && m_pass == nullptr && m_export == nullptr;
 }
 
 void Mirror::applyRecord(const Candidate& candidate, PassRun& run, std::vector<Applied>* applied)
@@ -1357,23 +1396,55 @@ void Mirror::readRows(const QJsonArray& rows, QHash<QString, Known>* into)
     }
 }
 
-void Mirror::loadState()
+QHash<QString, Mirror::Known> Mirror::readState(const QString& path, const QString& folder, const QString& device)
 {
-    QFile file(m_statePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return;
+    QHash<QString, Known> known;
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        return known;
     }
     try {
         const QJsonObject state = plimsworth::Json::decode<QJsonObject>(file.readAll());
-        if (state.value(QStringLiteral("folder")).toString() != m_folder
-            || state.value(QStringLiteral("device")).toString() != m_deviceId) {
-            return; // another folder or device: start afresh
-        }
-        readRows(state.value(QStringLiteral("records")).toArray(), &m_known);
+        if (state.value(QStringLiteral("folder")).toString() == folder
+            && state.value(QStringLiteral("device")).toString() == device) {
+            readRows(state.value(QStringLiteral("records")).toArray(), &known);
+        } // else another folder or device: start afresh
     } catch (const std::exception&) {
         // An unreadable state only costs a full comparison: every record is read and written again.
-        m_known.clear();
+        known.clear();
     }
+    return known;
+}
+
+void Mirror::loadStateNow()
+{
+    if (!m_stateLoaded) {
+        m_known = readState(m_statePath, m_folder, m_deviceId);
+        takeIntents();
+        m_stateLoaded = true;
+    }
+}
+
+// The state file is read on a worker thread; the start goes on when it is in.
+void Mirror::loadStateInBackground()
+{
+    if (m_monitor != nullptr) {
+        m_monitor->setMirroring(true);
+        m_monitor->setSetupState(SyncMonitor::StageState::inProgress(nowDate()));
+    }
+    QThreadPool::globalInstance()->start(
+        [this, path = m_statePath, folder = m_folder, device = m_deviceId, alive = std::weak_ptr<bool>(m_alive)] {
+            auto known = std::make_shared<QHash<QString, Known>>(readState(path, folder, device));
+            plimsworth::runOnMainQueue([this, known, alive] {
+                if (!alive.lock() || m_stateLoaded) {
+                    return;
+                }
+                m_known = std::move(*known);
+                takeIntents();
+                m_stateLoaded = true;
+                start();
+            });
+        });
 }
 
 QString Mirror::notePath(quint64 sequence) const

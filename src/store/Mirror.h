@@ -88,6 +88,8 @@ public:
     // after it. passFinished() reports the end.
     void requestPass(bool fullScan = false);
     bool isPassing() const;
+    // Started (its state read), with no pass and no export under way.
+    bool isIdle() const;
     static constexpr int sliceMilliseconds = 20;
     std::size_t sliceRecords = 2000;
     // Writes the records of these objects (the context's saves call it).
@@ -152,7 +154,8 @@ private:
     static QByteArray contentHash(const QJsonObject& record);
     bool adoptFolderRecord(MirrorFolder& folder, const Entity& entity, const QUuid& id, const QByteArray& hash,
         bool deleted, Known& known);
-    FolderListing listRecords(MirrorFolder& folder) const;
+    QStringList entityNames() const;
+    static FolderListing listRecords(const QString& folder, const QStringList& entityNames);
 
     // The steps of an export.
     bool runExport(const std::vector<plimsworth::ManagedObject*>& objects, const FolderListing* listing);
@@ -189,7 +192,9 @@ private:
     static QString damageText(int skipped, int refused);
     bool breakFolderCycles();
     void pruneTombstones(qint64 now);
-    void loadState();
+    static QHash<QString, Known> readState(const QString& path, const QString& folder, const QString& device);
+    void loadStateNow();
+    void loadStateInBackground();
     void saveState();
     static void readRows(const QJsonArray& rows, QHash<QString, Known>* into);
     // The notes of what a pass is about to make known ("<state file>.note-<n>"), kept until a
@@ -234,6 +239,7 @@ private:
     std::unique_ptr<QThreadPool> m_stateWriter;
     bool m_exportIncomplete = false; // the folder missed changes (unusable, or a write failed)
     bool m_started = false;
+    bool m_stateLoaded = false;
     QFileSystemWatcher m_watcher;
     plimsworth::Debouncer m_watchDebouncer { 0.5 };
     std::optional<quint64> m_pollTimer;

@@ -301,8 +301,12 @@ TEST_F(SettingsFixture, ChooseSetsTheMirrorFolderAndSyncNowWritesIt)
     database->snippet(QStringLiteral("typed just now"));
     sync->detailView()->syncNowButton()->click();
     EXPECT_FALSE(database->context().hasChanges());
-    EXPECT_EQ(
-        QDir(Mirror::recordsFolder(mirrorFolder.path(), QStringLiteral("Snippet"))).entryList(QDir::Files).size(), 1);
+    // The mirror works in the background: the record arrives without the window waiting for it.
+    EXPECT_TRUE(testsupport::waitUntil([&] {
+        return database->database.mirror()->isIdle()
+            && QDir(Mirror::recordsFolder(mirrorFolder.path(), QStringLiteral("Snippet"))).entryList(QDir::Files).size()
+            == 1;
+    }));
     EXPECT_TRUE(sync->detailView()->shownTexts().contains("The mirror folder is available."));
     Mirror::setFolderSetting(plimsworth::UserDefaults::standard(), QString());
     database->database.setContainer(nullptr);

@@ -116,7 +116,7 @@ bool mirrorSettles(Database& database)
 {
     return testsupport::waitUntil([&] {
         const Mirror* mirror = database.mirror();
-        return mirror == nullptr || (!mirror->isExporting() && !mirror->isPassing());
+        return mirror == nullptr || mirror->isIdle();
     });
 }
 

@@ -544,13 +544,15 @@ QString Mirror::writeOutgoing(std::vector<Outgoing>& outgoing)
     writeIntent(outgoing);
     QString error;
     const std::vector<QByteArray> stamps = mirror::writeRecords(m_folder, outgoing, &error);
-    takeWritten(outgoing, stamps);
+    takeWritten(outgoing, stamps, 0, outgoing.size());
+    saveStateInBackground();
     return error;
 }
 
-void Mirror::takeWritten(const std::vector<Outgoing>& outgoing, const std::vector<QByteArray>& stamps)
+void Mirror::takeWritten(
+    const std::vector<Outgoing>& outgoing, const std::vector<QByteArray>& stamps, std::size_t from, std::size_t to)
 {
-    for (std::size_t i = 0; i < outgoing.size(); ++i) {
+    for (std::size_t i = from; i < to; ++i) {
         const Outgoing& item = outgoing[i];
         Known& known = m_known[item.key];
         // Not over what an import learnt meanwhile (written in the background).
@@ -563,7 +565,6 @@ void Mirror::takeWritten(const std::vector<Outgoing>& outgoing, const std::vecto
         known.stamp = stamps[i];
         m_stateDirty = true;
     }
-    saveStateInBackground();
 }
 
 QStringList Mirror::entityNames() const
@@ -703,11 +704,27 @@ void Mirror::continueExport(quint64 generation)
         auto stamps = std::make_shared<std::vector<QByteArray>>(mirror::writeRecords(folder, *outgoing, error.get()));
         plimsworth::runOnMainQueue([this, outgoing, stamps, error, generation, alive] {
             if (alive.lock() && generation == m_exportGeneration && m_export) {
-                takeWritten(*outgoing, *stamps);
-                finishExport(*error);
+                takeWrittenInSlices(outgoing, stamps, *error, generation, 0);
             }
         });
     });
+}
+
+void Mirror::takeWrittenInSlices(const std::shared_ptr<std::vector<Outgoing>>& outgoing,
+    const std::shared_ptr<std::vector<QByteArray>>& stamps, const QString& error, quint64 generation, std::size_t from)
+{
+    const std::size_t to = std::min(outgoing->size(), from + writtenPerSlice);
+    takeWritten(*outgoing, *stamps, from, to);
+    if (to < outgoing->size()) {
+        plimsworth::runOnMainQueue([=, this, alive = std::weak_ptr<bool>(m_alive)] {
+            if (alive.lock() && generation == m_exportGeneration && m_export) {
+                takeWrittenInSlices(outgoing, stamps, error, generation, to);
+            }
+        });
+        return;
+    }
+    saveStateInBackground();
+    finishExport(error);
 }
 
 void Mirror::finishExport(const QString& error)
@@ -898,14 +915,14 @@ mirror::ScanInput Mirror::scanInput(bool fullScan) const
 }
 
 // What the scan learnt of the folder, kept for the next passes.
-void Mirror::takeScan(const Scan& scan)
+void Mirror::takeScan(Scan& scan)
 {
     for (int e : scan.foldersRead) {
         m_folderStamps[std::size_t(e)].reset();
     }
-    for (const auto& [e, file] : scan.settled) {
-        m_settled[std::size_t(e)].insert(file.first, file.second);
-    }
+    // Nothing else changes the settled files while a pass reads the folder: the scan's tables
+    // (the old ones and what it found) replace them whole.
+    m_settled = std::move(scan.settled);
     for (auto it = scan.badFiles.cbegin(); it != scan.badFiles.cend(); ++it) {
         m_badFiles.insert(it.key(), it.value());
     }

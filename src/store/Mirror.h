@@ -168,11 +168,16 @@ private:
     void collectObjects(std::vector<plimsworth::ManagedObject*>* objects, QSet<QString>* present) const;
     std::vector<Outgoing> tombstonesFor(MirrorFolder& folder, const QSet<QString>& present, qint64 now);
     // Notes what was written (unless an import learnt something newer meanwhile).
-    void takeWritten(const std::vector<Outgoing>& outgoing, const std::vector<QByteArray>& stamps);
+    void takeWritten(
+        const std::vector<Outgoing>& outgoing, const std::vector<QByteArray>& stamps, std::size_t from, std::size_t to);
+    void takeWrittenInSlices(const std::shared_ptr<std::vector<Outgoing>>& outgoing,
+        const std::shared_ptr<std::vector<QByteArray>>& stamps, const QString& error, quint64 generation,
+        std::size_t from);
+    static constexpr std::size_t writtenPerSlice = 5000;
     // The steps of an import pass.
     std::unique_ptr<PassRun> beginPass();
     mirror::ScanInput scanInput(bool fullScan) const;
-    void takeScan(const Scan& scan);
+    void takeScan(Scan& scan);
     void continuePass(quint64 generation);
     // Applies the next records (all of them without budget); true when none are left.
     bool applySlice(PassRun& run, bool budgeted);

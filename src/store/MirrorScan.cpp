@@ -46,6 +46,7 @@ public:
         , m_folder(input.folder)
     {
         m_scan.folderStamps.resize(std::size_t(input.entityNames.size()));
+        m_scan.settled = input.settled;
     }
 
     Scan run()
@@ -134,7 +135,7 @@ private:
         const QString key = m_input.entityNames[e] + QLatin1Char('/') + idText(*id);
         const auto known = m_input.known.constFind(key);
         if (known != m_input.known.constEnd() && known->stamp == stamp && !known->pending) {
-            m_scan.settled.push_back({ e, { QByteArray(name), fileStamp } });
+            m_scan.settled[std::size_t(e)].insert(QByteArray(name), fileStamp);
             return;
         }
         if (m_input.badFiles.value(path) == stamp) {

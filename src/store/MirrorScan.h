@@ -64,7 +64,8 @@ struct Scan {
     // Per entity: the folder's stamp when every file in it ended settled.
     std::vector<std::optional<FileStamp>> folderStamps;
     std::vector<int> foldersRead;
-    std::vector<std::pair<int, std::pair<QByteArray, FileStamp>>> settled;
+    // The settled files of every entity as the mirror knew them, with those found settled now.
+    std::vector<QHash<QByteArray, FileStamp>> settled;
     QHash<QString, QByteArray> badFiles; // found now
     QStringList goodFiles; // no longer bad
     int skipped = 0;

@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -311,8 +312,14 @@ void Mirror::start()
     }
     if (ready) {
         if (passesInBackground) {
+            // The pass reads the folder once this side's records are in it: it then finds only
+            // what other machines wrote, not every record this start wrote.
             exportInBackground();
-            requestPass(true);
+            if (m_export) {
+                m_passAfterExport = true;
+            } else {
+                requestPass(true);
+            }
         } else {
             exportAll();
             importPass();
@@ -745,6 +752,9 @@ void Mirror::finishExport(const QString& error)
         m_exportAgain = false;
         exportInBackground();
     }
+    if (std::exchange(m_passAfterExport, false)) {
+        requestPass(true);
+    }
     emit exportFinished();
 }
 
@@ -824,43 +834,84 @@ struct Mirror::Applied {
 };
 
 // Objects by id per entity, made on first use (only when some record is new).
+// Objects by id per entity. A table is fetched when first needed; a few look-ups scan it, more
+// build a hash of it (an incoming change or two never pays for hashing the whole library).
 class Mirror::ObjectIndex {
 public:
     explicit ObjectIndex(const Mirror& mirror)
         : m_mirror(mirror)
+        , m_tables(mirror.m_entities.size())
     {
     }
-    QHash<QUuid, ManagedObject*>& operator[](int entity)
+    ManagedObject* find(int entity, const QUuid& id)
     {
-        build();
-        return m_byEntity[std::size_t(entity)];
+        Table& table = tableOf(entity);
+        if (!table.hashed && ++table.lookups > linearLookups) {
+            hash(entity, table);
+        }
+        if (table.hashed) {
+            return table.byId.value(id);
+        }
+        const int idProperty = m_mirror.m_entities[std::size_t(entity)].idProperty;
+        for (ManagedObject* object : table.objects) {
+            const auto* objectId = std::get_if<QUuid>(&object->value(idProperty));
+            if (objectId != nullptr && *objectId == id) {
+                return object;
+            }
+        }
+        return nullptr;
+    }
+    void insert(int entity, const QUuid& id, ManagedObject* object)
+    {
+        Table& table = tableOf(entity);
+        table.objects.push_back(object);
+        if (table.hashed) {
+            table.byId.insert(id, object);
+        }
+    }
+    void remove(int entity, const QUuid& id)
+    {
+        Table& table = tableOf(entity);
+        if (ManagedObject* object = find(entity, id)) {
+            table.objects.erase(std::remove(table.objects.begin(), table.objects.end(), object), table.objects.end());
+        }
+        table.byId.remove(id);
     }
 
 private:
-    void build()
+    static constexpr int linearLookups = 32;
+    struct Table {
+        bool fetched = false;
+        bool hashed = false;
+        int lookups = 0;
+        std::vector<ManagedObject*> objects;
+        QHash<QUuid, ManagedObject*> byId;
+    };
+    Table& tableOf(int entity)
     {
-        if (!m_byEntity.empty()) {
-            return;
+        Table& table = m_tables[std::size_t(entity)];
+        const Entity& description = m_mirror.m_entities[std::size_t(entity)];
+        if (!table.fetched && description.idProperty >= 0) {
+            table.fetched = true;
+            m_mirror.m_context->fetchObjects(
+                plimsworth::FetchRequestBase(description.description->name), table.objects);
         }
-        m_byEntity.resize(m_mirror.m_entities.size());
-        for (std::size_t e = 0; e < m_mirror.m_entities.size(); ++e) {
-            const Entity& entity = m_mirror.m_entities[e];
-            if (entity.idProperty < 0) {
-                continue;
-            }
-            std::vector<ManagedObject*> found;
-            m_mirror.m_context->fetchObjects(plimsworth::FetchRequestBase(entity.description->name), found);
-            m_byEntity[e].reserve(qsizetype(found.size()));
-            for (ManagedObject* object : found) {
-                if (const auto* id = std::get_if<QUuid>(&object->value(entity.idProperty))) {
-                    m_byEntity[e].insert(*id, object);
-                }
+        return table;
+    }
+    void hash(int entity, Table& table)
+    {
+        const int idProperty = m_mirror.m_entities[std::size_t(entity)].idProperty;
+        table.byId.reserve(qsizetype(table.objects.size()));
+        for (ManagedObject* object : table.objects) {
+            if (const auto* id = std::get_if<QUuid>(&object->value(idProperty))) {
+                table.byId.insert(*id, object);
             }
         }
+        table.hashed = true;
     }
 
     const Mirror& m_mirror;
-    std::vector<QHash<QUuid, ManagedObject*>> m_byEntity;
+    std::vector<Table> m_tables;
 };
 
 // One import pass: what the scan found, and how far applying it has come.
@@ -1050,7 +1101,7 @@ void Mirror::applyRecord(const Candidate& candidate, PassRun& run, std::vector<A
         return;
     }
     const Entity& entity = m_entities[candidate.entity];
-    ManagedObject* local = run.index[candidate.entity].value(candidate.id);
+    ManagedObject* local = run.index.find(candidate.entity, candidate.id);
     if (local != nullptr && (local->hasChanges() || local->isDeleted())) {
         ++run.result.deferred; // the unsaved edit is saved later, as the newer change
         run.scan.folderStamps[candidate.entity].reset();
@@ -1064,7 +1115,7 @@ void Mirror::applyRecord(const Candidate& candidate, PassRun& run, std::vector<A
         }
         if (local != nullptr) {
             m_context->deleteObject(local);
-            run.index[candidate.entity].remove(candidate.id);
+            run.index.remove(candidate.entity, candidate.id);
         }
         applied->push_back({ &candidate, local });
         return;
@@ -1072,7 +1123,7 @@ void Mirror::applyRecord(const Candidate& candidate, PassRun& run, std::vector<A
     if (local == nullptr) {
         local = m_context->insertObject(entity.description->name).get();
         local->setValue(entity.idProperty, candidate.id);
-        run.index[candidate.entity].insert(candidate.id, local);
+        run.index.insert(candidate.entity, candidate.id, local);
     }
     const QJsonObject fields = candidate.record.value(QStringLiteral("fields")).toObject();
     for (int p : entity.fields) {
@@ -1109,7 +1160,7 @@ void Mirror::applyPartDeletions(
     const std::vector<const Candidate*>& parts, ObjectIndex& index, std::vector<Applied>* applied)
 {
     for (const Candidate* part : parts) {
-        ManagedObject* local = index[part->entity].value(part->id);
+        ManagedObject* local = index.find(part->entity, part->id);
         if (local != nullptr && !local->isDeleted() && ownersOutlive(*local, *part)) {
             applied->push_back({ part, local, false, true });
             continue;
@@ -1117,7 +1168,7 @@ void Mirror::applyPartDeletions(
         if (local != nullptr && !local->isDeleted()) {
             m_context->deleteObject(local);
         }
-        index[part->entity].remove(part->id);
+        index.remove(part->entity, part->id);
         applied->push_back({ part, local });
     }
 }
@@ -1160,6 +1211,49 @@ bool Mirror::isNewToThisSide(const Candidate& candidate)
 }
 
 // References after every record is in, so that their order in the folder does not matter.
+QUuid Mirror::idOf(const ManagedObject* object) const
+{
+    if (object == nullptr) {
+        return {};
+    }
+    const int idProperty = m_entities[std::size_t(object->entity().index)].idProperty;
+    const auto* id = idProperty >= 0 ? std::get_if<QUuid>(&object->value(idProperty)) : nullptr;
+    return id != nullptr ? *id : QUuid();
+}
+
+void Mirror::applyToMany(Applied& item, int p, const QJsonArray& ids, ObjectIndex& index)
+{
+    const PropertyDescription& property = m_entities[std::size_t(item.candidate->entity)].description->properties[p];
+    const std::vector<ManagedObject*> current = item.object->objects(p);
+    QSet<QUuid> wantedIds;
+    for (const QJsonValue& id : ids) {
+        wantedIds.insert(QUuid::fromString(id.toString()));
+    }
+    QSet<QUuid> currentIds;
+    for (const ManagedObject* member : current) {
+        currentIds.insert(idOf(member));
+    }
+    if (currentIds == wantedIds) {
+        return; // already so: no look-ups
+    }
+    std::vector<ManagedObject*> wanted;
+    for (const QUuid& id : std::as_const(wantedIds)) {
+        if (ManagedObject* target = index.find(property.destination, id)) {
+            wanted.push_back(target);
+        } else {
+            item.pending = true;
+        }
+    }
+    for (ManagedObject* member : current) {
+        if (std::find(wanted.begin(), wanted.end(), member) == wanted.end()) {
+            item.object->removeObject(p, member);
+        }
+    }
+    for (ManagedObject* target : wanted) {
+        item.object->addObject(p, target);
+    }
+}
+
 void Mirror::applyReferences(std::vector<Applied>& applied, ObjectIndex& index)
 {
     for (Applied& item : applied) {
@@ -1170,28 +1264,15 @@ void Mirror::applyReferences(std::vector<Applied>& applied, ObjectIndex& index)
         const QJsonObject references = item.candidate->record.value(QStringLiteral("references")).toObject();
         for (int p : entity.references) {
             const PropertyDescription& property = entity.description->properties[p];
-            const QHash<QUuid, ManagedObject*>& targets = index[property.destination];
             const QJsonValue reference = references.value(property.name);
             if (property.isToMany()) {
-                std::vector<ManagedObject*> wanted;
-                for (const QJsonValue& id : reference.toArray()) {
-                    if (ManagedObject* target = targets.value(QUuid::fromString(id.toString()))) {
-                        wanted.push_back(target);
-                    } else {
-                        item.pending = true;
-                    }
-                }
-                const std::vector<ManagedObject*> current = item.object->objects(p);
-                for (ManagedObject* member : current) {
-                    if (std::find(wanted.begin(), wanted.end(), member) == wanted.end()) {
-                        item.object->removeObject(p, member);
-                    }
-                }
-                for (ManagedObject* target : wanted) {
-                    item.object->addObject(p, target);
-                }
+                applyToMany(item, p, reference.toArray(), index);
             } else if (reference.isString()) {
-                if (ManagedObject* target = targets.value(QUuid::fromString(reference.toString()))) {
+                const QUuid id = QUuid::fromString(reference.toString());
+                if (idOf(item.object->object(p)) == id) {
+                    continue; // already so: no look-up
+                }
+                if (ManagedObject* target = index.find(property.destination, id)) {
                     item.object->setObject(p, target);
                 } else {
                     item.pending = true;
@@ -1562,7 +1643,7 @@ void Mirror::takeIntents()
             continue;
         }
         const ManagedObject* object
-            = index[int(entity - m_entities.begin())].value(QUuid::fromString(QStringView(key).mid(slash + 1)));
+            = index.find(int(entity - m_entities.begin()), QUuid::fromString(QStringView(key).mid(slash + 1)));
         const bool tookEffect = known.deleted
             ? object == nullptr
             : object != nullptr && recordHash(*object, nullptr, nullptr) == known.hash;

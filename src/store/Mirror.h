@@ -189,6 +189,8 @@ private:
     void applyPartDeletions(
         const std::vector<const Candidate*>& parts, ObjectIndex& index, std::vector<Applied>* applied);
     bool ownersOutlive(const plimsworth::ManagedObject& part, const Candidate& deletion) const;
+    QUuid idOf(const plimsworth::ManagedObject* object) const;
+    void applyToMany(Applied& item, int property, const QJsonArray& ids, ObjectIndex& index);
     void applyReferences(std::vector<Applied>& applied, ObjectIndex& index);
     void saveApplied(const std::vector<Applied>& applied, Scan& scan, PassResult* result, QString* error);
     void finishPass(const Scan& scan, PassResult* result, QString* error);
@@ -237,6 +239,7 @@ private:
     std::unique_ptr<ExportRun> m_export; // the background export under way
     quint64 m_exportGeneration = 0;
     bool m_exportAgain = false;
+    bool m_passAfterExport = false; // the start's pass, once its export is written
     bool m_passAgainFull = false;
     bool m_stateDirty = false;
     quint64 m_noteSequence = 0;

@@ -113,6 +113,14 @@ struct Setup {
         database.mirrorFolder = [this] { return folder; };
     }
 
+    // Drops the mirror (it saves its state).
+    void detach()
+    {
+        database.mirrorFolder = [] { return QString(); };
+        database.attachMirror();
+        database.mirrorFolder = [this] { return folder; };
+    }
+
     // Attaches the mirror (what the rebuild after "Enable Folder Sync" does) and runs until it
     // has exported and read the folder.
     bool attachAndSettle()
@@ -149,6 +157,7 @@ void BM_FirstExport(benchmark::State& state)
     StallMeter meter;
     for (auto _ : state) {
         state.PauseTiming();
+        s.detach(); // the mirror of the last round goes first: not part of an export
         QDir(s.folder).removeRecursively();
         QDir().mkpath(s.folder);
         QFile::remove(QDir(plimsworth::AppPaths::groupContainer()).filePath(QStringLiteral("Brindlet.mirror.json")));
@@ -195,11 +204,7 @@ void BM_StartWithSyncOn(benchmark::State& state)
     StallMeter meter;
     for (auto _ : state) {
         state.PauseTiming();
-        // The mirror of the last round goes first (it saves its state): not part of a start.
-        const QString folder = s.folder;
-        s.database.mirrorFolder = [] { return QString(); };
-        s.database.attachMirror();
-        s.database.mirrorFolder = [&s] { return s.folder; };
+        s.detach(); // the mirror of the last round goes first (it saves its state): not part of a start
         state.ResumeTiming();
         meter.start();
         if (!s.attachAndSettle()) {

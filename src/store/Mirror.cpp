@@ -778,10 +778,15 @@ void Mirror::collectObjects(std::vector<ManagedObject*>* objects, QSet<QString>*
 std::vector<Mirror::Outgoing> Mirror::tombstonesFor(MirrorFolder& folder, const QSet<QString>& present, qint64 now)
 {
     std::vector<Outgoing> tombstones;
-    for (auto it = m_known.begin(); it != m_known.end(); ++it) {
-        if (it->deleted || present.contains(it.key())) {
-            continue;
+    // Read through a const view: the state writer may share the table, and a write would copy it.
+    QStringList gone;
+    for (auto it = m_known.cbegin(); it != m_known.cend(); ++it) {
+        if (!it->deleted && !present.contains(it.key())) {
+            gone << it.key();
         }
+    }
+    for (const QString& key : std::as_const(gone)) {
+        const auto it = m_known.find(key);
         const qsizetype slash = it.key().indexOf(QLatin1Char('/'));
         const QString entityName = it.key().left(slash);
         const auto entity = std::find_if(
@@ -790,7 +795,7 @@ std::vector<Mirror::Outgoing> Mirror::tombstonesFor(MirrorFolder& folder, const 
         if (entity == m_entities.end() || id.isNull()) {
             continue;
         }
-        if (adoptFolderRecord(folder, *entity, id, {}, true, *it)) {
+        if (adoptFolderRecord(folder, *entity, id, {}, true, it.value())) {
             continue; // a deletion this side applied: the folder says so already
         }
         QJsonObject record { { QStringLiteral("recordType"), entityName }, { QStringLiteral("id"), idText(id) },
@@ -1457,10 +1462,15 @@ void Mirror::pruneTombstones(qint64 now)
 {
     const qint64 cutoff = now - tombstoneLifetime;
     MirrorFolder folder(m_folder);
-    for (auto it = m_known.begin(); it != m_known.end(); ++it) {
-        if (!it->deleted || it->time >= cutoff || it->stamp == "pruned") {
-            continue;
+    // Read through a const view: the state writer may share the table, and a write would copy it.
+    QStringList due;
+    for (auto it = m_known.cbegin(); it != m_known.cend(); ++it) {
+        if (it->deleted && it->time < cutoff && it->stamp != "pruned") {
+            due << it.key();
         }
+    }
+    for (const QString& key : std::as_const(due)) {
+        const auto it = m_known.find(key);
         const qsizetype slash = it.key().indexOf(QLatin1Char('/'));
         QString error;
         const int fd = folder.entityFolder(it.key().left(slash), false, &error);

@@ -90,7 +90,7 @@ public:
     bool isPassing() const;
     // Started (its state read), with no pass and no export under way.
     bool isIdle() const;
-    static constexpr int sliceMilliseconds = 20;
+    static constexpr int sliceMilliseconds = 8;
     std::size_t sliceRecords = 2000;
     // Writes the records of these objects (the context's saves call it).
     void exportObjects(const std::vector<plimsworth::ManagedObject*>& objects);
@@ -173,7 +173,7 @@ private:
     void takeWrittenInSlices(const std::shared_ptr<std::vector<Outgoing>>& outgoing,
         const std::shared_ptr<std::vector<QByteArray>>& stamps, const QString& error, quint64 generation,
         std::size_t from);
-    static constexpr std::size_t writtenPerSlice = 5000;
+    static constexpr std::size_t writtenPerSlice = 2000;
     // The steps of an import pass.
     std::unique_ptr<PassRun> beginPass();
     mirror::ScanInput scanInput(bool fullScan) const;

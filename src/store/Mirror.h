@@ -36,25 +36,32 @@ namespace brindlet {
 class MirrorFolder;
 
 // Keeps the library in step with other machines through a folder they share (one a sync tool
-// keeps in step, or a network share).
+// keeps in step, or a network share). Others can write that folder too, so nothing in it is
+// trusted: every file goes through MirrorFolder (no links, exclusive temporary files, records of at
+// most 16 MB).
 //
 // Every save of the context writes one file per changed object,
 // "<folder>/records/<Entity>/<ID>.json": record type, id, modification time (ms since 1970),
 // device, a deleted flag, the fields and the references by id. Deletions are tombstones, removed
-// from the folder after 30 days. Files are written whole under a temporary name and renamed; their
-// names are ids only.
+// from the folder after 30 days. A record is never written over a newer one of another machine.
 //
 // An import pass (a change in the folder, every 60 s, "Sync Now") reads the files that changed
 // since it last looked and applies each record that is newer than what this side knows (time,
-// then device id), all in one save; what it applied is never written back. A record whose
-// references name objects not there yet is applied without them and read again on the next pass.
-// Objects with unsaved local edits are left as they are (their edit is saved later, with a newer
-// time). Files that are not records (conflict copies, partial downloads, other names, broken JSON)
-// are counted and left alone. After each pass, a folder cycle is broken by clearing the parent of
-// the folder changed longest ago.
+// then device id); what it applied is never written back. A record whose references name objects
+// not there yet is applied without them and read again on the next pass; a local edit of that
+// object replaces it. Objects with unsaved local edits are left as they are (their edit is saved
+// later, with a newer time). The deletion of a part (a body, a fragment) whose owner this side
+// changed after that deletion keeps the part and writes it again. Files that are not records and
+// refused ones are counted and shown as an import error. After each pass, a folder cycle is broken
+// by clearing the parent of the folder changed longest ago.
 //
-// What this side knows of each record is kept in a state file beside the store, so that a restart
-// neither writes nor reads anything again.
+// In the application the folder is read and written on worker threads, and the main queue makes
+// and applies records in slices of a few milliseconds (requestPass(), exportInBackground()).
+//
+// What this side knows of each record is kept in a state file beside the store. Before a pass
+// takes effect (the store save of an import, the writing of an export) it leaves a note of what it
+// will know; a state file that has it removes the note. A start after a kill takes the notes whose
+// objects read as noted, so that nothing applied is taken for a new local edit.
 class Mirror : public QObject {
     Q_OBJECT
 public:

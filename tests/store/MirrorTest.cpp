@@ -708,20 +708,25 @@ TEST_F(MirrorTest, RenameAfterDeleteBringsTheWholeSnippetBackOnBothSides)
     EXPECT_TRUE(a.all<SnippetDetail>().isEmpty());
 }
 
-TEST_F(MirrorTest, EditsMadeWhileTheFolderWasAwayArriveWithoutARestart)
+// A synced snippet edited on A while the folder was away (unmounted, or not writable); the folder
+// is back when this returns.
+ObjectRef<Snippet> editedWhileTheFolderWasAway(Side& a, Side& b, const QString& folder)
 {
     auto snippet = a.snippet(QStringLiteral("before"), QString());
     a.save();
     b.sync();
-    const QString away = shared.path() + QStringLiteral("-away");
-    ASSERT_TRUE(QDir().rename(shared.path(), away));
-
+    const QString away = folder + QStringLiteral("-away");
+    EXPECT_TRUE(QDir().rename(folder, away));
     a.now += 1000;
     snippet->setTitle(QStringLiteral("edited while away"));
     a.save();
-    ASSERT_TRUE(QDir().rename(away, shared.path()));
+    EXPECT_TRUE(QDir().rename(away, folder));
+    return snippet;
+}
 
-    // The next save, of anything, carries it.
+TEST_F(MirrorTest, EditsMadeWhileTheFolderWasAwayGoWithTheNextSave)
+{
+    auto snippet = editedWhileTheFolderWasAway(a, b, shared.path());
     a.now += 1000;
     a.folder(QStringLiteral("unrelated"));
     a.save();
@@ -729,22 +734,13 @@ TEST_F(MirrorTest, EditsMadeWhileTheFolderWasAwayArriveWithoutARestart)
     EXPECT_EQ(b.find<Snippet>(*snippet->id())->title(), QStringLiteral("edited while away"));
 }
 
-TEST(MirrorPollTest, TheNextPollWritesWhatTheFolderMissed)
+TEST(MirrorPollTest, EditsMadeWhileTheFolderWasAwayGoWithTheNextPoll)
 {
     plimsworth::ScopedVirtualScheduler scheduler;
     QTemporaryDir shared;
     Side a { shared.path(), QStringLiteral("AAAAAAAA-0000-0000-0000-000000000000") };
     Side b { shared.path(), QStringLiteral("BBBBBBBB-0000-0000-0000-000000000000") };
-    auto snippet = a.snippet(QStringLiteral("before"), QString());
-    a.save();
-    b.sync();
-    const QString away = shared.path() + QStringLiteral("-away");
-    ASSERT_TRUE(QDir().rename(shared.path(), away));
-    a.now += 1000;
-    snippet->setTitle(QStringLiteral("edited while away"));
-    a.save();
-    ASSERT_TRUE(QDir().rename(away, shared.path()));
-
+    auto snippet = editedWhileTheFolderWasAway(a, b, shared.path());
     scheduler->advance(Mirror::pollInterval);
     b.sync();
     EXPECT_EQ(b.find<Snippet>(*snippet->id())->title(), QStringLiteral("edited while away"));

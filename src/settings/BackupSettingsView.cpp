@@ -3,6 +3,7 @@
 #include "settings/BackupRow.h"
 #include "settings/BackupSettingsModel.h"
 #include "settings/SettingsForm.h"
+#include "ui-kit/TextLabel.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -34,6 +35,13 @@ BackupSettingsView::BackupSettingsView(BackupService& service, Database& databas
     m_backUp->setToolTip(QStringLiteral("Copy the library into a new backup in the Documents folder"));
     buttons->addWidget(m_backUp);
     column->addLayout(buttons);
+    // A restore is a change like any other: with sync on, the mirror carries it everywhere.
+    auto* restoreNote = new plimsworth::TextLabel(
+        QStringLiteral("With Folder Sync on, Restore replaces the library on every machine sharing the sync folder."));
+    restoreNote->setObjectName(QStringLiteral("restoreNote"));
+    restoreNote->setTextStyle(plimsworth::TextStyle::caption);
+    restoreNote->setColor(plimsworth::Color::secondaryLabel());
+    column->addWidget(restoreNote);
 
     connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
         m_model->setSelected(row >= 0 && row < m_rows.size() ? std::optional(m_rows[row]) : std::nullopt);

@@ -1,5 +1,6 @@
 #include "settings/SyncSettingsView.h"
 
+#include "foundation/SyncMonitor.h"
 #include "foundation/UserDefaults.h"
 #include "preferences/Store.h"
 #include "store/Database.h"
@@ -41,7 +42,15 @@ SyncSettingsView::SyncSettingsView(Store& store, QWidget* parent)
     folderChooser = [this](const QString& current) {
         return QFileDialog::getExistingDirectory(this, QStringLiteral("Choose Mirror Folder"), current);
     };
-    connect(m_switch, &QCheckBox::toggled, this, [this](bool on) { m_store.setEnablesSync(on); });
+    connect(m_switch, &QCheckBox::toggled, this, [this](bool on) {
+        m_store.setEnablesSync(on);
+        if (on) {
+            // The mirror is set up when the rebuild runs; until then the panel shows the chosen
+            // folder and the setup as pending, not the state of sync being off.
+            Mirror::showPendingSetup(
+                plimsworth::SyncMonitor::shared(), Mirror::folderSetting(plimsworth::UserDefaults::standard()));
+        }
+    });
     connect(m_choose, &QPushButton::clicked, this, &SyncSettingsView::chooseFolder);
     connect(&m_store, &Store::preferenceChanged, this, &SyncSettingsView::show);
     show(m_store.preference());
@@ -84,7 +93,7 @@ void SyncSettingsView::syncNow(Database& database)
 {
     database.save();
     if (Mirror* mirror = database.mirror()) {
-        mirror->importPass();
+        mirror->requestPass(true); // in the background; the panel shows it until it ends
     }
 }
 

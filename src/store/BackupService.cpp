@@ -7,6 +7,7 @@
 #include "foundation/objects/Predicate.h"
 #include "store/Database.h"
 #include "store/Folder.h"
+#include "store/Mirror.h"
 #include "store/PersistentStoreCopy.h"
 #include "store/Snippet.h"
 #include "store/StoreNotifications.h"
@@ -386,6 +387,9 @@ bool BackupService::restore(const Backup& backup, QString* error)
     } catch (const CopyPersistentStoreErrors& failure) {
         printLine(QStringLiteral("restore error ") + failure.description());
         return fail(error, failure.message());
+    }
+    if (Mirror* mirror = m_database.mirror()) {
+        mirror->libraryReplaced(); // with sync on, the other machines take the restored library too
     }
     plimsworth::NotificationCenter::shared().post(StoreNotifications::didBackup);
     return true;

@@ -92,7 +92,8 @@ void Database::attachMirror()
     m_mirror = std::make_unique<Mirror>(m_container->viewContext(), folder,
         Mirror::deviceId(plimsworth::UserDefaults::standard()),
         store.dir().filePath(m_container->name() + QStringLiteral(".mirror.json")), &monitor);
-    monitor.setMirroring(true);
+    m_mirror->passesInBackground = true;
+    Mirror::showPendingSetup(monitor, folder); // until it starts, on the main queue
     plimsworth::runOnMainQueue([mirror = QPointer<Mirror>(m_mirror.get())] {
         if (mirror) {
             mirror->start();

@@ -6,15 +6,18 @@
 #include "foundation/UserDefaults.h"
 #include "foundation/json/Json.h"
 #include "foundation/objects/ManagedObjectContext.h"
+#include "store/MirrorFolder.h"
 #include "store/StoreNotifications.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QSaveFile>
+#include <QThreadPool>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -22,6 +25,7 @@
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -30,6 +34,11 @@
 
 namespace brindlet {
 
+using mirror::checkedRecord;
+using mirror::idText;
+using mirror::isNewer;
+using mirror::Outgoing;
+using mirror::stampOf;
 using plimsworth::AttributeType;
 using plimsworth::ManagedObject;
 using plimsworth::ObjectValue;
@@ -40,31 +49,7 @@ namespace {
 
 const QString deviceKey = QStringLiteral("mirrorDeviceID");
 const QString folderKey = QStringLiteral("mirrorFolder");
-const QString suffix = QStringLiteral(".json");
-
-QString idText(const QUuid& id)
-{
-    return id.toString(QUuid::WithoutBraces).toUpper();
-}
-
-// "<UUID>.json" in upper case, as this side writes them; anything else is not a record.
-std::optional<QUuid> idOfFileName(QStringView name)
-{
-    if (name.size() != 36 + suffix.size() || !name.endsWith(suffix)) {
-        return std::nullopt;
-    }
-    const QStringView text = name.first(36);
-    for (QChar c : text) {
-        if (c.isLower()) {
-            return std::nullopt;
-        }
-    }
-    const QUuid id = QUuid::fromString(text);
-    if (id.isNull()) {
-        return std::nullopt;
-    }
-    return id;
-}
+const QString& suffix = mirror::recordSuffix;
 
 QJsonValue jsonOf(const ObjectValue& value)
 {
@@ -112,23 +97,6 @@ std::optional<ObjectValue> valueOf(const QJsonValue& json, AttributeType type)
     return std::nullopt;
 }
 
-QByteArray stampOf(const struct stat& info)
-{
-    return QByteArray::number(qint64(info.st_mtim.tv_sec)) + '.' + QByteArray::number(qint64(info.st_mtim.tv_nsec))
-        + ':' + QByteArray::number(qint64(info.st_size));
-}
-
-QByteArray stampOfPath(const QString& path)
-{
-    struct stat info { };
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? stampOf(info) : QByteArray();
-}
-
-bool isNewer(qint64 time, const QString& device, qint64 knownTime, const QString& knownDevice)
-{
-    return time != knownTime ? time > knownTime : device > knownDevice;
-}
-
 QDateTime nowDate()
 {
     return QDateTime::currentDateTime();
@@ -143,7 +111,23 @@ struct Mirror::Entity {
     int idProperty = -1;
     std::vector<int> fields;
     std::vector<int> references;
+    // To-one relationships to an owner whose deletion takes this object along (a snippet's body,
+    // a fragment): the object is a part of that owner.
+    std::vector<int> owners;
     QString folder;
+};
+
+// Every object the folder lacks or holds in another form, as exportAll() finds them, with the
+// records made on the main queue in slices and written on a worker thread.
+struct Mirror::ExportRun {
+    std::vector<ManagedObject*> objects;
+    std::size_t next = 0;
+    FolderListing listing;
+    std::vector<Outgoing> outgoing;
+    QDateTime began;
+    qint64 now = 0;
+    std::vector<ManagedObject*> queued; // saved while this runs, written after it
+    QSet<QString> present; // keys of the objects looked at
 };
 
 Mirror::Mirror(std::shared_ptr<plimsworth::ManagedObjectContext> context, QString folder, QString deviceId,
@@ -154,7 +138,9 @@ Mirror::Mirror(std::shared_ptr<plimsworth::ManagedObjectContext> context, QStrin
     , m_deviceId(std::move(deviceId))
     , m_statePath(std::move(statePath))
     , m_monitor(monitor)
+    , m_stateWriter(std::make_unique<QThreadPool>())
 {
+    m_stateWriter->setMaxThreadCount(1); // state files land in the order they were made
     for (const plimsworth::EntityDescription& description : m_context->model().entities()) {
         Entity entity;
         entity.description = &description;
@@ -167,22 +153,31 @@ Mirror::Mirror(std::shared_ptr<plimsworth::ManagedObjectContext> context, QStrin
                 } else {
                     entity.fields.push_back(int(p));
                 }
-            } else if (property.storage == PropertyDescription::Storage::column
+                continue;
+            }
+            if (property.storage == PropertyDescription::Storage::column
                 || (property.storage == PropertyDescription::Storage::joinTable && property.ownsJoinTable)) {
                 entity.references.push_back(int(p));
+            }
+            if (!property.isToMany() && property.destination >= 0 && property.inverse >= 0) {
+                const PropertyDescription& inverse = m_context->model()
+                                                         .entities()[std::size_t(property.destination)]
+                                                         .properties[std::size_t(property.inverse)];
+                if (inverse.deleteRule == plimsworth::DeleteRule::cascade) {
+                    entity.owners.push_back(int(p));
+                }
             }
         }
         m_entities.push_back(std::move(entity));
     }
     m_settled.resize(m_entities.size());
     m_folderStamps.resize(m_entities.size());
-    loadState();
     connect(m_context.get(), &plimsworth::ManagedObjectContext::didSave, this,
         [this](const std::vector<ManagedObject*>& saved) { exportObjects(saved); });
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] {
         m_watchDebouncer.schedule([this, alive = std::weak_ptr<bool>(m_alive)] {
             if (alive.lock()) {
-                importPass();
+                requestPass(false); // only folders whose listing changed, only files that changed
             }
         });
     });
@@ -194,7 +189,13 @@ Mirror::~Mirror()
     if (m_pollTimer) {
         plimsworth::Scheduler::main().cancel(*m_pollTimer);
     }
+    m_stateWriter->waitForDone(); // no older state lands after the last one
     saveState();
+    if (!m_stateDirty) {
+        for (const auto& [sequence, note] : notes(m_statePath)) {
+            QFile::remove(note); // the state file has all of it
+        }
+    }
     if (m_monitor != nullptr) {
         m_monitor->setMirroring(false);
     }
@@ -247,24 +248,42 @@ bool Mirror::folderUsable(QString* error) const
 
 void Mirror::reportFolderStatus()
 {
-    if (m_monitor == nullptr) {
-        return;
+    if (m_monitor != nullptr) {
+        reportFolderStatus(*m_monitor, m_folder);
     }
-    m_monitor->setNetworkAvailable(true); // a folder on this machine or a mount the system keeps
-    const QFileInfo info(m_folder);
-    if (m_folder.isEmpty()) {
-        m_monitor->setAccountStatus(SyncMonitor::AccountStatus::noAccount);
+}
+
+void Mirror::reportFolderStatus(SyncMonitor& monitor, const QString& folder)
+{
+    monitor.setNetworkAvailable(true); // a folder on this machine or a mount the system keeps
+    const QFileInfo info(folder);
+    if (folder.isEmpty()) {
+        monitor.setAccountStatus(SyncMonitor::AccountStatus::noAccount);
     } else if (!info.exists() || !info.isDir()) {
-        m_monitor->setAccountStatus(SyncMonitor::AccountStatus::temporarilyUnavailable);
+        monitor.setAccountStatus(SyncMonitor::AccountStatus::temporarilyUnavailable);
     } else if (!info.isWritable()) {
-        m_monitor->setAccountStatus(SyncMonitor::AccountStatus::restricted);
+        monitor.setAccountStatus(SyncMonitor::AccountStatus::restricted);
     } else {
-        m_monitor->setAccountStatus(SyncMonitor::AccountStatus::available);
+        monitor.setAccountStatus(SyncMonitor::AccountStatus::available);
+    }
+}
+
+void Mirror::showPendingSetup(SyncMonitor& monitor, const QString& folder)
+{
+    monitor.setMirroring(true);
+    reportFolderStatus(monitor, folder);
+    if (!folder.isEmpty()) {
+        monitor.setSetupState(SyncMonitor::StageState::inProgress(nowDate()));
     }
 }
 
 void Mirror::start()
 {
+    if (!m_stateLoaded && passesInBackground) {
+        loadStateInBackground();
+        return;
+    }
+    loadStateNow();
     m_started = true;
     const QDateTime began = nowDate();
     if (m_monitor != nullptr) {
@@ -275,10 +294,12 @@ void Mirror::start()
     QString error;
     bool ready = folderUsable(&error);
     if (ready) {
+        // The folders are made here and must be real folders: a link would send writes elsewhere.
+        MirrorFolder folder(m_folder);
         for (const Entity& entity : m_entities) {
-            if (!QDir().mkpath(entity.folder)) {
-                error = QStringLiteral("Cannot create the folder %1.").arg(QDir::toNativeSeparators(entity.folder));
+            if (folder.entityFolder(entity.description->name, true, &error) < 0) {
                 ready = false;
+                m_watcher.removePaths(m_watcher.directories());
                 break;
             }
             m_watcher.addPath(entity.folder);
@@ -290,8 +311,19 @@ void Mirror::start()
         m_monitor->setLastError(ready ? std::nullopt : std::optional<QString>(error));
     }
     if (ready) {
-        exportAll();
-        importPass();
+        if (passesInBackground) {
+            // The pass reads the folder once this side's records are in it: it then finds only
+            // what other machines wrote, not every record this start wrote.
+            exportInBackground();
+            if (m_export) {
+                m_passAfterExport = true;
+            } else {
+                requestPass(true);
+            }
+        } else {
+            exportAll();
+            importPass();
+        }
     }
     schedulePoll();
 }
@@ -308,9 +340,12 @@ void Mirror::schedulePoll()
             start();
             return;
         }
+        if (m_exportIncomplete) {
+            catchUpExport(); // the folder is back (writable, mounted again): what it missed goes now
+        }
         // Every tenth poll looks at every file (a record rewritten in place leaves its folder's
         // time as it was); the others only into folders that changed.
-        importPass(++m_polls % 10 == 0);
+        requestPass(++m_polls % 10 == 0);
         schedulePoll();
     });
 }
@@ -359,41 +394,37 @@ QByteArray Mirror::recordHash(const ManagedObject& object, QJsonObject* fieldsOu
     return hash;
 }
 
-bool Mirror::writeRecord(const Entity& entity, const QUuid& id, const QByteArray& bytes, QByteArray* stamp)
+// The hash of a record's content as recordHash() makes it of an object.
+QByteArray Mirror::contentHash(const QJsonObject& record)
 {
-    // Written whole under a hidden temporary name, then renamed over the record.
-    const QString path = QDir(entity.folder).filePath(idText(id) + suffix);
-    const QByteArray finalName = QFile::encodeName(path);
-    const QByteArray temporary = QFile::encodeName(
-        QDir(entity.folder).filePath(QStringLiteral(".") + idText(id) + QStringLiteral(".tmp-") + m_deviceId.left(8)));
-    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return false;
-    }
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            ::close(fd);
-            ::unlink(temporary.constData());
-            return false;
-        }
-        written += n;
-    }
+    const QJsonObject content { { QStringLiteral("fields"), record.value(QStringLiteral("fields")) },
+        { QStringLiteral("references"), record.value(QStringLiteral("references")) } };
+    return QCryptographicHash::hash(plimsworth::Json::encode(content), QCryptographicHash::Md5);
+}
+
+bool Mirror::adoptFolderRecord(
+    MirrorFolder& folder, const Entity& entity, const QUuid& id, const QByteArray& hash, bool deleted, Known& known)
+{
+    QString error;
+    const int fd = folder.entityFolder(entity.description->name, false, &error);
+    QByteArray bytes;
     struct stat info { };
-    const bool stated = ::fstat(fd, &info) == 0;
-    if (::close(fd) != 0 || !stated || ::rename(temporary.constData(), finalName.constData()) != 0) {
-        ::unlink(temporary.constData());
+    if (fd < 0 || folder.read(fd, QFile::encodeName(idText(id) + suffix), &bytes, &info) != MirrorFolder::Read::ok) {
         return false;
     }
-    *stamp = stampOf(info); // rename keeps the time and size
+    const std::optional<QJsonObject> record = checkedRecord(entity.description->name, id, bytes);
+    if (!record || record->value(QStringLiteral("deleted")).toBool() != deleted
+        || (!deleted && contentHash(*record) != hash)) {
+        return false;
+    }
+    known = { record->value(QStringLiteral("modifiedAt")).toInteger(),
+        record->value(QStringLiteral("device")).toString(), deleted, hash, false, stampOf(info) };
+    m_stateDirty = true;
     return true;
 }
 
-void Mirror::exportOne(ManagedObject& object, qint64 now, int* written)
+void Mirror::prepareOne(MirrorFolder& folder, ManagedObject& object, qint64 now, const FolderListing* listing,
+    std::vector<Outgoing>* outgoing)
 {
     const Entity& entity = m_entities[object.entity().index];
     if (entity.idProperty < 0 || !std::holds_alternative<QUuid>(object.value(entity.idProperty))) {
@@ -405,6 +436,9 @@ void Mirror::exportOne(ManagedObject& object, qint64 now, int* written)
     QJsonObject record { { QStringLiteral("recordType"), entity.description->name },
         { QStringLiteral("id"), idText(id) } };
     QByteArray hash;
+    // Written again as it was: the folder lacks a record this side holds (emptied, a new folder,
+    // or a write a kill cut short).
+    bool rewrite = false;
     if (object.isDeleted()) {
         if (known.deleted && !known.stamp.isEmpty()) {
             return;
@@ -414,8 +448,15 @@ void Mirror::exportOne(ManagedObject& object, qint64 now, int* written)
         QJsonObject fields;
         QJsonObject references;
         hash = recordHash(object, &fields, &references);
-        if (known.pending || (!known.deleted && known.hash == hash && !known.stamp.isEmpty())) {
-            return; // the folder holds this already, or it waits for objects it refers to
+        if (!known.deleted && known.hash == hash && !known.device.isEmpty()) {
+            const bool listed = listing == nullptr
+                || (*listing)[std::size_t(object.entity().index)].contains(QFile::encodeName(idText(id) + suffix));
+            if (!known.stamp.isEmpty() && listed) {
+                return; // the folder holds this already
+            }
+            rewrite = true;
+        } else if (listing != nullptr && adoptFolderRecord(folder, entity, id, hash, false, known)) {
+            return; // the folder holds this content: applied or written before this side could note it
         }
         record.insert(QStringLiteral("deleted"), false);
         record.insert(QStringLiteral("fields"), fields);
@@ -423,17 +464,13 @@ void Mirror::exportOne(ManagedObject& object, qint64 now, int* written)
     }
     // A clock behind the record's time still makes this change the newer one, and an edit that
     // was in progress while another machine's change came in is newer than that change.
-    const qint64 time = std::max({ now, known.time + 1, m_deferred.take(key) + 1 });
+    const qint64 time = rewrite ? known.time : std::max({ now, known.time + 1, m_deferred.take(key) + 1 });
+    const QString device = rewrite ? known.device : m_deviceId;
     record.insert(QStringLiteral("modifiedAt"), time);
-    record.insert(QStringLiteral("device"), m_deviceId);
-    QByteArray stamp;
-    if (!writeRecord(entity, id, plimsworth::Json::encode(record), &stamp)) {
-        throw std::runtime_error(
-            QStringLiteral("Cannot write %1 into %2").arg(idText(id) + suffix, entity.folder).toStdString());
-    }
-    known = { time, m_deviceId, object.isDeleted(), hash, false, stamp };
-    m_stateDirty = true;
-    ++*written;
+    record.insert(QStringLiteral("device"), device);
+    // A local edit also replaces a record that waited for objects it refers to.
+    outgoing->push_back({ entity.description->name, id, key, plimsworth::Json::encode(record), known,
+        { time, device, object.isDeleted(), hash, false, {} } });
 }
 
 void Mirror::exportObjects(const std::vector<ManagedObject*>& objects)
@@ -441,6 +478,25 @@ void Mirror::exportObjects(const std::vector<ManagedObject*>& objects)
     if (!m_started) {
         return;
     }
+    if (m_export) {
+        // Written once the export under way is done (one export at a time: no record is
+        // written twice at once).
+        for (ManagedObject* object : objects) {
+            if (!m_applying.contains(object)) {
+                m_export->queued.push_back(object);
+            }
+        }
+        return;
+    }
+    if (m_exportIncomplete) {
+        catchUpExport(); // the folder missed earlier changes: everything it lacks goes now
+        return;
+    }
+    runExport(objects, nullptr);
+}
+
+bool Mirror::runExport(const std::vector<ManagedObject*>& objects, const FolderListing* listing)
+{
     QString error;
     if (!folderUsable(&error)) {
         reportFolderStatus();
@@ -448,27 +504,28 @@ void Mirror::exportObjects(const std::vector<ManagedObject*>& objects)
             m_monitor->setExportState(SyncMonitor::StageState::failed(nowDate(), nowDate(), error));
             m_monitor->setLastError(error);
         }
-        return; // the folder comes back: the start on the poll writes what it lacks
+        m_exportIncomplete = true; // written when the folder comes back (next save or poll)
+        return false;
     }
     const QDateTime began = nowDate();
     if (m_monitor != nullptr) {
         m_monitor->setExportState(SyncMonitor::StageState::inProgress(began));
     }
     const qint64 now = clock();
-    int written = 0;
-    try {
+    MirrorFolder folder(m_folder);
+    std::vector<Outgoing> outgoing;
+    {
         // Bodies read for the records are not kept: the first pass reads every object.
         plimsworth::ManagedObjectContext::TransientFaults transient(*m_context);
         for (ManagedObject* object : objects) {
             if (!m_applying.contains(object)) {
-                exportOne(*object, now, &written);
+                prepareOne(folder, *object, now, listing, &outgoing);
             }
             transient.release();
         }
-    } catch (const std::exception& failure) {
-        error = QString::fromStdString(failure.what());
     }
-    saveState();
+    error = writeOutgoing(outgoing);
+    m_exportIncomplete = !error.isEmpty();
     if (m_monitor != nullptr) {
         m_monitor->setExportState(error.isEmpty() ? SyncMonitor::StageState::succeeded(began, nowDate())
                                                   : SyncMonitor::StageState::failed(began, nowDate(), error));
@@ -477,35 +534,259 @@ void Mirror::exportObjects(const std::vector<ManagedObject*>& objects)
         }
     }
     if (!error.isEmpty()) {
-        // The objects stay known with their old state: the next start writes them again.
+        // The objects stay known with their old state: the next save or poll writes them again.
         std::fprintf(stdout, "Mirror export failed: %s\n", qPrintable(error));
         std::fflush(stdout);
-        m_watcher.removePaths(m_watcher.directories());
+    }
+    return error.isEmpty();
+}
+
+QString Mirror::writeOutgoing(std::vector<Outgoing>& outgoing)
+{
+    if (outgoing.empty()) {
+        return {};
+    }
+    // Noted first: a kill while writing leaves this side knowing what it meant to write, so its
+    // next start neither takes these records for new edits nor writes them over newer ones.
+    writeIntent(outgoing);
+    QString error;
+    const std::vector<QByteArray> stamps = mirror::writeRecords(m_folder, outgoing, &error);
+    takeWritten(outgoing, stamps, 0, outgoing.size());
+    saveStateInBackground();
+    return error;
+}
+
+void Mirror::takeWritten(
+    const std::vector<Outgoing>& outgoing, const std::vector<QByteArray>& stamps, std::size_t from, std::size_t to)
+{
+    for (std::size_t i = from; i < to; ++i) {
+        const Outgoing& item = outgoing[i];
+        Known& known = m_known[item.key];
+        // Not over what an import learnt meanwhile (written in the background).
+        const bool unchanged = known.time == item.before.time && known.device == item.before.device
+            && known.deleted == item.before.deleted && known.hash == item.before.hash;
+        if (stamps[i].isEmpty() || !unchanged) {
+            continue;
+        }
+        known = item.next;
+        known.stamp = stamps[i];
+        m_stateDirty = true;
     }
 }
 
-int Mirror::exportAll()
+QStringList Mirror::entityNames() const
 {
-    std::vector<ManagedObject*> objects;
-    QSet<QString> present;
+    QStringList names;
+    for (const Entity& entity : m_entities) {
+        names << entity.description->name;
+    }
+    return names;
+}
+
+Mirror::FolderListing Mirror::listRecords(const QString& root, const QStringList& entityNames)
+{
+    MirrorFolder folder(root);
+    FolderListing listing(std::size_t(entityNames.size()));
+    for (int e = 0; e < entityNames.size(); ++e) {
+        QString error;
+        const int fd = folder.entityFolder(entityNames[e], false, &error);
+        DIR* dir = fd >= 0 ? ::fdopendir(::dup(fd)) : nullptr;
+        if (dir == nullptr) {
+            continue;
+        }
+        ::rewinddir(dir);
+        while (const dirent* item = ::readdir(dir)) {
+            listing[std::size_t(e)].insert(QByteArray(item->d_name));
+        }
+        ::closedir(dir);
+    }
+    return listing;
+}
+
+void Mirror::libraryReplaced()
+{
+    // A pass under way holds objects of the library as it was: it is dropped, and run again.
+    const bool passing = m_pass != nullptr;
+    ++m_generation;
+    m_pass.reset();
+    ++m_exportGeneration;
+    m_export.reset();
+    if (m_started) {
+        catchUpExport();
+    }
+    if (passing) {
+        requestPass(true);
+    }
+}
+
+void Mirror::catchUpExport()
+{
+    if (passesInBackground) {
+        exportInBackground();
+    } else {
+        exportAll();
+    }
+}
+
+bool Mirror::isExporting() const
+{
+    return m_export != nullptr;
+}
+
+void Mirror::exportInBackground()
+{
+    if (m_export) {
+        m_exportAgain = true;
+        return;
+    }
+    QString error;
+    if (!folderUsable(&error)) {
+        runExport({}, nullptr); // reports the folder and keeps the export owed
+        return;
+    }
+    auto run = std::make_unique<ExportRun>();
+    run->began = nowDate();
+    run->now = clock();
+    for (const Entity& entity : m_entities) {
+        std::vector<ManagedObject*> found;
+        m_context->fetchObjects(plimsworth::FetchRequestBase(entity.description->name), found);
+        run->objects.insert(run->objects.end(), found.begin(), found.end());
+    }
+    if (m_monitor != nullptr) {
+        m_monitor->setExportState(SyncMonitor::StageState::inProgress(run->began));
+    }
+    m_export = std::move(run);
+    // The folder is listed on a worker thread; the records are made on the main queue after.
+    const quint64 generation = ++m_exportGeneration;
+    QThreadPool::globalInstance()->start(
+        [this, generation, folder = m_folder, names = entityNames(), alive = std::weak_ptr<bool>(m_alive)] {
+            auto listing = std::make_shared<FolderListing>(listRecords(folder, names));
+            plimsworth::runOnMainQueue([this, listing, generation, alive] {
+                if (alive.lock() && generation == m_exportGeneration && m_export) {
+                    m_export->listing = std::move(*listing);
+                    continueExport(generation);
+                }
+            });
+        });
+}
+
+void Mirror::continueExport(quint64 generation)
+{
+    ExportRun& run = *m_export;
+    QElapsedTimer timer;
+    timer.start();
+    {
+        MirrorFolder folder(m_folder);
+        plimsworth::ManagedObjectContext::TransientFaults transient(*m_context);
+        while (run.next < run.objects.size() && timer.elapsed() < sliceMilliseconds) {
+            ManagedObject* object = run.objects[run.next++];
+            if (!object->isDeleted()) {
+                run.present.insert(keyOf(*object));
+            }
+            if (!m_applying.contains(object)) {
+                prepareOne(folder, *object, run.now, &run.listing, &run.outgoing);
+            }
+            transient.release();
+        }
+        if (run.next >= run.objects.size()) {
+            std::vector<Outgoing> tombstones = tombstonesFor(folder, run.present, run.now);
+            std::move(tombstones.begin(), tombstones.end(), std::back_inserter(run.outgoing));
+        }
+    }
+    const auto alive = std::weak_ptr<bool>(m_alive);
+    if (run.next < run.objects.size()) {
+        plimsworth::runOnMainQueue([this, generation, alive] {
+            if (alive.lock() && generation == m_exportGeneration && m_export) {
+                continueExport(generation);
+            }
+        });
+        return;
+    }
+    // The note and the files are written off the main thread; the main queue takes the result.
+    auto outgoing = std::make_shared<std::vector<Outgoing>>(std::move(run.outgoing));
+    QThreadPool::globalInstance()->start([this, outgoing, generation, alive, folder = m_folder, device = m_deviceId,
+                                             note = notePath(++m_noteSequence)] {
+        mirror::writeIntentFile(note, folder, device, noteEntries(*outgoing));
+        auto error = std::make_shared<QString>();
+        auto stamps = std::make_shared<std::vector<QByteArray>>(mirror::writeRecords(folder, *outgoing, error.get()));
+        plimsworth::runOnMainQueue([this, outgoing, stamps, error, generation, alive] {
+            if (alive.lock() && generation == m_exportGeneration && m_export) {
+                takeWrittenInSlices(outgoing, stamps, *error, generation, 0);
+            }
+        });
+    });
+}
+
+void Mirror::takeWrittenInSlices(const std::shared_ptr<std::vector<Outgoing>>& outgoing,
+    const std::shared_ptr<std::vector<QByteArray>>& stamps, const QString& error, quint64 generation, std::size_t from)
+{
+    const std::size_t to = std::min(outgoing->size(), from + writtenPerSlice);
+    takeWritten(*outgoing, *stamps, from, to);
+    if (to < outgoing->size()) {
+        plimsworth::runOnMainQueue([=, this, alive = std::weak_ptr<bool>(m_alive)] {
+            if (alive.lock() && generation == m_exportGeneration && m_export) {
+                takeWrittenInSlices(outgoing, stamps, error, generation, to);
+            }
+        });
+        return;
+    }
+    saveStateInBackground();
+    finishExport(error);
+}
+
+void Mirror::finishExport(const QString& error)
+{
+    std::unique_ptr<ExportRun> run = std::move(m_export);
+    m_exportIncomplete = !error.isEmpty();
+    if (m_monitor != nullptr) {
+        m_monitor->setExportState(error.isEmpty() ? SyncMonitor::StageState::succeeded(run->began, nowDate())
+                                                  : SyncMonitor::StageState::failed(run->began, nowDate(), error));
+        if (!error.isEmpty()) {
+            m_monitor->setLastError(error);
+        }
+    }
+    if (!run->queued.empty()) {
+        runExport(run->queued, nullptr);
+    }
+    if (m_exportAgain) {
+        m_exportAgain = false;
+        exportInBackground();
+    }
+    if (std::exchange(m_passAfterExport, false)) {
+        requestPass(true);
+    }
+    emit exportFinished();
+}
+
+void Mirror::collectObjects(std::vector<ManagedObject*>* objects, QSet<QString>* present) const
+{
     for (const Entity& entity : m_entities) {
         std::vector<ManagedObject*> found;
         m_context->fetchObjects(plimsworth::FetchRequestBase(entity.description->name), found);
         for (ManagedObject* object : found) {
             if (entity.idProperty >= 0 && std::holds_alternative<QUuid>(object->value(entity.idProperty))) {
-                present.insert(entity.description->name + QLatin1Char('/')
+                present->insert(entity.description->name + QLatin1Char('/')
                     + idText(std::get<QUuid>(object->value(entity.idProperty))));
             }
         }
-        objects.insert(objects.end(), found.begin(), found.end());
+        objects->insert(objects->end(), found.begin(), found.end());
     }
-    // Objects that went while the mirror was off are written as tombstones.
-    int tombstones = 0;
-    const qint64 now = clock();
-    for (auto it = m_known.begin(); it != m_known.end(); ++it) {
-        if (it->deleted || it->pending || present.contains(it.key())) {
-            continue;
+}
+
+// Tombstones of the objects this side knew that are gone (deleted while the mirror was off, or
+// by a restore), unless the folder says so already.
+std::vector<Mirror::Outgoing> Mirror::tombstonesFor(MirrorFolder& folder, const QSet<QString>& present, qint64 now)
+{
+    std::vector<Outgoing> tombstones;
+    // Read through a const view: the state writer may share the table, and a write would copy it.
+    QStringList gone;
+    for (auto it = m_known.cbegin(); it != m_known.cend(); ++it) {
+        if (!it->deleted && !present.contains(it.key())) {
+            gone << it.key();
         }
+    }
+    for (const QString& key : std::as_const(gone)) {
+        const auto it = m_known.find(key);
         const qsizetype slash = it.key().indexOf(QLatin1Char('/'));
         const QString entityName = it.key().left(slash);
         const auto entity = std::find_if(
@@ -514,223 +795,472 @@ int Mirror::exportAll()
         if (entity == m_entities.end() || id.isNull()) {
             continue;
         }
+        if (adoptFolderRecord(folder, *entity, id, {}, true, it.value())) {
+            continue; // a deletion this side applied: the folder says so already
+        }
         QJsonObject record { { QStringLiteral("recordType"), entityName }, { QStringLiteral("id"), idText(id) },
             { QStringLiteral("deleted"), true }, { QStringLiteral("modifiedAt"), std::max(now, it->time + 1) },
             { QStringLiteral("device"), m_deviceId } };
-        QByteArray stamp;
-        if (writeRecord(*entity, id, plimsworth::Json::encode(record), &stamp)) {
-            *it = { std::max(now, it->time + 1), m_deviceId, true, {}, false, stamp };
-            m_stateDirty = true;
-            ++tombstones;
-        }
+        tombstones.push_back({ entityName, id, it.key(), plimsworth::Json::encode(record), *it,
+            { std::max(now, it->time + 1), m_deviceId, true, {}, false, {} } });
     }
-    const bool wasStarted = m_started;
-    m_started = true;
-    exportObjects(objects);
-    m_started = wasStarted;
     return tombstones;
+}
+
+int Mirror::exportAll()
+{
+    loadStateNow();
+    std::vector<ManagedObject*> objects;
+    QSet<QString> present;
+    collectObjects(&objects, &present);
+    QString error;
+    if (!folderUsable(&error)) {
+        runExport(objects, nullptr); // reports the folder and keeps the export owed
+        return 0;
+    }
+    MirrorFolder folder(m_folder);
+    const FolderListing listing = listRecords(m_folder, entityNames());
+    std::vector<Outgoing> tombstones = tombstonesFor(folder, present, clock());
+    m_exportIncomplete = !writeOutgoing(tombstones).isEmpty();
+    const bool tombstonesOwed = m_exportIncomplete;
+    runExport(objects, &listing);
+    m_exportIncomplete = m_exportIncomplete || tombstonesOwed;
+    return int(tombstones.size());
 }
 
 // ---- Import ----
 
-Mirror::PassResult Mirror::importPass(bool fullScan)
-{
+// A record taken into the context.
+struct Mirror::Applied {
+    const Candidate* candidate;
+    ManagedObject* object; // the deleted object (or nullptr) for a tombstone
+    bool pending = false;
+    bool kept = false; // a part whose deletion lost to its owner's newer change
+};
+
+// Objects by id per entity, made on first use (only when some record is new).
+// Objects by id per entity. A table is fetched when first needed; a few look-ups scan it, more
+// build a hash of it (an incoming change or two never pays for hashing the whole library).
+class Mirror::ObjectIndex {
+public:
+    explicit ObjectIndex(const Mirror& mirror)
+        : m_mirror(mirror)
+        , m_tables(mirror.m_entities.size())
+    {
+    }
+    ManagedObject* find(int entity, const QUuid& id)
+    {
+        Table& table = tableOf(entity);
+        if (!table.hashed && ++table.lookups > linearLookups) {
+            hash(entity, table);
+        }
+        if (table.hashed) {
+            return table.byId.value(id);
+        }
+        const int idProperty = m_mirror.m_entities[std::size_t(entity)].idProperty;
+        for (ManagedObject* object : table.objects) {
+            const auto* objectId = std::get_if<QUuid>(&object->value(idProperty));
+            if (objectId != nullptr && *objectId == id) {
+                return object;
+            }
+        }
+        return nullptr;
+    }
+    void insert(int entity, const QUuid& id, ManagedObject* object)
+    {
+        Table& table = tableOf(entity);
+        table.objects.push_back(object);
+        if (table.hashed) {
+            table.byId.insert(id, object);
+        }
+    }
+    void remove(int entity, const QUuid& id)
+    {
+        Table& table = tableOf(entity);
+        if (ManagedObject* object = find(entity, id)) {
+            table.objects.erase(std::remove(table.objects.begin(), table.objects.end(), object), table.objects.end());
+        }
+        table.byId.remove(id);
+    }
+
+private:
+    static constexpr int linearLookups = 32;
+    struct Table {
+        bool fetched = false;
+        bool hashed = false;
+        int lookups = 0;
+        std::vector<ManagedObject*> objects;
+        QHash<QUuid, ManagedObject*> byId;
+    };
+    Table& tableOf(int entity)
+    {
+        Table& table = m_tables[std::size_t(entity)];
+        const Entity& description = m_mirror.m_entities[std::size_t(entity)];
+        if (!table.fetched && description.idProperty >= 0) {
+            table.fetched = true;
+            m_mirror.m_context->fetchObjects(
+                plimsworth::FetchRequestBase(description.description->name), table.objects);
+        }
+        return table;
+    }
+    void hash(int entity, Table& table)
+    {
+        const int idProperty = m_mirror.m_entities[std::size_t(entity)].idProperty;
+        table.byId.reserve(qsizetype(table.objects.size()));
+        for (ManagedObject* object : table.objects) {
+            if (const auto* id = std::get_if<QUuid>(&object->value(idProperty))) {
+                table.byId.insert(*id, object);
+            }
+        }
+        table.hashed = true;
+    }
+
+    const Mirror& m_mirror;
+    std::vector<Table> m_tables;
+};
+
+// One import pass: what the scan found, and how far applying it has come.
+struct Mirror::PassRun {
+    explicit PassRun(const Mirror& mirror)
+        : index(mirror)
+    {
+    }
+    QDateTime began;
+    Scan scan;
     PassResult result;
-    const QDateTime began = nowDate();
+    QString error;
+    ObjectIndex index;
+    std::size_t next = 0; // the next candidate to apply
+    std::vector<const Candidate*> parts; // deletions of parts, decided at the end
+    bool sliced = false;
+};
+
+std::unique_ptr<Mirror::PassRun> Mirror::beginPass()
+{
+    auto run = std::make_unique<PassRun>(*this);
+    run->began = nowDate();
     reportFolderStatus();
     QString error;
     if (!folderUsable(&error)) {
-        result.failed = true;
+        run->result.failed = true;
         if (m_monitor != nullptr) {
-            m_monitor->setImportState(SyncMonitor::StageState::failed(began, nowDate(), error));
+            m_monitor->setImportState(SyncMonitor::StageState::failed(run->began, nowDate(), error));
             m_monitor->setLastError(error);
         }
-        return result;
+        return run;
     }
     if (m_monitor != nullptr) {
-        m_monitor->setImportState(SyncMonitor::StageState::inProgress(began));
+        m_monitor->setImportState(SyncMonitor::StageState::inProgress(run->began));
     }
+    return run;
+}
 
-    struct Candidate {
-        int entity;
-        QUuid id;
-        QString key;
-        QByteArray fileName;
-        FileStamp fileStamp;
-        QJsonObject record;
-        QByteArray stamp;
-        qint64 time;
-        QString device;
-        bool deleted;
-    };
-    std::vector<Candidate> candidates;
-    // Folders whose every file ended settled, with the folder's stamp from before the scan.
-    std::vector<std::optional<FileStamp>> folderStamps(m_entities.size());
-    const qint64 passStart = QDateTime::currentSecsSinceEpoch();
-    for (int e = 0; e < int(m_entities.size()); ++e) {
-        const Entity& entity = m_entities[e];
-        const QByteArray folder = QFile::encodeName(entity.folder);
-        struct stat folderInfo { };
-        if (::stat(folder.constData(), &folderInfo) != 0) {
-            continue;
-        }
-        const FileStamp folderStamp { qint64(folderInfo.st_mtim.tv_sec), qint64(folderInfo.st_mtim.tv_nsec),
-            qint64(folderInfo.st_size) };
-        if (!fullScan && m_folderStamps[e] == folderStamp) {
-            continue; // no file was added, renamed or removed in it
-        }
-        m_folderStamps[e].reset();
-        // A folder changed within the last second may change again without a new stamp (the
-        // clock of file times is coarse): it is not taken as settled.
-        if (folderStamp.seconds < passStart - 1) {
-            folderStamps[e] = folderStamp;
-        }
-        DIR* dir = ::opendir(folder.constData());
-        if (dir == nullptr) {
-            continue;
-        }
-        const int dirFd = ::dirfd(dir);
-        while (const dirent* item = ::readdir(dir)) {
-            const char* name = item->d_name;
-            if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
-                continue;
-            }
-            struct stat info { };
-            const bool regular = ::fstatat(dirFd, name, &info, 0) == 0 && S_ISREG(info.st_mode);
-            const FileStamp fileStamp { qint64(info.st_mtim.tv_sec), qint64(info.st_mtim.tv_nsec),
-                qint64(info.st_size) };
-            const QByteArray rawName = QByteArray::fromRawData(name, qsizetype(std::strlen(name)));
-            if (regular && m_settled[e].value(rawName, FileStamp { -1, -1, -1 }) == fileStamp) {
-                continue;
-            }
-            const QString fileName = QFile::decodeName(name);
-            const std::optional<QUuid> id = idOfFileName(fileName);
-            if (!id || !regular) {
-                ++result.skipped; // conflict copies, partial downloads, other files
-                folderStamps[e].reset();
-                continue;
-            }
-            const QByteArray stamp = stampOf(info);
-            const QString key = entity.description->name + QLatin1Char('/') + idText(*id);
-            const auto known = m_known.constFind(key);
-            if (known != m_known.constEnd() && known->stamp == stamp && !known->pending) {
-                m_settled[e].insert(QByteArray(name), fileStamp);
-                continue;
-            }
-            const QString path = QDir(entity.folder).filePath(fileName);
-            if (m_badFiles.value(path) == stamp) {
-                ++result.skipped;
-                folderStamps[e].reset();
-                continue;
-            }
-            QFile file(path);
-            QJsonObject record;
-            bool valid = false;
-            if (file.open(QIODevice::ReadOnly)) {
-                try {
-                    record = plimsworth::Json::decode<QJsonObject>(file.readAll());
-                    valid = record.value(QStringLiteral("recordType")).toString() == entity.description->name
-                        && QUuid::fromString(record.value(QStringLiteral("id")).toString()) == *id
-                        && record.value(QStringLiteral("modifiedAt")).isDouble()
-                        && record.value(QStringLiteral("device")).isString()
-                        && record.value(QStringLiteral("deleted")).isBool()
-                        && (record.value(QStringLiteral("deleted")).toBool()
-                            || (record.value(QStringLiteral("fields")).isObject()
-                                && record.value(QStringLiteral("references")).isObject()));
-                } catch (const std::exception&) {
-                    valid = false;
-                }
-            }
-            if (!valid) {
-                m_badFiles.insert(path, stamp);
-                ++result.skipped;
-                folderStamps[e].reset();
-                continue;
-            }
-            m_badFiles.remove(path);
-            candidates.push_back({ e, *id, key, QByteArray(name), fileStamp, record, stamp,
-                record.value(QStringLiteral("modifiedAt")).toInteger(),
-                record.value(QStringLiteral("device")).toString(), record.value(QStringLiteral("deleted")).toBool() });
-        }
-        ::closedir(dir);
+mirror::ScanInput Mirror::scanInput(bool fullScan) const
+{
+    mirror::ScanInput input;
+    input.folder = m_folder;
+    for (const Entity& entity : m_entities) {
+        input.entityNames << entity.description->name;
     }
+    input.known = m_known;
+    input.settled = m_settled;
+    input.folderStamps = m_folderStamps;
+    input.badFiles = m_badFiles;
+    input.fullScan = fullScan;
+    return input;
+}
 
-    // Objects by id, made only when some record is new.
-    std::vector<QHash<QUuid, ManagedObject*>> index(m_entities.size());
-    bool indexed = false;
-    auto buildIndex = [&] {
-        if (indexed) {
+// What the scan learnt of the folder, kept for the next passes.
+void Mirror::takeScan(Scan& scan)
+{
+    for (int e : scan.foldersRead) {
+        m_folderStamps[std::size_t(e)].reset();
+    }
+    // Nothing else changes the settled files while a pass reads the folder: the scan's tables
+    // (the old ones and what it found) replace them whole.
+    m_settled = std::move(scan.settled);
+    for (auto it = scan.badFiles.cbegin(); it != scan.badFiles.cend(); ++it) {
+        m_badFiles.insert(it.key(), it.value());
+    }
+    for (const QString& path : scan.goodFiles) {
+        m_badFiles.remove(path);
+    }
+}
+
+Mirror::PassResult Mirror::importPass(bool fullScan)
+{
+    if (m_pass) {
+        // This pass does the work of the one under way, whose findings are dropped.
+        ++m_generation;
+        m_pass.reset();
+    }
+    loadStateNow();
+    std::unique_ptr<PassRun> run = beginPass();
+    if (run->result.failed) {
+        return run->result;
+    }
+    run->scan = mirror::scanFolder(scanInput(fullScan));
+    takeScan(run->scan);
+    while (!applySlice(*run, false)) { }
+    finishRun(*run);
+    return run->result;
+}
+
+void Mirror::requestPass(bool fullScan)
+{
+    if (m_pass) {
+        m_passAgain = true; // the folder changed again while this pass runs
+        m_passAgainFull = m_passAgainFull || fullScan;
+        return;
+    }
+    std::unique_ptr<PassRun> run = beginPass();
+    if (run->result.failed) {
+        emit passFinished(run->result);
+        return;
+    }
+    m_pass = std::move(run);
+    const quint64 generation = ++m_generation;
+    auto input = std::make_shared<const mirror::ScanInput>(scanInput(fullScan));
+    // The folder is listed and read off the main thread; the main queue applies what it found.
+    QThreadPool::globalInstance()->start([this, input, generation, alive = std::weak_ptr<bool>(m_alive)] {
+        auto scan = std::make_shared<Scan>(mirror::scanFolder(*input));
+        plimsworth::runOnMainQueue([this, scan, generation, alive] {
+            if (!alive.lock() || generation != m_generation || !m_pass) {
+                return; // the mirror went, or a restore or a direct pass replaced this one
+            }
+            m_pass->scan = std::move(*scan);
+            takeScan(m_pass->scan);
+            continuePass(generation);
+        });
+    });
+}
+
+void Mirror::continuePass(quint64 generation)
+{
+    if (!applySlice(*m_pass, true)) {
+        // Another turn of the main queue for the rest: the window stays responsive between.
+        plimsworth::runOnMainQueue([this, generation, alive = std::weak_ptr<bool>(m_alive)] {
+            if (alive.lock() && generation == m_generation && m_pass) {
+                continuePass(generation);
+            }
+        });
+        return;
+    }
+    std::unique_ptr<PassRun> run = std::move(m_pass);
+    finishRun(*run);
+    // Records sliced apart from the objects they refer to are read again at once.
+    const bool again = m_passAgain || (run->sliced && run->result.pending > 0);
+    const bool full = m_passAgainFull;
+    m_passAgain = false;
+    m_passAgainFull = false;
+    if (again) {
+        requestPass(full);
+    }
+}
+
+bool Mirror::applySlice(PassRun& run, bool budgeted)
+{
+    QElapsedTimer timer;
+    timer.start();
+    std::vector<Applied> applied;
+    const std::size_t count = run.scan.candidates.size();
+    while (run.next < count) {
+        applyRecord(run.scan.candidates[run.next++], run, &applied);
+        if (budgeted && run.next < count && (timer.elapsed() >= sliceMilliseconds || applied.size() >= sliceRecords)) {
+            run.sliced = true;
+            break;
+        }
+    }
+    const bool last = run.next >= count;
+    if (last) {
+        applyPartDeletions(run.parts, run.index, &applied);
+    }
+    applyReferences(applied, run.index);
+    saveApplied(applied, run.scan, &run.result, &run.error);
+    return last;
+}
+
+void Mirror::finishRun(PassRun& run)
+{
+    run.result.skipped = run.scan.skipped;
+    run.result.refused = run.scan.refused;
+    run.result.read = run.scan.read;
+    finishPass(run.scan, &run.result, &run.error);
+    reportPass(run.began, run.result, run.error, run.scan.refusedReason);
+    emit passFinished(run.result);
+}
+
+bool Mirror::isPassing() const
+{
+    return m_pass != nullptr;
+}
+
+bool Mirror::isIdle() const
+{
+    return m_started && m_pass == nullptr && m_export == nullptr;
+}
+
+void Mirror::applyRecord(const Candidate& candidate, PassRun& run, std::vector<Applied>* applied)
+{
+    if (!isNewToThisSide(candidate)) {
+        return;
+    }
+    const Entity& entity = m_entities[candidate.entity];
+    ManagedObject* local = run.index.find(candidate.entity, candidate.id);
+    if (local != nullptr && (local->hasChanges() || local->isDeleted())) {
+        ++run.result.deferred; // the unsaved edit is saved later, as the newer change
+        run.scan.folderStamps[candidate.entity].reset();
+        m_deferred.insert(candidate.key, std::max(m_deferred.value(candidate.key), candidate.time));
+        return;
+    }
+    if (candidate.deleted) {
+        if (local != nullptr && ownerOf(*local) != nullptr) {
+            run.parts.push_back(&candidate); // decided once the owners' own records are in
             return;
         }
-        indexed = true;
-        for (std::size_t e = 0; e < m_entities.size(); ++e) {
-            const Entity& entity = m_entities[e];
-            if (entity.idProperty < 0) {
-                continue;
-            }
-            std::vector<ManagedObject*> found;
-            m_context->fetchObjects(plimsworth::FetchRequestBase(entity.description->name), found);
-            index[e].reserve(qsizetype(found.size()));
-            for (ManagedObject* object : found) {
-                if (const auto* id = std::get_if<QUuid>(&object->value(entity.idProperty))) {
-                    index[e].insert(*id, object);
-                }
-            }
+        if (local != nullptr) {
+            m_context->deleteObject(local);
+            run.index.remove(candidate.entity, candidate.id);
         }
-    };
-
-    struct Applied {
-        const Candidate* candidate;
-        ManagedObject* object; // nullptr for a tombstone
-        bool pending = false;
-    };
-    std::vector<Applied> applied;
-    for (const Candidate& candidate : candidates) {
-        auto known = m_known.find(candidate.key);
-        if (known != m_known.end()) {
-            const bool same = candidate.time == known->time && candidate.device == known->device;
-            if (!(isNewer(candidate.time, candidate.device, known->time, known->device) || (same && known->pending))) {
-                known->stamp = candidate.stamp; // this side's own file, or an older one
-                if (!known->pending) {
-                    m_settled[candidate.entity].insert(candidate.fileName, candidate.fileStamp);
-                }
-                m_stateDirty = true;
-                continue;
-            }
-        }
-        buildIndex();
-        const Entity& entity = m_entities[candidate.entity];
-        ManagedObject* local = index[candidate.entity].value(candidate.id);
-        if (local != nullptr && local->hasChanges()) {
-            ++result.deferred; // the unsaved edit is saved later, as the newer change
-            folderStamps[candidate.entity].reset();
-            m_deferred.insert(candidate.key, std::max(m_deferred.value(candidate.key), candidate.time));
-            continue;
-        }
-        if (candidate.deleted) {
-            if (local != nullptr) {
-                m_context->deleteObject(local);
-                index[candidate.entity].remove(candidate.id);
-            }
-            applied.push_back({ &candidate, local });
-            continue;
-        }
-        if (local == nullptr) {
-            local = m_context->insertObject(entity.description->name).get();
-            local->setValue(entity.idProperty, candidate.id);
-            index[candidate.entity].insert(candidate.id, local);
-        }
-        const QJsonObject fields = candidate.record.value(QStringLiteral("fields")).toObject();
-        for (int p : entity.fields) {
-            const PropertyDescription& property = entity.description->properties[p];
-            if (const auto value = valueOf(fields.value(property.name), property.attributeType)) {
-                local->setValue(p, *value);
-            }
-        }
-        applied.push_back({ &candidate, local });
+        applied->push_back({ &candidate, local });
+        return;
     }
+    if (local == nullptr) {
+        local = m_context->insertObject(entity.description->name).get();
+        local->setValue(entity.idProperty, candidate.id);
+        run.index.insert(candidate.entity, candidate.id, local);
+    }
+    const QJsonObject fields = candidate.record.value(QStringLiteral("fields")).toObject();
+    for (int p : entity.fields) {
+        const PropertyDescription& property = entity.description->properties[p];
+        if (const auto value = valueOf(fields.value(property.name), property.attributeType)) {
+            local->setValue(p, *value);
+        }
+    }
+    applied->push_back({ &candidate, local });
+}
 
-    // References after every record is in, so that their order in the folder does not matter.
+ManagedObject* Mirror::ownerOf(const ManagedObject& object) const
+{
+    for (int p : m_entities[std::size_t(object.entity().index)].owners) {
+        if (ManagedObject* owner = object.object(p)) {
+            return owner;
+        }
+    }
+    return nullptr;
+}
+
+QString Mirror::keyOf(const ManagedObject& object) const
+{
+    const Entity& entity = m_entities[std::size_t(object.entity().index)];
+    const auto* id = entity.idProperty >= 0 ? std::get_if<QUuid>(&object.value(entity.idProperty)) : nullptr;
+    return id != nullptr ? entity.description->name + QLatin1Char('/') + idText(*id) : QString();
+}
+
+// The deletion of a part (a body, a fragment) whose owner this side keeps with a change made
+// after that deletion (a rename after a delete on another machine): the owner's newer record
+// brings the whole snippet back, so the part stays and is written again as the newer change.
+// Otherwise the part goes (with its owner, or alone).
+void Mirror::applyPartDeletions(
+    const std::vector<const Candidate*>& parts, ObjectIndex& index, std::vector<Applied>* applied)
+{
+    for (const Candidate* part : parts) {
+        ManagedObject* local = index.find(part->entity, part->id);
+        if (local != nullptr && !local->isDeleted() && ownersOutlive(*local, *part)) {
+            applied->push_back({ part, local, false, true });
+            continue;
+        }
+        if (local != nullptr && !local->isDeleted()) {
+            m_context->deleteObject(local);
+        }
+        index.remove(part->entity, part->id);
+        applied->push_back({ part, local });
+    }
+}
+
+bool Mirror::ownersOutlive(const ManagedObject& part, const Candidate& deletion) const
+{
+    bool changedSince = false;
+    const ManagedObject* at = &part;
+    for (int depth = 0; depth < 64; ++depth) {
+        const ManagedObject* owner = ownerOf(*at);
+        if (owner == nullptr) {
+            break;
+        }
+        if (owner->isDeleted()) {
+            return false;
+        }
+        const Known known = m_known.value(keyOf(*owner));
+        changedSince = changedSince || isNewer(known.time, known.device, deletion.time, deletion.device);
+        at = owner;
+    }
+    return changedSince;
+}
+
+bool Mirror::isNewToThisSide(const Candidate& candidate)
+{
+    auto known = m_known.find(candidate.key);
+    if (known == m_known.end()) {
+        return true;
+    }
+    const bool same = candidate.time == known->time && candidate.device == known->device;
+    if (isNewer(candidate.time, candidate.device, known->time, known->device) || (same && known->pending)) {
+        return true;
+    }
+    known->stamp = candidate.stamp; // this side's own file, or an older one
+    if (!known->pending) {
+        m_settled[candidate.entity].insert(candidate.fileName, candidate.fileStamp);
+    }
+    m_stateDirty = true;
+    return false;
+}
+
+// References after every record is in, so that their order in the folder does not matter.
+QUuid Mirror::idOf(const ManagedObject* object) const
+{
+    if (object == nullptr) {
+        return {};
+    }
+    const int idProperty = m_entities[std::size_t(object->entity().index)].idProperty;
+    const auto* id = idProperty >= 0 ? std::get_if<QUuid>(&object->value(idProperty)) : nullptr;
+    return id != nullptr ? *id : QUuid();
+}
+
+void Mirror::applyToMany(Applied& item, int p, const QJsonArray& ids, ObjectIndex& index)
+{
+    const PropertyDescription& property = m_entities[std::size_t(item.candidate->entity)].description->properties[p];
+    const std::vector<ManagedObject*> current = item.object->objects(p);
+    QSet<QUuid> wantedIds;
+    for (const QJsonValue& id : ids) {
+        wantedIds.insert(QUuid::fromString(id.toString()));
+    }
+    QSet<QUuid> currentIds;
+    for (const ManagedObject* member : current) {
+        currentIds.insert(idOf(member));
+    }
+    if (currentIds == wantedIds) {
+        return; // already so: no look-ups
+    }
+    std::vector<ManagedObject*> wanted;
+    for (const QUuid& id : std::as_const(wantedIds)) {
+        if (ManagedObject* target = index.find(property.destination, id)) {
+            wanted.push_back(target);
+        } else {
+            item.pending = true;
+        }
+    }
+    for (ManagedObject* member : current) {
+        if (std::find(wanted.begin(), wanted.end(), member) == wanted.end()) {
+            item.object->removeObject(p, member);
+        }
+    }
+    for (ManagedObject* target : wanted) {
+        item.object->addObject(p, target);
+    }
+}
+
+void Mirror::applyReferences(std::vector<Applied>& applied, ObjectIndex& index)
+{
     for (Applied& item : applied) {
         if (item.object == nullptr || item.candidate->deleted) {
             continue;
@@ -739,28 +1269,15 @@ Mirror::PassResult Mirror::importPass(bool fullScan)
         const QJsonObject references = item.candidate->record.value(QStringLiteral("references")).toObject();
         for (int p : entity.references) {
             const PropertyDescription& property = entity.description->properties[p];
-            const QHash<QUuid, ManagedObject*>& targets = index[property.destination];
             const QJsonValue reference = references.value(property.name);
             if (property.isToMany()) {
-                std::vector<ManagedObject*> wanted;
-                for (const QJsonValue& id : reference.toArray()) {
-                    if (ManagedObject* target = targets.value(QUuid::fromString(id.toString()))) {
-                        wanted.push_back(target);
-                    } else {
-                        item.pending = true;
-                    }
-                }
-                const std::vector<ManagedObject*> current = item.object->objects(p);
-                for (ManagedObject* member : current) {
-                    if (std::find(wanted.begin(), wanted.end(), member) == wanted.end()) {
-                        item.object->removeObject(p, member);
-                    }
-                }
-                for (ManagedObject* target : wanted) {
-                    item.object->addObject(p, target);
-                }
+                applyToMany(item, p, reference.toArray(), index);
             } else if (reference.isString()) {
-                if (ManagedObject* target = targets.value(QUuid::fromString(reference.toString()))) {
+                const QUuid id = QUuid::fromString(reference.toString());
+                if (idOf(item.object->object(p)) == id) {
+                    continue; // already so: no look-up
+                }
+                if (ManagedObject* target = index.find(property.destination, id)) {
                     item.object->setObject(p, target);
                 } else {
                     item.pending = true;
@@ -770,70 +1287,118 @@ Mirror::PassResult Mirror::importPass(bool fullScan)
             }
         }
     }
+}
 
-    if (!applied.empty()) {
-        for (const Applied& item : applied) {
-            if (item.object != nullptr) {
-                m_applying.insert(item.object);
-            }
+void Mirror::saveApplied(const std::vector<Applied>& applied, Scan& scan, PassResult* result, QString* error)
+{
+    if (applied.empty()) {
+        return;
+    }
+    // What this side knows once the save is in, noted before it: a kill right after the save
+    // leaves the state file behind, and the next start takes these from the note instead of
+    // writing the applied records back as new edits.
+    std::vector<std::pair<QString, Known>> intent;
+    intent.reserve(applied.size());
+    for (const Applied& item : applied) {
+        if (item.object != nullptr && !item.kept) {
+            m_applying.insert(item.object);
         }
-        QString saveError;
-        const bool saved = m_context->save(&saveError);
-        m_applying.clear();
-        if (!saved) {
-            // Nothing is marked as read: the next pass applies the same records again.
-            result.failed = true;
-            error = QStringLiteral("Cannot save the imported changes: ") + saveError;
-            folderStamps.assign(m_entities.size(), std::nullopt);
-        } else {
-            for (const Applied& item : applied) {
-                Known& known = m_known[item.candidate->key];
-                known.time = item.candidate->time;
-                known.device = item.candidate->device;
-                known.deleted = item.candidate->deleted;
-                known.hash = item.candidate->deleted ? QByteArray() : recordHash(*item.object, nullptr, nullptr);
-                known.pending = item.pending;
-                known.stamp = item.candidate->stamp;
-                if (!item.pending) {
-                    m_settled[item.candidate->entity].insert(item.candidate->fileName, item.candidate->fileStamp);
-                }
-                result.pending += item.pending ? 1 : 0;
-                if (item.pending) {
-                    folderStamps[item.candidate->entity].reset();
-                }
-            }
-            result.applied = int(applied.size());
-            m_stateDirty = true;
+        intent.emplace_back(item.candidate->key,
+            Known { item.candidate->time, item.candidate->device, item.candidate->deleted,
+                item.candidate->deleted ? QByteArray() : recordHash(*item.object, nullptr, nullptr), item.pending,
+                item.candidate->stamp });
+    }
+    const quint64 note = writeIntent(intent);
+    QString saveError;
+    const bool saved = m_context->save(&saveError);
+    m_applying.clear();
+    if (!saved) {
+        // Nothing is marked as read: the next pass applies the same records again.
+        result->failed = true;
+        *error = QStringLiteral("Cannot save the imported changes: ") + saveError;
+        scan.folderStamps.assign(m_entities.size(), std::nullopt);
+        removeIntent(note); // nothing of it took effect
+        return;
+    }
+    for (std::size_t i = 0; i < applied.size(); ++i) {
+        const Applied& item = applied[i];
+        m_known[item.candidate->key] = intent[i].second;
+        if (!item.pending) {
+            m_settled[item.candidate->entity].insert(item.candidate->fileName, item.candidate->fileStamp);
+        }
+        result->pending += item.pending ? 1 : 0;
+        if (item.pending) {
+            scan.folderStamps[item.candidate->entity].reset();
         }
     }
+    result->applied += int(applied.size());
+    m_stateDirty = true;
+    saveStateInBackground();
+    std::vector<ManagedObject*> kept;
+    for (const Applied& item : applied) {
+        if (item.kept) {
+            kept.push_back(item.object);
+        }
+    }
+    if (!kept.empty()) {
+        runExport(kept, nullptr); // newer than the deletion they outlived
+    }
+}
 
-    if (!result.failed && breakFolderCycles()) {
+void Mirror::finishPass(const Scan& scan, PassResult* result, QString* error)
+{
+    if (!result->failed && breakFolderCycles()) {
         QString saveError;
         if (!m_context->save(&saveError)) {
-            result.failed = true;
-            error = QStringLiteral("Cannot save the folder moved out of a cycle: ") + saveError;
+            result->failed = true;
+            *error = QStringLiteral("Cannot save the folder moved out of a cycle: ") + saveError;
         }
     }
     pruneTombstones(clock());
-    saveState();
+    saveStateInBackground();
     for (std::size_t e = 0; e < m_entities.size(); ++e) {
-        if (folderStamps[e]) {
-            m_folderStamps[e] = folderStamps[e];
+        if (scan.folderStamps[e]) {
+            m_folderStamps[e] = scan.folderStamps[e];
         }
     }
+}
 
+QString Mirror::damageText(int skipped, int refused)
+{
+    QStringList parts;
+    if (skipped > 0) {
+        parts << (skipped == 1 ? QStringLiteral("1 file that is not a record")
+                               : QStringLiteral("%1 files that are not records").arg(skipped));
+    }
+    if (refused > 0) {
+        parts << (refused == 1 ? QStringLiteral("1 record refused (a link, or larger than 16 MB)")
+                               : QStringLiteral("%1 records refused (links, or larger than 16 MB)").arg(refused));
+    }
+    return parts.isEmpty() ? QString() : QStringLiteral("Not imported: ") + parts.join(QStringLiteral(", ")) + u'.';
+}
+
+void Mirror::reportPass(
+    const QDateTime& began, const PassResult& result, const QString& error, const QString& refusedReason)
+{
     if (m_monitor != nullptr) {
-        m_monitor->setImportState(result.failed ? SyncMonitor::StageState::failed(began, nowDate(), error)
-                                                : SyncMonitor::StageState::succeeded(began, nowDate()));
+        // Files left unread are shown as an import error with their count, not as success.
+        const QString damage = damageText(result.skipped, result.refused);
         if (result.failed) {
+            m_monitor->setImportState(SyncMonitor::StageState::failed(began, nowDate(), error));
             m_monitor->setLastError(error);
+        } else if (!damage.isEmpty()) {
+            m_monitor->setImportState(SyncMonitor::StageState::failed(began, nowDate(), damage));
+            if (result.refused > 0) {
+                m_monitor->setLastError(refusedReason);
+            }
+        } else {
+            m_monitor->setImportState(SyncMonitor::StageState::succeeded(began, nowDate()));
         }
     }
     if (result.applied > 0) {
         emit remoteChange();
         plimsworth::NotificationCenter::shared().post(StoreNotifications::storeRemoteChange);
     }
-    return result;
 }
 
 bool Mirror::breakFolderCycles()
@@ -896,16 +1461,27 @@ bool Mirror::breakFolderCycles()
 void Mirror::pruneTombstones(qint64 now)
 {
     const qint64 cutoff = now - tombstoneLifetime;
-    for (auto it = m_known.begin(); it != m_known.end(); ++it) {
-        if (!it->deleted || it->time >= cutoff || it->stamp == "pruned") {
+    MirrorFolder folder(m_folder);
+    // Read through a const view: the state writer may share the table, and a write would copy it.
+    QStringList due;
+    for (auto it = m_known.cbegin(); it != m_known.cend(); ++it) {
+        if (it->deleted && it->time < cutoff && it->stamp != "pruned") {
+            due << it.key();
+        }
+    }
+    for (const QString& key : std::as_const(due)) {
+        const auto it = m_known.find(key);
+        const qsizetype slash = it.key().indexOf(QLatin1Char('/'));
+        QString error;
+        const int fd = folder.entityFolder(it.key().left(slash), false, &error);
+        if (fd < 0) {
             continue;
         }
-        const qsizetype slash = it.key().indexOf(QLatin1Char('/'));
-        const QString path
-            = QDir(recordsFolder(m_folder, it.key().left(slash))).filePath(it.key().mid(slash + 1) + suffix);
+        const QByteArray name = QFile::encodeName(it.key().mid(slash + 1) + suffix);
         // Only the tombstone as it was read or written: a newer record under the name stays.
-        if (stampOfPath(path) == it->stamp || stampOfPath(path).isEmpty()) {
-            QFile::remove(path);
+        struct stat info { };
+        if (!MirrorFolder::status(fd, name, &info) || (S_ISREG(info.st_mode) && stampOf(info) == it->stamp)) {
+            MirrorFolder::remove(fd, name);
             it->stamp = "pruned";
             m_stateDirty = true;
         }
@@ -914,34 +1490,226 @@ void Mirror::pruneTombstones(qint64 now)
 
 // ---- State ----
 
-void Mirror::loadState()
+void Mirror::readRows(const QJsonArray& rows, QHash<QString, Known>* into)
 {
-    QFile file(m_statePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return;
+    into->reserve(into->size() + rows.size());
+    for (const QJsonValue& value : rows) {
+        const QJsonArray row = value.toArray();
+        if (row.size() != 7) {
+            continue;
+        }
+        into->insert(row[0].toString(),
+            { row[1].toInteger(), row[2].toString(), row[3].toBool(),
+                QByteArray::fromBase64(row[4].toString().toLatin1()), row[5].toBool(), row[6].toString().toLatin1() });
+    }
+}
+
+QHash<QString, Mirror::Known> Mirror::readState(const QString& path, const QString& folder, const QString& device)
+{
+    QHash<QString, Known> known;
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        return known;
     }
     try {
         const QJsonObject state = plimsworth::Json::decode<QJsonObject>(file.readAll());
-        if (state.value(QStringLiteral("folder")).toString() != m_folder
-            || state.value(QStringLiteral("device")).toString() != m_deviceId) {
-            return; // another folder or device: start afresh
-        }
-        const QJsonArray records = state.value(QStringLiteral("records")).toArray();
-        m_known.reserve(records.size());
-        for (const QJsonValue& value : records) {
-            const QJsonArray row = value.toArray();
-            if (row.size() != 7) {
-                continue;
-            }
-            m_known.insert(row[0].toString(),
-                { row[1].toInteger(), row[2].toString(), row[3].toBool(),
-                    QByteArray::fromBase64(row[4].toString().toLatin1()), row[5].toBool(),
-                    row[6].toString().toLatin1() });
-        }
+        if (state.value(QStringLiteral("folder")).toString() == folder
+            && state.value(QStringLiteral("device")).toString() == device) {
+            readRows(state.value(QStringLiteral("records")).toArray(), &known);
+        } // else another folder or device: start afresh
     } catch (const std::exception&) {
         // An unreadable state only costs a full comparison: every record is read and written again.
-        m_known.clear();
+        known.clear();
     }
+    return known;
+}
+
+void Mirror::loadStateNow()
+{
+    if (!m_stateLoaded) {
+        m_known = readState(m_statePath, m_folder, m_deviceId);
+        takeIntents();
+        m_stateLoaded = true;
+    }
+}
+
+// The state file is read on a worker thread; the start goes on when it is in.
+void Mirror::loadStateInBackground()
+{
+    if (m_monitor != nullptr) {
+        m_monitor->setMirroring(true);
+        m_monitor->setSetupState(SyncMonitor::StageState::inProgress(nowDate()));
+    }
+    QThreadPool::globalInstance()->start(
+        [this, path = m_statePath, folder = m_folder, device = m_deviceId, alive = std::weak_ptr<bool>(m_alive)] {
+            auto known = std::make_shared<QHash<QString, Known>>(readState(path, folder, device));
+            plimsworth::runOnMainQueue([this, known, alive] {
+                if (!alive.lock() || m_stateLoaded) {
+                    return;
+                }
+                m_known = std::move(*known);
+                takeIntents();
+                m_stateLoaded = true;
+                start();
+            });
+        });
+}
+
+QString Mirror::notePath(quint64 sequence) const
+{
+    return m_statePath.isEmpty() ? QString() : m_statePath + QStringLiteral(".note-%1").arg(sequence);
+}
+
+// The notes left beside the state file, by sequence.
+std::map<quint64, QString> Mirror::notes(const QString& statePath)
+{
+    std::map<quint64, QString> found;
+    if (statePath.isEmpty()) {
+        return found;
+    }
+    const QFileInfo state(statePath);
+    const QString prefix = state.fileName() + QStringLiteral(".note-");
+    for (const QString& name : state.dir().entryList({ prefix + u'*' }, QDir::Files | QDir::Hidden)) {
+        bool ok = false;
+        const quint64 sequence = QStringView(name).mid(prefix.size()).toULongLong(&ok);
+        if (ok) {
+            found.emplace(sequence, state.dir().filePath(name));
+        }
+    }
+    return found;
+}
+
+namespace {
+
+} // namespace
+
+quint64 Mirror::writeIntent(const std::vector<std::pair<QString, Known>>& entries)
+{
+    const quint64 sequence = ++m_noteSequence;
+    mirror::writeIntentFile(notePath(sequence), m_folder, m_deviceId, entries);
+    return sequence;
+}
+
+quint64 Mirror::writeIntent(const std::vector<Outgoing>& outgoing)
+{
+    return writeIntent(noteEntries(outgoing));
+}
+
+std::vector<std::pair<QString, Mirror::Known>> Mirror::noteEntries(const std::vector<Outgoing>& outgoing)
+{
+    std::vector<std::pair<QString, Known>> entries;
+    entries.reserve(outgoing.size());
+    for (const Outgoing& item : outgoing) {
+        entries.emplace_back(item.key, item.next);
+    }
+    return entries;
+}
+
+void Mirror::removeIntent(quint64 sequence)
+{
+    if (!notePath(sequence).isEmpty()) {
+        QFile::remove(notePath(sequence));
+    }
+}
+
+// A note left by a pass that was cut short: each entry whose object now reads as noted (or is
+// gone, for a deletion) took effect and is known from here on; the others never happened.
+// Notes left by passes a kill cut short, oldest first: each entry whose object now reads as
+// noted (or is gone, for a deletion) took effect and is known from here on; the others never
+// happened.
+void Mirror::takeIntents()
+{
+    const std::map<quint64, QString> left = notes(m_statePath);
+    if (left.empty()) {
+        return;
+    }
+    std::vector<std::pair<QString, Known>> noted;
+    for (const auto& [sequence, path] : left) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        try {
+            const QJsonObject note = plimsworth::Json::decode<QJsonObject>(file.readAll());
+            if (note.value(QStringLiteral("folder")).toString() == m_folder
+                && note.value(QStringLiteral("device")).toString() == m_deviceId) {
+                QHash<QString, Known> rows;
+                readRows(note.value(QStringLiteral("records")).toArray(), &rows);
+                for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+                    noted.emplace_back(it.key(), it.value());
+                }
+            }
+        } catch (const std::exception&) {
+            // A note cut short while written: its pass had not started.
+        }
+    }
+    ObjectIndex index(*this);
+    plimsworth::ManagedObjectContext::TransientFaults transient(*m_context);
+    for (const auto& [key, known] : noted) {
+        const qsizetype slash = key.indexOf(QLatin1Char('/'));
+        const auto entity = std::find_if(m_entities.begin(), m_entities.end(),
+            [&](const Entity& e) { return e.description->name == QStringView(key).left(slash); });
+        if (entity == m_entities.end()) {
+            continue;
+        }
+        const ManagedObject* object
+            = index.find(int(entity - m_entities.begin()), QUuid::fromString(QStringView(key).mid(slash + 1)));
+        const bool tookEffect = known.deleted
+            ? object == nullptr
+            : object != nullptr && recordHash(*object, nullptr, nullptr) == known.hash;
+        if (tookEffect) {
+            m_known.insert(key, known);
+            m_stateDirty = true;
+        }
+        transient.release();
+    }
+    saveState();
+    if (!m_stateDirty) {
+        for (const auto& [sequence, path] : left) {
+            QFile::remove(path);
+        }
+    }
+}
+
+// The state file is written on a thread of its own (one write at a time, in order); the notes it
+// covers are removed once it is written.
+void Mirror::saveStateInBackground()
+{
+    if (m_statePath.isEmpty() || (!m_stateDirty && m_noteSequence == m_notesCovered)) {
+        return;
+    }
+    m_stateDirty = false;
+    m_notesCovered = m_noteSequence;
+    m_stateWriter->start([known = m_known, folder = m_folder, device = m_deviceId, path = m_statePath,
+                             covered = m_noteSequence, alive = std::weak_ptr<bool>(m_alive), this] {
+        if (writeState(path, folder, device, known)) {
+            for (const auto& [sequence, note] : notes(path)) {
+                if (sequence <= covered) {
+                    QFile::remove(note);
+                }
+            }
+            return;
+        }
+        plimsworth::runOnMainQueue([alive, this] {
+            if (alive.lock()) {
+                m_stateDirty = true; // written again with the next change
+            }
+        });
+    });
+}
+
+bool Mirror::writeState(
+    const QString& path, const QString& folder, const QString& device, const QHash<QString, Known>& known)
+{
+    // Rows in an array: appending is linear where inserting tens of thousands of keys is not.
+    QJsonArray records;
+    for (auto it = known.cbegin(); it != known.cend(); ++it) {
+        records.append(mirror::knownRow(it.key(), *it));
+    }
+    const QJsonObject state { { QStringLiteral("folder"), folder }, { QStringLiteral("device"), device },
+        { QStringLiteral("records"), records } };
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(plimsworth::Json::encode(state)) >= 0 && file.commit();
 }
 
 void Mirror::saveState()
@@ -949,16 +1717,7 @@ void Mirror::saveState()
     if (!m_stateDirty || m_statePath.isEmpty()) {
         return;
     }
-    // Rows in an array: appending is linear where inserting tens of thousands of keys is not.
-    QJsonArray records;
-    for (auto it = m_known.cbegin(); it != m_known.cend(); ++it) {
-        records.append(QJsonArray { it.key(), it->time, it->device, it->deleted,
-            QString::fromLatin1(it->hash.toBase64()), it->pending, QString::fromLatin1(it->stamp) });
-    }
-    const QJsonObject state { { QStringLiteral("folder"), m_folder }, { QStringLiteral("device"), m_deviceId },
-        { QStringLiteral("records"), records } };
-    QSaveFile file(m_statePath);
-    if (file.open(QIODevice::WriteOnly) && file.write(plimsworth::Json::encode(state)) >= 0 && file.commit()) {
+    if (writeState(m_statePath, m_folder, m_deviceId, m_known)) {
         m_stateDirty = false;
     }
 }

@@ -1,18 +1,24 @@
 #pragma once
 
 #include "foundation/Debouncer.h"
+#include "store/MirrorScan.h"
+#include "store/MirrorWrite.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QFileSystemWatcher>
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QThreadPool>
 #include <QUuid>
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -27,26 +33,35 @@ class UserDefaults;
 
 namespace brindlet {
 
+class MirrorFolder;
+
 // Keeps the library in step with other machines through a folder they share (one a sync tool
-// keeps in step, or a network share).
+// keeps in step, or a network share). Others can write that folder too, so nothing in it is
+// trusted: every file goes through MirrorFolder (no links, exclusive temporary files, records of at
+// most 16 MB).
 //
 // Every save of the context writes one file per changed object,
 // "<folder>/records/<Entity>/<ID>.json": record type, id, modification time (ms since 1970),
 // device, a deleted flag, the fields and the references by id. Deletions are tombstones, removed
-// from the folder after 30 days. Files are written whole under a temporary name and renamed; their
-// names are ids only.
+// from the folder after 30 days. A record is never written over a newer one of another machine.
 //
 // An import pass (a change in the folder, every 60 s, "Sync Now") reads the files that changed
 // since it last looked and applies each record that is newer than what this side knows (time,
-// then device id), all in one save; what it applied is never written back. A record whose
-// references name objects not there yet is applied without them and read again on the next pass.
-// Objects with unsaved local edits are left as they are (their edit is saved later, with a newer
-// time). Files that are not records (conflict copies, partial downloads, other names, broken JSON)
-// are counted and left alone. After each pass, a folder cycle is broken by clearing the parent of
-// the folder changed longest ago.
+// then device id); what it applied is never written back. A record whose references name objects
+// not there yet is applied without them and read again on the next pass; a local edit of that
+// object replaces it. Objects with unsaved local edits are left as they are (their edit is saved
+// later, with a newer time). The deletion of a part (a body, a fragment) whose owner this side
+// changed after that deletion keeps the part and writes it again. Files that are not records and
+// refused ones are counted and shown as an import error. After each pass, a folder cycle is broken
+// by clearing the parent of the folder changed longest ago.
 //
-// What this side knows of each record is kept in a state file beside the store, so that a restart
-// neither writes nor reads anything again.
+// In the application the folder is read and written on worker threads, and the main queue makes
+// and applies records in slices of a few milliseconds (requestPass(), exportInBackground()).
+//
+// What this side knows of each record is kept in a state file beside the store. Before a pass
+// takes effect (the store save of an import, the writing of an export) it leaves a note of what it
+// will know; a state file that has it removes the note. A start after a kill takes the notes whose
+// objects read as noted, so that nothing applied is taken for a new local edit.
 class Mirror : public QObject {
     Q_OBJECT
 public:
@@ -64,23 +79,47 @@ public:
     struct PassResult {
         int applied = 0; // records applied to the context
         int skipped = 0; // files that are not records
+        int refused = 0; // links and other special files named like records, records over 16 MB
         int pending = 0; // records waiting for objects they refer to
         int deferred = 0; // records left for objects with unsaved local edits
+        int read = 0; // files opened and read (new or changed since they were last seen)
         bool failed = false;
     };
     // A full pass looks at every file; otherwise folders unchanged since they were last found
     // settled are passed over (the poll does this nine times out of ten).
+    // Runs the whole pass now, on this thread (tests, tools).
     PassResult importPass(bool fullScan = true);
+    // Starts a pass in the background: the folder is read on a worker thread and what it found
+    // is applied on the main queue in slices of at most sliceMilliseconds each (and one save
+    // each), so the window never waits long. A request while a pass runs makes one more pass
+    // after it. passFinished() reports the end.
+    void requestPass(bool fullScan = false);
+    bool isPassing() const;
+    // Started (its state read), with no pass and no export under way.
+    bool isIdle() const;
+    static constexpr int sliceMilliseconds = 8;
+    std::size_t sliceRecords = 2000;
     // Writes the records of these objects (the context's saves call it).
     void exportObjects(const std::vector<plimsworth::ManagedObject*>& objects);
-    // Writes every object whose record the folder lacks or holds in another form.
+    // Writes every object whose record the folder lacks or holds in another form, and tombstones
+    // of objects this side knew that are gone; returns how many tombstones it wrote.
     int exportAll();
+    // The whole library was replaced (a restored backup): every object it brought back, changed
+    // or removed is a local change, newer than what the folder holds, so other machines follow.
+    void libraryReplaced();
+    // exportAll() in the background: the records are made on the main queue in slices of at
+    // most sliceMilliseconds and written on a worker thread; saves meanwhile are written after
+    // it. exportFinished() reports the end.
+    void exportInBackground();
+    bool isExporting() const;
 
     const QString& folder() const { return m_folder; }
     const QString& deviceId() const { return m_deviceId; }
     const std::shared_ptr<plimsworth::ManagedObjectContext>& context() const { return m_context; }
     // The time of changes, ms since 1970 (the wall clock unless a test sets another).
     std::function<qint64()> clock;
+    // Whether start() reads the folder in the background (the application) or before it returns.
+    bool passesInBackground = false;
 
     // The folder's records of one entity.
     static QString recordsFolder(const QString& folder, const QString& entityName);
@@ -90,38 +129,100 @@ public:
     // The mirror folder kept in `defaults` (empty when none is chosen).
     static QString folderSetting(plimsworth::UserDefaults& defaults);
     static void setFolderSetting(plimsworth::UserDefaults& defaults, const QString& folder);
+    // Tells `monitor` that a mirror onto `folder` is about to be set up (sync switched on, the
+    // rebuild pending): the folder as it is now, and the setup in progress. Without a folder it
+    // says none is set.
+    static void showPendingSetup(plimsworth::SyncMonitor& monitor, const QString& folder);
 
 signals:
     // An import pass applied records (also posted as "storeRemoteChange").
     void remoteChange();
+    void passFinished(const brindlet::Mirror::PassResult& result);
+    void exportFinished();
 
 private:
-    struct Known {
-        qint64 time = 0;
-        QString device;
-        bool deleted = false;
-        QByteArray hash;
-        bool pending = false;
-        QByteArray stamp; // the file as last seen: mtime and size
-    };
+    using Known = mirror::Known;
+    using FileStamp = mirror::FileStamp;
+    using Candidate = mirror::Candidate;
+    using Scan = mirror::Scan;
     struct Entity;
-    // A file's modification time and size: the same stamp means the same content.
-    struct FileStamp {
-        qint64 seconds = 0;
-        qint64 nanoseconds = 0;
-        qint64 size = 0;
-        bool operator==(const FileStamp&) const = default;
-    };
+    struct Applied;
+    struct PassRun;
+    struct ExportRun;
+    using Outgoing = mirror::Outgoing;
+    class ObjectIndex;
+    // Per entity, the names in its folder.
+    using FolderListing = std::vector<QSet<QByteArray>>;
 
     bool folderUsable(QString* error) const;
     void reportFolderStatus();
+    static void reportFolderStatus(plimsworth::SyncMonitor& monitor, const QString& folder);
     QByteArray recordHash(const plimsworth::ManagedObject& object, QJsonObject* fields, QJsonObject* references) const;
-    bool writeRecord(const Entity& entity, const QUuid& id, const QByteArray& bytes, QByteArray* stamp);
-    void exportOne(plimsworth::ManagedObject& object, qint64 now, int* written);
+    static QByteArray contentHash(const QJsonObject& record);
+    bool adoptFolderRecord(MirrorFolder& folder, const Entity& entity, const QUuid& id, const QByteArray& hash,
+        bool deleted, Known& known);
+    QStringList entityNames() const;
+    static FolderListing listRecords(const QString& folder, const QStringList& entityNames);
+
+    // The steps of an export.
+    bool runExport(const std::vector<plimsworth::ManagedObject*>& objects, const FolderListing* listing);
+    void prepareOne(MirrorFolder& folder, plimsworth::ManagedObject& object, qint64 now, const FolderListing* listing,
+        std::vector<Outgoing>* outgoing);
+    QString writeOutgoing(std::vector<Outgoing>& outgoing);
+    void catchUpExport();
+    void continueExport(quint64 generation);
+    void finishExport(const QString& error);
+    void collectObjects(std::vector<plimsworth::ManagedObject*>* objects, QSet<QString>* present) const;
+    std::vector<Outgoing> tombstonesFor(MirrorFolder& folder, const QSet<QString>& present, qint64 now);
+    // Notes what was written (unless an import learnt something newer meanwhile).
+    void takeWritten(
+        const std::vector<Outgoing>& outgoing, const std::vector<QByteArray>& stamps, std::size_t from, std::size_t to);
+    void takeWrittenInSlices(const std::shared_ptr<std::vector<Outgoing>>& outgoing,
+        const std::shared_ptr<std::vector<QByteArray>>& stamps, const QString& error, quint64 generation,
+        std::size_t from);
+    static constexpr std::size_t writtenPerSlice = 2000;
+    // The steps of an import pass.
+    std::unique_ptr<PassRun> beginPass();
+    mirror::ScanInput scanInput(bool fullScan) const;
+    void takeScan(Scan& scan);
+    void continuePass(quint64 generation);
+    // Applies the next records (all of them without budget); true when none are left.
+    bool applySlice(PassRun& run, bool budgeted);
+    void finishRun(PassRun& run);
+    bool isNewToThisSide(const Candidate& candidate);
+    void applyRecord(const Candidate& candidate, PassRun& run, std::vector<Applied>* applied);
+    plimsworth::ManagedObject* ownerOf(const plimsworth::ManagedObject& object) const;
+    QString keyOf(const plimsworth::ManagedObject& object) const;
+    void applyPartDeletions(
+        const std::vector<const Candidate*>& parts, ObjectIndex& index, std::vector<Applied>* applied);
+    bool ownersOutlive(const plimsworth::ManagedObject& part, const Candidate& deletion) const;
+    QUuid idOf(const plimsworth::ManagedObject* object) const;
+    void applyToMany(Applied& item, int property, const QJsonArray& ids, ObjectIndex& index);
+    void applyReferences(std::vector<Applied>& applied, ObjectIndex& index);
+    void saveApplied(const std::vector<Applied>& applied, Scan& scan, PassResult* result, QString* error);
+    void finishPass(const Scan& scan, PassResult* result, QString* error);
+    void reportPass(
+        const QDateTime& began, const PassResult& result, const QString& error, const QString& refusedReason);
+    static QString damageText(int skipped, int refused);
     bool breakFolderCycles();
     void pruneTombstones(qint64 now);
-    void loadState();
+    static QHash<QString, Known> readState(const QString& path, const QString& folder, const QString& device);
+    void loadStateNow();
+    void loadStateInBackground();
     void saveState();
+    static void readRows(const QJsonArray& rows, QHash<QString, Known>* into);
+    // The notes of what a pass is about to make known ("<state file>.note-<n>"), kept until a
+    // state file that has it is written.
+    QString notePath(quint64 sequence) const;
+    static std::map<quint64, QString> notes(const QString& statePath);
+    quint64 writeIntent(const std::vector<std::pair<QString, Known>>& entries);
+    quint64 writeIntent(const std::vector<Outgoing>& outgoing);
+    static std::vector<std::pair<QString, Known>> noteEntries(const std::vector<Outgoing>& outgoing);
+    void removeIntent(quint64 sequence);
+    void takeIntents();
+    void saveStateInBackground();
+    static bool writeState(
+        const QString& path, const QString& folder, const QString& device, const QHash<QString, Known>& known);
     void schedulePoll();
 
     std::shared_ptr<plimsworth::ManagedObjectContext> m_context;
@@ -139,8 +240,21 @@ private:
     QHash<QString, QByteArray> m_badFiles; // path -> stamp of files that are not records
     QHash<QString, qint64> m_deferred; // key -> time of a record left for an unsaved local edit
     QSet<const plimsworth::ManagedObject*> m_applying; // objects the running import pass applied
+    std::unique_ptr<PassRun> m_pass; // the background pass under way
+    quint64 m_generation = 0; // of the background pass: a result of another one is dropped
+    bool m_passAgain = false;
+    std::unique_ptr<ExportRun> m_export; // the background export under way
+    quint64 m_exportGeneration = 0;
+    bool m_exportAgain = false;
+    bool m_passAfterExport = false; // the start's pass, once its export is written
+    bool m_passAgainFull = false;
     bool m_stateDirty = false;
+    quint64 m_noteSequence = 0;
+    quint64 m_notesCovered = 0; // notes up to this one are in a state file written or on its way
+    std::unique_ptr<QThreadPool> m_stateWriter;
+    bool m_exportIncomplete = false; // the folder missed changes (unusable, or a write failed)
     bool m_started = false;
+    bool m_stateLoaded = false;
     QFileSystemWatcher m_watcher;
     plimsworth::Debouncer m_watchDebouncer { 0.5 };
     std::optional<quint64> m_pollTimer;

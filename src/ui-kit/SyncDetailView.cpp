@@ -10,8 +10,11 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace plimsworth {
 
@@ -117,7 +120,7 @@ SyncDetailView::SyncDetailView(std::function<void()> onSyncNow, SyncMonitor& mon
     , m_progress(new QProgressBar)
 {
     setFrameShape(QFrame::StyledPanel);
-    setFixedHeight(300);
+    setFixedHeight(minimumPanelHeight);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
@@ -244,6 +247,28 @@ void SyncDetailView::rebuild()
         m_shown << line;
     }
     m_progress->setVisible(m_syncingNow);
+    fitRows();
+    // Rows added to a shown panel show on the next turn; they are measured again then.
+    QMetaObject::invokeMethod(this, &SyncDetailView::fitRows, Qt::QueuedConnection);
+}
+
+void SyncDetailView::fitRows()
+{
+    // At least 300 high, and as high as its rows: the settings page scrolls as a whole, so no
+    // row hides in a box of its own.
+    QLayout* layout = m_content->layout();
+    layout->activate();
+    const int available = std::max(m_content->width(), width() - 2 * frameWidth());
+    const int rows = layout->hasHeightForWidth() ? layout->heightForWidth(available) : layout->sizeHint().height();
+    setFixedHeight(std::max(minimumPanelHeight, rows + 2 * frameWidth()));
+}
+
+void SyncDetailView::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width()) {
+        fitRows(); // wrapped subtitles take more or fewer lines
+    }
 }
 
 QStringList SyncDetailView::shownTexts() const

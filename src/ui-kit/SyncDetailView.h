@@ -17,8 +17,8 @@ namespace plimsworth {
 
 // The sync-status panel: an "Availability" section (network, mirror folder) and a "Status"
 // section (setup, import, export, the last mirror error, "Sync Now", and when the library was
-// last downloaded and uploaded), redrawn on every change of the monitor. The panel is 300 high
-// and scrolls when its rows need more.
+// last downloaded and uploaded), redrawn on every change of the monitor. The panel is at least
+// 300 high and grows to show every row.
 //
 // "Sync Now" runs the caller's action; its spinner shows until the monitor reports neither
 // import nor export in progress.
@@ -49,8 +49,14 @@ public:
     // The texts shown now, for tests and screenshots: titles, subtitles and footer lines.
     QStringList shownTexts() const;
 
+    static constexpr int minimumPanelHeight = 300;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void rebuild();
+    void fitRows();
     void syncNow();
     void setSyncingNow(bool syncing);
     bool monitorBusy() const;

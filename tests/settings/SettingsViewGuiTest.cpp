@@ -5,6 +5,7 @@
 #include "foundation/AppPaths.h"
 #include "foundation/Persistor.h"
 #include "foundation/Scheduler.h"
+#include "foundation/SyncMonitor.h"
 #include "foundation/UserDefaults.h"
 #include "preferences/Store.h"
 #include "quick-insert/GlobalShortcuts.h"
@@ -300,8 +301,12 @@ TEST_F(SettingsFixture, ChooseSetsTheMirrorFolderAndSyncNowWritesIt)
     database->snippet(QStringLiteral("typed just now"));
     sync->detailView()->syncNowButton()->click();
     EXPECT_FALSE(database->context().hasChanges());
-    EXPECT_EQ(
-        QDir(Mirror::recordsFolder(mirrorFolder.path(), QStringLiteral("Snippet"))).entryList(QDir::Files).size(), 1);
+    // The mirror works in the background: the record arrives without the window waiting for it.
+    EXPECT_TRUE(testsupport::waitUntil([&] {
+        return database->database.mirror()->isIdle()
+            && QDir(Mirror::recordsFolder(mirrorFolder.path(), QStringLiteral("Snippet"))).entryList(QDir::Files).size()
+            == 1;
+    }));
     EXPECT_TRUE(sync->detailView()->shownTexts().contains("The mirror folder is available."));
     Mirror::setFolderSetting(plimsworth::UserDefaults::standard(), QString());
     database->database.setContainer(nullptr);
@@ -371,4 +376,56 @@ TEST_F(SettingsFixture, BackupTabListsMakesAndRestoresWithItsAlerts)
     EXPECT_EQ(backup->alert()->text(), "Something went wrong");
     EXPECT_EQ(backup->alert()->informativeText(), "Source URL must exist");
     backup->alert()->buttons().first()->click();
+}
+
+// Between "Enable Folder Sync" and the rebuild, the panel shows the chosen folder and the setup
+// as under way, not the state of sync being off; and every row fits the default window.
+TEST_F(SettingsFixture, SyncPanelTellsTheTruthBeforeTheRebuildAndShowsEveryRow)
+{
+    plimsworth::ScopedVirtualScheduler scheduler;
+    QTemporaryDir mirrorFolder;
+    Mirror::setFolderSetting(plimsworth::UserDefaults::standard(), mirrorFolder.path());
+    auto* sync = page<SyncSettingsView>(2);
+    database->database.enablesSync = [this] { return store->preference().enablesSync; };
+    database->database.mirrorFolder = [] { return Mirror::folderSetting(plimsworth::UserDefaults::standard()); };
+    view->resize(400, 600);
+    view->pages()->setCurrentIndex(2);
+    view->show();
+
+    sync->syncSwitch()->click();
+    ASSERT_TRUE(database->database.toggleSyncDebouncer.isPending());
+    const QString shown = sync->detailView()->shownTexts().join('\n');
+    EXPECT_TRUE(shown.contains("The mirror folder is available.")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains("No mirror folder")) << shown.toStdString();
+    const auto rows = plimsworth::SyncDetailView::statusRows(plimsworth::SyncMonitor::shared());
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.front().indicator, plimsworth::SyncDetailView::Row::Indicator::progress) << "setup under way";
+    for (const auto& row : plimsworth::SyncDetailView::availabilityRows(plimsworth::SyncMonitor::shared())) {
+        EXPECT_EQ(row.indicator, plimsworth::SyncDetailView::Row::Indicator::success) << row.title.toStdString();
+    }
+
+    // The most the panel holds: an error row and both footer lines. All of it is on screen.
+    plimsworth::SyncMonitor& monitor = plimsworth::SyncMonitor::shared();
+    const QDateTime now = QDateTime::currentDateTime();
+    monitor.setSetupState(plimsworth::SyncMonitor::StageState::succeeded(now, now));
+    monitor.setImportState(plimsworth::SyncMonitor::StageState::succeeded(now, now));
+    monitor.setExportState(plimsworth::SyncMonitor::StageState::succeeded(now, now));
+    monitor.setLastError(QStringLiteral("The last error"));
+    testsupport::drainMainQueue();
+    QWidget* panel = sync->detailView();
+    QWidget* button = sync->detailView()->syncNowButton();
+    const QRect buttonInPanel(button->mapTo(panel, QPoint(0, 0)), button->size());
+    EXPECT_TRUE(panel->rect().contains(buttonInPanel)) << "Sync Now is cut off";
+    EXPECT_EQ(button->visibleRegion().boundingRect(), button->rect()) << "Sync Now is cut off";
+    const QRect panelInView(panel->mapTo(view.get(), QPoint(0, 0)), panel->size());
+    EXPECT_TRUE(view->rect().contains(panelInView)) << "the panel runs out of the window";
+    scheduler->advance(std::chrono::seconds(2));
+    database->database.setContainer(nullptr);
+}
+
+TEST_F(SettingsFixture, BackupTabSaysARestoreTravelsWithSync)
+{
+    auto* note = view->findChild<plimsworth::TextLabel*>(QStringLiteral("restoreNote"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->text().contains("every machine sharing the sync folder")) << note->text().toStdString();
 }

@@ -1,6 +1,7 @@
 // Two libraries (two data folders) kept in step through one mirror folder.
 
 #include "store/Mirror.h"
+#include "foundation/Scheduler.h"
 #include "foundation/SyncMonitor.h"
 #include "foundation/objects/PersistentContainer.h"
 #include "store/Database.h"
@@ -15,6 +16,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -106,6 +110,15 @@ struct Side {
         return made;
     }
 };
+
+// Waits (bounded) until the application's mirror has nothing under way in the background.
+bool mirrorSettles(Database& database)
+{
+    return testsupport::waitUntil([&] {
+        const Mirror* mirror = database.mirror();
+        return mirror == nullptr || mirror->isIdle();
+    });
+}
 
 QStringList recordFiles(const QString& folder)
 {
@@ -422,6 +435,7 @@ TEST(MirrorDatabaseTest, SyncSwitchAndFolderAttachTheMirrorAndKeepUnsavedChanges
     snippet->setTitle(QStringLiteral("typed before the switch"));
     database.rebuildContainer();
     testsupport::drainMainQueue();
+    ASSERT_TRUE(mirrorSettles(database));
     ASSERT_NE(database.mirror(), nullptr);
     EXPECT_EQ(plimsworth::SyncMonitor::shared().accountStatus(), plimsworth::SyncMonitor::AccountStatus::available);
     EXPECT_EQ(recordFiles(folder.path()).size(), 1);
@@ -513,4 +527,429 @@ TEST_F(MirrorTest, BodiesNeverOpenedAreMirroredWholeAndNotKept)
     EXPECT_EQ(c.find<Snippet>(id)->detail()->text(), body);
     a.restart();
     EXPECT_EQ(a.find<Snippet>(id)->detail()->text(), body);
+}
+
+namespace {
+
+QString recordPath(const QString& mirror, const char* entity, const QUuid& id)
+{
+    return Mirror::recordsFolder(mirror, QString::fromLatin1(entity)) + QLatin1Char('/')
+        + id.toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".json");
+}
+
+void copyFile(const QString& from, const QString& to)
+{
+    QFile::remove(to);
+    if (QFile::exists(from)) {
+        ASSERT_TRUE(QFile::copy(from, to)) << from.toStdString();
+    }
+}
+
+} // namespace
+
+// A machine killed right after saving what it imported, before its state file says so, must not
+// take what it applied for its own edit at the next start and write it over a newer one.
+TEST_F(MirrorTest, KillAfterAnImportSaveNeverWritesTheImportBackOverANewerEdit)
+{
+    auto snippet = a.snippet(QStringLiteral("v1"), QStringLiteral("v1"));
+    a.save();
+    b.sync();
+
+    // B applies v2; its state files are caught as they are just after the store save.
+    const QString state = b.data.filePath(QStringLiteral("Brindlet.mirror.json"));
+    const QString stateAtKill = b.data.filePath(QStringLiteral("state-at-kill"));
+    QObject catcher;
+    QStringList notesAtKill;
+    QObject::connect(b.container->viewContext().get(), &plimsworth::ManagedObjectContext::didSave, &catcher, [&] {
+        copyFile(state, stateAtKill);
+        notesAtKill = QDir(b.data.path()).entryList({ QStringLiteral("Brindlet.mirror.json.note-*") });
+        ASSERT_FALSE(notesAtKill.isEmpty()) << "the pass notes what it applies before it saves";
+        for (const QString& note : notesAtKill) {
+            copyFile(b.data.filePath(note), b.data.filePath(QStringLiteral("at-kill-") + note));
+        }
+    });
+    a.now += 1000;
+    snippet->setTitle(QStringLiteral("v2"));
+    a.save();
+    ASSERT_EQ(b.sync().applied, 1);
+    QObject::disconnect(b.container->viewContext().get(), nullptr, &catcher, nullptr);
+
+    // Meanwhile A moves on to v3.
+    a.now += 1000;
+    snippet->setTitle(QStringLiteral("v3"));
+    a.save();
+
+    // B was killed there: its files are as they were at the kill.
+    b.mirror.reset();
+    b.container.reset();
+    copyFile(stateAtKill, state);
+    for (const QString& note : notesAtKill) {
+        copyFile(b.data.filePath(QStringLiteral("at-kill-") + note), b.data.filePath(note));
+    }
+    b.now += 5000; // a later clock: a write-back would look like the newest edit
+    b.open();
+
+    EXPECT_EQ(b.find<Snippet>(*snippet->id())->title(), QStringLiteral("v3"));
+    EXPECT_EQ(a.sync().applied, 0);
+    EXPECT_EQ(snippet->title(), QStringLiteral("v3"));
+}
+
+// B killed while writing its edit: its state file is from before, and its note of the records it
+// was writing (what it meant them to be, no file stamps yet) is left. Its next start neither takes
+// its own edit for a new one nor writes it over the newer edit A made meanwhile.
+TEST_F(MirrorTest, KillDuringAnExportNeitherRewritesNorOverwrites)
+{
+    auto snippet = b.snippet(QStringLiteral("v1"), QString());
+    b.save();
+    a.sync();
+    const QString state = b.data.filePath(QStringLiteral("Brindlet.mirror.json"));
+    const QString before = b.data.filePath(QStringLiteral("state-before"));
+    copyFile(state, before);
+    b.now += 1000;
+    snippet->setTitle(QStringLiteral("v2 from B"));
+    b.save();
+    a.sync();
+    a.now = b.now + 1000;
+    a.find<Snippet>(*snippet->id())->setTitle(QStringLiteral("v3 from A"));
+    a.save();
+
+    b.mirror.reset();
+    b.container.reset();
+    QFile after(state);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    QJsonObject intent = QJsonDocument::fromJson(after.readAll()).object();
+    after.close();
+    QJsonArray rows;
+    for (const QJsonValue& row : intent.value(QStringLiteral("records")).toArray()) {
+        QJsonArray noted = row.toArray();
+        noted[6] = QString(); // not written yet as far as the note knows
+        rows.append(noted);
+    }
+    intent.insert(QStringLiteral("records"), rows);
+    QFile note(state + QStringLiteral(".note-1"));
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.write(QJsonDocument(intent).toJson());
+    note.close();
+    copyFile(before, state);
+    b.now += 5000;
+    b.open();
+    EXPECT_EQ(b.find<Snippet>(*snippet->id())->title(), QStringLiteral("v3 from A"));
+    a.sync();
+    EXPECT_EQ(a.find<Snippet>(*snippet->id())->title(), QStringLiteral("v3 from A"));
+}
+
+TEST_F(MirrorTest, PendingRecordsNeverOverrideALaterLocalEditAndItsEditTravels)
+{
+    auto folder = a.folder(QStringLiteral("Later"));
+    auto snippet = a.snippet(QStringLiteral("from A"), QStringLiteral("body"));
+    snippet->setFolder(folder);
+    a.save();
+    const QString folderRecord = recordPath(shared.path(), "Folder", *folder->id());
+    const QString aside = shared.filePath(QStringLiteral("aside.json"));
+    ASSERT_TRUE(QFile::rename(folderRecord, aside));
+    EXPECT_EQ(b.sync().pending, 1);
+
+    // B renames its copy while the folder is still missing.
+    b.now = a.now + 1000;
+    auto copy = b.find<Snippet>(*snippet->id());
+    copy->setTitle(QStringLiteral("renamed on B"));
+    b.save();
+    b.sync();
+    EXPECT_EQ(copy->title(), QStringLiteral("renamed on B"));
+    a.sync();
+    EXPECT_EQ(snippet->title(), QStringLiteral("renamed on B"));
+
+    ASSERT_TRUE(QFile::rename(aside, folderRecord));
+    b.sync();
+    a.sync();
+    EXPECT_EQ(copy->title(), QStringLiteral("renamed on B"));
+    EXPECT_EQ(snippet->title(), QStringLiteral("renamed on B"));
+    EXPECT_EQ(b.all<Folder>().size(), 1);
+}
+
+TEST_F(MirrorTest, RenameAfterDeleteBringsTheWholeSnippetBackOnBothSides)
+{
+    auto snippet = a.snippet(QStringLiteral("kept"), QStringLiteral("the body"));
+    a.save();
+    b.sync();
+    const QUuid id = *snippet->id();
+
+    a.now += 1000;
+    a.context().deleteObject(snippet.get());
+    a.save();
+    b.now = a.now + 1000; // renamed on B after the delete, before B saw it
+    b.find<Snippet>(id)->setTitle(QStringLiteral("renamed"));
+    b.save();
+
+    for (int round = 0; round < 3; ++round) {
+        a.now += 1000;
+        b.now += 1000;
+        a.sync();
+        b.sync();
+    }
+    for (Side* side : { &a, &b }) {
+        auto copy = side->find<Snippet>(id);
+        ASSERT_TRUE(copy) << side->device.toStdString();
+        EXPECT_EQ(copy->title(), QStringLiteral("renamed"));
+        ASSERT_TRUE(copy->detail()) << side->device.toStdString();
+        EXPECT_EQ(copy->detail()->text(), QStringLiteral("the body"));
+    }
+    EXPECT_EQ(a.sync().applied, 0);
+    EXPECT_EQ(b.sync().applied, 0);
+
+    // A delete after the rename still deletes it everywhere.
+    a.now += 10'000;
+    a.context().deleteObject(a.find<Snippet>(id).get());
+    a.save();
+    b.sync();
+    a.sync();
+    EXPECT_FALSE(b.find<Snippet>(id));
+    EXPECT_TRUE(b.all<SnippetDetail>().isEmpty());
+    EXPECT_TRUE(a.all<SnippetDetail>().isEmpty());
+}
+
+// A synced snippet edited on A while the folder was away (unmounted, or not writable); the folder
+// is back when this returns.
+ObjectRef<Snippet> editedWhileTheFolderWasAway(Side& a, Side& b, const QString& folder)
+{
+    auto snippet = a.snippet(QStringLiteral("before"), QString());
+    a.save();
+    b.sync();
+    const QString away = folder + QStringLiteral("-away");
+    EXPECT_TRUE(QDir().rename(folder, away));
+    a.now += 1000;
+    snippet->setTitle(QStringLiteral("edited while away"));
+    a.save();
+    EXPECT_TRUE(QDir().rename(away, folder));
+    return snippet;
+}
+
+TEST_F(MirrorTest, EditsMadeWhileTheFolderWasAwayGoWithTheNextSave)
+{
+    auto snippet = editedWhileTheFolderWasAway(a, b, shared.path());
+    a.now += 1000;
+    a.folder(QStringLiteral("unrelated"));
+    a.save();
+    b.sync();
+    EXPECT_EQ(b.find<Snippet>(*snippet->id())->title(), QStringLiteral("edited while away"));
+}
+
+TEST(MirrorPollTest, EditsMadeWhileTheFolderWasAwayGoWithTheNextPoll)
+{
+    plimsworth::ScopedVirtualScheduler scheduler;
+    QTemporaryDir shared;
+    Side a { shared.path(), QStringLiteral("AAAAAAAA-0000-0000-0000-000000000000") };
+    Side b { shared.path(), QStringLiteral("BBBBBBBB-0000-0000-0000-000000000000") };
+    auto snippet = editedWhileTheFolderWasAway(a, b, shared.path());
+    scheduler->advance(Mirror::pollInterval);
+    b.sync();
+    EXPECT_EQ(b.find<Snippet>(*snippet->id())->title(), QStringLiteral("edited while away"));
+}
+
+TEST_F(MirrorTest, AnEmptiedOrNewFolderIsRefilledFromTheLibrary)
+{
+    auto snippet = a.snippet(QStringLiteral("kept"), QStringLiteral("body"));
+    a.folder(QStringLiteral("folder"));
+    a.save();
+    b.sync();
+    const QStringList before = recordFiles(shared.path());
+    ASSERT_EQ(before.size(), 3);
+
+    // Emptied (by hand, or a sync tool starting over): the next start writes everything again.
+    ASSERT_TRUE(QDir(shared.filePath(QStringLiteral("records"))).removeRecursively());
+    a.restart();
+    EXPECT_EQ(recordFiles(shared.path()), before);
+
+    // A machine that joins now gets the whole library, and nothing changes on B.
+    QTemporaryDir fresh;
+    Side c { shared.path(), QStringLiteral("CCCCCCCC-0000-0000-0000-000000000000") };
+    EXPECT_EQ(c.find<Snippet>(*snippet->id())->detail()->text(), QStringLiteral("body"));
+    EXPECT_EQ(c.all<Folder>().size(), 1);
+    EXPECT_EQ(b.sync().applied, 0);
+}
+
+#include "store/BackupService.h"
+
+// With sync on, restoring a backup is a change of every object it brings back or removes: the
+// other machine ends with the restored library, whatever tombstones were written before.
+TEST(MirrorRestoreTest, ARestoredLibraryReachesTheOtherMachine)
+{
+    QTemporaryDir shared;
+    QTemporaryDir documents;
+    QTemporaryDir storageRoot;
+    Database database;
+    database.showAlert = [](const QString&) {};
+    database.enablesSync = [] { return true; };
+    database.mirrorFolder = [&] { return shared.path(); };
+    database.setContainer(database.makeContainer(true));
+    testsupport::drainMainQueue();
+    ASSERT_TRUE(mirrorSettles(database));
+    ASSERT_NE(database.mirror(), nullptr);
+    durrowcache::Options options;
+    options.folder = QStringLiteral("Backups");
+    options.directoryUrl = storageRoot.path();
+    BackupService service(
+        database, [&] { return documents.path(); }, options);
+    auto context = database.viewContext();
+
+    auto kept = context->insert<Snippet>();
+    kept->setId(QUuid::createUuid());
+    kept->setTitle(QStringLiteral("deleted, then restored"));
+    auto changed = context->insert<Snippet>();
+    changed->setId(QUuid::createUuid());
+    changed->setTitle(QStringLiteral("as backed up"));
+    database.save();
+    ASSERT_TRUE(mirrorSettles(database));
+    QString error;
+    ASSERT_TRUE(service.backup(&error)) << error.toStdString();
+    const QUuid keptId = *kept->id();
+    const QUuid changedId = *changed->id();
+
+    Side b { shared.path(), QStringLiteral("BBBBBBBB-0000-0000-0000-000000000000") };
+    b.now = QDateTime::currentMSecsSinceEpoch();
+    ASSERT_TRUE(b.find<Snippet>(keptId));
+
+    // After the backup: one deleted, one renamed, one added, all mirrored.
+    context->deleteObject(kept.get());
+    changed->setTitle(QStringLiteral("renamed after the backup"));
+    auto added = context->insert<Snippet>();
+    added->setId(QUuid::createUuid());
+    const QUuid addedId = *added->id();
+    database.save();
+    ASSERT_TRUE(mirrorSettles(database));
+    b.sync();
+    ASSERT_FALSE(b.find<Snippet>(keptId));
+    ASSERT_TRUE(b.find<Snippet>(addedId));
+
+    ASSERT_TRUE(service.restore(service.backups().last(), &error)) << error.toStdString();
+    testsupport::drainMainQueue();
+    ASSERT_TRUE(mirrorSettles(database));
+    b.sync();
+    EXPECT_TRUE(b.find<Snippet>(keptId));
+    ASSERT_TRUE(b.find<Snippet>(changedId));
+    EXPECT_EQ(b.find<Snippet>(changedId)->title(), QStringLiteral("as backed up"));
+    EXPECT_FALSE(b.find<Snippet>(addedId));
+    auto library = [](plimsworth::ManagedObjectContext& of) {
+        QMap<QUuid, QString> titles;
+        const auto snippets = of.fetch(plimsworth::FetchRequest<Snippet>()).value_or(QList<ObjectRef<Snippet>>());
+        for (const auto& snippet : snippets) {
+            titles.insert(*snippet->id(), snippet->title().value_or(QString()));
+        }
+        return titles;
+    };
+    EXPECT_EQ(library(b.context()), library(*database.viewContext()));
+    database.setContainer(nullptr);
+}
+
+// The background pass: read off the main thread, applied on the main queue in slices.
+namespace {
+
+Mirror::PassResult passInBackground(Side& side, bool fullScan = false)
+{
+    std::optional<Mirror::PassResult> finished;
+    QObject receiver;
+    QObject::connect(side.mirror.get(), &Mirror::passFinished, &receiver,
+        [&](const Mirror::PassResult& result) { finished = result; });
+    side.mirror->requestPass(fullScan);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return finished.has_value(); })) << "the pass never ended";
+    return finished.value_or(Mirror::PassResult {});
+}
+
+} // namespace
+
+TEST_F(MirrorTest, AnIncomingChangeReadsOnlyTheFilesThatChanged)
+{
+    std::vector<ObjectRef<Snippet>> snippets;
+    for (int i = 0; i < 40; ++i) {
+        snippets.push_back(a.snippet(QStringLiteral("snippet %1").arg(i), QStringLiteral("body %1").arg(i)));
+    }
+    a.save();
+    EXPECT_EQ(passInBackground(b, true).applied, 80);
+    ageRecordFolders(shared.path());
+    passInBackground(b); // settles the aged folders
+
+    a.now += 1000;
+    snippets[7]->setTitle(QStringLiteral("renamed"));
+    snippets[7]->detail()->setText(QStringLiteral("rewritten"));
+    a.save();
+    const Mirror::PassResult result = passInBackground(b);
+    EXPECT_EQ(result.read, 2); // the snippet and its body, not the 80 files
+    EXPECT_EQ(result.applied, 2);
+    EXPECT_EQ(b.find<Snippet>(*snippets[7]->id())->title(), QStringLiteral("renamed"));
+}
+
+TEST_F(MirrorTest, WhatTheUserTypesWhileAPassRunsIsKept)
+{
+    std::vector<ObjectRef<Snippet>> snippets;
+    for (int i = 0; i < 12; ++i) {
+        snippets.push_back(a.snippet(QStringLiteral("v1"), QString()));
+    }
+    a.save();
+    b.sync();
+    a.now += 1000;
+    for (const auto& snippet : snippets) {
+        snippet->setTitle(QStringLiteral("v2 from A"));
+    }
+    a.save();
+
+    // B's pass applies three records a turn; after its first slice the user types into the copy
+    // of the last snippet (the pass may or may not have reached it).
+    b.mirror->sliceRecords = 3;
+    QUuid typedInto;
+    bool typed = false;
+    QObject receiver;
+    QObject::connect(b.container->viewContext().get(), &plimsworth::ManagedObjectContext::didSave, &receiver, [&] {
+        if (typed) {
+            return;
+        }
+        typed = true;
+        plimsworth::runOnMainQueue([&] {
+            for (const auto& copy : b.all<Snippet>()) {
+                if (copy->title() == QStringLiteral("v1")) { // not reached yet
+                    typedInto = *copy->id();
+                    copy->setTitle(QStringLiteral("typed on B"));
+                    break;
+                }
+            }
+        });
+    });
+    const Mirror::PassResult result = passInBackground(b);
+    ASSERT_FALSE(typedInto.isNull());
+    EXPECT_EQ(result.deferred, 1);
+    EXPECT_EQ(b.find<Snippet>(typedInto)->title(), QStringLiteral("typed on B"));
+    for (const auto& snippet : snippets) {
+        if (*snippet->id() != typedInto) {
+            EXPECT_EQ(b.find<Snippet>(*snippet->id())->title(), QStringLiteral("v2 from A"));
+        }
+    }
+    // Saved later, the typed title is the newer change on both sides.
+    b.now = a.now + 1000;
+    b.save();
+    a.sync();
+    EXPECT_EQ(a.find<Snippet>(typedInto)->title(), QStringLiteral("typed on B"));
+}
+
+TEST_F(MirrorTest, ABackgroundExportWritesEverythingAndTheSavesMadeMeanwhile)
+{
+    std::vector<ObjectRef<Snippet>> snippets;
+    for (int i = 0; i < 30; ++i) {
+        snippets.push_back(a.snippet(QStringLiteral("snippet %1").arg(i), QStringLiteral("body %1").arg(i)));
+    }
+    a.save();
+    ASSERT_TRUE(QDir(shared.filePath(QStringLiteral("records"))).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(Mirror::recordsFolder(shared.path(), QStringLiteral("Snippet"))));
+    ASSERT_TRUE(QDir().mkpath(Mirror::recordsFolder(shared.path(), QStringLiteral("SnippetDetail"))));
+
+    a.mirror->exportInBackground();
+    ASSERT_TRUE(a.mirror->isExporting());
+    a.now += 1000;
+    snippets[3]->setTitle(QStringLiteral("saved while exporting"));
+    a.save();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !a.mirror->isExporting(); }));
+    EXPECT_EQ(recordFiles(shared.path()).size(), 60);
+
+    Side c { shared.path(), QStringLiteral("CCCCCCCC-0000-0000-0000-000000000000") };
+    EXPECT_EQ(c.all<Snippet>().size(), 30);
+    EXPECT_EQ(c.find<Snippet>(*snippets[3]->id())->title(), QStringLiteral("saved while exporting"));
+    EXPECT_EQ(c.find<Snippet>(*snippets[29]->id())->detail()->text(), QStringLiteral("body 29"));
 }

@@ -4,3 +4,10 @@ target_include_directories(store_save_loop PRIVATE "${PROJECT_SOURCE_DIR}/src")
 target_link_libraries(store_save_loop PRIVATE brindlet_store)
 add_dependencies(store_StoreKillTest store_save_loop)
 target_compile_definitions(store_StoreKillTest PRIVATE SAVE_LOOP_HELPER="$<TARGET_FILE:store_save_loop>")
+
+# The mirror's kill test runs two machines as processes that edit in a loop until killed.
+add_executable(mirror_edit_loop "${CMAKE_CURRENT_LIST_DIR}/MirrorEditLoop.cpp")
+target_include_directories(mirror_edit_loop PRIVATE "${PROJECT_SOURCE_DIR}/src")
+target_link_libraries(mirror_edit_loop PRIVATE brindlet_store)
+add_dependencies(store_MirrorKillTest mirror_edit_loop)
+target_compile_definitions(store_MirrorKillTest PRIVATE MIRROR_EDIT_LOOP="$<TARGET_FILE:mirror_edit_loop>")

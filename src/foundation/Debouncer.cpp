@@ -45,13 +45,15 @@ void Debouncer::schedule(std::function<void()> action)
         m_pending.reset();
         action();
     });
-    m_pending = Pending { &scheduler, id, firstRequest };
+    m_pending = Pending { &scheduler, scheduler.lifetime(), id, firstRequest };
 }
 
 void Debouncer::cancel()
 {
     if (m_pending) {
-        m_pending->scheduler->cancel(m_pending->id);
+        if (!m_pending->schedulerLifetime.expired()) {
+            m_pending->scheduler->cancel(m_pending->id);
+        }
         m_pending.reset();
     }
 }
@@ -63,7 +65,7 @@ Throttler::Throttler(double timeFrame)
 
 Throttler::~Throttler()
 {
-    if (m_scheduler != nullptr) {
+    if (m_scheduler != nullptr && !m_schedulerLifetime.expired()) {
         for (const Scheduler::TimerId id : m_queued) {
             m_scheduler->cancel(id);
         }
@@ -84,6 +86,7 @@ void Throttler::throttle(std::function<void()> block)
         // Blocks queued on a scheduler that is no longer in force are left to it.
         m_queued.clear();
         m_scheduler = &scheduler;
+        m_schedulerLifetime = scheduler.lifetime();
     }
     // The id is known only after schedule() returns; the block finds it through a shared slot.
     auto slot = std::make_shared<Scheduler::TimerId>(0);

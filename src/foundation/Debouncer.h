@@ -46,6 +46,7 @@ public:
 private:
     struct Pending {
         Scheduler* scheduler;
+        std::weak_ptr<const void> schedulerLifetime;
         Scheduler::TimerId id;
         Scheduler::Duration firstRequest; // of the requests replaced since the last run
     };
@@ -76,6 +77,7 @@ private:
     double m_timeFrame;
     std::optional<Scheduler::Duration> m_runAt;
     Scheduler* m_scheduler = nullptr;
+    std::weak_ptr<const void> m_schedulerLifetime;
     std::vector<Scheduler::TimerId> m_queued;
 };
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 
 namespace plimsworth {
 
@@ -31,6 +32,13 @@ public:
     static Scheduler& main();
     // Installs `scheduler` (not owned); nullptr restores the real one.
     static void setMain(Scheduler* scheduler);
+
+    // Expires when this scheduler is destroyed: what keeps the id of a timer can tell whether the
+    // scheduler it came from is still there to cancel it (a test's scheduler may go first).
+    std::weak_ptr<const void> lifetime() const { return m_lifetime; }
+
+private:
+    std::shared_ptr<const void> m_lifetime = std::make_shared<int>(0);
 };
 
 // Runs `work` on a later turn of the main event loop ("the main queue"). Safe from any thread.

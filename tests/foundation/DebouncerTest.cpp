@@ -127,6 +127,24 @@ TEST(Debouncer, DestroyingTheOwnerBeforeTheDelayRunsNothing)
     EXPECT_EQ(clock->pendingCount(), 0u);
 }
 
+TEST(Debouncer, OutlivingTheSchedulerItWaitsOnIsSafe)
+{
+    // A test's scheduler may go before an owner that still waits on it (a store saved later).
+    Debouncer debouncer { 3.0 };
+    Throttler throttler(1.0);
+    int runs = 0;
+    {
+        ScopedVirtualScheduler clock;
+        debouncer.schedule([&] { ++runs; });
+        throttler.throttle([&] { ++runs; });
+    }
+    debouncer.cancel();
+    ScopedVirtualScheduler next;
+    debouncer.schedule([&] { ++runs; });
+    next->advance(3s);
+    EXPECT_EQ(runs, 1);
+}
+
 TEST(Debouncer, DelaysAreRoundedToMillisecondsAndNonPositiveMeansNextTurn)
 {
     ScopedVirtualScheduler clock;

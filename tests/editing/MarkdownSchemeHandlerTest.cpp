@@ -105,7 +105,7 @@ TEST(MarkdownSchemeHandler, PublishedPagesAreServedUntilWithdrawn)
 
     const auto reply = handler.resolve(second);
     ASSERT_TRUE(reply.has_value());
-    EXPECT_EQ(reply->mimeType, QByteArray("text/html"));
+    EXPECT_EQ(reply->mimeType, QByteArray("text/html; charset=utf-8"));
     EXPECT_EQ(reply->data, QByteArray("<p>two</p>"));
     EXPECT_FALSE(handler.resolve(address(QStringLiteral("/view-b.html"))).has_value());
 

@@ -119,7 +119,9 @@ qsizetype shownLength(QPlainTextEdit* editor)
 // Waits until a long text is all in the pane (it goes in over several turns of the main queue).
 bool filled(QPlainTextEdit* editor)
 {
-    return testsupport::waitUntil([editor] { return !static_cast<LargeTextEdit*>(editor)->isFilling(); });
+    // Tens of megabytes go in over many turns; on a loaded machine that takes well over the usual
+    // ten seconds, so the bound is a minute.
+    return testsupport::waitUntil([editor] { return !static_cast<LargeTextEdit*>(editor)->isFilling(); }, 60000);
 }
 
 } // namespace

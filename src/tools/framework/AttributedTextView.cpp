@@ -141,41 +141,110 @@ void AttributedTextView::reload()
 {
     QPointer<AttributedTextView> self(this);
     plimsworth::runOnMainQueue([self] {
-        if (!self) {
+        if (self) {
+            self->showValue(self->m_attributedText.get());
+        }
+    });
+}
+
+void AttributedTextView::showValue(const AttributedText& bound)
+{
+    if (m_shown && *m_shown == bound) {
+        return; // already shown, or on its way in slices
+    }
+    m_lineBreak = plimsworth::dominantLineBreak(bound.string).value_or(plimsworth::LineBreak::lf);
+    ++m_generation; // slices of an older value stop
+    const auto unixOf = [](const AttributedText& text) {
+        return text.string.contains(QLatin1Char('\r')) ? text.withLineBreaks(plimsworth::LineBreak::lf) : text;
+    };
+    const AttributedText unix = unixOf(bound);
+    // The value last shown says what the document holds (unless the user has typed since): new
+    // runs over its characters take its runs off and put theirs on, and nothing else changes.
+    if (m_shown && m_shown->string == bound.string) {
+        QList<QTextLayout::FormatRange> steps;
+        for (QTextLayout::FormatRange range : unixOf(*m_shown).ranges) {
+            range.format = QTextCharFormat(); // an empty format takes the run off
+            steps.append(range);
+        }
+        steps.append(unix.ranges);
+        m_shown = bound;
+        restyleSlice(std::make_shared<const AttributedText>(AttributedText { unix.string, steps }), 0, m_generation);
+        return;
+    }
+    QPlainTextEdit* view = m_textView;
+    // Other characters: filled at once. The same characters: only runs that differ restyle
+    // them (an equal value leaves the view alone).
+    const bool sameCharacters = plainString(*view->document()) == unix.string;
+    if (sameCharacters && unix.ranges.size() > runsPerTurn) {
+        m_shown = bound;
+        m_applying = true;
+        QTextCursor cursor(view->document());
+        cursor.select(QTextCursor::Document);
+        cursor.setCharFormat(QTextCharFormat());
+        m_applying = false;
+        restyleSlice(std::make_shared<const AttributedText>(unix), 0, m_generation);
+        return;
+    }
+    std::optional<AttributedText> wanted;
+    if (sameCharacters) {
+        wanted = bound.normalized();
+        if (AttributedText::from(*view->document()) == *wanted) {
+            m_shown = bound;
             return;
         }
-        const AttributedText bound = self->m_attributedText.get();
-        self->m_lineBreak = plimsworth::dominantLineBreak(bound.string).value_or(plimsworth::LineBreak::lf);
-        QPlainTextEdit* view = self->m_textView;
-        // Other characters: filled at once. The same characters: only runs that differ restyle
-        // them (an equal value leaves the view alone).
-        const bool sameCharacters
-            = plainString(*view->document()) == plimsworth::withLineBreaks(bound.string, plimsworth::LineBreak::lf);
-        std::optional<AttributedText> wanted;
-        if (sameCharacters) {
-            wanted = bound.normalized();
-            if (AttributedText::from(*view->document()) == *wanted) {
-                return;
-            }
+    }
+    // Keep the caret, the selection and the scroll position: new highlights over the same
+    // characters are not an edit.
+    const QTextCursor before = view->textCursor();
+    const int scrolled = view->verticalScrollBar()->value();
+    m_applying = true;
+    if (wanted) {
+        wanted->restyle(*view->document());
+    } else {
+        bound.fill(*view->document());
+    }
+    QTextCursor after(view->document());
+    const int end = view->document()->characterCount() - 1;
+    after.setPosition(std::min(before.anchor(), end));
+    after.setPosition(std::min(before.position(), end), QTextCursor::KeepAnchor);
+    view->setTextCursor(after);
+    view->verticalScrollBar()->setValue(scrolled);
+    m_applying = false;
+    m_shown = bound;
+}
+
+void AttributedTextView::restyleSlice(std::shared_ptr<const AttributedText> text, qsizetype from, quint64 generation)
+{
+    if (generation != m_generation) {
+        return;
+    }
+    const qsizetype end = std::min(text->ranges.size(), from + runsPerTurn);
+    m_applying = true;
+    QTextCursor cursor(m_textView->document());
+    cursor.beginEditBlock();
+    for (qsizetype i = from; i < end; ++i) {
+        const QTextLayout::FormatRange& range = text->ranges.at(i);
+        if (range.length <= 0 || range.start < 0 || range.start + range.length > text->string.size()) {
+            continue;
         }
-        // Keep the caret, the selection and the scroll position: new highlights over the same
-        // characters are not an edit.
-        const QTextCursor before = view->textCursor();
-        const int scrolled = view->verticalScrollBar()->value();
-        self->m_applying = true;
-        if (wanted) {
-            wanted->restyle(*view->document());
+        cursor.setPosition(range.start);
+        cursor.setPosition(range.start + range.length, QTextCursor::KeepAnchor);
+        if (range.format.properties().isEmpty()) {
+            cursor.setCharFormat(range.format);
         } else {
-            bound.fill(*view->document());
+            cursor.mergeCharFormat(range.format);
         }
-        QTextCursor after(view->document());
-        const int end = view->document()->characterCount() - 1;
-        after.setPosition(std::min(before.anchor(), end));
-        after.setPosition(std::min(before.position(), end), QTextCursor::KeepAnchor);
-        view->setTextCursor(after);
-        view->verticalScrollBar()->setValue(scrolled);
-        self->m_applying = false;
-    });
+    }
+    cursor.endEditBlock();
+    m_applying = false;
+    if (end < text->ranges.size()) {
+        QPointer<AttributedTextView> self(this);
+        plimsworth::runOnMainQueue([self, text = std::move(text), end, generation] {
+            if (self) {
+                self->restyleSlice(text, end, generation);
+            }
+        });
+    }
 }
 
 void AttributedTextView::textDidChange()
@@ -183,6 +252,9 @@ void AttributedTextView::textDidChange()
     if (m_applying) {
         return;
     }
+    // The user's edit: whatever was being put on no longer fits the characters.
+    ++m_generation;
+    m_shown.reset();
     // The document knows only "\n": the text's own line break goes back in.
     const AttributedText typed = AttributedText::from(*m_textView->document());
     m_attributedText.set(m_lineBreak == plimsworth::LineBreak::lf ? typed : typed.withLineBreaks(m_lineBreak));

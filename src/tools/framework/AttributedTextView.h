@@ -8,6 +8,9 @@
 #include <QTextLayout>
 #include <QWidget>
 
+#include <memory>
+#include <optional>
+
 class QTextDocument;
 class QPlainTextEdit;
 
@@ -43,11 +46,16 @@ public:
 // with 6 points of inset. Typing (when editable) writes the text and its attributes to the
 // binding, with the line break the bound text uses most ("\r\n" text stays "\r\n"); a new value from outside replaces
 // the content one main-queue turn after reload(), and an equal value leaves the view (and its selection) untouched.
+// New runs over the same characters are put on a slice of runsPerTurn at a time, one slice per
+// main-queue turn, so that a huge highlight (a regex over megabytes) never holds the window; a
+// newer value or the user's typing stops the slices of an older one.
 // Coloured panes (matches, differences) use it.
 class AttributedTextView : public QWidget {
     Q_OBJECT
 public:
     AttributedTextView(plimsworth::Binding<AttributedText> attributedText, bool isEditable, QWidget* parent = nullptr);
+
+    static constexpr qsizetype runsPerTurn = 2000;
 
     // Shows the bound value on the next turn of the main queue, if it differs from the shown one.
     void reload();
@@ -56,10 +64,17 @@ public:
 
 private:
     void textDidChange();
+    void showValue(const AttributedText& bound);
+    // Puts runs [from, end) of `text` (line breaks as "\n") over the document, then schedules
+    // the next slice; `generation` tells a slice of an outdated value.
+    void restyleSlice(std::shared_ptr<const AttributedText> text, qsizetype from, quint64 generation);
 
     plimsworth::Binding<AttributedText> m_attributedText;
     QPlainTextEdit* m_textView = nullptr;
     bool m_applying = false;
+    // The bound value last shown (or being put on in slices); nothing once the user has typed.
+    std::optional<AttributedText> m_shown;
+    quint64 m_generation = 0;
     // The line break of the bound text, given back to what typing writes.
     plimsworth::LineBreak m_lineBreak = plimsworth::LineBreak::lf;
 };

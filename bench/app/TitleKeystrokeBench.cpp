@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <ctime>
 #include <memory>
 
 using namespace brindlet;
@@ -57,6 +58,14 @@ public:
         SnippetRowDelegate::paint(painter, option, index);
     }
 };
+
+// The processor time the calling thread has used, in milliseconds.
+double threadCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
 
 // Sends one key press and release as the window system would hand them to the focused field.
 void typeKey(QWidget* field, QChar character)
@@ -151,6 +160,7 @@ void BM_TitleKeystroke(benchmark::State& state)
         std::vector<double> runs;
         std::vector<double> painted;
         std::vector<double> keys;
+        std::vector<double> cpu;
         for (int i = 0; i < 31; ++i) {
             const QChar character(char16_t(u'a' + i % 26));
             const QString expected = w.title->text() + character;
@@ -158,6 +168,7 @@ void BM_TitleKeystroke(benchmark::State& state)
             w.rows->painted = 0;
             bool shown = false;
             double keyMs = 0;
+            const double cpuBefore = threadCpuMs();
             const double ms = benchsupport::milliseconds([&] {
                 keyMs = benchsupport::milliseconds([&] { typeKey(w.title, character); });
                 shown = spinUntil(
@@ -168,6 +179,7 @@ void BM_TitleKeystroke(benchmark::State& state)
                 return;
             }
             runs.push_back(ms);
+            cpu.push_back(threadCpuMs() - cpuBefore);
             keys.push_back(keyMs);
             painted.push_back(w.rows->painted);
         }
@@ -179,6 +191,9 @@ void BM_TitleKeystroke(benchmark::State& state)
         state.counters["rows_painted"] = benchsupport::median(painted);
         // The key's own handling (the field and the title written), apart from the turn after it.
         state.counters["key_ms"] = benchsupport::median(keys);
+        // The main thread's processor time for the whole keystroke: on a busy machine the wall
+        // time also holds the waits for a processor.
+        state.counters["main_thread_cpu_ms"] = benchsupport::median(cpu);
     }
 }
 

@@ -7,7 +7,7 @@
 //                the main thread went without answering (a 1 ms timer's worst lateness);
 //   python re    `python3` reading the file and listing every match with re.finditer (whole
 //                process), and its in-process time for the matching alone;
-//   grep -P -o   the whole process, its output discarded.
+//   grep -P -o   the whole process (as text, in a UTF-8 locale), its output discarded.
 // Medians of 5 runs, in milliseconds. Run it on the real X platform:
 //   xvfb-run -a -s "-screen 0 1600x1000x24" env QT_QPA_PLATFORM=xcb build/bench/bench_tools_text_RegexBench
 #include "support/BenchTiming.h"
@@ -127,17 +127,21 @@ void BM_RegexOver10MB(benchmark::State& state)
             }));
             found = manager.matches().size();
             if (!python.isEmpty()) {
-                const auto [ms, output] = runPeer(python,
-                    { QStringLiteral("-c"), QString::fromUtf8(pythonScript), pattern, corpus.path });
+                const auto [ms, output]
+                    = runPeer(python, { QStringLiteral("-c"), QString::fromUtf8(pythonScript), pattern, corpus.path });
                 pythonWhole.push_back(ms);
                 pythonMatching.push_back(output.trimmed().split(' ').value(1).toDouble());
             }
             if (!grep.isEmpty()) {
                 QProcess process;
                 process.setStandardOutputFile(QProcess::nullDevice());
+                QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+                environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+                process.setProcessEnvironment(environment);
                 QElapsedTimer timer;
                 timer.start();
-                process.start(grep, { QStringLiteral("-P"), QStringLiteral("-o"), pattern, corpus.path });
+                process.start(
+                    grep, { QStringLiteral("-a"), QStringLiteral("-P"), QStringLiteral("-o"), pattern, corpus.path });
                 process.waitForFinished(120000);
                 grepWhole.push_back(timer.nsecsElapsed() / 1e6);
             }
@@ -165,13 +169,26 @@ void BM_RegexPageOver10MB(benchmark::State& state)
     page.show();
     manager.setCharacters(corpus.text);
     settle([&] { return page.textView()->textView()->document()->characterCount() > corpus.text.size(); }, 60000);
+    // The last match lies on the text's last "lazy dog 42": whether the pane shows it highlighted.
+    const int lastMatch = int(corpus.text.lastIndexOf(QStringLiteral("dog 42")));
+    const auto lastMatchHighlighted = [&] {
+        const QTextBlock block = page.textView()->textView()->document()->findBlock(lastMatch);
+        bool shows = false;
+        for (const QTextLayout::FormatRange& range : block.textFormats()) {
+            shows = shows || range.format.hasProperty(QTextFormat::BackgroundBrush);
+        }
+        return shows;
+    };
+    const auto highlighted
+        = [&] { return lastMatchHighlighted() && !page.matchesView()->matchesModel()->rows().isEmpty(); };
     std::vector<double> shown;
     std::vector<double> stalls;
     for (auto _ : state) {
         for (int i = 0; i < 5; ++i) {
+            // No matches, and the pane's highlights gone, before each run.
             manager.setPattern(noMatch);
             manager.evaluate();
-            settle([&] { return manager.matches().isEmpty(); }, 60000);
+            settle([&] { return manager.matches().isEmpty() && !lastMatchHighlighted(); }, 120000);
             // The main thread's answers: a 1 ms timer, and how late it fires at worst.
             double longestStall = 0;
             QElapsedTimer sinceTick;
@@ -181,16 +198,6 @@ void BM_RegexPageOver10MB(benchmark::State& state)
                 longestStall = std::max(longestStall, sinceTick.nsecsElapsed() / 1e6);
                 sinceTick.restart();
             });
-            // The last match lies on the text's last "lazy dog 42".
-            const int lastMatch = int(corpus.text.lastIndexOf(QStringLiteral("dog 42")));
-            const auto highlighted = [&] {
-                const QTextBlock block = page.textView()->textView()->document()->findBlock(lastMatch);
-                bool shows = false;
-                for (const QTextLayout::FormatRange& range : block.textFormats()) {
-                    shows = shows || range.format.hasProperty(QTextFormat::BackgroundBrush);
-                }
-                return shows && !page.matchesView()->matchesModel()->rows().isEmpty();
-            };
             const double ms = benchsupport::milliseconds([&] {
                 sinceTick.start();
                 tick.start(1);

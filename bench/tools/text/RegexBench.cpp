@@ -7,7 +7,7 @@
 //                the main thread went without answering (a 1 ms timer's worst lateness);
 //   python re    `python3` reading the file and listing every match with re.finditer (whole
 //                process), and its in-process time for the matching alone;
-//   grep -P -o   the whole process (as text, in a UTF-8 locale), its output discarded.
+//   grep -P -o   the whole process (as text, in a UTF-8 locale), its output read through a pipe.
 // Medians of 5 runs, in milliseconds. Run it on the real X platform:
 //   xvfb-run -a -s "-screen 0 1600x1000x24" env QT_QPA_PLATFORM=xcb build/bench/bench_tools_text_RegexBench
 #include "support/BenchTiming.h"
@@ -112,6 +112,7 @@ void BM_RegexOver10MB(benchmark::State& state)
     std::vector<double> pythonMatching;
     std::vector<double> grepWhole;
     qsizetype found = 0;
+    qsizetype grepFound = 0;
     ToolRegexManager manager;
     manager.setTimeLimit(std::chrono::seconds(60));
     manager.setCharacters(corpus.text);
@@ -133,8 +134,9 @@ void BM_RegexOver10MB(benchmark::State& state)
                 pythonMatching.push_back(output.trimmed().split(' ').value(1).toDouble());
             }
             if (!grep.isEmpty()) {
+                // Its output is read, not sent to /dev/null: grep stops at the first match when
+                // it writes there.
                 QProcess process;
-                process.setStandardOutputFile(QProcess::nullDevice());
                 QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
                 environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
                 process.setProcessEnvironment(environment);
@@ -144,10 +146,12 @@ void BM_RegexOver10MB(benchmark::State& state)
                     grep, { QStringLiteral("-a"), QStringLiteral("-P"), QStringLiteral("-o"), pattern, corpus.path });
                 process.waitForFinished(120000);
                 grepWhole.push_back(timer.nsecsElapsed() / 1e6);
+                grepFound = process.readAllStandardOutput().count('\n');
             }
         }
     }
     state.counters["matches"] = double(found);
+    state.counters["grep_matches"] = double(grepFound);
     state.counters["evaluation_ms"] = benchsupport::median(evaluation);
     state.counters["python_whole_ms"] = benchsupport::median(pythonWhole);
     state.counters["python_matching_ms"] = benchsupport::median(pythonMatching);

@@ -34,18 +34,6 @@ using namespace brindlet;
 
 namespace {
 
-bool spinUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
 // The rows' delegate, counting the rows it draws.
 class CountingRowDelegate final : public SnippetRowDelegate {
 public:
@@ -103,7 +91,8 @@ struct Window {
         view = std::make_unique<MainView>(Store::shared());
         view->resize(1400, 900);
         view->show();
-        spinUntil([&] { return view->windowHandle() != nullptr && view->windowHandle()->isExposed(); }, 10000);
+        benchsupport::processEventsUntil(
+            [&] { return view->windowHandle() != nullptr && view->windowHandle()->isExposed(); }, 10000);
         size = snippets;
         title = nullptr;
         const auto shownList = [&]() -> SnippetGroupView* {
@@ -114,7 +103,7 @@ struct Window {
             }
             return nullptr;
         };
-        if (!spinUntil([&] { return (list = shownList()) != nullptr; }, 60000)) {
+        if (!benchsupport::processEventsUntil([&] { return (list = shownList()) != nullptr; }, 60000)) {
             return false;
         }
         rows = new CountingRowDelegate(list->list());
@@ -123,7 +112,7 @@ struct Window {
         snippet = list->listModel()->snippet(0);
         view->regularView()->viewModel().setSnippets(SnippetSet { snippet });
         SnippetFragmentView* fragment = nullptr;
-        spinUntil(
+        benchsupport::processEventsUntil(
             [&] {
                 fragment = view->findChild<SnippetFragmentView*>();
                 return fragment != nullptr && fragment->isVisible() && fragment->topBar()->snippet() == snippet
@@ -164,14 +153,14 @@ void BM_TitleKeystroke(benchmark::State& state)
         for (int i = 0; i < 31; ++i) {
             const QChar character(char16_t(u'a' + i % 26));
             const QString expected = w.title->text() + character;
-            spinUntil([] { return false; }, 20); // the previous key's work is done
+            benchsupport::processEventsUntil([] { return false; }, 20); // the previous key's work is done
             w.rows->painted = 0;
             bool shown = false;
             double keyMs = 0;
             const double cpuBefore = threadCpuMs();
             const double ms = benchsupport::milliseconds([&] {
                 keyMs = benchsupport::milliseconds([&] { typeKey(w.title, character); });
-                shown = spinUntil(
+                shown = benchsupport::processEventsUntil(
                     [&] { return w.snippet->title().value_or(QString()) == expected && w.rows->painted > 0; }, 5000);
             });
             if (!shown) {
@@ -208,7 +197,8 @@ void BM_BareLineEditKeystroke(benchmark::State& state)
     column->addStretch(1);
     bare.resize(1400, 900);
     bare.show();
-    spinUntil([&] { return bare.windowHandle() != nullptr && bare.windowHandle()->isExposed(); }, 10000);
+    benchsupport::processEventsUntil(
+        [&] { return bare.windowHandle() != nullptr && bare.windowHandle()->isExposed(); }, 10000);
     field->setFocus();
     int painted = 0;
     struct PaintCounter : QObject {
@@ -229,11 +219,11 @@ void BM_BareLineEditKeystroke(benchmark::State& state)
         for (int i = 0; i < 31; ++i) {
             const QChar character(char16_t(u'a' + i % 26));
             const QString expected = field->text() + character;
-            spinUntil([] { return false; }, 20);
+            benchsupport::processEventsUntil([] { return false; }, 20);
             painted = 0;
             runs.push_back(benchsupport::milliseconds([&] {
                 typeKey(field, character);
-                spinUntil([&] { return field->text() == expected && painted > 0; }, 5000);
+                benchsupport::processEventsUntil([&] { return field->text() == expected && painted > 0; }, 5000);
             }));
         }
         const double median = benchsupport::median(runs);

@@ -4,10 +4,10 @@
 // start); showing the panel again once it exists; and the title search itself. Figures are
 // medians. On the real X server:
 //   xvfb-run -a -s "-screen 0 1600x1000x24" env QT_QPA_PLATFORM=xcb ./bench_quick_insert_QuickInsertBench
+#include "editing/Placeholder.h"
 #include "quick-insert/QuickInsertPanel.h"
 #include "quick-insert/QuickInsertService.h"
 #include "quick-insert/QuickInsertView.h"
-#include "editing/Placeholder.h"
 #include "store/LibraryOperations.h"
 #include "support/BenchTiming.h"
 
@@ -41,17 +41,7 @@ void ensureLibrary()
     Q_UNUSED(opened);
 }
 
-bool processEventsUntil(const std::function<bool()>& done, int timeoutMs = 10000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using benchsupport::processEventsUntil;
 
 // Whether the panel is on screen, painted, with the newest snippets listed.
 bool panelShown(const QuickInsertService& service)

@@ -84,16 +84,6 @@ std::pair<double, QByteArray> runPeer(const QString& program, const QStringList&
     return { timer.nsecsElapsed() / 1e6, process.readAllStandardOutput() };
 }
 
-// Turns the event loop until `done` holds (results of a worker come back on the main queue).
-bool settle(const std::function<bool()>& done, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return done();
-}
-
 const char* pythonScript = R"(
 import re, sys, time
 text = open(sys.argv[2], encoding='utf-8').read()
@@ -120,11 +110,11 @@ void BM_RegexOver10MB(benchmark::State& state)
         for (int i = 0; i < 5; ++i) {
             manager.setPattern(noMatch);
             manager.evaluate();
-            settle([&] { return manager.matches().isEmpty(); }, 60000);
+            benchsupport::processEventsUntil([&] { return manager.matches().isEmpty(); }, 60000);
             evaluation.push_back(benchsupport::milliseconds([&] {
                 manager.setPattern(pattern);
                 manager.evaluate();
-                settle([&] { return !manager.matches().isEmpty(); }, 120000);
+                benchsupport::processEventsUntil([&] { return !manager.matches().isEmpty(); }, 120000);
             }));
             found = manager.matches().size();
             if (!python.isEmpty()) {
@@ -172,7 +162,8 @@ void BM_RegexPageOver10MB(benchmark::State& state)
     page.resize(1300, 800);
     page.show();
     manager.setCharacters(corpus.text);
-    settle([&] { return page.textView()->textView()->document()->characterCount() > corpus.text.size(); }, 60000);
+    benchsupport::processEventsUntil(
+        [&] { return page.textView()->textView()->document()->characterCount() > corpus.text.size(); }, 60000);
     // The last match lies on the text's last "lazy dog 42": whether the pane shows it highlighted.
     const int lastMatch = int(corpus.text.lastIndexOf(QStringLiteral("dog 42")));
     const auto lastMatchHighlighted = [&] {
@@ -192,7 +183,8 @@ void BM_RegexPageOver10MB(benchmark::State& state)
             // No matches, and the pane's highlights gone, before each run.
             manager.setPattern(noMatch);
             manager.evaluate();
-            settle([&] { return manager.matches().isEmpty() && !lastMatchHighlighted(); }, 120000);
+            benchsupport::processEventsUntil(
+                [&] { return manager.matches().isEmpty() && !lastMatchHighlighted(); }, 120000);
             // The main thread's answers: a 1 ms timer, and how late it fires at worst.
             double longestStall = 0;
             QElapsedTimer sinceTick;
@@ -207,7 +199,7 @@ void BM_RegexPageOver10MB(benchmark::State& state)
                 tick.start(1);
                 manager.setPattern(pattern);
                 manager.evaluate();
-                settle(highlighted, 120000);
+                benchsupport::processEventsUntil(highlighted, 120000);
                 tick.stop();
             });
             if (!highlighted()) {

@@ -37,6 +37,12 @@ QString plainString(const QTextDocument& document)
     return raw;
 }
 
+// The text with "\n" line breaks, as a document holds it (not copied when it has no "\r").
+AttributedText unixOf(const AttributedText& text)
+{
+    return text.string.contains(QLatin1Char('\r')) ? text.withLineBreaks(plimsworth::LineBreak::lf) : text;
+}
+
 } // namespace
 
 AttributedText AttributedText::from(const QTextDocument& document)
@@ -152,25 +158,37 @@ void AttributedTextView::reload()
 
 void AttributedTextView::showValue(const AttributedText& bound)
 {
-    // What is shown (or was typed) already: nothing to do, the selection stays.
-    if (!m_fill->isFilling() && bound == m_shown) {
+    // What is shown, on its way in (filled or put on in slices), or typed already: nothing to do,
+    // the selection stays.
+    if (bound == m_shown) {
         return;
     }
     m_lineBreak = plimsworth::dominantLineBreak(bound.string).value_or(plimsworth::LineBreak::lf);
-    // Other characters: filled (over several turns when long). The same characters: only runs
-    // that differ restyle them.
-    const bool sameCharacters = !m_fill->isFilling() && m_shown.string == bound.string;
-    std::optional<AttributedText> wanted;
-    if (sameCharacters) {
-        wanted = bound.normalized();
-        if (AttributedText::from(*m_textView->document()) == *wanted) {
-            m_shown = bound;
-            return;
+    ++m_generation; // slices of an older value stop
+    const AttributedText unix = unixOf(bound);
+    // The same characters as the value shown: its runs come off and the new ones go on, a slice
+    // per turn, and nothing else changes (the caret, the selection and the scroll position stay).
+    if (!m_fill->isFilling() && m_shown.string == bound.string) {
+        // An empty format takes a run off. Slices of an older value cut short may have left any
+        // mix of its runs and those before it: then every run comes off.
+        QList<QTextLayout::FormatRange> steps;
+        if (m_slicing) {
+            steps.append({ 0, int(unix.string.size()), QTextCharFormat() });
+        } else {
+            for (QTextLayout::FormatRange range : unixOf(m_shown).ranges) {
+                range.format = QTextCharFormat();
+                steps.append(range);
+            }
         }
+        steps.append(unix.ranges);
+        m_shown = bound;
+        restyleSlice(std::make_shared<const AttributedText>(AttributedText { unix.string, steps }), 0, m_generation);
+        return;
     }
+    // Other characters: filled (over several turns when long), keeping the caret, the selection
+    // and the scroll position where they still fit.
     m_shown = bound;
-    // Keep the caret, the selection and the scroll position: new highlights over the same
-    // characters are not an edit.
+    m_slicing = false;
     const QTextCursor before = m_textView->textCursor();
     const int scrolled = m_textView->verticalScrollBar()->value();
     const auto restore = [view = m_textView, anchor = before.anchor(), position = before.position(), scrolled] {
@@ -181,17 +199,11 @@ void AttributedTextView::showValue(const AttributedText& bound)
         view->setTextCursor(after);
         view->verticalScrollBar()->setValue(scrolled);
     };
+    QList<QTextLayout::FormatRange> ranges = unix.ranges;
+    std::sort(ranges.begin(), ranges.end(),
+        [](const QTextLayout::FormatRange& a, const QTextLayout::FormatRange& b) { return a.start < b.start; });
     m_applying = true;
-    if (wanted) {
-        wanted->restyle(*m_textView->document());
-        restore();
-    } else {
-        AttributedText unix
-            = bound.string.contains(QLatin1Char('\r')) ? bound.withLineBreaks(plimsworth::LineBreak::lf) : bound;
-        std::sort(unix.ranges.begin(), unix.ranges.end(),
-            [](const QTextLayout::FormatRange& a, const QTextLayout::FormatRange& b) { return a.start < b.start; });
-        m_fill->start(std::move(unix.string), std::move(unix.ranges), restore);
-    }
+    m_fill->start(unix.string, std::move(ranges), restore);
     m_applying = false;
 }
 
@@ -200,11 +212,50 @@ bool AttributedTextView::isFilling() const
     return m_fill->isFilling();
 }
 
+void AttributedTextView::restyleSlice(std::shared_ptr<const AttributedText> text, qsizetype from, quint64 generation)
+{
+    if (generation != m_generation) {
+        return;
+    }
+    const qsizetype end = std::min(text->ranges.size(), from + runsPerTurn);
+    m_applying = true;
+    QTextCursor cursor(m_textView->document());
+    cursor.beginEditBlock();
+    for (qsizetype i = from; i < end; ++i) {
+        const QTextLayout::FormatRange& range = text->ranges.at(i);
+        if (range.length <= 0 || range.start < 0 || range.start + range.length > text->string.size()) {
+            continue;
+        }
+        cursor.setPosition(range.start);
+        cursor.setPosition(range.start + range.length, QTextCursor::KeepAnchor);
+        if (range.format.properties().isEmpty()) {
+            cursor.setCharFormat(range.format);
+        } else {
+            cursor.mergeCharFormat(range.format);
+        }
+    }
+    cursor.endEditBlock();
+    m_applying = false;
+    m_slicing = end < text->ranges.size();
+    if (m_slicing) {
+        QPointer<AttributedTextView> self(this);
+        plimsworth::runOnMainQueue([self, text = std::move(text), end, generation] {
+            if (self) {
+                self->restyleSlice(text, end, generation);
+            }
+        });
+    }
+}
+
 void AttributedTextView::textDidChange()
 {
     if (m_applying || m_fill->isFilling()) {
         return;
     }
+    // The user's edit: whatever was being put on no longer fits the characters (and the value
+    // read back below is what the document holds).
+    ++m_generation;
+    m_slicing = false;
     // The document knows only "\n": the text's own line break goes back in.
     const AttributedText typed = AttributedText::from(*m_textView->document());
     m_shown = m_lineBreak == plimsworth::LineBreak::lf ? typed : typed.withLineBreaks(m_lineBreak);

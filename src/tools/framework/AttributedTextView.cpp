@@ -4,7 +4,11 @@
 #include "tools/framework/IncrementalTextFill.h"
 #include "ui-kit/TextStyle.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QFontDatabase>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
@@ -141,6 +145,10 @@ AttributedTextView::AttributedTextView(
     m_textView->setReadOnly(!isEditable);
     m_textView->document()->setDocumentMargin(6);
     layout->addWidget(m_textView);
+    // The document keeps no history of its own: restyling would fill it (TypingHistory instead).
+    m_textView->document()->setUndoRedoEnabled(false);
+    m_textView->installEventFilter(this);
+    m_textView->viewport()->installEventFilter(this); // the mouse's context menu comes there
     m_fill = new IncrementalTextFill(m_textView);
     connect(m_textView, &QPlainTextEdit::textChanged, this, &AttributedTextView::textDidChange);
     reload();
@@ -189,6 +197,8 @@ void AttributedTextView::showValue(const AttributedText& bound)
     // and the scroll position where they still fit.
     m_shown = bound;
     m_slicing = false;
+    m_history.clear();
+    m_documentText = unix.string;
     const QTextCursor before = m_textView->textCursor();
     const int scrolled = m_textView->verticalScrollBar()->value();
     const auto restore = [view = m_textView, anchor = before.anchor(), position = before.position(), scrolled] {
@@ -258,8 +268,89 @@ void AttributedTextView::textDidChange()
     m_slicing = false;
     // The document knows only "\n": the text's own line break goes back in.
     const AttributedText typed = AttributedText::from(*m_textView->document());
+    if (!m_replaying) {
+        m_history.record(TypingHistory::between(m_documentText, typed.string));
+    }
+    m_documentText = typed.string;
     m_shown = m_lineBreak == plimsworth::LineBreak::lf ? typed : typed.withLineBreaks(m_lineBreak);
     m_attributedText.set(m_shown);
+}
+
+bool AttributedTextView::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched != m_textView && watched != m_textView->viewport()) || m_textView->isReadOnly()) {
+        return QWidget::eventFilter(watched, event);
+    }
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool undo = key->matches(QKeySequence::Undo);
+        const bool redo = key->matches(QKeySequence::Redo);
+        if (!undo && !redo) {
+            break;
+        }
+        // The pane takes the keys before any shortcut of the window, and answers them itself.
+        event->accept();
+        if (event->type() == QEvent::KeyPress) {
+            undo ? undoTyping() : redoTyping();
+        }
+        return true;
+    }
+    case QEvent::ContextMenu:
+        showContextMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void AttributedTextView::undoTyping()
+{
+    if (const std::optional<TypingHistory::Edit> step = m_history.undo()) {
+        replace(step->position, step->added.size(), step->removed);
+    }
+}
+
+void AttributedTextView::redoTyping()
+{
+    if (const std::optional<TypingHistory::Edit> step = m_history.redo()) {
+        replace(step->position, step->removed.size(), step->added);
+    }
+}
+
+void AttributedTextView::replace(qsizetype position, qsizetype length, const QString& with)
+{
+    if (m_fill->isFilling() || position + length > m_documentText.size()) {
+        return;
+    }
+    QTextCursor cursor(m_textView->document());
+    cursor.setPosition(int(position));
+    cursor.setPosition(int(position + length), QTextCursor::KeepAnchor);
+    m_replaying = true;
+    cursor.beginEditBlock();
+    cursor.insertText(with); // an edit of the user's: it reaches the binding
+    cursor.endEditBlock();
+    m_replaying = false;
+    m_textView->setTextCursor(cursor);
+    m_textView->ensureCursorVisible();
+}
+
+void AttributedTextView::showContextMenu(const QPoint& position)
+{
+    QMenu* menu = m_textView->createStandardContextMenu(m_textView->viewport()->mapFromGlobal(position));
+    for (QAction* action : menu->actions()) {
+        const bool undo = action->objectName() == QLatin1String("edit-undo");
+        if (undo || action->objectName() == QLatin1String("edit-redo")) {
+            disconnect(action, &QAction::triggered, nullptr, nullptr);
+            action->setEnabled(undo ? m_history.canUndo() : m_history.canRedo());
+            connect(action, &QAction::triggered, this,
+                undo ? &AttributedTextView::undoTyping : &AttributedTextView::redoTyping);
+        }
+    }
+    menu->exec(position);
+    delete menu;
 }
 
 } // namespace brindlet

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/LineBreaks.h"
+#include "tools/framework/TypingHistory.h"
 #include "ui-kit/Binding.h"
 
 #include <QList>
@@ -51,6 +52,8 @@ public:
 // over the same characters are put on a slice of runsPerTurn at a time, one slice per main-queue
 // turn, so that neither a huge text nor a huge highlight (a regex over megabytes) holds the
 // window; a newer value or the user's typing stops the slices of an older one.
+// Undo and redo (Ctrl+Z, Ctrl+Shift+Z, the context menu) take back and make again what the user
+// typed (TypingHistory); runs put on never enter that history.
 // Coloured panes (matches, differences) use it.
 class AttributedTextView : public QWidget {
     Q_OBJECT
@@ -67,8 +70,16 @@ public:
     // Whether a long text is still going into the view (over several turns of the main queue).
     bool isFilling() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void showValue(const AttributedText& bound);
+    // Takes back the last step typed, or makes the last one taken back again.
+    void undoTyping();
+    void redoTyping();
+    void replace(qsizetype position, qsizetype length, const QString& with);
+    void showContextMenu(const QPoint& position);
     void textDidChange();
     // Puts runs [from, end) of `text` (line breaks as "\n") over the document, then schedules
     // the next slice; `generation` tells a slice of an outdated value.
@@ -84,6 +95,10 @@ private:
     quint64 m_generation = 0;
     // Whether slices of m_shown are still to come.
     bool m_slicing = false;
+    // What the user typed, and the document's characters it was measured against.
+    TypingHistory m_history;
+    QString m_documentText;
+    bool m_replaying = false;
     // The line break of the bound text, given back to what typing writes.
     plimsworth::LineBreak m_lineBreak = plimsworth::LineBreak::lf;
 };

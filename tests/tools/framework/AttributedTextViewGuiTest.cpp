@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QKeySequence>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextCursor>
@@ -222,6 +223,58 @@ TEST(AttributedTextView, TypingStopsTheSlicesOfAValueItNoLongerFits)
     // that was on before the key.
     EXPECT_EQ(value.string, QStringLiteral("X") + QString(2 * count, QLatin1Char('a')));
     EXPECT_EQ(backgrounds(*view.textView()).mid(1).count(QColor(Qt::red)), AttributedTextView::runsPerTurn);
+}
+
+namespace {
+
+// Presses the platform's keys for a standard action.
+void press(QWidget& widget, QKeySequence::StandardKey action)
+{
+    const QKeyCombination keys = QKeySequence(action)[0];
+    QTest::keyClick(&widget, keys.key(), keys.keyboardModifiers());
+}
+
+} // namespace
+
+TEST(AttributedTextView, UndoTakesBackTypingAndNeverTheRunsPutOn)
+{
+    const int count = int(AttributedTextView::runsPerTurn) * 3;
+    const QString original(2 * count, QLatin1Char('a'));
+    AttributedText value = AttributedText::plain(original);
+    AttributedTextView view(Binding<AttributedText>::to(value), true);
+    view.show();
+    testsupport::drainMainQueue();
+    QTextCursor cursor = view.textView()->textCursor();
+    cursor.setPosition(0);
+    view.textView()->setTextCursor(cursor);
+    QTest::keyClicks(view.textView(), QStringLiteral("XY"));
+    const QString typed = value.string;
+    ASSERT_EQ(typed, QStringLiteral("XY") + original);
+
+    // The owner colours what was typed, a slice per turn (as the regex pane does after a key).
+    const auto colour = [&](const QColor& with) {
+        const QString characters = value.string;
+        value = manyRuns(count, with);
+        value.string = characters;
+        view.reload();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return backgroundAt(*view.textView(), 2 * count - 2) == with; }));
+        testsupport::drainMainQueue(10);
+    };
+    colour(Qt::red);
+
+    // One undo key takes the typing back (not a slice of colour), and the binding hears it.
+    press(*view.textView(), QKeySequence::Undo);
+    EXPECT_TRUE(value.string == original) << value.string.left(8).toStdString();
+    EXPECT_TRUE(view.textView()->toPlainText() == original);
+
+    // Colouring between the undo and the redo leaves the redo in place.
+    colour(Qt::blue);
+    press(*view.textView(), QKeySequence::Redo);
+    EXPECT_TRUE(value.string == typed) << value.string.left(8).toStdString();
+    // Nothing before the typing: another undo leaves the first text, and nothing else is undone.
+    press(*view.textView(), QKeySequence::Undo);
+    press(*view.textView(), QKeySequence::Undo);
+    EXPECT_TRUE(value.string == original) << value.string.left(8).toStdString();
 }
 
 TEST(AttributedTextView, ALongTextGoesInOverSeveralTurnsWithItsRunsAndANewValueReplacesIt)

@@ -1,28 +1,37 @@
 // How the library's costs grow with its size: the same library generated with 1,000, 10,000 and
 // 100,000 snippets (two fragments each; the same 200 folders and 50 tags), and for each
 //   load         opening the store file until the library is in the view context (with quick
-//                insert there, whose title index is filed while the store is read),
+//                insert there, whose title index is filed while the store is read), repeated in
+//                this warm process,
+//   fresh load   the same in a fresh process: from starting it (this program again, loading
+//                one library and exiting) until the library is in, the copy of the store file
+//                into its home left out; this is the figure a start sees,
 //   first search the first quick-insert search once the library is in,
 //   search       the quick-insert query (a word in many titles, and one in none),
 //   edit + save  a title change written to the store file,
-//   change turn  one keystroke in a title until every list of the main window has caught up
-//                (the "All" list, the list of the snippet's folder, the sidebar and its loaders).
+//   change turn  one title change until every list model of the main window has caught up
+//                (the "All" list, the list of the snippet's folder, the sidebar and its loaders):
+//                the data models only, nothing drawn. What a keystroke costs the user, the
+//                field and the list drawn on the real X platform, is TitleKeystrokeBench's.
 // Each figure is the median of its runs; a table of them with the growth from one size to the
 // next is printed at the end (10x the library at a linear cost is a factor of 10). One command:
 //   build/bench/bench_app_LibraryScalingBench
 // The libraries are generated on the first run and kept in the temporary folder.
 #include "app/Sidebar.h"
 #include "app/navigation/RegularViewModel.h"
-#include "quick-insert/QuickInsertService.h"
 #include "library/SnippetGroupViewModel.h"
 #include "library/SnippetListModel.h"
 #include "library/SnippetRows.h"
+#include "quick-insert/QuickInsertService.h"
 #include "store/FolderLoader.h"
 #include "store/LibraryOperations.h"
 #include "store/TagLoader.h"
 #include "support/BenchTiming.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QProcess>
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,12 +46,13 @@ const int sizes[] = { 1000, 10000, 100000 };
 
 // The rows of the table, in order.
 const char* const loadRow = "load (store file -> library ready)";
+const char* const freshLoadRow = "load in a fresh process";
 const char* const firstSearchRow = "first search \"zebra\" after load";
 const char* const searchCommonRow = "search \"buffer\" (50 newest of many)";
 const char* const searchNoneRow = "search \"zebra\" (no title matches)";
 const char* const saveRow = "edit + save (title to disk)";
-const char* const turnRow = "change turn (title keystroke)";
-const char* const rows[] = { loadRow, firstSearchRow, searchCommonRow, searchNoneRow, saveRow, turnRow };
+const char* const turnRow = "change turn (data models only)";
+const char* const rows[] = { loadRow, freshLoadRow, firstSearchRow, searchCommonRow, searchNoneRow, saveRow, turnRow };
 
 // Medians in milliseconds, by row and library size.
 // Kept until the end of the process: the table is printed after main() has returned.
@@ -196,6 +206,56 @@ void BM_Load(benchmark::State& state)
     }
 }
 
+// The child side of the fresh load: started with BRINDLET_FRESH_LOAD=<size>, it puts the
+// library's store file in its home, loads it, prints how long the copy took and "loaded", and
+// is done.
+void BM_FreshLoadChild(benchmark::State& state)
+{
+    const int size = qEnvironmentVariableIntValue("BRINDLET_FRESH_LOAD");
+    for (auto _ : state) {
+        const double copyMs = benchsupport::milliseconds(
+            [&] { benchlibrary::installStore(benchlibrary::LibrarySize::withSnippets(size)); });
+        Database& database = Database::shared();
+        database.showAlert = [](const QString&) {};
+        benchlibrary::openLibrary(database);
+        std::printf("copy_ms=%f snippets=%d\nloaded\n", copyMs, benchlibrary::snippetCount(database));
+        std::fflush(stdout);
+    }
+}
+
+void BM_FreshLoad(benchmark::State& state)
+{
+    const int size = static_cast<int>(state.range(0));
+    library().close();
+    benchlibrary::installStore(benchlibrary::LibrarySize::withSnippets(size)); // made once, kept
+    for (auto _ : state) {
+        std::vector<double> loads;
+        for (int i = 0; i < runsFor(size, 7, 5); ++i) {
+            QProcess child;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("BRINDLET_FRESH_LOAD"), QString::number(size));
+            child.setProcessEnvironment(environment);
+            QByteArray output;
+            const double ms = benchsupport::milliseconds([&] {
+                child.start(QCoreApplication::applicationFilePath(),
+                    { QStringLiteral("--benchmark_filter=BM_FreshLoadChild") });
+                while (!output.contains("loaded") && child.waitForReadyRead(60000)) {
+                    output += child.readAllStandardOutput();
+                }
+            });
+            child.waitForFinished(60000);
+            const QByteArray copy = output.mid(output.indexOf("copy_ms=") + 8).split(' ').value(0);
+            if (!output.contains("loaded")
+                || !output.contains(QByteArray("snippets=") + QByteArray::number(size * 3))) {
+                state.SkipWithError("the fresh process did not load the library");
+                return;
+            }
+            loads.push_back(ms - copy.toDouble());
+        }
+        report(state, freshLoadRow, size, loads);
+    }
+}
+
 void BM_Search(benchmark::State& state, const char* row, const char* text)
 {
     const int size = static_cast<int>(state.range(0));
@@ -270,11 +330,16 @@ void BM_ChangeTurn(benchmark::State& state)
 
 // Registered size by size, so each library is opened once for all but its load.
 const bool registered = [] {
+    if (qEnvironmentVariableIsSet("BRINDLET_FRESH_LOAD")) {
+        benchmark::RegisterBenchmark("BM_FreshLoadChild", BM_FreshLoadChild)->Iterations(1);
+        return true;
+    }
     for (int size : sizes) {
         const auto configure = [size](benchmark::internal::Benchmark* benchmark) {
             benchmark->Arg(size)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
         };
         configure(benchmark::RegisterBenchmark("BM_Load", BM_Load));
+        configure(benchmark::RegisterBenchmark("BM_FreshLoad", BM_FreshLoad));
         configure(benchmark::RegisterBenchmark("BM_Search/buffer", BM_Search, searchCommonRow, "buffer"));
         configure(benchmark::RegisterBenchmark("BM_Search/zebra", BM_Search, searchNoneRow, "zebra"));
         configure(benchmark::RegisterBenchmark("BM_EditAndSave", BM_EditAndSave));

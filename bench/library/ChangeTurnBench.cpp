@@ -2,6 +2,8 @@
 // 100,000 snippets (two fragments each, 200 folders, 50 tags): the title changes, the turn runs
 // until the open lists are up to date (the all-snippets list and the snippet's folder, each a
 // view model with its row model, and the folder and tag loaders), and the change is saved.
+// These are the data models alone: nothing is drawn. A keystroke as the user sees it, through
+// the shown title field with the list drawn on the real X platform, is bench/app/TitleKeystrokeBench.
 #include "library/SnippetGroupViewModel.h"
 #include "library/SnippetListModel.h"
 #include "library/SnippetRows.h"

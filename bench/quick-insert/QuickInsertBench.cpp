@@ -1,13 +1,16 @@
 // Quick insert over the realistic library (10,000 snippets with 20,000 fragments, 200 folders,
 // 50 tags) read from its store file: the first panel of a fresh process, from the shortcut until
 // the panel is on screen with the newest snippets listed (each run a new process, as after a
-// start); showing the panel again once it exists; and the title search itself. Figures are
-// medians. On the real X server:
+// start, whose main window is already up as in the running application, so the figure is the
+// panel's own and not the process's first window); showing the panel again once it exists; and
+// the title search itself. Figures are medians. On the real X server:
 //   xvfb-run -a -s "-screen 0 1600x1000x24" env QT_QPA_PLATFORM=xcb ./bench_quick_insert_QuickInsertBench
+#include "app/MainView.h"
+#include "editing/Placeholder.h"
+#include "preferences/Store.h"
 #include "quick-insert/QuickInsertPanel.h"
 #include "quick-insert/QuickInsertService.h"
 #include "quick-insert/QuickInsertView.h"
-#include "editing/Placeholder.h"
 #include "store/LibraryOperations.h"
 #include "support/BenchTiming.h"
 
@@ -41,17 +44,7 @@ void ensureLibrary()
     Q_UNUSED(opened);
 }
 
-bool processEventsUntil(const std::function<bool()>& done, int timeoutMs = 10000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using benchsupport::processEventsUntil;
 
 // Whether the panel is on screen, painted, with the newest snippets listed.
 bool panelShown(const QuickInsertService& service)
@@ -84,6 +77,12 @@ double firstPanelMs()
 void BM_FirstPanelInThisProcess(benchmark::State& state)
 {
     ensureLibrary();
+    // The application's main window is up and has settled before the shortcut comes.
+    MainView window(Store::shared());
+    window.resize(1300, 800);
+    window.show();
+    processEventsUntil([&] { return window.windowHandle() != nullptr && window.windowHandle()->isExposed(); });
+    processEventsUntil([] { return false; }, 500);
     for (auto _ : state) {
         const double ms = firstPanelMs();
         std::printf("%s%f\n", firstPanelLine, ms);

@@ -87,6 +87,7 @@ void BM_IdleImportPass(benchmark::State& state)
         const Mirror::PassResult result = fresh.mirror->importPass();
         if (result.applied != 0) {
             state.SkipWithError("an idle pass applied records");
+            break;
         }
     }
 }
@@ -103,6 +104,7 @@ void BM_IdlePollPass(benchmark::State& state)
         const Mirror::PassResult result = fresh.mirror->importPass(false);
         if (result.applied != 0) {
             state.SkipWithError("an idle pass applied records");
+            break;
         }
     }
 }
@@ -114,8 +116,10 @@ void BM_ImportHundredChangedRecords(benchmark::State& state)
     const QString folder = Mirror::recordsFolder(fresh.mirror->folder(), QStringLiteral("Snippet"));
     QStringList files = QDir(folder).entryList({ QStringLiteral("*.json") }, QDir::Files, QDir::Name);
     files = files.mid(0, 100);
-    qint64 time = QDateTime::currentMSecsSinceEpoch() + 1'000'000;
-    int round = 0;
+    // Every round is newer than all before it, across repetitions too (each repetition calls this
+    // function again): a record no newer than the one applied is rightly left alone.
+    static qint64 time = QDateTime::currentMSecsSinceEpoch() + 1'000'000;
+    static int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
         // Another machine renamed 100 snippets.
@@ -138,6 +142,7 @@ void BM_ImportHundredChangedRecords(benchmark::State& state)
         const Mirror::PassResult result = fresh.mirror->importPass();
         if (result.applied != 100) {
             state.SkipWithError("the pass did not apply the 100 records");
+            break; // no timing calls after an error
         }
     }
 }

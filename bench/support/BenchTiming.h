@@ -1,6 +1,8 @@
 #pragma once
 
 // Timing helpers for benchmarks that report medians of their own runs (beside a peer program).
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QString>
 #include <QTemporaryFile>
 
@@ -23,6 +25,19 @@ inline double milliseconds(const std::function<void()>& work)
     const auto start = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Turns the event loop until `done` holds or `timeoutMs` have passed; whether it holds.
+inline bool processEventsUntil(const std::function<bool()>& done, int timeoutMs = 10000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
 }
 
 // Writes `text` as UTF-8 into the opened temporary file (for a peer program to read).

@@ -2,11 +2,11 @@
 
 #include "store/SnippetDetail.h"
 
-#include "foundation/Metrics.h"
-#include "foundation/objects/ManagedObjectContext.h"
 #include "editing/Popover.h"
 #include "editing/SnippetFragmentTagFooter.h"
 #include "editing/SnippetFragmentViewModel.h"
+#include "foundation/Metrics.h"
+#include "foundation/objects/ManagedObjectContext.h"
 #include "library/SelectLanguageView.h"
 #include "store/TagLoader.h"
 #include "ui-kit/Appearance.h"
@@ -164,7 +164,11 @@ void SnippetFragmentBottomView::reload()
         return;
     }
     m_languageButton->setText(languageTitle(*m_snippet, m_editorOption));
-    m_languageButton->setIcon(iconLanguage(*m_snippet).iconImage());
+    // Setting even the same icon lays the bar out and draws it again: only a new one is set.
+    const QIcon icon = iconLanguage(*m_snippet).iconImage();
+    if (icon.cacheKey() != m_languageButton->icon().cacheKey()) {
+        m_languageButton->setIcon(icon);
+    }
 }
 
 void SnippetFragmentBottomView::showCursor()

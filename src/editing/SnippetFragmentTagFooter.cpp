@@ -1,10 +1,10 @@
 #include "editing/SnippetFragmentTagFooter.h"
 
+#include "editing/Popover.h"
+#include "editing/SnippetFragmentViewModel.h"
 #include "foundation/Scheduler.h"
 #include "foundation/objects/ManagedObjectContext.h"
 #include "foundation/objects/ObjectValue.h"
-#include "editing/Popover.h"
-#include "editing/SnippetFragmentViewModel.h"
 #include "library/ManageSnippetTagsView.h"
 #include "store/SnippetDetail.h"
 #include "store/TagLoader.h"
@@ -193,15 +193,23 @@ QList<SnippetFragmentTagFooter::TagCell*> SnippetFragmentTagFooter::cells() cons
 
 void SnippetFragmentTagFooter::reload()
 {
+    const QList<ObjectRef<Tag>> tags
+        = m_snippet && !m_snippet->isDeleted() ? sortedTags(*m_snippet) : QList<ObjectRef<Tag>>();
+    // The same tags in the same order: the cells stay (each follows its tag's name and colour),
+    // so a change elsewhere, such as a title keystroke, lays nothing out again.
+    QList<ObjectRef<Tag>> shown;
+    for (const TagCell* cell : cells()) {
+        shown.append(cell->tag());
+    }
+    if (shown == tags) {
+        return;
+    }
     for (TagCell* cell : cells()) {
         m_rowLayout->removeWidget(cell);
         delete cell;
     }
-    if (!m_snippet || m_snippet->isDeleted()) {
-        return;
-    }
     int index = 0;
-    for (const ObjectRef<Tag>& tag : sortedTags(*m_snippet)) {
+    for (const ObjectRef<Tag>& tag : tags) {
         m_rowLayout->insertWidget(index++, new TagCell(tag, m_row), 0, Qt::AlignVCenter);
     }
 }

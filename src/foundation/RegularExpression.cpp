@@ -45,16 +45,29 @@ using Matcher = std::unique_ptr<URegularExpression, MatcherDeleter>;
 
 using Deadline = std::chrono::steady_clock::time_point;
 
-// ICU calls these now and then while it matches (every few thousand steps) and while a find
-// moves along the text; returning false stops the search.
+// What the callbacks of one search look at: the deadline, and how many moves along the text are
+// left before the clock is read again.
+struct Watch {
+    Deadline deadline;
+    int movesUntilClockRead = 0;
+};
+
+// ICU calls this every few thousand matching steps; returning false stops the search.
 UBool U_CALLCONV beforeDeadline(const void* context, int32_t)
 {
-    return std::chrono::steady_clock::now() < *static_cast<const Deadline*>(context);
+    return std::chrono::steady_clock::now() < static_cast<const Watch*>(context)->deadline;
 }
 
+// ICU calls this at every position a find moves along the text: the clock is read at one call
+// in many, not once per character.
 UBool U_CALLCONV findBeforeDeadline(const void* context, int64_t)
 {
-    return std::chrono::steady_clock::now() < *static_cast<const Deadline*>(context);
+    auto* watch = const_cast<Watch*>(static_cast<const Watch*>(context));
+    if (--watch->movesUntilClockRead > 0) {
+        return true;
+    }
+    watch->movesUntilClockRead = 4096;
+    return std::chrono::steady_clock::now() < watch->deadline;
 }
 
 } // namespace
@@ -116,11 +129,16 @@ bool RegularExpression::scan(const QString& text, Visit&& visit, std::optional<D
     if (U_FAILURE(status)) {
         return true;
     }
+    Watch watch { deadline.value_or(Deadline::max()), 0 };
     if (deadline) {
-        uregex_setMatchCallback(matcher.get(), beforeDeadline, &*deadline, &status);
-        uregex_setFindProgressCallback(matcher.get(), findBeforeDeadline, &*deadline, &status);
+        uregex_setMatchCallback(matcher.get(), beforeDeadline, &watch, &status);
+        uregex_setFindProgressCallback(matcher.get(), findBeforeDeadline, &watch, &status);
     }
     uregex_setText(matcher.get(), utf16(text), int32_t(text.size()), &status);
+    // ICU's callbacks watch long matches and long stretches without one; a great many quick
+    // matches are watched here, looking at the clock every so many of them.
+    constexpr int matchesBetweenClockReads = 256;
+    int untilClockRead = matchesBetweenClockReads;
     while (U_SUCCESS(status) && uregex_findNext(matcher.get(), &status) && U_SUCCESS(status)) {
         TextMatch match;
         match.ranges.reserve(m_compiled->groupCount + 1);
@@ -132,8 +150,11 @@ bool RegularExpression::scan(const QString& text, Visit&& visit, std::optional<D
         if (!visit(std::move(match))) {
             return true;
         }
-        if (deadline && std::chrono::steady_clock::now() >= *deadline) {
-            return false; // a great many quick matches
+        if (deadline && --untilClockRead == 0) {
+            untilClockRead = matchesBetweenClockReads;
+            if (std::chrono::steady_clock::now() >= *deadline) {
+                return false;
+            }
         }
     }
     return status != U_REGEX_STOPPED_BY_CALLER && status != U_REGEX_TIME_OUT;
@@ -152,6 +173,12 @@ QList<TextMatch> RegularExpression::matches(const QString& text) const
 std::optional<QList<TextMatch>> RegularExpression::matches(
     const QString& text, std::chrono::milliseconds timeLimit) const
 {
+    return matches(text, std::chrono::steady_clock::now() + timeLimit);
+}
+
+std::optional<QList<TextMatch>> RegularExpression::matches(
+    const QString& text, std::chrono::steady_clock::time_point deadline) const
+{
     QList<TextMatch> found;
     const bool finished = scan(
         text,
@@ -159,7 +186,7 @@ std::optional<QList<TextMatch>> RegularExpression::matches(
             found.append(std::move(match));
             return true;
         },
-        std::chrono::steady_clock::now() + timeLimit);
+        deadline);
     if (!finished) {
         return std::nullopt;
     }

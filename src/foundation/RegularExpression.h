@@ -85,6 +85,8 @@ public:
     // The same, unless finding them takes longer than `timeLimit` of wall-clock time (a runaway
     // pattern such as "(a+)+$"): then the search is stopped and the result is std::nullopt.
     std::optional<QList<TextMatch>> matches(const QString& text, std::chrono::milliseconds timeLimit) const;
+    // The same, stopped at `deadline`.
+    std::optional<QList<TextMatch>> matches(const QString& text, std::chrono::steady_clock::time_point deadline) const;
     std::optional<TextMatch> firstMatch(const QString& text) const;
     // Whether the expression matches at the very start of the text (not necessarily to its end).
     bool matchesAtStart(const QString& text) const;

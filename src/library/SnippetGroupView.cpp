@@ -2,16 +2,15 @@
 
 #include "foundation/NotificationCenter.h"
 #include "foundation/objects/ManagedObjectContext.h"
-#include "preferences/Store.h"
 #include "library/MoveToFoldersMenu.h"
 #include "library/SnippetGroupViewModel.h"
 #include "library/SnippetListModel.h"
 #include "library/SnippetListView.h"
 #include "library/SnippetRowDelegate.h"
+#include "preferences/Store.h"
 #include "store/Database.h"
 #include "store/Folder.h"
 #include "store/FolderLoader.h"
-#include "store/SnippetDetail.h"
 #include "store/StoreNotifications.h"
 #include "ui-kit/Appearance.h"
 #include "ui-kit/Color.h"
@@ -178,17 +177,42 @@ void SnippetGroupView::startFetching()
 
 void SnippetGroupView::watchContext()
 {
-    // A row redraws when its snippet changes (title, language, folder).
+    // A snippet's own changes (title, language, folder) reach its row through the list model,
+    // which names the rows that changed. What the model cannot know is a folder's new name, shown
+    // in the rows of its snippets: those rows on screen are drawn again, and only those.
     disconnect(m_contextConnection);
     if (const auto context = m_database.viewContext()) {
         m_contextConnection = connect(context.get(), &plimsworth::ManagedObjectContext::objectsDidChange, m_list,
-            [list = m_list, changed = context.get()](plimsworth::ObjectChanges changes) {
-                // Rows show no body text: typing leaves them as they are.
-                if (!SnippetDetail::onlyBodiesChanged(changes, *changed)) {
+            [list = m_list, changed = context.get()](const plimsworth::ObjectChanges& changes) {
+                if (changes.everything) {
                     list->viewport()->update();
+                    return;
+                }
+                const QSet<const plimsworth::ManagedObject*> folders = changedFolders(changes, *changed);
+                if (!folders.isEmpty()) {
+                    list->updateVisibleRows([&folders](const Snippet& snippet) {
+                        const ObjectRef<Folder> folder = snippet.folder();
+                        return folder && folders.contains(folder.get());
+                    });
                 }
             });
     }
+}
+
+QSet<const plimsworth::ManagedObject*> SnippetGroupView::changedFolders(
+    const plimsworth::ObjectChanges& changes, const plimsworth::ManagedObjectContext& context)
+{
+    QSet<const plimsworth::ManagedObject*> folders;
+    const plimsworth::EntityDescription* folder = context.model().entity(Folder::entityName);
+    if (folder == nullptr || !changes.touches(*folder)) {
+        return folders;
+    }
+    for (const plimsworth::ManagedObject* object : changes.objects) {
+        if (object->entity().index == folder->index) {
+            folders.insert(object);
+        }
+    }
+    return folders;
 }
 
 void SnippetGroupView::showEvent(QShowEvent* event)

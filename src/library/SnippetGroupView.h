@@ -1,10 +1,12 @@
 #pragma once
 
 #include "library/SnippetGroup.h"
+#include "library/SnippetListView.h"
 #include "library/SnippetSet.h"
 #include "ui-kit/Binding.h"
 
 #include <QListView>
+#include <QSet>
 #include <QWidget>
 
 #include <functional>
@@ -13,7 +15,10 @@ class QMenu;
 class QToolButton;
 
 namespace plimsworth {
+class ManagedObject;
+class ManagedObjectContext;
 class NothingView;
+struct ObjectChanges;
 class SearchField;
 } // namespace plimsworth
 
@@ -84,6 +89,9 @@ private:
     void listSelectionChanged();
     void showSelection(const SnippetSet& selection);
     void watchContext();
+    // The folders among the objects of one change.
+    static QSet<const plimsworth::ManagedObject*> changedFolders(
+        const plimsworth::ObjectChanges& changes, const plimsworth::ManagedObjectContext& context);
 
     FolderLoader& m_folderLoader;
     Database& m_database;
@@ -91,7 +99,7 @@ private:
     SnippetListModel* m_model = nullptr;
     plimsworth::SearchField* m_search = nullptr;
     QToolButton* m_add = nullptr;
-    QListView* m_list = nullptr;
+    SnippetListView* m_list = nullptr;
     plimsworth::NothingView* m_empty = nullptr;
     QWidget* m_dropFrame = nullptr;
     QMetaObject::Connection m_contextConnection;

@@ -1,5 +1,6 @@
 #include "library/SnippetRowDelegate.h"
 
+#include "library/SnippetDateFormat.h"
 #include "library/SnippetListModel.h"
 #include "library/SnippetTitleColor.h"
 #include "store/Folder.h"
@@ -11,7 +12,6 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -37,31 +37,29 @@ Snippet* snippetAt(const QModelIndex& index)
     return static_cast<Snippet*>(index.data(SnippetListModel::SnippetRole).value<void*>());
 }
 
-// The platform's abbreviated date: the locale's long date without the weekday and with the
-// month's short name ("Dec 16, 2026", "16. Dez. 2026").
-QString abbreviatedDateFormat(const QLocale& locale)
-{
-    QString format = locale.dateFormat(QLocale::LongFormat);
-    format.remove(QRegularExpression(QStringLiteral("d{4}[,.]?\\s*")));
-    format.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
-    return format.trimmed();
-}
-
 } // namespace
 
 QString SnippetRowDelegate::dateText(const std::optional<QDateTime>& createdAt, const QDateTime& now)
 {
-    const QDateTime local = createdAt.value_or(now).toLocalTime();
-    const QLocale locale;
-    if (local.date() == now.toLocalTime().date()) {
-        return locale.toString(local.time(), QLocale::ShortFormat);
-    }
-    return locale.toString(local.date(), abbreviatedDateFormat(locale));
+    return SnippetDateFormat::current().text(createdAt, now);
 }
 
 std::optional<Language> SnippetRowDelegate::iconLanguage(const std::optional<QString>& language)
 {
     return language ? Language::fromRawValue(language->toLower()) : std::nullopt;
+}
+
+QPixmap SnippetRowDelegate::iconPixmap(Language language, qreal devicePixelRatio) const
+{
+    // Drawn once per language and screen scale; a row paint only blits it.
+    const QString key = language.rawValue() + QLatin1Char('@') + QString::number(devicePixelRatio);
+    const auto found = m_icons.constFind(key);
+    if (found != m_icons.constEnd()) {
+        return *found;
+    }
+    const QPixmap pixmap = language.iconImage().pixmap(QSize(kIconSize, kIconSize), devicePixelRatio);
+    m_icons.insert(key, pixmap);
+    return pixmap;
 }
 
 QSize SnippetRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
@@ -117,8 +115,7 @@ void SnippetRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     int x = line.left();
 
     if (const std::optional<Language> language = iconLanguage(snippet->language())) {
-        const QPixmap icon
-            = language->iconImage().pixmap(QSize(kIconSize, kIconSize), painter->device()->devicePixelRatioF());
+        const QPixmap icon = iconPixmap(*language, painter->device()->devicePixelRatioF());
         painter->drawPixmap(QRect(x, line.top() + (lineHeight - kIconSize) / 2, kIconSize, kIconSize), icon);
         x += kIconSize + spacing;
     }
@@ -146,7 +143,7 @@ void SnippetRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QRect dateRect(x, line.top(), std::max(0, right - x), lineHeight);
     painter->drawText(dateRect, Qt::AlignLeft | Qt::AlignVCenter,
         captionMetrics.elidedText(
-            dateText(snippet->createdAt(), QDateTime::currentDateTime()), Qt::ElideRight, dateRect.width()));
+            dateText(snippet->createdAt(), QDateTime::currentDateTimeUtc()), Qt::ElideRight, dateRect.width()));
     painter->restore();
 }
 

@@ -3,6 +3,8 @@
 #include "editors/web/Language.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QPixmap>
 #include <QStyledItemDelegate>
 
 #include <optional>
@@ -26,6 +28,11 @@ public:
     // The language whose icon a row shows: the stored text, lower-cased, when it is the raw value
     // of an editor language ("JSON" gives json); nothing otherwise.
     static std::optional<Language> iconLanguage(const std::optional<QString>& language);
+
+private:
+    QPixmap iconPixmap(Language language, qreal devicePixelRatio) const;
+
+    mutable QHash<QString, QPixmap> m_icons;
 };
 
 } // namespace brindlet

@@ -6,6 +6,7 @@
 #include "ui-kit/TextStyle.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -27,7 +28,9 @@ SearchField::SearchField(const QString& placeholder, QWidget* parent)
     setPlaceholderText(placeholder);
     setFont(plimsworth::font(TextStyle::body));
     setFrame(false);
-    setClearButtonEnabled(true);
+    // Our own clear button, made when it is first needed: the line edit's standard one asks the
+    // style for its icon, which searches the desktop's icon themes while the window is built.
+    connect(this, &QLineEdit::textChanged, this, &SearchField::showClearButton);
     setAttribute(Qt::WA_MacShowFocusRect, false);
     // The field paints its own fill: transparent even where a style sheet above it draws line edits.
     setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
@@ -39,6 +42,29 @@ SearchField::SearchField(const QString& placeholder, QWidget* parent)
 void SearchField::setResultsView(QAbstractItemView* view)
 {
     m_results = view;
+}
+
+void SearchField::showClearButton(const QString& text)
+{
+    if (text.isEmpty()) {
+        if (m_clear != nullptr) {
+            m_clear->setVisible(false);
+        }
+        return;
+    }
+    if (m_clear == nullptr) {
+        m_clear = addAction(SymbolIcons::icon("xmark"_sym, Color::secondaryLabel()), QLineEdit::TrailingPosition);
+        m_clear->setText(QStringLiteral("Clear"));
+        m_clear->setToolTip(QStringLiteral("Clear"));
+        // As the standard button does: the text goes, as an edit by the user.
+        connect(m_clear, &QAction::triggered, this, [this] {
+            if (!this->text().isEmpty()) {
+                clear();
+                emit textEdited(QString());
+            }
+        });
+    }
+    m_clear->setVisible(true);
 }
 
 void SearchField::keyPressEvent(QKeyEvent* event)

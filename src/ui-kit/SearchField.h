@@ -24,6 +24,8 @@ public:
 
     void setResultsView(QAbstractItemView* view);
     QAbstractItemView* resultsView() const { return m_results; }
+    // The trailing clear button; null until the field first holds text.
+    QAction* clearAction() const { return m_clear; }
 
 signals:
     // A key is about to move into the results list: the moment to bring a pending search up to date.
@@ -36,8 +38,10 @@ protected:
 
 private:
     void applyPalette();
+    void showClearButton(const QString& text);
 
     QPointer<QAbstractItemView> m_results;
+    QAction* m_clear = nullptr;
 };
 
 } // namespace plimsworth

@@ -4,7 +4,6 @@
 
 #include "preferences/Store.h"
 
-#include "editors/web/FakeAceTransport.h"
 #include "editing/InsertPlaceholderView.h"
 #include "editing/Popover.h"
 #include "editing/SnippetFragmentBottomView.h"
@@ -13,11 +12,14 @@
 #include "editing/SnippetFragmentViewModel.h"
 #include "editing/SnippetTopBarModifier.h"
 #include "editing/SnippetView.h"
+#include "editors/web/FakeAceTransport.h"
 #include "library/ManageSnippetTagsView.h"
 #include "library/SnippetViewModel.h"
 #include "ui-kit/Color.h"
 
 #include <gtest/gtest.h>
+
+#include <QPointer>
 
 #include <QComboBox>
 #include <QLabel>
@@ -285,6 +287,17 @@ TEST(SnippetFragmentTagFooter, ChipsAreSortedByNameAndFollowTagChanges)
     red->setName(u"A"_s); // renamed: takes its place by name
     testsupport::drainMainQueue();
     EXPECT_EQ(cellTexts(*footer), (QStringList { u""_s, u"A"_s, u"B"_s, u"a"_s, u"b"_s }));
+
+    // A change the chips do not show (a title keystroke) leaves the very same chips in place.
+    QList<QPointer<QWidget>> before;
+    for (auto* cell : footer->cells()) {
+        before.append(cell);
+    }
+    snippet->setTitle(u"s2"_s);
+    testsupport::drainMainQueue();
+    for (const QPointer<QWidget>& cell : before) {
+        EXPECT_FALSE(cell.isNull()); // not deleted and made again
+    }
 }
 
 TEST(SnippetFragmentTagFooter, TheTagsButtonOpensTheSheetWhereTagsAreToggled)

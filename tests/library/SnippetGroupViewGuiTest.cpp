@@ -4,11 +4,11 @@
 #include "foundation/Persistor.h"
 #include "foundation/Scheduler.h"
 #include "foundation/UserDefaults.h"
-#include "preferences/Store.h"
 #include "library/SnippetGroupView.h"
 #include "library/SnippetGroupViewModel.h"
 #include "library/SnippetListModel.h"
 #include "library/SnippetRowDelegate.h"
+#include "preferences/Store.h"
 #include "store/FolderLoader.h"
 #include "store/StoreNotifications.h"
 #include "ui-kit/NothingView.h"
@@ -92,7 +92,75 @@ struct ViewFixture : DatabaseFixture {
     }
 };
 
+// The row delegate, noting which rows it draws.
+class CountingRowDelegate final : public SnippetRowDelegate {
+public:
+    using SnippetRowDelegate::SnippetRowDelegate;
+    mutable QList<int> painted;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        painted.append(index.row());
+        SnippetRowDelegate::paint(painter, option, index);
+    }
+};
+
 } // namespace
+
+TEST(SnippetGroupViewGui, AChangeRedrawsOnlyTheRowsThatShowIt)
+{
+    ViewFixture fixture;
+    const auto folder = fixture.folder(u"Work"_s);
+    QList<ObjectRef<Snippet>> made;
+    for (int i = 0; i < 30; ++i) {
+        made.prepend(fixture.make(u"Snippet %1"_s.arg(i), i % 3 == 0 ? folder : nullptr));
+    }
+    SnippetGroupView& view = fixture.show();
+    ASSERT_EQ(fixture.rows().size(), 30);
+    auto* rows = new CountingRowDelegate(view.list());
+    view.list()->setItemDelegate(rows);
+    const auto paintedAfter = [&](const std::function<void()>& change) {
+        testsupport::drainMainQueue();
+        rows->painted.clear();
+        change();
+        testsupport::drainMainQueue();
+        QList<int> painted = rows->painted;
+        std::sort(painted.begin(), painted.end());
+        painted.erase(std::unique(painted.begin(), painted.end()), painted.end());
+        return painted;
+    };
+    // The rows on screen, and among them those of the folder's snippets (every third one).
+    QList<int> onScreen;
+    for (int row = 0; row < 30; ++row) {
+        if (view.list()->visualRect(view.listModel()->index(row)).intersects(view.list()->viewport()->rect())) {
+            onScreen << row;
+        }
+    }
+    ASSERT_GE(onScreen.size(), 4);
+    ASSERT_LT(onScreen.size(), 30);
+    QList<int> folderRows;
+    for (int row : onScreen) {
+        if (made.at(row)->folder()) {
+            folderRows << row;
+        }
+    }
+
+    // A title keystroke: its row alone.
+    EXPECT_EQ(paintedAfter([&] { made.at(2)->setTitle(u"Renamed"_s); }), QList<int> { 2 });
+    EXPECT_EQ(fixture.rows().at(2), u"Renamed"_s);
+    // Typing into a body: no row.
+    EXPECT_EQ(paintedAfter([&] { made.at(1)->detail()->setText(u"body"_s); }), QList<int> {});
+    // A folder's new name: the rows on screen of its snippets (the list draws the band from the
+    // first to the last of them), none above or below.
+    ASSERT_GE(folderRows.size(), 2);
+    QList<int> band;
+    for (int row = folderRows.first(); row <= folderRows.last(); ++row) {
+        band << row;
+    }
+    EXPECT_EQ(paintedAfter([&] { folder->setName(u"Play"_s); }), band);
+    // A row off screen changing draws nothing.
+    EXPECT_EQ(paintedAfter([&] { made.at(29)->setTitle(u"Far down"_s); }), QList<int> {});
+}
 
 TEST(SnippetGroupViewGui, WhileTheLibraryIsReadTheListSaysNothingIsFoundOnlyOnceItIsIn)
 {

@@ -1,8 +1,10 @@
 // The Diff tool on two 1 MB texts with 1 % of the lines changed, beside the command-line peers in
 // the same run: by lines against `diff`, by words against `git diff --no-index --word-diff`.
 // "ours" is what the tool's worker does for the Diff mode: the bundle's comparison and the
-// coloured pair. The last benchmark is the main-thread part of showing a result: filling a text
-// document with the coloured text. Medians of several runs.
+// coloured pair, warm (the bundle loaded and run before). The first benchmark is the first
+// comparison of the process as the user meets it: loading the bundle into a new script context,
+// the first comparison, and filling the two panes on the main thread, each step apart. The last
+// ones are the main-thread part of showing a result. Medians of several runs.
 #include "foundation/Resources.h"
 #include "tools/diff/DiffService.h"
 #include "tools/framework/AttributedTextView.h"
@@ -68,6 +70,44 @@ const JsBundleService& bundle()
     service.context()->setExecutionTimeLimit(120);
     return service;
 }
+
+// The first comparison of the process, before any other benchmark has run the bundle.
+void BM_FirstCompareAndShow1MB(benchmark::State& state)
+{
+    const auto [before, after] = texts(1024 * 1024);
+    for (auto _ : state) {
+        std::unique_ptr<JsBundleService> fresh;
+        std::pair<AttributedText, AttributedText> pair;
+        const double loadMs = milliseconds([&] {
+            fresh = std::make_unique<JsBundleService>(
+                plimsworth::Resources::path(QString::fromLatin1(JsBundleService::resourceName)));
+            fresh->context()->setExecutionTimeLimit(120);
+        });
+        const double compareMs = milliseconds(
+            [&] { pair = DiffService(*fresh).attributedStrings(before, after, Diff::CompareStyle::word); });
+        std::unique_ptr<AttributedTextView> left;
+        std::unique_ptr<AttributedTextView> right;
+        const double showMs = milliseconds([&] {
+            left = std::make_unique<AttributedTextView>(
+                plimsworth::Binding<AttributedText>::constant(pair.first), false);
+            right = std::make_unique<AttributedTextView>(
+                plimsworth::Binding<AttributedText>::constant(pair.second), false);
+            left->resize(700, 800);
+            right->resize(700, 800);
+            left->show();
+            right->show();
+            QApplication::processEvents();
+            left->repaint();
+            right->repaint();
+        });
+        state.SetIterationTime((loadMs + compareMs + showMs) / 1000.0);
+        state.counters["bundle_load_ms"] = loadMs;
+        state.counters["first_compare_ms"] = compareMs;
+        state.counters["main_thread_fill_ms"] = showMs;
+        state.counters["total_ms"] = loadMs + compareMs + showMs;
+    }
+}
+BENCHMARK(BM_FirstCompareAndShow1MB)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 void compareWithPeer(
     benchmark::State& state, Diff::CompareStyle style, const QString& program, const QStringList& options)

@@ -101,9 +101,12 @@ double runPeer(const QString& program, const QStringList& arguments)
 }
 
 // Times `ours` and the peer command alternately, `runs` times each (after one warm-up of both),
-// and reports the medians and ours / peer.
+// and reports the medians and ours / peer. Like with like: the peer's figure is its whole process
+// (start, reading the file, the work), so beside it are its start-up alone (the same command on
+// an empty file) and ours with the file read into text first, as the peer reads it
+// ("ours_from_file_ms", over "ours_from_file_over_peer").
 void versus(benchmark::State& state, const QString& peerName, const QStringList& peerArguments,
-    const std::function<void()>& ours)
+    const std::function<void()>& ours, const QString& inputPath = QString())
 {
     const QString peer = QStandardPaths::findExecutable(peerName);
     if (peer.isEmpty()) {
@@ -131,29 +134,66 @@ void versus(benchmark::State& state, const QString& peerName, const QStringList&
     state.counters["ours_ms"] = ourMedian;
     state.counters["peer_ms"] = peerMedian;
     state.counters["ours_over_peer"] = peerMedian > 0 ? ourMedian / peerMedian : 0;
+    if (inputPath.isEmpty()) {
+        return;
+    }
+    QTemporaryDir empty;
+    const QString emptyFile = empty.filePath(QStringLiteral("empty"));
+    QFile(emptyFile).open(QIODevice::WriteOnly);
+    QStringList startupArguments = peerArguments;
+    startupArguments.replace(startupArguments.indexOf(inputPath), emptyFile);
+    std::vector<double> startupTimes;
+    std::vector<double> fromFileTimes;
+    for (int i = 0; i < runs; ++i) {
+        startupTimes.push_back(runPeer(peer, startupArguments));
+        fromFileTimes.push_back(timeMs([&] {
+            QFile file(inputPath);
+            file.open(QIODevice::ReadOnly);
+            const QString text = QString::fromUtf8(file.readAll());
+            benchmark::DoNotOptimize(text.constData());
+            ours();
+        }));
+    }
+    state.counters["peer_startup_ms"] = median(startupTimes);
+    state.counters["ours_from_file_ms"] = median(fromFileTimes);
+    state.counters["ours_from_file_over_peer"] = peerMedian > 0 ? median(fromFileTimes) / peerMedian : 0;
 }
+
+void BM_Md5Of100MBVersusMd5sum(benchmark::State& state)
+{
+    const Corpus& corpus = Corpus::shared();
+    versus(
+        state, QStringLiteral("md5sum"), { corpus.textPath },
+        [&] { benchmark::DoNotOptimize(ToolHashManager::digest(ToolHashManager::Hash::md5, corpus.text)); },
+        corpus.textPath);
+}
+BENCHMARK(BM_Md5Of100MBVersusMd5sum)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_Sha256Of100MBVersusSha256sum(benchmark::State& state)
 {
     const Corpus& corpus = Corpus::shared();
-    versus(state, QStringLiteral("sha256sum"), { corpus.textPath },
-        [&] { benchmark::DoNotOptimize(ToolHashManager::digest(ToolHashManager::Hash::sha256, corpus.text)); });
+    versus(
+        state, QStringLiteral("sha256sum"), { corpus.textPath },
+        [&] { benchmark::DoNotOptimize(ToolHashManager::digest(ToolHashManager::Hash::sha256, corpus.text)); },
+        corpus.textPath);
 }
 BENCHMARK(BM_Sha256Of100MBVersusSha256sum)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_Base64EncodeOf100MBVersusBase64(benchmark::State& state)
 {
     const Corpus& corpus = Corpus::shared();
-    versus(state, QStringLiteral("base64"), { QStringLiteral("-w0"), corpus.textPath },
-        [&] { benchmark::DoNotOptimize(ToolBase64Manager::encoded(corpus.text)); });
+    versus(
+        state, QStringLiteral("base64"), { QStringLiteral("-w0"), corpus.textPath },
+        [&] { benchmark::DoNotOptimize(ToolBase64Manager::encoded(corpus.text)); }, corpus.textPath);
 }
 BENCHMARK(BM_Base64EncodeOf100MBVersusBase64)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_Base64DecodeOf100MBVersusBase64(benchmark::State& state)
 {
     const Corpus& corpus = Corpus::shared();
-    versus(state, QStringLiteral("base64"), { QStringLiteral("-d"), corpus.base64Path },
-        [&] { benchmark::DoNotOptimize(ToolBase64Manager::decoded(corpus.base64)); });
+    versus(
+        state, QStringLiteral("base64"), { QStringLiteral("-d"), corpus.base64Path },
+        [&] { benchmark::DoNotOptimize(ToolBase64Manager::decoded(corpus.base64)); }, corpus.base64Path);
 }
 BENCHMARK(BM_Base64DecodeOf100MBVersusBase64)->Unit(benchmark::kMillisecond)->Iterations(1);
 

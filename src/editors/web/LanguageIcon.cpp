@@ -27,26 +27,45 @@ QString imageFile(const QString& imageName)
 
 } // namespace
 
+namespace {
+
+struct ResolvedIcon {
+    QString name;
+    QIcon icon;
+};
+
+// Each icon word is looked up among the files once per process: rows that draw an icon ask for
+// it every time they are painted.
+ResolvedIcon resolvedIcon(const QString& word)
+{
+    static QMutex mutex;
+    static QHash<QString, ResolvedIcon> resolved;
+    const QMutexLocker locker(&mutex);
+    const auto found = resolved.constFind(word);
+    if (found != resolved.constEnd()) {
+        return *found;
+    }
+    const QString own = QStringLiteral("Language/file_type_") + word;
+    QString file = imageFile(own);
+    const QString name = file.isEmpty() ? kDefaultImage : own;
+    if (file.isEmpty()) {
+        file = imageFile(kDefaultImage);
+    }
+    const ResolvedIcon icon { name, file.isEmpty() ? QIcon() : QIcon(file) };
+    resolved.insert(word, icon);
+    return icon;
+}
+
+} // namespace
+
 QString Language::iconImageName() const
 {
-    const QString name = QStringLiteral("Language/file_type_") + iconWord();
-    return imageFile(name).isEmpty() ? kDefaultImage : name;
+    return resolvedIcon(iconWord()).name;
 }
 
 QIcon Language::iconImage() const
 {
-    static QMutex mutex;
-    static QHash<QString, QIcon> cache;
-    const QString name = iconImageName();
-    const QMutexLocker locker(&mutex);
-    const auto found = cache.constFind(name);
-    if (found != cache.constEnd()) {
-        return *found;
-    }
-    const QString file = imageFile(name);
-    const QIcon icon = file.isEmpty() ? QIcon() : QIcon(file);
-    cache.insert(name, icon);
-    return icon;
+    return resolvedIcon(iconWord()).icon;
 }
 
 } // namespace brindlet

@@ -1,10 +1,18 @@
 #include "foundation/security/Crypto.h"
 
+#include "foundation/Utf8.h"
+
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <QChar>
+
 #include <algorithm>
+#include <array>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace plimsworth {
 
@@ -112,6 +120,111 @@ Digest Crypto::digest(Algorithm algorithm, const QByteArray& bytes)
     unsigned int length = 0;
     // A one-shot digest: one update with all the bytes (none for an empty input).
     EVP_Digest(bytes.constData(), size_t(bytes.size()), bytesOf(out), &length, hashFunction(algorithm), nullptr);
+    out.truncate(qsizetype(length));
+    return Digest(out);
+}
+
+namespace {
+
+struct DigestContextDeleter {
+    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
+};
+
+// The UTF-8 parts of a text, encoded on a thread of their own a few parts ahead of the reader.
+class EncodedParts {
+public:
+    // UTF-16 units per part: half a megabyte of text, encoded in one go on one thread.
+    static constexpr qsizetype partUnits = 256 * 1024;
+
+    explicit EncodedParts(QStringView text)
+        : m_text(text)
+        , m_encoder([this] { encodeAll(); })
+    {
+    }
+    ~EncodedParts()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopped = true;
+        }
+        m_changed.notify_all();
+        m_encoder.join();
+    }
+
+    // The next part, or std::nullopt once the text is done.
+    std::optional<QByteArray> next()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_read < m_written || m_finished; });
+        if (m_read == m_written) {
+            return std::nullopt;
+        }
+        QByteArray part = std::move(m_slots[m_read % m_slots.size()]);
+        ++m_read;
+        lock.unlock();
+        m_changed.notify_all();
+        return part;
+    }
+
+private:
+    void encodeAll()
+    {
+        qsizetype begin = 0;
+        while (begin < m_text.size()) {
+            qsizetype end = std::min(m_text.size(), begin + partUnits);
+            // A part never ends between the two halves of a surrogate pair.
+            if (end < m_text.size() && QChar::isHighSurrogate(m_text[end - 1].unicode())
+                && QChar::isLowSurrogate(m_text[end].unicode())) {
+                ++end;
+            }
+            QByteArray part = Utf8::encoded(m_text.sliced(begin, end - begin));
+            begin = end;
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [this] { return m_written - m_read < qsizetype(m_slots.size()) || m_stopped; });
+            if (m_stopped) {
+                return;
+            }
+            m_slots[m_written % m_slots.size()] = std::move(part);
+            ++m_written;
+            lock.unlock();
+            m_changed.notify_all();
+        }
+        {
+            const std::lock_guard lock(m_mutex);
+            m_finished = true;
+        }
+        m_changed.notify_all();
+    }
+
+    QStringView m_text;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::array<QByteArray, 4> m_slots;
+    qsizetype m_written = 0;
+    qsizetype m_read = 0;
+    bool m_finished = false;
+    bool m_stopped = false;
+    std::thread m_encoder; // last: it starts once everything above is in place
+};
+
+} // namespace
+
+Digest Crypto::digestOfText(Algorithm algorithm, QStringView text)
+{
+    if (text.size() <= EncodedParts::partUnits) {
+        return digest(algorithm, Utf8::encoded(text));
+    }
+    const std::unique_ptr<EVP_MD_CTX, DigestContextDeleter> context(EVP_MD_CTX_new());
+    if (!context || EVP_DigestInit_ex(context.get(), hashFunction(algorithm), nullptr) != 1) {
+        return digest(algorithm, Utf8::encoded(text));
+    }
+    EncodedParts parts(text);
+    while (const std::optional<QByteArray> part = parts.next()) {
+        EVP_DigestUpdate(context.get(), part->constData(), size_t(part->size()));
+    }
+    QByteArray out(EVP_MAX_MD_SIZE, Qt::Uninitialized);
+    unsigned int length = 0;
+    EVP_DigestFinal_ex(context.get(), bytesOf(out), &length);
     out.truncate(qsizetype(length));
     return Digest(out);
 }

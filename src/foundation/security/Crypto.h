@@ -21,6 +21,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 #include <cstdint>
 #include <optional>
@@ -73,6 +74,10 @@ public:
     static constexpr int tagSize = 16;
 
     static Digest digest(Algorithm algorithm, const QByteArray& bytes);
+    // The digest of the text's UTF-8 bytes (an unpaired surrogate as U+FFFD, as Utf8::encoded
+    // writes it). A long text is encoded a part at a time on another thread while the parts
+    // before it are hashed, so the bytes are never all held at once.
+    static Digest digestOfText(Algorithm algorithm, QStringView text);
 
     // Upper-case hexadecimal digests (32, 40, 64, 96 and 128 characters).
     static QString md5(const QByteArray& bytes);

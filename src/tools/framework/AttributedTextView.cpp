@@ -4,7 +4,11 @@
 #include "tools/framework/IncrementalTextFill.h"
 #include "ui-kit/TextStyle.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QFontDatabase>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
@@ -35,6 +39,12 @@ QString plainString(const QTextDocument& document)
     // The document always ends with a block separator that is not part of the text.
     raw.truncate(std::max<qsizetype>(0, document.characterCount() - 1));
     return raw;
+}
+
+// The text with "\n" line breaks, as a document holds it (not copied when it has no "\r").
+AttributedText unixOf(const AttributedText& text)
+{
+    return text.string.contains(QLatin1Char('\r')) ? text.withLineBreaks(plimsworth::LineBreak::lf) : text;
 }
 
 } // namespace
@@ -135,6 +145,10 @@ AttributedTextView::AttributedTextView(
     m_textView->setReadOnly(!isEditable);
     m_textView->document()->setDocumentMargin(6);
     layout->addWidget(m_textView);
+    // The document keeps no history of its own: restyling would fill it (TypingHistory instead).
+    m_textView->document()->setUndoRedoEnabled(false);
+    m_textView->installEventFilter(this);
+    m_textView->viewport()->installEventFilter(this); // the mouse's context menu comes there
     m_fill = new IncrementalTextFill(m_textView);
     connect(m_textView, &QPlainTextEdit::textChanged, this, &AttributedTextView::textDidChange);
     reload();
@@ -152,25 +166,39 @@ void AttributedTextView::reload()
 
 void AttributedTextView::showValue(const AttributedText& bound)
 {
-    // What is shown (or was typed) already: nothing to do, the selection stays.
-    if (!m_fill->isFilling() && bound == m_shown) {
+    // What is shown, on its way in (filled or put on in slices), or typed already: nothing to do,
+    // the selection stays.
+    if (bound == m_shown) {
         return;
     }
     m_lineBreak = plimsworth::dominantLineBreak(bound.string).value_or(plimsworth::LineBreak::lf);
-    // Other characters: filled (over several turns when long). The same characters: only runs
-    // that differ restyle them.
-    const bool sameCharacters = !m_fill->isFilling() && m_shown.string == bound.string;
-    std::optional<AttributedText> wanted;
-    if (sameCharacters) {
-        wanted = bound.normalized();
-        if (AttributedText::from(*m_textView->document()) == *wanted) {
-            m_shown = bound;
-            return;
+    ++m_generation; // slices of an older value stop
+    const AttributedText unix = unixOf(bound);
+    // The same characters as the value shown: its runs come off and the new ones go on, a slice
+    // per turn, and nothing else changes (the caret, the selection and the scroll position stay).
+    if (!m_fill->isFilling() && m_shown.string == bound.string) {
+        // An empty format takes a run off. Slices of an older value cut short may have left any
+        // mix of its runs and those before it: then every run comes off.
+        QList<QTextLayout::FormatRange> steps;
+        if (m_slicing) {
+            steps.append({ 0, int(unix.string.size()), QTextCharFormat() });
+        } else {
+            for (QTextLayout::FormatRange range : unixOf(m_shown).ranges) {
+                range.format = QTextCharFormat();
+                steps.append(range);
+            }
         }
+        steps.append(unix.ranges);
+        m_shown = bound;
+        restyleSlice(std::make_shared<const AttributedText>(AttributedText { unix.string, steps }), 0, m_generation);
+        return;
     }
+    // Other characters: filled (over several turns when long), keeping the caret, the selection
+    // and the scroll position where they still fit.
     m_shown = bound;
-    // Keep the caret, the selection and the scroll position: new highlights over the same
-    // characters are not an edit.
+    m_slicing = false;
+    m_history.clear();
+    m_documentText = unix.string;
     const QTextCursor before = m_textView->textCursor();
     const int scrolled = m_textView->verticalScrollBar()->value();
     const auto restore = [view = m_textView, anchor = before.anchor(), position = before.position(), scrolled] {
@@ -181,17 +209,11 @@ void AttributedTextView::showValue(const AttributedText& bound)
         view->setTextCursor(after);
         view->verticalScrollBar()->setValue(scrolled);
     };
+    QList<QTextLayout::FormatRange> ranges = unix.ranges;
+    std::sort(ranges.begin(), ranges.end(),
+        [](const QTextLayout::FormatRange& a, const QTextLayout::FormatRange& b) { return a.start < b.start; });
     m_applying = true;
-    if (wanted) {
-        wanted->restyle(*m_textView->document());
-        restore();
-    } else {
-        AttributedText unix
-            = bound.string.contains(QLatin1Char('\r')) ? bound.withLineBreaks(plimsworth::LineBreak::lf) : bound;
-        std::sort(unix.ranges.begin(), unix.ranges.end(),
-            [](const QTextLayout::FormatRange& a, const QTextLayout::FormatRange& b) { return a.start < b.start; });
-        m_fill->start(std::move(unix.string), std::move(unix.ranges), restore);
-    }
+    m_fill->start(unix.string, std::move(ranges), restore);
     m_applying = false;
 }
 
@@ -200,15 +222,135 @@ bool AttributedTextView::isFilling() const
     return m_fill->isFilling();
 }
 
+void AttributedTextView::restyleSlice(std::shared_ptr<const AttributedText> text, qsizetype from, quint64 generation)
+{
+    if (generation != m_generation) {
+        return;
+    }
+    const qsizetype end = std::min(text->ranges.size(), from + runsPerTurn);
+    m_applying = true;
+    QTextCursor cursor(m_textView->document());
+    cursor.beginEditBlock();
+    for (qsizetype i = from; i < end; ++i) {
+        const QTextLayout::FormatRange& range = text->ranges.at(i);
+        if (range.length <= 0 || range.start < 0 || range.start + range.length > text->string.size()) {
+            continue;
+        }
+        cursor.setPosition(range.start);
+        cursor.setPosition(range.start + range.length, QTextCursor::KeepAnchor);
+        if (range.format.properties().isEmpty()) {
+            cursor.setCharFormat(range.format);
+        } else {
+            cursor.mergeCharFormat(range.format);
+        }
+    }
+    cursor.endEditBlock();
+    m_applying = false;
+    m_slicing = end < text->ranges.size();
+    if (m_slicing) {
+        QPointer<AttributedTextView> self(this);
+        plimsworth::runOnMainQueue([self, text = std::move(text), end, generation] {
+            if (self) {
+                self->restyleSlice(text, end, generation);
+            }
+        });
+    }
+}
+
 void AttributedTextView::textDidChange()
 {
     if (m_applying || m_fill->isFilling()) {
         return;
     }
+    // The user's edit: whatever was being put on no longer fits the characters (and the value
+    // read back below is what the document holds).
+    ++m_generation;
+    m_slicing = false;
     // The document knows only "\n": the text's own line break goes back in.
     const AttributedText typed = AttributedText::from(*m_textView->document());
+    if (!m_replaying) {
+        m_history.record(TypingHistory::between(m_documentText, typed.string));
+    }
+    m_documentText = typed.string;
     m_shown = m_lineBreak == plimsworth::LineBreak::lf ? typed : typed.withLineBreaks(m_lineBreak);
     m_attributedText.set(m_shown);
+}
+
+bool AttributedTextView::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched != m_textView && watched != m_textView->viewport()) || m_textView->isReadOnly()) {
+        return QWidget::eventFilter(watched, event);
+    }
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool undo = key->matches(QKeySequence::Undo);
+        const bool redo = key->matches(QKeySequence::Redo);
+        if (!undo && !redo) {
+            break;
+        }
+        // The pane takes the keys before any shortcut of the window, and answers them itself.
+        event->accept();
+        if (event->type() == QEvent::KeyPress) {
+            undo ? undoTyping() : redoTyping();
+        }
+        return true;
+    }
+    case QEvent::ContextMenu:
+        showContextMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void AttributedTextView::undoTyping()
+{
+    if (const std::optional<TypingHistory::Edit> step = m_history.undo()) {
+        replace(step->position, step->added.size(), step->removed);
+    }
+}
+
+void AttributedTextView::redoTyping()
+{
+    if (const std::optional<TypingHistory::Edit> step = m_history.redo()) {
+        replace(step->position, step->removed.size(), step->added);
+    }
+}
+
+void AttributedTextView::replace(qsizetype position, qsizetype length, const QString& with)
+{
+    if (m_fill->isFilling() || position + length > m_documentText.size()) {
+        return;
+    }
+    QTextCursor cursor(m_textView->document());
+    cursor.setPosition(int(position));
+    cursor.setPosition(int(position + length), QTextCursor::KeepAnchor);
+    m_replaying = true;
+    cursor.beginEditBlock();
+    cursor.insertText(with); // an edit of the user's: it reaches the binding
+    cursor.endEditBlock();
+    m_replaying = false;
+    m_textView->setTextCursor(cursor);
+    m_textView->ensureCursorVisible();
+}
+
+void AttributedTextView::showContextMenu(const QPoint& position)
+{
+    QMenu* menu = m_textView->createStandardContextMenu(m_textView->viewport()->mapFromGlobal(position));
+    for (QAction* action : menu->actions()) {
+        const bool undo = action->objectName() == QLatin1String("edit-undo");
+        if (undo || action->objectName() == QLatin1String("edit-redo")) {
+            disconnect(action, &QAction::triggered, nullptr, nullptr);
+            action->setEnabled(undo ? m_history.canUndo() : m_history.canRedo());
+            connect(action, &QAction::triggered, this,
+                undo ? &AttributedTextView::undoTyping : &AttributedTextView::redoTyping);
+        }
+    }
+    menu->exec(position);
+    delete menu;
 }
 
 } // namespace brindlet

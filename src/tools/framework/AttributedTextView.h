@@ -1,12 +1,15 @@
 #pragma once
 
 #include "foundation/LineBreaks.h"
+#include "tools/framework/TypingHistory.h"
 #include "ui-kit/Binding.h"
 
 #include <QList>
 #include <QString>
 #include <QTextLayout>
 #include <QWidget>
+
+#include <memory>
 
 class QTextDocument;
 class QPlainTextEdit;
@@ -45,12 +48,19 @@ public:
 // with 6 points of inset. Typing (when editable) writes the text and its attributes to the
 // binding, with the line break the bound text uses most ("\r\n" text stays "\r\n"); a new value from outside replaces
 // the content one main-queue turn after reload(), and an equal value leaves the view (and its selection) untouched.
-// Coloured panes (matches, differences) use it. A long text goes in over several turns of the main
-// queue (IncrementalTextFill), so the window keeps running.
+// A long text goes in over several turns of the main queue (IncrementalTextFill), and new runs
+// over the same characters are put on a slice of runsPerTurn at a time, one slice per main-queue
+// turn, so that neither a huge text nor a huge highlight (a regex over megabytes) holds the
+// window; a newer value or the user's typing stops the slices of an older one.
+// Undo and redo (Ctrl+Z, Ctrl+Shift+Z, the context menu) take back and make again what the user
+// typed (TypingHistory); runs put on never enter that history.
+// Coloured panes (matches, differences) use it.
 class AttributedTextView : public QWidget {
     Q_OBJECT
 public:
     AttributedTextView(plimsworth::Binding<AttributedText> attributedText, bool isEditable, QWidget* parent = nullptr);
+
+    static constexpr qsizetype runsPerTurn = 2000;
 
     // Shows the bound value on the next turn of the main queue, if it differs from the shown one.
     void reload();
@@ -60,16 +70,35 @@ public:
     // Whether a long text is still going into the view (over several turns of the main queue).
     bool isFilling() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void showValue(const AttributedText& bound);
+    // Takes back the last step typed, or makes the last one taken back again.
+    void undoTyping();
+    void redoTyping();
+    void replace(qsizetype position, qsizetype length, const QString& with);
+    void showContextMenu(const QPoint& position);
     void textDidChange();
+    // Puts runs [from, end) of `text` (line breaks as "\n") over the document, then schedules
+    // the next slice; `generation` tells a slice of an outdated value.
+    void restyleSlice(std::shared_ptr<const AttributedText> text, qsizetype from, quint64 generation);
 
     plimsworth::Binding<AttributedText> m_attributedText;
     QPlainTextEdit* m_textView = nullptr;
     IncrementalTextFill* m_fill = nullptr;
-    // The value shown, or typed since.
+    // The value shown (or on its way in: filled or put on in slices), or typed since.
     AttributedText m_shown;
     bool m_applying = false;
+    // Tells the slices of the value being put on from those of an outdated one.
+    quint64 m_generation = 0;
+    // Whether slices of m_shown are still to come.
+    bool m_slicing = false;
+    // What the user typed, and the document's characters it was measured against.
+    TypingHistory m_history;
+    QString m_documentText;
+    bool m_replaying = false;
     // The line break of the bound text, given back to what typing writes.
     plimsworth::LineBreak m_lineBreak = plimsworth::LineBreak::lf;
 };

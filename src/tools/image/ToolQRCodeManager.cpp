@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace brindlet {
@@ -132,19 +133,27 @@ ToolQRCodeManager::Rendered ToolQRCodeManager::render(
     const int modules = code->width + 2 * quietZone;
     // Not premultiplied, so a half-transparent colour keeps its exact components.
     QImage image(modules * module, modules * module, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
     const QRgb dark = color.rgba();
-    for (int y = 0; y < code->width; ++y) {
-        for (int x = 0; x < code->width; ++x) {
-            if ((code->data[y * code->width + x] & 1) == 0) {
-                continue;
+    const QRgb clear = qRgba(0, 0, 0, 0);
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const std::size_t rowBytes = std::size_t(image.width()) * sizeof(QRgb);
+    // Each row of modules is drawn into one line of pixels, which the rest of its pixel rows copy.
+    for (int y = 0; y < modules; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(bits + qsizetype(y) * module * stride);
+        std::fill(line, line + image.width(), clear);
+        const int codeRow = y - quietZone;
+        if (codeRow >= 0 && codeRow < code->width) {
+            const unsigned char* cells = code->data + qsizetype(codeRow) * code->width;
+            for (int x = 0; x < code->width; ++x) {
+                if ((cells[x] & 1) != 0) {
+                    QRgb* left = line + (x + quietZone) * module;
+                    std::fill(left, left + module, dark);
+                }
             }
-            const int left = (x + quietZone) * module;
-            const int top = (y + quietZone) * module;
-            for (int row = top; row < top + module; ++row) {
-                auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
-                std::fill(line + left, line + left + module, dark);
-            }
+        }
+        for (int row = 1; row < module; ++row) {
+            std::memcpy(bits + (qsizetype(y) * module + row) * stride, line, rowBytes);
         }
     }
     return { image, QString() };

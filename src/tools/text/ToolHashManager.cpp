@@ -74,15 +74,15 @@ QString ToolHashManager::digest(Hash hash, const QString& text)
     case Hash::none:
         return text;
     case Hash::md5:
-        return Crypto::md5(plimsworth::Utf8::encoded(text));
+        return Crypto::digestOfText(Crypto::Algorithm::md5, text).hexString();
     case Hash::sha1:
-        return Crypto::sha1(plimsworth::Utf8::encoded(text));
+        return Crypto::digestOfText(Crypto::Algorithm::sha1, text).hexString();
     case Hash::sha256:
-        return Crypto::sha256(plimsworth::Utf8::encoded(text));
+        return Crypto::digestOfText(Crypto::Algorithm::sha256, text).hexString();
     case Hash::sha384:
-        return Crypto::sha384(plimsworth::Utf8::encoded(text));
+        return Crypto::digestOfText(Crypto::Algorithm::sha384, text).hexString();
     case Hash::sha512:
-        return Crypto::sha512(plimsworth::Utf8::encoded(text));
+        return Crypto::digestOfText(Crypto::Algorithm::sha512, text).hexString();
     }
     return text;
 }

@@ -1,6 +1,10 @@
 #include "tools/text/ToolRegexManager.h"
 
+#include <QPromise>
 #include <QTextCharFormat>
+#include <QThreadPool>
+
+#include <array>
 
 namespace brindlet {
 
@@ -12,6 +16,25 @@ QString rangeId(const plimsworth::TextRange& range)
 {
     return QStringLiteral("{%1, %2}").arg(range.location).arg(range.length);
 }
+
+constexpr int paletteSize = ToolRegexEvaluation::groupColorCount;
+
+// The group colours, made once.
+const std::array<plimsworth::Color, paletteSize>& groupColors()
+{
+    static const std::array<plimsworth::Color, paletteSize> colors = [] {
+        std::array<plimsworth::Color, paletteSize> made;
+        const QStringList& hexes = plimsworth::Color::flatHashHexes();
+        for (int i = 0; i < paletteSize; ++i) {
+            made[std::size_t(i)] = plimsworth::Color(hexes.at(i % hexes.size()));
+        }
+        return made;
+    }();
+    return colors;
+}
+
+// Building the results looks at the clock once per so many matches.
+constexpr qsizetype matchesBetweenClockReads = 1024;
 
 } // namespace
 
@@ -31,8 +54,66 @@ QString ToolRegexMatch::id() const
 
 plimsworth::Color ToolRegexMatch::color(int index)
 {
-    const QStringList& hexes = plimsworth::Color::flatHashHexes();
-    return plimsworth::Color(hexes.at(index % hexes.size()));
+    return groupColors()[std::size_t(index % paletteSize)];
+}
+
+ToolRegexEvaluation::GroupFormats ToolRegexEvaluation::groupFormats()
+{
+    GroupFormats formats;
+    for (int i = 0; i < paletteSize; ++i) {
+        const plimsworth::Color& color = groupColors()[std::size_t(i)];
+        formats[std::size_t(i)].setBackground(color.toQColor());
+        formats[std::size_t(i)].setForeground(ToolRegexMatch::textColor(color));
+    }
+    return formats;
+}
+
+ToolRegexEvaluation ToolRegexEvaluation::run(const QString& pattern, RegularExpression::Options options,
+    const QString& characters, std::chrono::steady_clock::time_point deadline, const GroupFormats& formats)
+{
+    ToolRegexEvaluation evaluation;
+    const auto expression = RegularExpression::compile(pattern, options);
+    if (!expression) {
+        return evaluation;
+    }
+    evaluation.compiled = true;
+    std::optional<QList<plimsworth::TextMatch>> found = expression->matches(characters, deadline);
+    if (!found) {
+        evaluation.timedOut = true;
+        return evaluation;
+    }
+    const auto& colors = groupColors();
+    evaluation.matches.reserve(found->size());
+    evaluation.highlights.reserve(found->size() * (expression->numberOfCaptureGroups() + 1));
+    for (qsizetype i = 0; i < found->size(); ++i) {
+        if (i % matchesBetweenClockReads == 0 && i > 0 && std::chrono::steady_clock::now() >= deadline) {
+            return ToolRegexEvaluation { .compiled = true, .timedOut = true, .matches = {}, .highlights = {} };
+        }
+        const plimsworth::TextMatch& result = found->at(i);
+        ToolRegexMatch match;
+        match.index = int(i);
+        match.groups.reserve(result.numberOfRanges());
+        for (int k = 0; k < result.numberOfRanges(); ++k) {
+            const plimsworth::TextRange range = result.range(k);
+            if (!range.isFound()) {
+                continue; // a group that took no part in this match
+            }
+            const std::size_t style = std::size_t(k % paletteSize);
+            match.groups.append({ k, range, colors[style], result.text(characters, k) });
+            // Later groups are applied later, so a capture group shows over the whole match.
+            QTextLayout::FormatRange format;
+            format.start = int(range.location);
+            format.length = int(range.length);
+            format.format = formats[style];
+            evaluation.highlights.append(std::move(format));
+        }
+        evaluation.matches.append(std::move(match));
+    }
+    found.reset();
+    if (std::chrono::steady_clock::now() >= deadline) {
+        return ToolRegexEvaluation { .compiled = true, .timedOut = true, .matches = {}, .highlights = {} };
+    }
+    return evaluation;
 }
 
 QColor ToolRegexMatch::textColor(const plimsworth::Color& background)
@@ -107,52 +188,49 @@ void ToolRegexManager::setOption(RegularExpression::Option option, bool on)
     emit optionsChanged();
 }
 
-void ToolRegexManager::evaluate()
+QFuture<void> ToolRegexManager::evaluate()
 {
-    const auto expression = RegularExpression::compile(m_pattern, m_options);
-    if (!expression) {
+    const std::uint64_t run = ++m_latestRun;
+    const QString characters = m_text.string;
+    const auto deadline = std::chrono::steady_clock::now() + m_timeLimit;
+    // The text colours follow the appearance, which is read here on the main thread.
+    const ToolRegexEvaluation::GroupFormats formats = ToolRegexEvaluation::groupFormats();
+    if (characters.size() < backgroundThreshold) {
+        store(ToolRegexEvaluation::run(m_pattern, m_options, characters, deadline, formats), characters);
+        return QtFuture::makeReadyFuture();
+    }
+    auto promise = std::make_shared<QPromise<ToolRegexEvaluation>>();
+    QFuture<ToolRegexEvaluation> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start(
+        [promise, pattern = m_pattern, options = m_options, characters, deadline, formats] {
+            promise->addResult(ToolRegexEvaluation::run(pattern, options, characters, deadline, formats));
+            promise->finish();
+        });
+    return future.then(this, [this, run, characters](ToolRegexEvaluation evaluation) {
+        // A newer run, or other characters, make these results stale.
+        if (run == m_latestRun && characters == m_text.string) {
+            store(std::move(evaluation), characters);
+        }
+    });
+}
+
+void ToolRegexManager::store(ToolRegexEvaluation&& evaluation, const QString& characters)
+{
+    if (!evaluation.compiled) {
         return; // keep the last matches and highlights
     }
-    const QString characters = m_text.string;
-    const std::optional<QList<plimsworth::TextMatch>> found = expression->matches(characters, m_timeLimit);
-    const bool timedOut = !found.has_value();
-
-    QList<Match> matches;
-    AttributedText highlighted = AttributedText::plain(characters);
-    if (found) {
-        matches.reserve(found->size());
-        for (qsizetype i = 0; i < found->size(); ++i) {
-            const plimsworth::TextMatch& result = found->at(i);
-            Match match;
-            match.index = int(i);
-            for (int k = 0; k < result.numberOfRanges(); ++k) {
-                const plimsworth::TextRange range = result.range(k);
-                if (!range.isFound()) {
-                    continue; // a group that took no part in this match
-                }
-                const Match::Group group { k, range, Match::color(k), result.text(characters, k) };
-                match.groups.append(group);
-                // Later groups are applied later, so a capture group shows over the whole match.
-                QTextLayout::FormatRange format;
-                format.start = int(range.location);
-                format.length = int(range.length);
-                format.format.setBackground(group.color.toQColor());
-                format.format.setForeground(ToolRegexMatch::textColor(group.color));
-                highlighted.ranges.append(format);
-            }
-            matches.append(std::move(match));
-        }
-    }
-
-    const bool changed = matches != m_matches || timedOut != m_timedOut;
-    m_matches = std::move(matches);
-    m_timedOut = timedOut;
+    const bool changed = evaluation.matches != m_matches || evaluation.timedOut != m_timedOut;
+    m_matches = std::move(evaluation.matches);
+    m_timedOut = evaluation.timedOut;
     if (changed) {
         emit matchesChanged();
     }
     if (m_matches.isEmpty()) {
         clearHighlights();
     } else {
+        AttributedText highlighted = AttributedText::plain(characters);
+        highlighted.ranges = std::move(evaluation.highlights);
         storeText(highlighted);
     }
 }

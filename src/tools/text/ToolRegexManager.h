@@ -5,11 +5,16 @@
 #include "tools/framework/AttributedTextView.h"
 #include "ui-kit/Color.h"
 
+#include <QFuture>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QTextCharFormat>
 
+#include <array>
 #include <chrono>
+#include <cstdint>
+#include <optional>
 
 namespace brindlet {
 
@@ -46,11 +51,34 @@ struct ToolRegexMatch {
     static constexpr double minimumTextContrast = 4.5;
 };
 
+// One run of a pattern over a text, made apart from the model so that it can run on any thread:
+// the matches and the highlights they give, or nothing when the pattern does not compile, or
+// `timedOut` when the run (matching and building the results) passed its deadline.
+struct ToolRegexEvaluation {
+    static constexpr int groupColorCount = 14;
+    // The highlight of each group colour: the colour behind the text and a text colour readable
+    // on it (ToolRegexMatch::textColor) in the current appearance. Made on the main thread.
+    using GroupFormats = std::array<QTextCharFormat, groupColorCount>;
+    static GroupFormats groupFormats();
+
+    bool compiled = false;
+    bool timedOut = false;
+    QList<ToolRegexMatch> matches;
+    QList<QTextLayout::FormatRange> highlights;
+
+    static ToolRegexEvaluation run(const QString& pattern, plimsworth::RegularExpression::Options options,
+        const QString& characters, std::chrono::steady_clock::time_point deadline,
+        const GroupFormats& formats = groupFormats());
+};
+
 // The Regex tool's model: the pattern, the text (with the highlights of the last run), the
 // matches and the option bits. One shared instance for the life of the process; nothing stored.
 //
-// Matching (evaluate()) runs on the main thread, but never for longer than `timeLimit`: a pattern
-// that would backtrack for ages is stopped, its highlights are cleared and `timedOut` is set.
+// A run (evaluate()) never takes longer than `timeLimit`, matching and building the results
+// together: a pattern that would backtrack for ages, or one with more matches than can be listed
+// in time, is stopped, its highlights are cleared and `timedOut` is set. A text of
+// backgroundThreshold units or more is matched on a worker thread and the results stored on the
+// main queue, unless a newer run started meanwhile; a shorter one is matched at once.
 // scheduleEvaluate() runs it 0.5 s after the last request; the page requests it when it is shown
 // and whenever the pattern, the text's characters or the options change (never for a change of
 // highlights alone).
@@ -62,6 +90,8 @@ public:
 
     static constexpr double evaluateDelay = 0.5;
     static constexpr std::chrono::milliseconds defaultTimeLimit { 1000 };
+    // Texts of at least this many UTF-16 units are matched on a worker thread.
+    static constexpr qsizetype backgroundThreshold = 64 * 1024;
 
     static ToolRegexManager& shared();
 
@@ -83,8 +113,9 @@ public:
     void setTimeLimit(std::chrono::milliseconds limit) { m_timeLimit = limit; }
 
     // Runs the pattern over the whole text: stores the matches and the re-highlighted text. A
-    // pattern that does not compile changes nothing.
-    void evaluate();
+    // pattern that does not compile changes nothing. The future finishes on the main thread once
+    // the results are stored (or dropped for a newer run's).
+    QFuture<void> evaluate();
     // Removes every background colour from the text.
     void clearHighlights();
     // evaluate() 0.5 s from now; each call restarts the wait.
@@ -107,6 +138,7 @@ signals:
 
 private:
     void storeText(const AttributedText& text);
+    void store(ToolRegexEvaluation&& evaluation, const QString& characters);
 
     QString m_pattern;
     AttributedText m_text;
@@ -115,6 +147,7 @@ private:
     bool m_timedOut = false;
     std::chrono::milliseconds m_timeLimit = defaultTimeLimit;
     plimsworth::Debouncer m_debouncer { evaluateDelay };
+    std::uint64_t m_latestRun = 0;
 };
 
 } // namespace brindlet

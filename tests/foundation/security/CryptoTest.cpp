@@ -1,5 +1,7 @@
 #include "foundation/security/Crypto.h"
 
+#include "foundation/Utf8.h"
+
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
@@ -69,6 +71,34 @@ TEST(CryptoDigest, LengthsPerAlgorithm)
     EXPECT_EQ(Crypto::sha256(input).size(), 64);
     EXPECT_EQ(Crypto::sha384(input).size(), 96);
     EXPECT_EQ(Crypto::sha512(input).size(), 128);
+}
+
+TEST(CryptoDigest, TextDigestEqualsTheDigestOfItsUtf8BytesAcrossParts)
+{
+    // Long texts are hashed a part at a time (a part is 256 Ki UTF-16 units): the digest must
+    // not depend on where the parts end.
+    constexpr qsizetype part = 256 * 1024;
+    const QString pair = QStringLiteral("\U0001F469"); // two UTF-16 units
+    const auto filled = [](qsizetype units, QChar with) { return QString(units, with); };
+    const struct {
+        const char* name;
+        QString text;
+    } cases[] = {
+        { "empty", QString() },
+        { "short", QStringLiteral("héllo wörld ✓") },
+        { "exactly one part", filled(part, u'a') },
+        { "a pair across the first edge", filled(part - 1, u'a') + pair + filled(10, u'b') },
+        { "a lone high surrogate at the edge", filled(part - 1, u'a') + QChar(0xD800) + filled(10, u'b') },
+        { "a lone low surrogate after the edge", filled(part, u'a') + QChar(0xDC00) + QStringLiteral("é") },
+        { "many parts of mixed widths", QStringLiteral("aé✓").repeated(part) + pair.repeated(part / 3) },
+    };
+    for (const Crypto::Algorithm algorithm : { Crypto::Algorithm::md5, Crypto::Algorithm::sha256 }) {
+        for (const auto& c : cases) {
+            EXPECT_EQ(
+                Crypto::digestOfText(algorithm, c.text), Crypto::digest(algorithm, plimsworth::Utf8::encoded(c.text)))
+                << c.name;
+        }
+    }
 }
 
 TEST(CryptoHex, RendersBytesAsUpperCaseHex)

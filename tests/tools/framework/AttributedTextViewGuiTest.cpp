@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QKeySequence>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextCursor>
@@ -136,7 +137,145 @@ AttributedText colouredLines(qsizetype units)
     return text;
 }
 
+// `count` one-character runs in `colour`, on every other character of a text of 2 * count.
+AttributedText manyRuns(int count, const QColor& colour)
+{
+    AttributedText text { QString(2 * count, QLatin1Char('a')), {} };
+    QTextCharFormat format;
+    format.setBackground(colour);
+    for (int i = 0; i < count; ++i) {
+        text.ranges.append({ 2 * i, 1, format });
+    }
+    return text;
+}
+
+// The background colour the document shows at each character (invalid where there is none).
+QList<QColor> backgrounds(const QPlainTextEdit& view)
+{
+    QList<QColor> shown;
+    const AttributedText text = AttributedText::from(*view.document());
+    shown.resize(text.string.size());
+    for (const QTextLayout::FormatRange& range : text.ranges) {
+        for (int i = range.start; i < range.start + range.length; ++i) {
+            shown[i] = range.format.background().style() == Qt::NoBrush ? QColor() : range.format.background().color();
+        }
+    }
+    return shown;
+}
+
+// The background colour of the character at `position` (invalid where there is none).
+QColor backgroundAt(const QPlainTextEdit& view, int position)
+{
+    QTextCursor cursor(view.document());
+    cursor.setPosition(position + 1); // the format of the character before the cursor
+    const QBrush brush = cursor.charFormat().background();
+    return brush.style() == Qt::NoBrush ? QColor() : brush.color();
+}
+
 } // namespace
+
+TEST(AttributedTextView, ManyRunsGoOnInSlicesAndTheNewestValueWins)
+{
+    const int count = int(AttributedTextView::runsPerTurn) * 3;
+    AttributedText value = manyRuns(count, Qt::red);
+    AttributedTextView view(Binding<AttributedText>::to(value), false);
+    view.show();
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return backgroundAt(*view.textView(), 2 * count - 2) == QColor(Qt::red); }));
+
+    // New runs over the same characters: the old runs come off and the new go on a slice per
+    // turn, so after one turn the end of the text still shows the old ones.
+    value = manyRuns(count, Qt::blue);
+    view.reload();
+    QCoreApplication::sendPostedEvents(); // one turn
+    EXPECT_EQ(backgroundAt(*view.textView(), 2 * count - 2), QColor(Qt::red));
+
+    // A newer value before the slices are done: it is the one shown in the end, with no run of
+    // the older values left over.
+    value = manyRuns(count / 2, Qt::green);
+    value.string = QString(2 * count, QLatin1Char('a'));
+    view.reload();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return backgroundAt(*view.textView(), count - 2) == QColor(Qt::green); }));
+    testsupport::drainMainQueue(10);
+    const QList<QColor> shown = backgrounds(*view.textView());
+    for (int i = 0; i < 2 * count; ++i) {
+        const QColor expected = i % 2 == 0 && i < count ? QColor(Qt::green) : QColor();
+        ASSERT_EQ(shown.at(i), expected) << i;
+    }
+}
+
+TEST(AttributedTextView, TypingStopsTheSlicesOfAValueItNoLongerFits)
+{
+    const int count = int(AttributedTextView::runsPerTurn) * 3;
+    AttributedText value = AttributedText::plain(QString(2 * count, QLatin1Char('a')));
+    AttributedTextView view(Binding<AttributedText>::to(value), true);
+    view.show();
+    testsupport::drainMainQueue();
+    value = manyRuns(count, Qt::red);
+    view.reload();
+    QCoreApplication::sendPostedEvents(); // the first slice
+    QTextCursor cursor = view.textView()->textCursor();
+    cursor.setPosition(0);
+    view.textView()->setTextCursor(cursor);
+    QTest::keyClicks(view.textView(), QStringLiteral("X"));
+    testsupport::drainMainQueue(10);
+    // The bound value is what was typed; the runs of the older value stopped after the slice
+    // that was on before the key.
+    EXPECT_EQ(value.string, QStringLiteral("X") + QString(2 * count, QLatin1Char('a')));
+    EXPECT_EQ(backgrounds(*view.textView()).mid(1).count(QColor(Qt::red)), AttributedTextView::runsPerTurn);
+}
+
+namespace {
+
+// Presses the platform's keys for a standard action.
+void press(QWidget& widget, QKeySequence::StandardKey action)
+{
+    const QKeyCombination keys = QKeySequence(action)[0];
+    QTest::keyClick(&widget, keys.key(), keys.keyboardModifiers());
+}
+
+} // namespace
+
+TEST(AttributedTextView, UndoTakesBackTypingAndNeverTheRunsPutOn)
+{
+    const int count = int(AttributedTextView::runsPerTurn) * 3;
+    const QString original(2 * count, QLatin1Char('a'));
+    AttributedText value = AttributedText::plain(original);
+    AttributedTextView view(Binding<AttributedText>::to(value), true);
+    view.show();
+    testsupport::drainMainQueue();
+    QTextCursor cursor = view.textView()->textCursor();
+    cursor.setPosition(0);
+    view.textView()->setTextCursor(cursor);
+    QTest::keyClicks(view.textView(), QStringLiteral("XY"));
+    const QString typed = value.string;
+    ASSERT_EQ(typed, QStringLiteral("XY") + original);
+
+    // The owner colours what was typed, a slice per turn (as the regex pane does after a key).
+    const auto colour = [&](const QColor& with) {
+        const QString characters = value.string;
+        value = manyRuns(count, with);
+        value.string = characters;
+        view.reload();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return backgroundAt(*view.textView(), 2 * count - 2) == with; }));
+        testsupport::drainMainQueue(10);
+    };
+    colour(Qt::red);
+
+    // One undo key takes the typing back (not a slice of colour), and the binding hears it.
+    press(*view.textView(), QKeySequence::Undo);
+    EXPECT_TRUE(value.string == original) << value.string.left(8).toStdString();
+    EXPECT_TRUE(view.textView()->toPlainText() == original);
+
+    // Colouring between the undo and the redo leaves the redo in place.
+    colour(Qt::blue);
+    press(*view.textView(), QKeySequence::Redo);
+    EXPECT_TRUE(value.string == typed) << value.string.left(8).toStdString();
+    // Nothing before the typing: another undo leaves the first text, and nothing else is undone.
+    press(*view.textView(), QKeySequence::Undo);
+    press(*view.textView(), QKeySequence::Undo);
+    EXPECT_TRUE(value.string == original) << value.string.left(8).toStdString();
+}
 
 TEST(AttributedTextView, ALongTextGoesInOverSeveralTurnsWithItsRunsAndANewValueReplacesIt)
 {

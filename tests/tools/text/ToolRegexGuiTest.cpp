@@ -12,10 +12,10 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextBlock>
-#include <QPlainTextEdit>
 
 #include <chrono>
 
@@ -104,6 +104,12 @@ TEST(ToolRegexView, TypingHighlightsAndListsTheMatchesHalfASecondLater)
     EXPECT_TRUE(manager.matches().isEmpty());
     EXPECT_FALSE(page.matchesSection()->isVisibleTo(&page));
     EXPECT_EQ(backgroundShownAt(page, 1), QString());
+
+    // The undo keys in the text take back what was typed, not the highlights put on and taken
+    // off since.
+    const QKeyCombination undo = QKeySequence(QKeySequence::Undo)[0];
+    QTest::keyClick(page.textView()->textView(), undo.key(), undo.keyboardModifiers());
+    EXPECT_EQ(manager.text().string, QString());
 }
 
 TEST(ToolRegexView, PasteIntoTheTextReplacesItAndMatchingFollows)

@@ -1,5 +1,6 @@
 #include "tools/text/ToolRegex.h"
 #include "foundation/Scheduler.h"
+#include "support/TestSupport.h"
 #include "ui-kit/Appearance.h"
 
 #include <gtest/gtest.h>
@@ -281,4 +282,51 @@ TEST(ToolRegex, OptionTitlesAndHelp)
         EXPECT_EQ(ToolRegexManager::help(table[i].option), QString::fromUtf8(table[i].help));
     }
     EXPECT_EQ(ToolRegexManager::title(RegularExpression::Option(128)), QString());
+}
+
+TEST(ToolRegex, ALongTextIsMatchedOffTheMainThreadAndStaleResultsAreDropped)
+{
+    ToolRegexManager manager;
+    // "ab" repeated past the size from which a run leaves the main thread.
+    const QString text = QStringLiteral("ab").repeated(ToolRegexManager::backgroundThreshold);
+    manager.setCharacters(text);
+    manager.setPattern(QStringLiteral("(a)b"));
+    QFuture<void> first = manager.evaluate();
+    // Nothing is stored within the call: the results come back on the main queue.
+    EXPECT_TRUE(manager.matches().isEmpty());
+    // The characters change before the run is back: its results no longer fit and are dropped;
+    // the run for the new characters stores its own.
+    manager.setCharacters(QStringLiteral("x") + text);
+    QFuture<void> second = manager.evaluate();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return first.isFinished() && second.isFinished(); }));
+    ASSERT_EQ(manager.matches().size(), ToolRegexManager::backgroundThreshold);
+    EXPECT_EQ(manager.matches().first().groups.at(0).range, (plimsworth::TextRange { 1, 2 }));
+    EXPECT_EQ(manager.matches().first().groups.at(1).range, (plimsworth::TextRange { 1, 1 }));
+    EXPECT_EQ(manager.text().string, QStringLiteral("x") + text);
+    EXPECT_EQ(manager.text().ranges.size(), 2 * ToolRegexManager::backgroundThreshold);
+    // Highlights made off the main thread carry the text colour readable on them, too.
+    const QTextCharFormat& whole = manager.text().ranges.first().format;
+    EXPECT_EQ(whole.foreground().color(), ToolRegexMatch::textColor(ToolRegexMatch::color(0)));
+    EXPECT_FALSE(manager.timedOut());
+}
+
+TEST(ToolRegex, TheTimeLimitCoversTheWholeRun)
+{
+    // A deadline already passed stops even a run with nothing slow about it; one far off lets it
+    // finish with every match and highlight.
+    const QString text = QStringLiteral("ab ").repeated(5000);
+    const auto now = std::chrono::steady_clock::now();
+    const ToolRegexEvaluation stopped
+        = ToolRegexEvaluation::run(QStringLiteral("(a)b"), 0, text, now - std::chrono::milliseconds(1));
+    EXPECT_TRUE(stopped.compiled);
+    EXPECT_TRUE(stopped.timedOut);
+    EXPECT_TRUE(stopped.matches.isEmpty());
+    EXPECT_TRUE(stopped.highlights.isEmpty());
+    const ToolRegexEvaluation finished
+        = ToolRegexEvaluation::run(QStringLiteral("(a)b"), 0, text, now + std::chrono::seconds(60));
+    EXPECT_FALSE(finished.timedOut);
+    EXPECT_EQ(finished.matches.size(), 5000);
+    EXPECT_EQ(finished.highlights.size(), 10000);
+    // A pattern that does not compile is no run at all.
+    EXPECT_FALSE(ToolRegexEvaluation::run(QStringLiteral("(a"), 0, text, now + std::chrono::seconds(60)).compiled);
 }

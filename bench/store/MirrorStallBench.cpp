@@ -9,6 +9,7 @@
 // in the folder), and "Sync Now". The wall time until the work is done is the iteration time.
 // The peer measured the same way is a plain copy of the exported folder (what the disk costs).
 #include "store/LibraryGenerator.h"
+#include "support/BenchTiming.h"
 #include "store/Mirror.h"
 
 #include "foundation/SyncMonitor.h"
@@ -69,16 +70,10 @@ private:
     qint64 m_longest = 0;
 };
 
-bool runUntil(const std::function<bool()>& done, int timeoutMs = 120000)
+// A mirror pass over the 10k library can take a while on a loaded machine.
+bool runUntil(const std::function<bool()>& done)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+    return benchsupport::processEventsUntil(done, 120000);
 }
 
 bool mirrorBusy()

@@ -7,6 +7,7 @@
 #include "app/MenuBarService.h"
 #include "app/TaskbarHints.h"
 #include "app/TrayStatusItem.h"
+#include "app/ViewTrace.h"
 #include "editors/web/AceEditorHost.h"
 #include "foundation/AppPaths.h"
 #include "foundation/Lifecycle.h"
@@ -138,6 +139,7 @@ int runApplication(int argc, char** argv, const LaunchHooks& hooks)
             plimsworth::NotificationCenter::shared().observe(name, &application, [name] { trace(name); });
         }
         application.installEventFilter(new InputTrace(&application));
+        application.installEventFilter(new ViewTrace(&trace, &application));
     }
     connectDesktop(application);
 

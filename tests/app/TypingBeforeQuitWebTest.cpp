@@ -8,16 +8,15 @@
 #include "store/Database.h"
 #include "store/Snippet.h"
 #include "store/SnippetDetail.h"
+#include "support/DesktopDriver.h"
 #include "support/RunningApp.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
-#include <QImage>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
@@ -44,46 +43,13 @@ int xdotool(const QStringList& arguments)
     return QProcess::execute(QStringLiteral("xdotool"), arguments);
 }
 
-QImage screen(const QRect& area)
-{
-    return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
-}
-
-bool flat(const QImage& shot)
-{
-    const QImage image = shot.convertToFormat(QImage::Format_RGB32);
-    const QRgb first = image.pixel(0, 0);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) != first)
-                return false;
-    return true;
-}
-
-// Waits until `area` shows something (not one flat colour) that stays the same for a moment: the
-// editor has loaded, shows its text, and has finished fading in.
-bool waitForSettled(const QRect& area)
-{
-    QImage last;
-    QElapsedTimer sinceLast;
-    return testsupport::waitUntil(
-        [&] {
-            if (!last.isNull() && sinceLast.elapsed() < 300)
-                return false;
-            const QImage now = screen(area);
-            const bool stable = !last.isNull() && now == last && !flat(now);
-            last = now;
-            sinceLast.restart();
-            return stable;
-        },
-        kTimeoutMs);
-}
-
 void saveShot(const char* name)
 {
     const QByteArray folder = qgetenv("BRINDLET_SHOTS_DIR");
     if (!folder.isEmpty())
-        screen(QRect(0, 0, 1300, 800)).save(QDir(QString::fromUtf8(folder)).filePath(QString::fromUtf8(name)));
+        QGuiApplication::primaryScreen()
+            ->grabWindow(0, 0, 0, 1300, 800)
+            .save(QDir(QString::fromUtf8(folder)).filePath(QString::fromUtf8(name)));
 }
 
 // Runs `work` with the store open in this process, closed again afterwards.
@@ -133,23 +99,39 @@ QString storedText()
 
 using testsupport::RunningApp;
 
-RunningApp startApp(QProcess& app)
-{
+// The program, started, and what it printed (its lifecycle and view trace).
+struct Program {
+    QProcess app;
     QByteArray output;
-    return testsupport::startApp(app, output, QStringLiteral(BRINDLET_BINARY), kTimeoutMs);
-}
+    RunningApp stopper { testsupport::startApp(app, output, QStringLiteral(BRINDLET_BINARY), kTimeoutMs) };
+    desktopdriver::TraceLines trace { app, output };
 
-// Opens the snippet with a click on its row, waits for its editor to show its text and puts the
-// caret at the end of the text.
-void openSnippet()
+    int editorsReady() { return trace.count(QStringLiteral("editorReady")); }
+    int editorsShown() { return trace.count(QStringLiteral("editorShown")); }
+};
+
+// Clicks into the editor and puts the caret at the end of the text.
+void toEndOfText()
 {
-    ASSERT_TRUE(waitForSettled(QRect(kFirstRow.x() - 80, kFirstRow.y() - 20, 200, 40))) << "the list never came up";
-    xdotool({ QStringLiteral("mousemove"), QString::number(kFirstRow.x()), QString::number(kFirstRow.y()),
-        QStringLiteral("click"), QStringLiteral("1") });
-    ASSERT_TRUE(waitForSettled(kEditorArea)) << "the editor never showed";
     xdotool({ QStringLiteral("mousemove"), QString::number(kEditorArea.center().x()),
         QString::number(kEditorArea.center().y()), QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("key"),
         QStringLiteral("ctrl+End") });
+}
+
+// Opens the snippet with a click on its row, waits for its editor to show its text and take the
+// mouse, and puts the caret at the end of the text.
+void openSnippet(Program& program)
+{
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return program.trace.last(QStringLiteral("rows snippetList ")).endsWith(QStringLiteral(": ") + kTitle); },
+        kTimeoutMs))
+        << "the list never came up";
+    const int editors = program.editorsShown();
+    xdotool({ QStringLiteral("mousemove"), QString::number(kFirstRow.x()), QString::number(kFirstRow.y()),
+        QStringLiteral("click"), QStringLiteral("1") });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return program.editorsShown() > editors; }, kTimeoutMs))
+        << "the editor never showed";
+    toEndOfText();
 }
 
 // The key names of `text` (letters and digits).
@@ -211,10 +193,10 @@ TEST(TypingBeforeQuit, EveryKeyTypedRightBeforeCtrlQIsInTheStore)
     ASSERT_NO_FATAL_FAILURE(storeSnippet());
     QString expected = kStart;
     for (int round = 0; round < 10; ++round) {
-        QProcess app;
-        const RunningApp stopper = startApp(app);
+        Program program;
+        QProcess& app = program.app;
         ASSERT_FALSE(HasFailure());
-        ASSERT_NO_FATAL_FAILURE(openSnippet());
+        ASSERT_NO_FATAL_FAILURE(openSnippet(program));
         if (round == 0)
             saveShot("typing-before-quit-open.png");
 
@@ -233,11 +215,16 @@ TEST(TypingBeforeQuit, TheEditorComesBackWithItsTextAfterItsRendererIsKilled)
 {
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "runs on an X display";
     ASSERT_NO_FATAL_FAILURE(storeSnippet());
-    QProcess app;
-    const RunningApp stopper = startApp(app);
+    Program program;
+    QProcess& app = program.app;
     ASSERT_FALSE(HasFailure());
-    ASSERT_NO_FATAL_FAILURE(openSnippet());
+    ASSERT_NO_FATAL_FAILURE(openSnippet(program));
     xdotool(QStringList { QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("5") } + keysOf("before"));
+    // The page has reported the typing before its renderer goes: what it never saw cannot be kept.
+    const QString reported = QStringLiteral("editorChanged %1").arg(kStart.size() + 6);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return program.trace.count(reported) > 0; }, kTimeoutMs))
+        << "the typing did not reach the editor";
+    const int editors = program.editorsReady();
 
     // The renderer dies with the typing just done; the editor comes back showing the text.
     const QList<qint64> renderers = renderersOf(app.processId());
@@ -251,14 +238,13 @@ TEST(TypingBeforeQuit, TheEditorComesBackWithItsTextAfterItsRendererIsKilled)
         },
         kTimeoutMs))
         << "no new renderer started";
-    ASSERT_TRUE(waitForSettled(kEditorArea)) << "the editor did not come back";
+    ASSERT_TRUE(testsupport::waitUntil([&] { return program.editorsReady() > editors; }, kTimeoutMs))
+        << "the editor did not come back";
     saveShot("typing-before-quit-after-renderer-killed.png");
 
     // Typing goes on in the new page, and all of it is kept: a blank page would have stored only
     // what was typed into it.
-    xdotool({ QStringLiteral("mousemove"), QString::number(kEditorArea.center().x()),
-        QString::number(kEditorArea.center().y()), QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("key"),
-        QStringLiteral("ctrl+End") });
+    toEndOfText();
     keysThenQuit(QStringLiteral("after"));
     ASSERT_TRUE(app.waitForFinished(kTimeoutMs));
     EXPECT_EQ(storedText(), kStart + QStringLiteral("beforeafter"));

@@ -126,6 +126,46 @@ inline void click(const QPoint& point)
 using testsupport::RunningApp;
 using testsupport::startApp;
 
+// What the program printed with tracing on (its lifecycle and what its windows show, see
+// app/ViewTrace.h), as whole lines. Tests wait for these lines rather than for pixels.
+class TraceLines {
+public:
+    TraceLines(QProcess& app, QByteArray& output)
+        : m_app(app)
+        , m_output(output)
+    {
+    }
+
+    // The whole lines printed so far (reads what came since the last call).
+    QStringList lines()
+    {
+        if (m_app.state() != QProcess::NotRunning || m_app.bytesAvailable() > 0)
+            m_output += m_app.readAllStandardOutput();
+        QStringList all = QString::fromUtf8(m_output).split(QLatin1Char('\n'));
+        all.removeLast(); // a line still being written, or the empty rest after the last newline
+        return all;
+    }
+    // How many lines there are so far: a mark for last().
+    int mark() { return int(lines().size()); }
+    int count(const QString& line) { return int(lines().count(line)); }
+    // The last line starting with `prefix` among those after `mark` and before `end` (an empty
+    // string when there is none).
+    QString last(const QString& prefix, int mark = 0, int end = -1)
+    {
+        const QStringList all = lines();
+        for (int i = (end < 0 ? int(all.size()) : end) - 1; i >= mark; --i)
+            if (all[i].startsWith(prefix))
+                return all[i];
+        return {};
+    }
+    // The index of the first line equal to `line`, or -1.
+    int indexOf(const QString& line) { return int(lines().indexOf(line)); }
+
+private:
+    QProcess& m_app;
+    QByteArray& m_output;
+};
+
 inline void keys(const QStringList& names)
 {
     xdotool(QStringList { QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60") } + names);

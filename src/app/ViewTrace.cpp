@@ -6,9 +6,12 @@
 #include <QAbstractItemView>
 #include <QEvent>
 #include <QJsonValue>
+#include <QLabel>
 #include <QMessageBox>
 #include <QStackedWidget>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace brindlet {
 
@@ -18,41 +21,86 @@ ViewTrace::ViewTrace(std::function<void(const QString&)> print, QObject* parent)
 {
 }
 
+const QStringList& ViewTrace::visibilityTraced()
+{
+    static const QStringList names = { QStringLiteral("editorCover"), QStringLiteral("quickInsertSheet") };
+    return names;
+}
+
+QString ViewTrace::rowText(const QAbstractItemView& view, const QModelIndex& index)
+{
+    QString text = index.data(Qt::DisplayRole).toString();
+    // A row drawn by a widget of its own shows the texts of its labels.
+    if (const QWidget* row = text.isEmpty() ? view.indexWidget(index) : nullptr) {
+        QStringList labels;
+        for (const QLabel* label : row->findChildren<QLabel*>()) {
+            if (!label->text().isEmpty()) {
+                labels.append(label->text());
+            }
+        }
+        text = labels.join(QLatin1Char(' '));
+    }
+    return text.simplified();
+}
+
 QString ViewTrace::rowsLine(const QAbstractItemView& view)
 {
     QStringList rows;
     const QAbstractItemModel* model = view.model();
     const int count = model ? model->rowCount(view.rootIndex()) : 0;
-    for (int row = 0; row < count; ++row) {
-        rows.append(model->index(row, 0, view.rootIndex()).data(Qt::DisplayRole).toString().simplified());
+    // The first rows only: reading every row of a large library would slow the program down.
+    for (int row = 0; row < std::min(count, shownRows); ++row) {
+        rows.append(rowText(view, model->index(row, 0, view.rootIndex())));
+    }
+    if (count > shownRows) {
+        rows.append(QStringLiteral("…"));
     }
     return QStringLiteral("rows %1 %2: %3").arg(view.objectName()).arg(count).arg(rows.join(QStringLiteral(" | ")));
 }
 
 bool ViewTrace::eventFilter(QObject* watched, QEvent* event)
 {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::WindowActivate) {
+        return false;
+    }
     if (auto* alert = qobject_cast<QMessageBox*>(watched)) {
-        printAlert(*alert, event->type());
+        printAlert(*alert, type);
         return false;
     }
-    if (event->type() == QEvent::Hide) {
-        const auto* cover = qobject_cast<QWidget*>(watched);
-        if (cover && cover->isHidden() && cover->objectName() == QLatin1String("editorCover")) {
-            m_print(QStringLiteral("editorShown"));
-        }
+    if (type == QEvent::WindowActivate) {
         return false;
     }
-    if (event->type() != QEvent::Show || m_watched.contains(watched)) {
-        return false;
-    }
-    if (auto* list = qobject_cast<QAbstractItemView*>(watched); list && !list->objectName().isEmpty()) {
-        watchList(list);
-    } else if (auto* pages = qobject_cast<QStackedWidget*>(watched)) {
-        watchPages(pages);
-    } else if (auto* editor = qobject_cast<AceWebView*>(watched)) {
-        watchEditor(editor);
+    printVisibility(watched, type);
+    if (type == QEvent::Show && !m_watched.contains(watched)) {
+        watch(watched);
     }
     return false;
+}
+
+void ViewTrace::watch(QObject* shown)
+{
+    if (auto* list = qobject_cast<QAbstractItemView*>(shown); list && !list->objectName().isEmpty()) {
+        watchList(list);
+    } else if (auto* pages = qobject_cast<QStackedWidget*>(shown)) {
+        watchPages(pages);
+    } else if (auto* editor = qobject_cast<AceWebView*>(shown)) {
+        watchEditor(editor);
+    }
+}
+
+void ViewTrace::printVisibility(QObject* watched, QEvent::Type type)
+{
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr || !visibilityTraced().contains(widget->objectName())) {
+        return;
+    }
+    // Only the widget's own showing and hiding, not its window's.
+    if (type == QEvent::Show) {
+        m_print(QStringLiteral("shown ") + widget->objectName());
+    } else if (widget->isHidden()) {
+        m_print(QStringLiteral("hidden ") + widget->objectName());
+    }
 }
 
 void ViewTrace::printAlert(const QMessageBox& alert, QEvent::Type type)
@@ -96,7 +144,9 @@ void ViewTrace::watchPages(QStackedWidget* pages)
     connect(pages, &QObject::destroyed, this, [this, pages] { m_watched.remove(pages); });
     const auto print = [this, pages] {
         if (const QWidget* page = pages->currentWidget()) {
-            m_print(QStringLiteral("page ") + QString::fromLatin1(page->metaObject()->className()));
+            m_print(QStringLiteral("page ")
+                + (page->objectName().isEmpty() ? QString::fromLatin1(page->metaObject()->className())
+                                                : page->objectName()));
         }
     };
     connect(pages, &QStackedWidget::currentChanged, this, print);
@@ -140,7 +190,7 @@ void ViewTrace::printCurrent(const QAbstractItemView& view)
     m_print(QStringLiteral("current %1 %2: %3")
                 .arg(view.objectName())
                 .arg(current.isValid() ? current.row() : -1)
-                .arg(current.data(Qt::DisplayRole).toString().simplified()));
+                .arg(rowText(view, current)));
 }
 
 } // namespace brindlet

@@ -84,6 +84,7 @@ QuickInsertSnippetFragmentView::QuickInsertSnippetFragmentView(QuickInsertServic
     m_text->setPalette(surface);
     m_text->setLineWrapMode(QTextEdit::WidgetWidth);
     auto* placeholderPage = new QWidget(this);
+    placeholderPage->setObjectName(QStringLiteral("placeholderPage"));
     auto* placeholderLayout = new QVBoxLayout(placeholderPage);
     placeholderLayout->setContentsMargins(10, 0, 10, 0);
     placeholderLayout->addWidget(m_placeholders);

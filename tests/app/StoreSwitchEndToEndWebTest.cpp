@@ -110,11 +110,11 @@ struct Session {
             return trace.last(workPicked, beforeFolder).endsWith(QStringLiteral(": Work"))
                 && trace.last(QStringLiteral("rows snippetList "), beforeFolder) == workListed;
         })) << "the folder's snippets were not listed";
-        const int editors = trace.count(QStringLiteral("editorShown"));
+        const int editors = trace.count(QStringLiteral("hidden editorCover"));
         click(firstSnippet);
         EXPECT_TRUE(poll([&] {
             return trace.last(QStringLiteral("current snippetList ")) == alphaOpen
-                && trace.count(QStringLiteral("editorShown")) > editors;
+                && trace.count(QStringLiteral("hidden editorCover")) > editors;
         })) << "the snippet did not open in the editor";
     }
 

@@ -107,7 +107,7 @@ struct Program {
     desktopdriver::TraceLines trace { app, output };
 
     int editorsReady() { return trace.count(QStringLiteral("editorReady")); }
-    int editorsShown() { return trace.count(QStringLiteral("editorShown")); }
+    int editorsShown() { return trace.count(QStringLiteral("hidden editorCover")); }
 };
 
 // Clicks into the editor and puts the caret at the end of the text.

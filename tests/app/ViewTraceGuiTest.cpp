@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QListView>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QStackedWidget>
 #include <QStringListModel>
@@ -52,6 +54,22 @@ TEST(ViewTrace, ANamedListPrintsItsRowsOncePerBurstOfChangesAndItsCurrentRow)
     EXPECT_EQ(traced.lines, QStringList({ QStringLiteral("current snippetList 1: Delta second line") }));
 }
 
+TEST(ViewTrace, ARowDrawnByAWidgetShowsTheTextsOfItsLabels)
+{
+    Traced traced;
+    QListWidget list;
+    list.setObjectName(QStringLiteral("quickInsertList"));
+    auto* item = new QListWidgetItem(&list);
+    auto* row = new QWidget;
+    new QLabel(row); // an icon: no text
+    new QLabel(QStringLiteral("Greeting"), row);
+    list.setItemWidget(item, row);
+    list.show();
+    testsupport::drainMainQueue();
+    EXPECT_TRUE(traced.lines.contains(QStringLiteral("rows quickInsertList 1: Greeting")))
+        << traced.lines.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST(ViewTrace, PagesAlertsAndTheEditorCoverAreTraced)
 {
     Traced traced;
@@ -79,5 +97,7 @@ TEST(ViewTrace, PagesAlertsAndTheEditorCoverAreTraced)
     window.hide();
     window.show();
     cover->hide();
-    EXPECT_EQ(traced.lines, QStringList({ QStringLiteral("editorShown") }));
+    EXPECT_EQ(traced.lines,
+        QStringList({ QStringLiteral("shown editorCover"), QStringLiteral("shown editorCover"),
+            QStringLiteral("hidden editorCover") }));
 }

@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <iostream>
 
 using namespace brindlet;
 using namespace desktopdriver;
@@ -116,13 +115,6 @@ struct Session {
             return trace.last(QStringLiteral("current snippetList ")) == alphaOpen
                 && trace.count(QStringLiteral("hidden editorCover")) > editors;
         })) << "the snippet did not open in the editor";
-    }
-
-    // What the program printed, when something went wrong: the log says what it showed.
-    ~Session()
-    {
-        if (testing::Test::HasFailure() || qEnvironmentVariableIsSet("BRINDLET_SHOW_TRACE"))
-            std::cerr << "The program printed:\n" << trace.lines().join(QLatin1Char('\n')).toStdString() << '\n';
     }
 
     // Opens the settings window and shows the tab at `tab` (relative to the window), the page

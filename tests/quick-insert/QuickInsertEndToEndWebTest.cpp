@@ -22,7 +22,6 @@
 #include <QScreen>
 
 #include <csignal>
-#include <iostream>
 #include <memory>
 
 #include <fcntl.h>
@@ -120,13 +119,6 @@ void prepareUser(bool returning = true)
 // What the panel shows, as the program prints it (see app/ViewTrace.h).
 struct PanelTrace {
     TraceLines trace;
-
-    // What the program printed, when something went wrong: the log says what it showed.
-    ~PanelTrace()
-    {
-        if (testing::Test::HasFailure())
-            std::cerr << "The program printed:\n" << trace.lines().join(QLatin1Char('\n')).toStdString() << '\n';
-    }
 
     // The rows of the result list, or an empty list before it was first shown.
     QStringList rows()

@@ -20,6 +20,7 @@
 #include <QScreen>
 
 #include <functional>
+#include <iostream>
 #include <memory>
 
 namespace desktopdriver {
@@ -134,6 +135,14 @@ public:
         : m_app(app)
         , m_output(output)
     {
+    }
+    TraceLines(const TraceLines&) = delete;
+    TraceLines& operator=(const TraceLines&) = delete;
+    // The log of a failed test says what the program showed.
+    ~TraceLines()
+    {
+        if (testing::Test::HasFailure())
+            std::cerr << "The program printed:\n" << lines().join(QLatin1Char('\n')).toStdString() << '\n';
     }
 
     // The whole lines printed so far (reads what came since the last call).

@@ -139,7 +139,10 @@ int runApplication(int argc, char** argv, const LaunchHooks& hooks)
             plimsworth::NotificationCenter::shared().observe(name, &application, [name] { trace(name); });
         }
         application.installEventFilter(new InputTrace(&application));
-        application.installEventFilter(new ViewTrace(&trace, &application));
+        // What the windows show, for the end-to-end tests; not for benchmarks, which trace too.
+        if (qEnvironmentVariableIsSet("BRINDLET_TRACE_VIEWS")) {
+            application.installEventFilter(new ViewTrace(&trace, &application));
+        }
     }
     connectDesktop(application);
 

@@ -16,8 +16,8 @@ namespace brindlet {
 
 class AceWebView;
 
-// With lifecycle tracing on, what the windows show, as plain lines for the end-to-end tests, which
-// wait for these instead of reading pixels:
+// With lifecycle tracing on and BRINDLET_TRACE_VIEWS set, what the windows show, as plain lines for
+// the end-to-end tests, which wait for these instead of reading pixels:
 //
 //     rows <list> <count>: <row> | <row>   a named list's first rows (display texts), after each change
 //     current <list> <number>: <row>       a named list's current row (-1: none)

@@ -144,9 +144,10 @@ void ViewTrace::watchPages(QStackedWidget* pages)
     connect(pages, &QObject::destroyed, this, [this, pages] { m_watched.remove(pages); });
     const auto print = [this, pages] {
         if (const QWidget* page = pages->currentWidget()) {
-            m_print(QStringLiteral("page ")
-                + (page->objectName().isEmpty() ? QString::fromLatin1(page->metaObject()->className())
-                                                : page->objectName()));
+            const QString stack = pages->objectName().isEmpty() ? QString() : pages->objectName() + QLatin1Char(' ');
+            const QString shown = page->objectName().isEmpty() ? QString::fromLatin1(page->metaObject()->className())
+                                                               : page->objectName();
+            m_print(QStringLiteral("page ") + stack + shown);
         }
     };
     connect(pages, &QStackedWidget::currentChanged, this, print);

@@ -21,7 +21,8 @@ class AceWebView;
 //
 //     rows <list> <count>: <row> | <row>   a named list's first rows (display texts), after each change
 //     current <list> <number>: <row>       a named list's current row (-1: none)
-//     page <name or class>                 the page a stacked view shows (a settings tab)
+//     page [<stack>] <name or class>       the page a stacked view shows (a settings tab; the
+//                                          stack's name when it has one)
 //     editorReady                          a code editor's page is ready and has its text
 //     shown <name> / hidden <name>         a widget of visibilityTraced() came or went (its
 //                                          window's coming and going aside): "hidden

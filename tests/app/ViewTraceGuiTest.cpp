@@ -76,9 +76,16 @@ TEST(ViewTrace, PagesAlertsAndTheEditorCoverAreTraced)
     QStackedWidget pages;
     pages.addWidget(new QListView);
     pages.addWidget(new QStackedWidget);
+    auto* named = new QWidget;
+    named->setObjectName(QStringLiteral("placeholderPage"));
+    pages.addWidget(named);
     pages.show();
     pages.setCurrentIndex(1);
-    EXPECT_EQ(traced.lines, QStringList({ QStringLiteral("page QListView"), QStringLiteral("page QStackedWidget") }));
+    pages.setObjectName(QStringLiteral("quickInsertBody"));
+    pages.setCurrentIndex(2);
+    EXPECT_EQ(traced.lines,
+        QStringList({ QStringLiteral("page QListView"), QStringLiteral("page QStackedWidget"),
+            QStringLiteral("page quickInsertBody placeholderPage") }));
 
     traced.lines.clear();
     QMessageBox alert;

@@ -137,13 +137,13 @@ struct PanelTrace {
     int sheetsShown() { return trace.count(QStringLiteral("shown quickInsertSheet")); }
     int sheetsHidden() { return trace.count(QStringLiteral("hidden quickInsertSheet")); }
     int keysHandled() { return trace.count(QStringLiteral("inputHandled")); }
-    // Waits until the sheet shows its placeholder form (after line `mark`).
-    bool formShown(int mark)
+    // Waits until the sheet shows its placeholder form.
+    bool formShown()
     {
-        return poll([&] { return trace.last(QStringLiteral("page "), mark) == placeholderPage; });
+        return poll([&] { return trace.last(QStringLiteral("page quickInsertBody ")) == placeholderPage; });
     }
 
-    static inline const QString placeholderPage = QStringLiteral("page placeholderPage");
+    static inline const QString placeholderPage = QStringLiteral("page quickInsertBody placeholderPage");
 };
 
 // The visible windows titled "Brindlet": the main window, and the onboarding once it is up.
@@ -168,9 +168,8 @@ void fillGreetingByKeyboard(PanelTrace& panel, const QRect& frame, const QString
     keys({ QStringLiteral("Down"), QStringLiteral("Return") });
     ASSERT_TRUE(poll([&] { return panel.sheetsShown() > sheets; })) << "Down and Return did not open the result";
     if (!opensOnTheForm) {
-        const int mark = panel.trace.mark();
         keys({ QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Return") });
-        ASSERT_TRUE(panel.formShown(mark)) << "the keyboard did not reach the form";
+        ASSERT_TRUE(panel.formShown()) << "the keyboard did not reach the form";
     }
     typeText(QStringLiteral("Ada"));
     keys({ QStringLiteral("Tab"), QStringLiteral("Tab") });
@@ -222,9 +221,8 @@ TEST_P(QuickInsertEndToEndLibrary, ShortcutSearchPickFillCopyAndToggle)
     saveShot(frame, "quick-insert-detail.png");
 
     // The "Placeholder" tab, then type into the first row.
-    const int beforeTab = shown.trace.mark();
     click(QPoint(sheet.x() + 95, sheet.bottom() - 20));
-    ASSERT_TRUE(shown.formShown(beforeTab)) << "the form did not appear";
+    ASSERT_TRUE(shown.formShown()) << "the form did not appear";
     const QRect firstField(sheet.x() + 10, sheet.y() + 65, 320, 26);
     const int keysBefore = shown.keysHandled();
     click(firstField.center());

@@ -7,6 +7,7 @@
 #include "app/MenuBarService.h"
 #include "app/TaskbarHints.h"
 #include "app/TrayStatusItem.h"
+#include "app/ViewTrace.h"
 #include "editors/web/AceEditorHost.h"
 #include "editors/web/WebEngineSandbox.h"
 #include "foundation/AppPaths.h"
@@ -149,6 +150,10 @@ int runApplication(int argc, char** argv, const LaunchHooks& hooks)
             plimsworth::NotificationCenter::shared().observe(name, &application, [name] { trace(name); });
         }
         application.installEventFilter(new InputTrace(&application));
+        // What the windows show, for the end-to-end tests; not for benchmarks, which trace too.
+        if (qEnvironmentVariableIsSet("BRINDLET_TRACE_VIEWS")) {
+            application.installEventFilter(new ViewTrace(&trace, &application));
+        }
     }
     connectDesktop(application);
 

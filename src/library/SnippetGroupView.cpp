@@ -75,6 +75,7 @@ SnippetGroupView::SnippetGroupView(const SnippetGroup& group, plimsworth::Bindin
 
     // List.
     m_list = new SnippetListView(this);
+    m_list->setObjectName(QStringLiteral("snippetList"));
     m_list->setModel(m_model);
     m_list->setItemDelegate(new SnippetRowDelegate(m_list));
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);

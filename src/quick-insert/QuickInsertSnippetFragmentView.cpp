@@ -1,8 +1,8 @@
 #include "quick-insert/QuickInsertSnippetFragmentView.h"
 
+#include "library/SnippetTitleColor.h"
 #include "quick-insert/QuickInsertPlaceholderView.h"
 #include "quick-insert/QuickInsertService.h"
-#include "library/SnippetTitleColor.h"
 #include "ui-kit/Color.h"
 #include "ui-kit/Image.h"
 #include "ui-kit/PlainText.h"
@@ -84,9 +84,11 @@ QuickInsertSnippetFragmentView::QuickInsertSnippetFragmentView(QuickInsertServic
     m_text->setPalette(surface);
     m_text->setLineWrapMode(QTextEdit::WidgetWidth);
     auto* placeholderPage = new QWidget(this);
+    placeholderPage->setObjectName(QStringLiteral("placeholderPage"));
     auto* placeholderLayout = new QVBoxLayout(placeholderPage);
     placeholderLayout->setContentsMargins(10, 0, 10, 0);
     placeholderLayout->addWidget(m_placeholders);
+    m_body->setObjectName(QStringLiteral("quickInsertBody"));
     m_body->addWidget(m_text);
     m_body->addWidget(placeholderPage);
     layout->addWidget(m_body, 1);

@@ -1,9 +1,9 @@
 #include "quick-insert/QuickInsertView.h"
 
 #include "editors/web/Language.h"
+#include "library/SnippetTitleColor.h"
 #include "quick-insert/QuickInsertService.h"
 #include "quick-insert/QuickInsertSnippetFragmentView.h"
-#include "library/SnippetTitleColor.h"
 #include "ui-kit/PlainText.h"
 #include "ui-kit/SearchField.h"
 #include "ui-kit/ViewModifiers.h"
@@ -55,6 +55,7 @@ QuickInsertView::QuickInsertView(QuickInsertService& service, QWidget* parent)
     m_search->setText(service.searchText());
     m_search->setResultsView(m_list);
     layout->addWidget(m_search);
+    m_list->setObjectName(QStringLiteral("quickInsertList"));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -86,6 +87,7 @@ QuickInsertView::QuickInsertView(QuickInsertService& service, QWidget* parent)
     connect(&m_service, &QuickInsertService::snippetsChanged, this, &QuickInsertView::showSnippets);
     connect(&m_service, &QuickInsertService::selectedChanged, this, &QuickInsertView::showSelected);
 
+    m_sheet->setObjectName(QStringLiteral("quickInsertSheet"));
     m_sheet->hide();
     showSnippets();
 }

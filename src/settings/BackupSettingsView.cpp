@@ -23,6 +23,7 @@ BackupSettingsView::BackupSettingsView(BackupService& service, Database& databas
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(8, 8, 8, 8);
+    m_list->setObjectName(QStringLiteral("backupList"));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setAlternatingRowColors(true);
     m_list->setAccessibleName(QStringLiteral("Backups"));

@@ -1,7 +1,7 @@
 // After the store is rebuilt (the sync switch) or a backup is restored, the open snippet and the
 // folder's list go on with the new store's objects: what is typed afterwards is stored, and the
 // list still shows the folder's snippets. The real `brindlet` program on an X display, driven
-// with xdotool.
+// with xdotool; what its lists show is read from its trace, not from the screen.
 #include "foundation/UserDefaults.h"
 #include "foundation/objects/ManagedObjectContext.h"
 #include "store/BackupService.h"
@@ -78,12 +78,15 @@ QString windowNamed(const QString& pattern)
 }
 
 // The main window at the top left of the screen (there is no window manager): the sidebar's
-// folder "Work", the first row of the snippet list, the list itself and the end of the editor's
-// first line.
+// folder "Work", the first row of the snippet list and the end of the editor's first line.
 const QPoint folderRow(52, 127);
 const QPoint firstSnippet(288, 83);
-const QRect snippetList(262, 60, 330, 180);
 const QPoint endOfFirstLine(1250, 123);
+
+// What the program's lists show, as it prints them.
+const QString workListed = QStringLiteral("rows snippetList 1: Alpha");
+const QString workPicked = QStringLiteral("current sidebarList");
+const QString alphaOpen = QStringLiteral("current snippetList 0: Alpha");
 
 // The program with the library shown as a user leaves it: the folder "Work" picked in the
 // sidebar, its snippet "Alpha" open in the editor.
@@ -91,49 +94,62 @@ struct Session {
     QProcess app;
     QByteArray output;
     RunningApp stopper;
+    TraceLines trace { app, output };
 
     Session()
         : stopper(startApp(app, output, QStringLiteral(BRINDLET_BINARY)))
     {
-        const QString main = windowNamed(QStringLiteral("^Brindlet$"));
-        EXPECT_FALSE(main.isEmpty()) << "the main window did not show";
-        const QRect window = windowGeometry(main);
-        EXPECT_TRUE(waitForSettled(window));
+        EXPECT_FALSE(windowNamed(QStringLiteral("^Brindlet$")).isEmpty()) << "the main window did not show";
+        EXPECT_TRUE(poll([&] {
+            return trace.last(QStringLiteral("rows sidebarList ")).contains(QStringLiteral("Work"));
+        })) << "the sidebar did not list the folder";
+        const int beforeFolder = trace.mark();
         click(folderRow);
-        EXPECT_TRUE(waitForSettled(snippetList));
+        EXPECT_TRUE(poll([&] {
+            return trace.last(workPicked, beforeFolder).endsWith(QStringLiteral(": Work"))
+                && trace.last(QStringLiteral("rows snippetList "), beforeFolder) == workListed;
+        })) << "the folder's snippets were not listed";
+        const int editors = trace.count(QStringLiteral("hidden editorCover"));
         click(firstSnippet);
-        EXPECT_TRUE(waitForSettled(window));
+        EXPECT_TRUE(poll([&] {
+            return trace.last(QStringLiteral("current snippetList ")) == alphaOpen
+                && trace.count(QStringLiteral("hidden editorCover")) > editors;
+        })) << "the snippet did not open in the editor";
     }
 
-    int announced(const char* line)
-    {
-        output += app.readAllStandardOutput();
-        return int(output.count(QByteArray(line) + '\n'));
-    }
-
-    // Opens the settings window and shows the tab at `tab` (relative to the window).
-    QRect showSettings(const QPoint& tab)
+    // Opens the settings window and shows the tab at `tab` (relative to the window), the page
+    // `page` (its class).
+    QRect showSettings(const QPoint& tab, const QString& page)
     {
         keys({ QStringLiteral("ctrl+comma") });
         const QString settings = windowNamed(QStringLiteral("^Settings$"));
         EXPECT_FALSE(settings.isEmpty()) << "Ctrl+, did not open the settings";
         const QRect frame = windowGeometry(settings);
         click(frame.topLeft() + tab);
-        EXPECT_TRUE(waitForSettled(frame));
+        EXPECT_TRUE(poll([&] { return trace.last(QStringLiteral("page ")) == QStringLiteral("page ") + page; }))
+            << "the settings did not show " << page.toStdString();
         return frame;
     }
 
     // Types at the end of the editor's first line, then ends the program as the desktop does
-    // (SIGTERM), which saves the store.
-    void typeAndQuit(const QString& text, const QImage& listBefore, const char* shot)
+    // (SIGTERM), which saves the store. The folder still lists its snippet, and the snippet is
+    // still the one open, up to the end.
+    void typeAndQuit(const QString& text, const char* shot)
     {
+        const int keysBefore = trace.count(QStringLiteral("inputHandled"));
         click(endOfFirstLine);
         typeText(text);
-        EXPECT_TRUE(waitForSettled(QRect(600, 100, 700, 60)));
-        EXPECT_EQ(screen(snippetList), listBefore) << "the folder's list changed: " << shot;
+        EXPECT_TRUE(poll([&] { return trace.count(QStringLiteral("inputHandled")) >= keysBefore + text.size(); }))
+            << "the keys did not reach the program";
         saveShot(QRect(0, 0, 1300, 800), shot);
         ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
         EXPECT_TRUE(app.waitForFinished(20000));
+        const int end = trace.indexOf(QStringLiteral("willTerminate"));
+        ASSERT_GE(end, 0) << "the program did not end in order";
+        EXPECT_EQ(trace.last(QStringLiteral("rows snippetList "), 0, end), workListed)
+            << "the folder's list changed: " << shot;
+        EXPECT_EQ(trace.last(QStringLiteral("current snippetList "), 0, end), alphaOpen)
+            << "the open snippet changed: " << shot;
     }
 };
 
@@ -146,32 +162,43 @@ TEST(StoreSwitchEndToEnd, TypingAfterTheSyncSwitchOrARestoreIsStoredAndTheFolder
     {
         Session session;
         ASSERT_FALSE(testing::Test::HasFailure());
-        const QImage listBefore = screen(snippetList);
-        const int containers = session.announced("didSetupContainer");
+        const int containers = session.trace.count(QStringLiteral("didSetupContainer"));
         // Settings > Sync > "Enable Folder Sync": the store is rebuilt 2 s later.
-        const QRect settings = session.showSettings(QPoint(205, 30));
+        const QRect settings = session.showSettings(QPoint(205, 30), QStringLiteral("brindlet::SyncSettingsView"));
         click(settings.topLeft() + QPoint(35, 100));
-        ASSERT_TRUE(poll([&] { return session.announced("didSetupContainer") > containers; }))
+        ASSERT_TRUE(poll([&] { return session.trace.count(QStringLiteral("didSetupContainer")) > containers; }))
             << "the switch did not rebuild the store";
-        session.typeAndQuit(QStringLiteral("XYZ"), listBefore, "store-switch-rebuilt.png");
+        session.typeAndQuit(QStringLiteral("xyz"), "store-switch-rebuilt.png");
     }
-    EXPECT_EQ(textInStore(id), storedText + QStringLiteral("XYZ"));
+    EXPECT_EQ(textInStore(id), storedText + QStringLiteral("xyz"));
 
     {
         Session session;
         ASSERT_FALSE(testing::Test::HasFailure());
-        const QImage listBefore = screen(snippetList);
         // Settings > Backup: the backup's row, then Tab to "Restore" and Space; Return closes
         // the "Restore succeeded" alert.
-        const QRect settings = session.showSettings(QPoint(341, 30));
+        const QRect settings = session.showSettings(QPoint(341, 30), QStringLiteral("brindlet::BackupSettingsView"));
+        ASSERT_TRUE(poll([&] {
+            return session.trace.last(QStringLiteral("rows backupList "))
+                .startsWith(QStringLiteral("rows backupList 1:"));
+        })) << "the backup was not listed";
         click(settings.topLeft() + QPoint(78, 95));
+        ASSERT_TRUE(poll([&] {
+            return session.trace.last(QStringLiteral("current backupList "))
+                .startsWith(QStringLiteral("current backupList 0:"));
+        })) << "the backup could not be picked";
         keys({ QStringLiteral("Tab"), QStringLiteral("space") });
-        ASSERT_TRUE(poll([&] { return session.announced("didBackup") > 0; })) << "nothing was restored";
-        EXPECT_TRUE(waitForSettled(settings));
+        ASSERT_TRUE(poll([&] { return session.trace.count(QStringLiteral("didBackup")) > 0; }))
+            << "nothing was restored";
+        const QString alert = QStringLiteral("Restore succeeded");
+        ASSERT_TRUE(poll([&] { return session.trace.count(QStringLiteral("alertActive ") + alert) > 0; }))
+            << "the restore was not confirmed";
         saveShot(QRect(0, 0, 1600, 1200), "store-switch-restore-alert.png");
         keys({ QStringLiteral("Return") });
-        session.typeAndQuit(QStringLiteral("RST"), listBefore, "store-switch-restored.png");
+        ASSERT_TRUE(poll([&] { return session.trace.count(QStringLiteral("alertClosed ") + alert) > 0; }))
+            << "Return did not close the alert";
+        session.typeAndQuit(QStringLiteral("rst"), "store-switch-restored.png");
     }
     // The backup's text with what was typed after the restore.
-    EXPECT_EQ(textInStore(id), storedText + QStringLiteral("RST"));
+    EXPECT_EQ(textInStore(id), storedText + QStringLiteral("rst"));
 }

@@ -1,11 +1,8 @@
 // The snippet page with the real code editor: tabs, typing, the caret in the status bar, the
 // language list switching the editor's mode, Format, placeholder insertion and Remove.
-#include "preferences/Store.h"
 #include "editing/EditingFixture.h"
+#include "preferences/Store.h"
 
-#include "editors/web/AceEditorView.h"
-#include "editors/web/AceWebView.h"
-#include "editors/web/EditorView.h"
 #include "editing/InsertPlaceholderView.h"
 #include "editing/Popover.h"
 #include "editing/SnippetFragmentBottomView.h"
@@ -14,6 +11,9 @@
 #include "editing/SnippetFragmentViewModel.h"
 #include "editing/SnippetTopBarModifier.h"
 #include "editing/SnippetView.h"
+#include "editors/web/AceEditorView.h"
+#include "editors/web/AceWebView.h"
+#include "editors/web/EditorView.h"
 #include "library/SnippetViewModel.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +25,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+
+#include <memory>
+#include <optional>
 
 using namespace editingtest;
 using namespace Qt::StringLiterals;
@@ -62,11 +65,12 @@ struct Page {
     // Runs a statement in the page and returns its value.
     QVariant evaluate(const QString& script)
     {
-        std::optional<ScriptResult> outcome;
-        host().evaluate(script, [&](const ScriptResult& result) { outcome = result; });
-        EXPECT_TRUE(testsupport::waitUntil([&] { return outcome.has_value(); }, kPageTimeoutMs))
+        // Shared with the callback: an answer after the wait gave up must not land on this stack.
+        const auto outcome = std::make_shared<std::optional<ScriptResult>>();
+        host().evaluate(script, [outcome](const ScriptResult& result) { *outcome = result; });
+        EXPECT_TRUE(testsupport::waitUntil([&] { return outcome->has_value(); }, kPageTimeoutMs))
             << script.toStdString();
-        return outcome ? outcome->value : QVariant();
+        return *outcome ? (*outcome)->value : QVariant();
     }
     QString editorText() { return evaluate(u"editor.getValue()"_s).toString(); }
     QString editorMode() { return evaluate(u"editor.session.getMode().$id"_s).toString(); }

@@ -15,9 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QImage>
 #include <QPixmap>
 #include <QProcess>
 #include <QRegularExpression>
@@ -118,6 +116,36 @@ void prepareUser(bool returning = true)
         plimsworth::UserDefaults::standard().remove(QStringLiteral("hasOnboarded"));
 }
 
+// What the panel shows, as the program prints it (see app/ViewTrace.h).
+struct PanelTrace {
+    TraceLines trace;
+
+    // The rows of the result list, or an empty list before it was first shown.
+    QStringList rows()
+    {
+        const QString line = trace.last(QStringLiteral("rows quickInsertList "));
+        const qsizetype colon = line.indexOf(QStringLiteral(": "));
+        if (colon < 0 || line.startsWith(QStringLiteral("rows quickInsertList 0:")))
+            return {};
+        return line.mid(colon + 2).split(QStringLiteral(" | "));
+    }
+    // Waits until the first row is `title`.
+    bool firstRowIs(const QString& title)
+    {
+        return poll([&] { return rows().value(0) == title; });
+    }
+    int sheetsShown() { return trace.count(QStringLiteral("shown quickInsertSheet")); }
+    int sheetsHidden() { return trace.count(QStringLiteral("hidden quickInsertSheet")); }
+    int keysHandled() { return trace.count(QStringLiteral("inputHandled")); }
+    // Waits until the sheet shows its placeholder form.
+    bool formShown()
+    {
+        return poll([&] { return trace.last(QStringLiteral("page quickInsertBody ")) == placeholderPage; });
+    }
+
+    static inline const QString placeholderPage = QStringLiteral("page quickInsertBody placeholderPage");
+};
+
 // The visible windows titled "Brindlet": the main window, and the onboarding once it is up.
 QStringList brindletWindows()
 {
@@ -133,13 +161,13 @@ const QRegularExpression filledByKeyboard(QStringLiteral("^Hello Ada, see you \\
 // From a shown panel with an empty search, by keyboard alone: search, Down, Return (the sheet
 // opens on the form of the marks, its first row ready); a name, Tab over the date, another name;
 // Ctrl+Return.
-void fillGreetingByKeyboard(const QRect& frame, const QString& firstKeys)
+void fillGreetingByKeyboard(PanelTrace& panel, const QRect& frame, const QString& firstKeys)
 {
-    const QRect sheet(frame.x() + 25, frame.y() + 75, 350, 350);
     typeText(firstKeys);
-    const QImage before = screen(sheet);
+    const int sheets = panel.sheetsShown();
     keys({ QStringLiteral("Down"), QStringLiteral("Return") });
-    ASSERT_TRUE(waitForChange(sheet, before)) << "Down and Return did not open the result";
+    ASSERT_TRUE(poll([&] { return panel.sheetsShown() > sheets; })) << "Down and Return did not open the result";
+    ASSERT_TRUE(panel.formShown()) << "the sheet did not open on the form of its marks";
     typeText(QStringLiteral("Ada"));
     keys({ QStringLiteral("Tab"), QStringLiteral("Tab") });
     typeText(QStringLiteral("Bo"));
@@ -163,6 +191,7 @@ TEST_P(QuickInsertEndToEndLibrary, ShortcutSearchPickFillCopyAndToggle)
     QByteArray output;
     const RunningApp stopper = startApp(app, output, QStringLiteral(BRINDLET_BINARY));
     ASSERT_FALSE(HasFailure());
+    PanelTrace shown { { app, output } };
 
     // The shortcut shows the panel with its lower-left corner at the pointer, focused.
     xdotool({ QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("700") });
@@ -176,23 +205,22 @@ TEST_P(QuickInsertEndToEndLibrary, ShortcutSearchPickFillCopyAndToggle)
 
     // Type a search; the first row changes once the search has run.
     const QRect firstRow(frame.x() + 12, frame.y() + 44, 300, 28);
-    ASSERT_TRUE(waitForSettled(firstRow)) << "the newest snippets were not listed";
-    const QImage before = screen(firstRow);
+    ASSERT_TRUE(poll([&] { return !shown.rows().isEmpty(); })) << "the newest snippets were not listed";
     xdotool({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("gree") });
-    ASSERT_TRUE(waitForChange(firstRow, before)) << "no search result appeared";
-    ASSERT_TRUE(waitForSettled(firstRow)) << "the search result did not settle";
+    ASSERT_TRUE(shown.firstRowIs(QStringLiteral("Greeting"))) << "no search result appeared";
     saveShot(frame, "quick-insert-list.png");
 
     // Pick the result: the sheet opens on the form of its marks, the first row ready for typing.
     const QRect sheet(frame.x() + 25, frame.y() + 75, 350, 350);
-    QImage sheetBefore = screen(sheet);
+    int sheets = shown.sheetsShown();
     click(firstRow.center());
-    ASSERT_TRUE(waitForChange(sheet, sheetBefore)) << "the detail sheet did not appear";
+    ASSERT_TRUE(poll([&] { return shown.sheetsShown() > sheets; })) << "the detail sheet did not appear";
     saveShot(frame, "quick-insert-detail.png");
+    ASSERT_TRUE(shown.formShown()) << "the form did not appear";
     const QRect firstField(sheet.x() + 10, sheet.y() + 65, 320, 26);
-    sheetBefore = screen(sheet);
+    const int keysBefore = shown.keysHandled();
     xdotool({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("Ada") });
-    ASSERT_TRUE(waitForChange(sheet, sheetBefore));
+    ASSERT_TRUE(poll([&] { return shown.keysHandled() >= keysBefore + 3; })) << "the typing did not reach the panel";
     saveShot(frame, "quick-insert-form.png");
 
     // Ctrl+Return copies the filled text, then the panel hides.
@@ -214,11 +242,10 @@ TEST_P(QuickInsertEndToEndLibrary, ShortcutSearchPickFillCopyAndToggle)
     ASSERT_FALSE(waitForVisiblePanel().isEmpty());
     const QRect moved = windowGeometry(panel);
     EXPECT_EQ(moved.topLeft(), QPoint(900, 300));
-    const QRect movedSheet = sheet.translated(moved.topLeft() - frame.topLeft());
     click(firstField.translated(moved.topLeft() - frame.topLeft()).center());
-    sheetBefore = screen(movedSheet);
+    const int hidden = shown.sheetsHidden();
     xdotool({ QStringLiteral("key"), QStringLiteral("ctrl+Escape") });
-    EXPECT_TRUE(waitForChange(movedSheet, sheetBefore)) << "Ctrl+Esc did not go back";
+    EXPECT_TRUE(poll([&] { return shown.sheetsHidden() > hidden; })) << "Ctrl+Esc did not go back";
     EXPECT_TRUE(panelVisible());
     xdotool({ QStringLiteral("key"), QStringLiteral("Escape") });
     EXPECT_TRUE(poll([] { return !panelVisible(); })) << "Esc did not hide the panel";
@@ -241,7 +268,7 @@ TEST_P(QuickInsertEndToEndLibrary, ShortcutSearchPickFillCopyAndToggle)
     ASSERT_FALSE(waitForVisiblePanel().isEmpty());
     const QRect again = windowGeometry(panel);
     keys({ QStringLiteral("ctrl+a"), QStringLiteral("BackSpace") });
-    ASSERT_NO_FATAL_FAILURE(fillGreetingByKeyboard(again, QStringLiteral("gree")));
+    ASSERT_NO_FATAL_FAILURE(fillGreetingByKeyboard(shown, again, QStringLiteral("gree")));
     EXPECT_TRUE(poll([&] {
         copied = clipboardText();
         return copied && filledByKeyboard.match(*copied).hasMatch();
@@ -267,6 +294,7 @@ TEST(QuickInsertEndToEnd, TheFirstLaunchOnboardingNeverTakesTheKeysFromThePanel)
     QByteArray output;
     const RunningApp stopper = startApp(app, output, QStringLiteral(BRINDLET_BINARY));
     ASSERT_FALSE(HasFailure());
+    PanelTrace shown { { app, output } };
     const QStringList before = brindletWindows();
 
     // The user opens the panel at once and starts typing; the onboarding comes up 2 s after launch.
@@ -276,7 +304,7 @@ TEST(QuickInsertEndToEnd, TheFirstLaunchOnboardingNeverTakesTheKeysFromThePanel)
     ASSERT_FALSE(panel.isEmpty()) << "the shortcut did not show the panel";
     ASSERT_TRUE(poll([&] { return focusedWindow() == panel; })) << "the panel takes the keyboard";
     const QRect frame = windowGeometry(panel);
-    ASSERT_TRUE(waitForSettled(QRect(frame.x() + 12, frame.y() + 44, 300, 28)));
+    ASSERT_TRUE(poll([&] { return !shown.rows().isEmpty(); })) << "the newest snippets were not listed";
     typeText(QStringLiteral("gr"));
     QString onboarding;
     ASSERT_TRUE(poll([&] {
@@ -289,7 +317,7 @@ TEST(QuickInsertEndToEnd, TheFirstLaunchOnboardingNeverTakesTheKeysFromThePanel)
     EXPECT_EQ(focusedWindow(), panel) << "the onboarding took the keyboard";
 
     // Everything typed after it came up still reaches the panel.
-    ASSERT_NO_FATAL_FAILURE(fillGreetingByKeyboard(frame, QStringLiteral("ee")));
+    ASSERT_NO_FATAL_FAILURE(fillGreetingByKeyboard(shown, frame, QStringLiteral("ee")));
     std::optional<QString> copied;
     EXPECT_TRUE(poll([&] {
         copied = clipboardText();
@@ -354,40 +382,38 @@ TEST(QuickInsertEndToEnd, NamesThatLookLikeHtmlShowAsTheyAreAndOpenNothing)
     QByteArray output;
     const RunningApp stopper = startApp(app, output, QStringLiteral(BRINDLET_BINARY));
     ASSERT_FALSE(HasFailure());
+    PanelTrace shown { { app, output } };
     const Result main = xdotool({ QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
         QStringLiteral("--name"), QStringLiteral("^Brindlet$") });
     ASSERT_EQ(main.exitCode, 0) << "the main window did not show";
     const QRect window = windowGeometry(main.output.split(QLatin1Char('\n')).first());
-    EXPECT_TRUE(waitForSettled(window));
-    saveShot(window, "user-text-main.png");
-    EXPECT_FALSE(opened()) << "the sidebar read a name as HTML";
+    EXPECT_TRUE(poll([&] { return shown.trace.last(QStringLiteral("rows sidebarList ")).contains(image); }))
+        << "the sidebar did not list the folders";
 
-    // Quick insert: the result rows, then the sheet's title.
+    // Quick insert: the result rows, then the sheet's title. A label that read markup would have
+    // held the program before the panel came up.
     xdotool({ QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("700") });
     xdotool({ QStringLiteral("key"), QStringLiteral("ctrl+alt+k") });
     const QString panel = waitForVisiblePanel();
     ASSERT_FALSE(panel.isEmpty()) << "the shortcut did not show the panel";
+    saveShot(window, "user-text-main.png");
+    EXPECT_FALSE(opened()) << "the sidebar read a name as HTML";
     const QRect frame = windowGeometry(panel);
     const QRect firstRow(frame.x() + 12, frame.y() + 44, 300, 28);
-    EXPECT_TRUE(waitForSettled(firstRow));
-    EXPECT_FALSE(opened()) << "a result row read a title as HTML";
+    EXPECT_TRUE(shown.firstRowIs(bold)) << "the newest snippet is not the first row";
     // The newest ("<b>x</b>") is the first row; the search "img" brings up the other.
-    const QRect sheet(frame.x() + 25, frame.y() + 75, 350, 350);
     for (const char* shot : { "user-text-sheet-bold.png", "user-text-sheet-image.png" }) {
-        const QImage before = screen(sheet);
+        const int sheets = shown.sheetsShown();
         click(firstRow.center());
-        EXPECT_TRUE(waitForChange(sheet, before)) << "the detail sheet did not appear";
-        EXPECT_TRUE(waitForSettled(sheet));
+        EXPECT_TRUE(poll([&] { return shown.sheetsShown() > sheets; })) << "the detail sheet did not appear";
         saveShot(frame, shot);
-        EXPECT_FALSE(opened()) << "the sheet read a title as HTML";
-        const QImage sheetShown = screen(sheet);
+        const int hidden = shown.sheetsHidden();
         xdotool({ QStringLiteral("key"), QStringLiteral("ctrl+Escape") });
-        EXPECT_TRUE(waitForChange(sheet, sheetShown)) << "Ctrl+Esc did not go back";
+        EXPECT_TRUE(poll([&] { return shown.sheetsHidden() > hidden; })) << "Ctrl+Esc did not go back";
+        EXPECT_FALSE(opened()) << "a result row or the sheet read a title as HTML";
         if (shot == std::string("user-text-sheet-bold.png")) {
-            const QImage rows = screen(firstRow);
             xdotool({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("img") });
-            EXPECT_TRUE(waitForChange(firstRow, rows)) << "the search did not run";
-            EXPECT_TRUE(waitForSettled(firstRow));
+            EXPECT_TRUE(shown.firstRowIs(image)) << "the search did not run";
         }
     }
     saveShot(frame, "user-text-panel.png");

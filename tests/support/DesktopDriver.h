@@ -1,9 +1,9 @@
 #pragma once
 
 // Driving the real `brindlet` program from the outside, as a user does it: it runs on the X
-// display of the test (xvfb-run), keys and clicks go in through xdotool, the screen is read back
-// with the test's own QGuiApplication. For end-to-end web tests; their tests.cmake makes the
-// program a dependency.
+// display of the test (xvfb-run), keys and clicks go in through xdotool, and what its windows show
+// is read from the lines it prints with tracing on (TraceLines). For end-to-end web tests; their
+// tests.cmake makes the program a dependency.
 
 #include "support/RunningApp.h"
 #include "support/TestSupport.h"
@@ -11,15 +11,14 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHash>
-#include <QImage>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
 
 #include <functional>
+#include <iostream>
 #include <memory>
 
 namespace desktopdriver {
@@ -71,50 +70,15 @@ inline QRect windowGeometry(const QString& window)
         values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
 }
 
-// What the screen shows in `area` (screen coordinates).
-inline QImage screen(const QRect& area)
-{
-    return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
-}
-
-// Waits until `area` shows something (not one flat colour) that stays the same for a moment, so
-// a list still loading or redrawing is not mistaken for its result.
-inline bool waitForSettled(const QRect& area)
-{
-    QImage last;
-    QElapsedTimer sinceLast;
-    return poll([&] {
-        if (last.isNull() || sinceLast.elapsed() >= 250) {
-            const QImage now = screen(area);
-            const bool flat = [&] {
-                const QImage image = now.convertToFormat(QImage::Format_RGB32);
-                const QRgb first = image.pixel(0, 0);
-                for (int y = 0; y < image.height(); ++y)
-                    for (int x = 0; x < image.width(); ++x)
-                        if (image.pixel(x, y) != first)
-                            return false;
-                return true;
-            }();
-            const bool stable = !last.isNull() && now == last && !flat;
-            last = now;
-            sinceLast.restart();
-            return stable;
-        }
-        return false;
-    });
-}
-
-// Waits until the screen in `area` differs from `before`.
-inline bool waitForChange(const QRect& area, const QImage& before)
-{
-    return poll([&] { return screen(area) != before; });
-}
-
+// Saves what the screen shows in `area` for people to look at (with BRINDLET_SHOTS_DIR set).
+// Tests never compare screenshots: they wait for what the program prints (TraceLines).
 inline void saveShot(const QRect& area, const char* name)
 {
     const QByteArray folder = qgetenv("BRINDLET_SHOTS_DIR");
     if (!folder.isEmpty())
-        screen(area).save(QDir(QString::fromUtf8(folder)).filePath(QString::fromUtf8(name)));
+        QGuiApplication::primaryScreen()
+            ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+            .save(QDir(QString::fromUtf8(folder)).filePath(QString::fromUtf8(name)));
 }
 
 inline void click(const QPoint& point)
@@ -125,6 +89,54 @@ inline void click(const QPoint& point)
 
 using testsupport::RunningApp;
 using testsupport::startApp;
+
+// What the program printed with tracing on (its lifecycle and what its windows show, see
+// app/ViewTrace.h), as whole lines. Tests wait for these lines rather than for pixels.
+class TraceLines {
+public:
+    TraceLines(QProcess& app, QByteArray& output)
+        : m_app(app)
+        , m_output(output)
+    {
+    }
+    TraceLines(const TraceLines&) = delete;
+    TraceLines& operator=(const TraceLines&) = delete;
+    // The log of a failed test says what the program showed.
+    ~TraceLines()
+    {
+        if (testing::Test::HasFailure())
+            std::cerr << "The program printed:\n" << lines().join(QLatin1Char('\n')).toStdString() << '\n';
+    }
+
+    // The whole lines printed so far (reads what came since the last call).
+    QStringList lines()
+    {
+        if (m_app.state() != QProcess::NotRunning || m_app.bytesAvailable() > 0)
+            m_output += m_app.readAllStandardOutput();
+        QStringList all = QString::fromUtf8(m_output).split(QLatin1Char('\n'));
+        all.removeLast(); // a line still being written, or the empty rest after the last newline
+        return all;
+    }
+    // How many lines there are so far: a mark for last().
+    int mark() { return int(lines().size()); }
+    int count(const QString& line) { return int(lines().count(line)); }
+    // The last line starting with `prefix` among those after `mark` and before `end` (an empty
+    // string when there is none).
+    QString last(const QString& prefix, int mark = 0, int end = -1)
+    {
+        const QStringList all = lines();
+        for (int i = (end < 0 ? int(all.size()) : end) - 1; i >= mark; --i)
+            if (all[i].startsWith(prefix))
+                return all[i];
+        return {};
+    }
+    // The index of the first line equal to `line`, or -1.
+    int indexOf(const QString& line) { return int(lines().indexOf(line)); }
+
+private:
+    QProcess& m_app;
+    QByteArray& m_output;
+};
 
 inline void keys(const QStringList& names)
 {

@@ -17,9 +17,9 @@ namespace testsupport {
 // Ends the program (killed) when the test ends, however it ends.
 using RunningApp = std::unique_ptr<QProcess, void (*)(QProcess*)>;
 
-// Starts `program` (the application) on the X display with lifecycle tracing, in the test's own
-// HOME and XDG folders, and waits until it has launched and its library is in (the library is
-// read while the window comes up); what it printed is added to `output`.
+// Starts `program` (the application) on the X display with lifecycle and view tracing, in the
+// test's own HOME and XDG folders, and waits until it has launched and its library is in (the
+// library is read while the window comes up); what it printed is added to `output`.
 inline RunningApp startApp(QProcess& app, QByteArray& output, const QString& program, int timeoutMs = 30000)
 {
     RunningApp stopper(&app, [](QProcess* process) {
@@ -31,6 +31,7 @@ inline RunningApp startApp(QProcess& app, QByteArray& output, const QString& pro
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("BRINDLET_TRACE_LIFECYCLE"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("BRINDLET_TRACE_VIEWS"), QStringLiteral("1"));
     app.setProcessEnvironment(environment);
     app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     app.start(program, {});

@@ -7,19 +7,20 @@
 
 #include <QVariant>
 
+#include <memory>
+#include <optional>
+
 namespace testsupport {
 
-// The value of a script expression in the page of `surface`, waiting for the answer.
-inline QVariant evaluate(brindlet::WebSurface* surface, const QString& script)
+// The value of a script expression in the page of `surface`, waiting for the answer (an invalid
+// value when none came in time). A late answer lands in state the callback shares, never on the
+// stack of a call that has returned.
+inline QVariant evaluate(brindlet::WebSurface* surface, const QString& script, int timeoutMs = 30000)
 {
-    QVariant result;
-    bool done = false;
-    surface->runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        done = true;
-    });
-    waitUntil([&] { return done; });
-    return result;
+    const auto answer = std::make_shared<std::optional<QVariant>>();
+    surface->runJavaScript(script, [answer](const QVariant& value) { *answer = value; });
+    waitUntil([&] { return answer->has_value(); }, timeoutMs);
+    return answer->value_or(QVariant());
 }
 
 } // namespace testsupport

@@ -129,7 +129,11 @@ TEST_F(CachedAsyncImageTest, ContentThatIsNoImageKeepsThePlaceholder)
 {
     auto image = view(url("/page"));
     image->show();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return server.count("/page") == 1; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return server.count("/page") >= 1; }));
+    // A load of the address joins the download under way and ends with it: then the view's
+    // load has ended too.
+    const QFuture<void> joined = cache.load(url("/page"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return joined.isFinished(); }));
     settle();
     EXPECT_EQ(shown(*image), "placeholder");
     EXPECT_TRUE(cache.storage()->isEmpty());

@@ -55,6 +55,8 @@ public:
 
     static bool isReady(const WebSurface* surface) { return surface->property(kReadyProperty).toBool(); }
 
+    static bool isNextReady() { return s_spare.data() != nullptr && isReady(s_spare.data()); }
+
     static WebSurface* take() { return s_spare.data() != nullptr ? std::exchange(s_spare, nullptr).data() : nullptr; }
 
     static void prepareLater(const QString& pagePath)
@@ -117,6 +119,11 @@ AceWebView::AceWebView(const QString& pagePath, QWidget* parent)
     if (shared) {
         SparePage::prepareLater(pagePath);
     }
+}
+
+bool AceWebView::isNextPageReady()
+{
+    return SparePage::isNextReady();
 }
 
 void AceWebView::attachSurface(WebSurface* surface)

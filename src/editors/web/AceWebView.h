@@ -34,6 +34,10 @@ public:
     AceEditorHost& host() { return m_host; }
     const AceEditorHost& host() const { return m_host; }
 
+    // Whether the editor page loaded ahead of need is ready, so that the next editor of the
+    // default page shows at once.
+    static bool isNextPageReady();
+
     // Whether the page could not be loaded and the plain-text fallback shows instead.
     bool isFallback() const { return m_fallback != nullptr; }
     // The web view (null in the fallback).

@@ -66,6 +66,7 @@ EditorView::EditorView(plimsworth::Binding<QString> text, plimsworth::Binding<st
     connect(m_editor, &AceEditorView::pageReloading, this, &EditorView::reload);
 
     m_cover = new EditorCover(this);
+    m_cover->setObjectName(QStringLiteral("editorCover"));
     auto* coverLayout = new QVBoxLayout(m_cover);
     m_progress = new QProgressBar(m_cover);
     m_progress->setRange(0, 0); // indeterminate

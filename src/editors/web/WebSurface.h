@@ -47,8 +47,10 @@ private:
     explicit WebSurface(QObject* parent);
     WebPageEvents events();
 
-    std::unique_ptr<WebSurfaceBackend> m_backend;
     std::function<bool(const QUrl&, WebNavigationType, bool)> m_navigationRule;
+    // Declared last, so it goes first: its page asks the rule above about navigations until it
+    // is gone.
+    std::unique_ptr<WebSurfaceBackend> m_backend;
 };
 
 } // namespace brindlet

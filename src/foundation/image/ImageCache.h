@@ -78,9 +78,11 @@ private:
 
     UrlSession* m_session;
     std::unique_ptr<durrowcache::Storage> m_storage;
-    std::unique_ptr<SerialWorker> m_worker;
     // Downloads under way (worker only): the loads waiting for each entry.
     QHash<QString, Waiters> m_downloads;
+    // Declared last, so it goes first: the work already posted runs against the store and the
+    // downloads, and may post more, until the worker has stopped.
+    std::unique_ptr<SerialWorker> m_worker;
 };
 
 } // namespace plimsworth

@@ -10,11 +10,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <QQuickWidget>
 #include <QQuickWindow>
-#include <QTest>
 #include <QVariant>
+
+#include <memory>
+#include <optional>
 
 using namespace brindlet;
 
@@ -37,14 +38,15 @@ template <std::size_t N> QString utf16(const char16_t (&text)[N])
 // Runs `script` in the page once it is ready and returns its value.
 QVariant evaluateNow(AceEditorHost& host, const QString& script)
 {
-    std::optional<ScriptResult> result;
-    host.evaluate(script, [&](const ScriptResult& outcome) { result = outcome; });
-    EXPECT_TRUE(testsupport::waitUntil([&] { return result.has_value(); }, kPageTimeoutMs)) << script.toStdString();
-    if (!result) {
+    // Shared with the callback: an answer after the wait gave up must not land on this stack.
+    const auto result = std::make_shared<std::optional<ScriptResult>>();
+    host.evaluate(script, [result](const ScriptResult& outcome) { *result = outcome; });
+    EXPECT_TRUE(testsupport::waitUntil([&] { return result->has_value(); }, kPageTimeoutMs)) << script.toStdString();
+    if (!*result) {
         return {};
     }
-    EXPECT_TRUE(result->succeeded) << result->error.toStdString();
-    return result->value;
+    EXPECT_TRUE((*result)->succeeded) << (*result)->error.toStdString();
+    return (*result)->value;
 }
 
 struct EditorFixture : ::testing::Test {
@@ -243,16 +245,11 @@ TEST(AceWebViewPage, NextEditorGetsAPageLoadedAheadOfNeed)
 {
     AceWebView first;
     ASSERT_TRUE(testsupport::waitUntil([&] { return first.host().pageLoaded(); }, kPageTimeoutMs));
-    // Give the page made for the next editor time to load; then the next editor is ready at once.
-    bool readyAtOnce = false;
-    QDeadlineTimer deadline(kPageTimeoutMs);
-    for (int wait = 250; !readyAtOnce && !deadline.hasExpired(); wait *= 2) {
-        testsupport::drainMainQueue();
-        QTest::qWait(wait);
-        AceWebView next;
-        readyAtOnce = next.host().pageLoaded();
-    }
-    EXPECT_TRUE(readyAtOnce);
+    // Once the page made for the next editor has loaded, the next editor is ready at once.
+    ASSERT_TRUE(testsupport::waitUntil(&AceWebView::isNextPageReady, kPageTimeoutMs));
+    AceWebView next;
+    EXPECT_TRUE(next.host().pageLoaded());
+    EXPECT_FALSE(AceWebView::isNextPageReady()) << "the next editor took the page";
 }
 
 TEST(AceWebViewPage, NavigationAwayIsRefused)

@@ -141,6 +141,29 @@ TEST_F(ImageCacheTest, TheWorkerNeverWaitsForTheMainThread)
     EXPECT_EQ(server.count("/slow.png"), 1);
 }
 
+// A cache that goes while a download is open and work is still queued on its worker: that work
+// (here a second load, queued behind the read of a large image) still finds the cache's state,
+// and every operation ends, cancelled at worst.
+TEST_F(ImageCacheTest, GoingWithWorkStillQueuedIsSafe)
+{
+    server.route("/slow.png", HttpAnswer { .status = 200, .headers = {}, .body = {}, .hang = true });
+    server.route("/large.png", HttpAnswer { 200, {}, png(Qt::green, 2048) });
+    await(cache.load(url("/large.png")));
+    for (int round = 1; round <= 5; ++round) {
+        // A cache of its own reads the large image from disk, which keeps its worker busy.
+        auto going = std::make_unique<ImageCache>(session);
+        const QFuture<void> slow = going->load(url("/slow.png"));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return server.count("/slow.png") == round; }));
+        const QFuture<QImage> read = going->image(url("/large.png"));
+        const QFuture<void> queued = going->load(url(round % 2 ? "/red.png" : "/blue.png"));
+        going.reset();
+        for (const QFuture<void>& load : { slow, queued }) {
+            EXPECT_TRUE(finished(load));
+        }
+        EXPECT_TRUE(finished(read));
+    }
+}
+
 TEST_F(ImageCacheTest, AnImageOverTheLimitIsNotDownloadedAndMemoryIsBounded)
 {
     QByteArray huge = png(Qt::red);

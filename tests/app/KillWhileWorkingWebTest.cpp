@@ -86,20 +86,63 @@ void markOnboarded()
 // The main window sits at the top left of the screen (there is no window manager).
 const QRect mainWindow(0, 0, 1300, 800);
 
-void clickAndSettle(const QPoint& point)
+// The id of the shown window titled exactly `title`, or an empty string.
+QString shownWindow(const QString& title)
 {
-    click(point);
-    EXPECT_TRUE(waitForSettled(mainWindow));
+    const Result found = xdotool({ QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+        QLatin1Char('^') + title + QLatin1Char('$') });
+    return found.exitCode == 0 ? found.output.split(QLatin1Char('\n')).first() : QString();
 }
 
-// Starts the program and waits until its library is in and its window shows it.
-RunningApp startShown(QProcess& app)
-{
+// The program, started and shown with its library in: what it shows is read from its trace.
+struct Session {
+    QProcess app;
     QByteArray output;
-    RunningApp stopper = startApp(app, output, QStringLiteral(BRINDLET_BINARY));
-    EXPECT_TRUE(waitForSettled(mainWindow));
-    return stopper;
-}
+    RunningApp stopper;
+    TraceLines trace { app, output };
+
+    Session()
+        : stopper(startApp(app, output, QStringLiteral(BRINDLET_BINARY)))
+    {
+        EXPECT_TRUE(poll([&] { return !shownWindow(QStringLiteral("Brindlet")).isEmpty(); }))
+            << "the main window did not show";
+        EXPECT_TRUE(poll([&] { return trace.indexOf(QStringLiteral("didSetupContainer")) >= 0; }))
+            << "the library was not read";
+    }
+
+    // Waits until the sheet titled `title` shows and has the keyboard; its window id.
+    QString sheetWithTheKeyboard(const QString& title)
+    {
+        QString sheet;
+        EXPECT_TRUE(poll([&] {
+            sheet = shownWindow(title);
+            return !sheet.isEmpty() && focusedWindow() == sheet;
+        })) << "the sheet " << title.toStdString() << " did not take the keyboard";
+        return sheet;
+    }
+    bool sheetGone(const QString& title)
+    {
+        return poll([&] { return shownWindow(title).isEmpty(); });
+    }
+    bool sidebarLists(const QString& name)
+    {
+        return poll([&] {
+            return trace.last(QStringLiteral("rows sidebarList ")).contains(QStringLiteral(" | ") + name + QStringLiteral(" | "));
+        });
+    }
+    // Clicks a row of the snippet list and waits until it is the current one and the editor,
+    // its cover gone, takes input.
+    bool openSnippetRow(const QPoint& row, int index)
+    {
+        const int editors = trace.count(QStringLiteral("hidden editorCover"));
+        click(row);
+        return poll([&] {
+            return trace.last(QStringLiteral("current snippetList ")).startsWith(
+                       QStringLiteral("current snippetList %1:").arg(index))
+                && trace.count(QStringLiteral("hidden editorCover")) > editors;
+        });
+    }
+};
 
 // Kills the program as a crash or the out-of-memory killer would, then starts it again on the
 // same files and lets it read the library.
@@ -108,8 +151,7 @@ void killAndRestart(QProcess& app)
     ::kill(static_cast<pid_t>(app.processId()), SIGKILL);
     ASSERT_TRUE(app.waitForFinished(10000));
     EXPECT_EQ(app.exitStatus(), QProcess::CrashExit);
-    QProcess again;
-    const RunningApp stopper = startShown(again);
+    const Session again;
     ASSERT_FALSE(::testing::Test::HasFailure()) << "the program did not start again on the killed store";
 }
 
@@ -119,28 +161,38 @@ TEST(KillWhileWorking, AFolderATagAndATypedSnippetSurviveAKillWithoutTheFocusEve
 {
     removeStore();
     ASSERT_NO_FATAL_FAILURE(markOnboarded());
-    QProcess app;
-    const RunningApp stopper = startShown(app);
+    Session session;
     ASSERT_FALSE(HasFailure());
 
     // A folder "Work": the "+" of the sidebar's Folders header, its name, Return.
-    clickAndSettle(QPoint(234, 103));
-    clickAndSettle(QPoint(670, 332));
+    click(QPoint(234, 103));
+    session.sheetWithTheKeyboard(QStringLiteral("Folder"));
+    click(QPoint(670, 332));
     typeText(QStringLiteral("Work"));
     keys({ QStringLiteral("Return") });
-    EXPECT_TRUE(waitForSettled(mainWindow));
-    // A tag "urgent": the tags button of the Tags header (one row lower now), its name, Return, OK.
-    clickAndSettle(QPoint(234, 161));
-    clickAndSettle(QPoint(600, 231));
+    ASSERT_TRUE(session.sidebarLists(QStringLiteral("Work"))) << "the folder was not made";
+    ASSERT_TRUE(session.sheetGone(QStringLiteral("Folder")));
+    // A tag "urgent": the tags button of the Tags header (one row lower now), a new tag, its
+    // name, Return, OK.
+    click(QPoint(234, 161));
+    session.sheetWithTheKeyboard(QStringLiteral("Tags"));
+    click(QPoint(600, 231));
     typeText(QStringLiteral("urgent"));
     keys({ QStringLiteral("Return") });
-    EXPECT_TRUE(waitForSettled(mainWindow));
-    clickAndSettle(QPoint(739, 180));
+    ASSERT_TRUE(session.sidebarLists(QStringLiteral("urgent"))) << "the tag was not made";
+    click(QPoint(739, 180));
+    ASSERT_TRUE(session.sheetGone(QStringLiteral("Tags")));
     // A snippet in the folder: the folder, the list's "+", the new row; then its title and body.
-    clickAndSettle(QPoint(52, 128));
-    clickAndSettle(QPoint(581, 44));
-    clickAndSettle(QPoint(330, 95));
-    clickAndSettle(QPoint(877, 40));
+    const int beforeFolder = session.trace.mark();
+    click(QPoint(52, 128));
+    ASSERT_TRUE(poll([&] {
+        return session.trace.last(QStringLiteral("current sidebarList "), beforeFolder).endsWith(QStringLiteral(": Work"));
+    })) << "the folder was not picked";
+    click(QPoint(581, 44));
+    ASSERT_TRUE(poll([&] { return session.trace.last(QStringLiteral("rows snippetList ")).startsWith(QStringLiteral("rows snippetList 1:")); }))
+        << "no snippet was added";
+    ASSERT_TRUE(session.openSnippetRow(QPoint(330, 95), 0)) << "the new snippet did not open";
+    click(QPoint(877, 40));
     typeText(QStringLiteral("Kill test"));
     click(QPoint(900, 300));
     typeText(QStringLiteral("typed before the kill"));
@@ -160,7 +212,7 @@ TEST(KillWhileWorking, AFolderATagAndATypedSnippetSurviveAKillWithoutTheFocusEve
     EXPECT_TRUE(saved) << "nothing reached the store while the window kept the focus";
     std::printf("stored %lld ms after the last key\n", static_cast<long long>(savedAfterMs));
 
-    ASSERT_NO_FATAL_FAILURE(killAndRestart(app));
+    ASSERT_NO_FATAL_FAILURE(killAndRestart(session.app));
     stored = readStore();
     EXPECT_EQ(stored.folders, QStringLiteral("Work"));
     EXPECT_EQ(stored.tags, QStringLiteral("urgent"));
@@ -198,12 +250,10 @@ void storeSnippet()
 TEST(KillWhileWorking, UnderContinuousTypingAKillLosesAtMostTheLastThirtySeconds)
 {
     ASSERT_NO_FATAL_FAILURE(storeSnippet());
-    QProcess app;
-    const RunningApp stopper = startShown(app);
+    Session session;
     ASSERT_FALSE(HasFailure());
     // The snippet's row; once the editor shows the text, the end of it.
-    click(QPoint(330, 90));
-    ASSERT_TRUE(waitForSettled(QRect(645, 110, 300, 28))) << "the editor never showed the snippet's text";
+    ASSERT_TRUE(session.openSnippetRow(QPoint(330, 90), 0)) << "the editor never showed the snippet's text";
     click(QPoint(900, 300));
     keys({ QStringLiteral("ctrl+End") });
     saveShot(mainWindow, "kill-while-typing-open.png");
@@ -226,7 +276,7 @@ TEST(KillWhileWorking, UnderContinuousTypingAKillLosesAtMostTheLastThirtySeconds
         sentAtMs[i] = clock.elapsed();
     }
     const qint64 killedAtMs = clock.elapsed();
-    ASSERT_NO_FATAL_FAILURE(killAndRestart(app));
+    ASSERT_NO_FATAL_FAILURE(killAndRestart(session.app));
 
     // Whatever is stored is what was typed, in order, and it reaches back to at least 30 s
     // before the kill.

@@ -49,15 +49,17 @@ TEST(RootLaunch, WithTheSandboxOnTheProgramSaysSoAndEndsBeforeAnythingCanBeTyped
         alert = found.exitCode == 0 ? found.output.split(QLatin1Char('\n')).first() : QString();
         return !alert.isEmpty();
     })) << "no alert showed";
-    EXPECT_TRUE(waitForSettled(windowGeometry(alert)));
     saveShot(windowGeometry(alert), "root-launch-alert.png");
     const QByteArray output = app.readAllStandardOutput();
     EXPECT_FALSE(output.contains("didFinishLaunching")) << "the program went on to launch";
 
-    // Return dismisses it, and the program ends on its own, with nothing stored.
-    xdotool({ QStringLiteral("windowfocus"), QStringLiteral("--sync"), alert });
-    xdotool({ QStringLiteral("key"), QStringLiteral("Return") });
-    ASSERT_TRUE(app.waitForFinished(30000)) << "the program did not end after the alert";
+    // Return dismisses it, and the program ends on its own, with nothing stored. The alert may
+    // take the keyboard a moment after it maps, so Return goes again until the program has ended.
+    ASSERT_TRUE(poll([&] {
+        xdotool({ QStringLiteral("windowfocus"), alert });
+        xdotool({ QStringLiteral("key"), QStringLiteral("Return") });
+        return app.waitForFinished(500);
+    })) << "the program did not end after the alert";
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(app.exitCode(), 1);
     EXPECT_FALSE(

@@ -40,7 +40,23 @@ SnippetFragmentChipsView::ChipView::ChipView(const ObjectRef<Snippet>& snippet, 
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
-    setToolTip(plimsworth::PlainText::toolTip(title()));
+    refresh();
+}
+
+void SnippetFragmentChipsView::ChipView::refresh()
+{
+    const QString current = title();
+    const std::optional<QString> language = m_snippet->language();
+    if (current == m_shownTitle && language == m_shownLanguage && !m_shownTitle.isNull()) {
+        return;
+    }
+    if (current != m_shownTitle || m_shownTitle.isNull()) {
+        m_shownTitle = current;
+        setToolTip(plimsworth::PlainText::toolTip(current));
+        updateGeometry();
+    }
+    m_shownLanguage = language;
+    update();
 }
 
 QString SnippetFragmentChipsView::ChipView::title() const
@@ -148,21 +164,48 @@ QList<SnippetFragmentChipsView::ChipView*> SnippetFragmentChipsView::chips() con
     return list;
 }
 
+QList<ObjectRef<Snippet>> SnippetFragmentChipsView::tabs() const
+{
+    QList<ObjectRef<Snippet>> list;
+    if (m_vm.snippet && !m_vm.snippet->isDeleted()) {
+        list.append(m_vm.snippet);
+    }
+    for (const ObjectRef<Snippet>& fragment : m_vm.fragments()) {
+        if (!fragment->isDeleted()) {
+            list.append(fragment);
+        }
+    }
+    return list;
+}
+
+bool SnippetFragmentChipsView::showsTabs(const QList<ObjectRef<Snippet>>& tabs) const
+{
+    const QList<ChipView*> shown = chips();
+    if (shown.size() != tabs.size()) {
+        return false;
+    }
+    for (qsizetype index = 0; index < tabs.size(); ++index) {
+        const bool selected = m_vm.selected().get() == tabs[index].get();
+        if (shown[index]->snippet().get() != tabs[index].get() || shown[index]->isSelected() != selected) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void SnippetFragmentChipsView::reload()
 {
+    const QList<ObjectRef<Snippet>> tabs = this->tabs();
+    if (showsTabs(tabs)) {
+        for (ChipView* chip : chips()) {
+            chip->refresh();
+        }
+        return;
+    }
     for (ChipView* chip : chips()) {
         m_rowLayout->removeWidget(chip);
         chip->hide();
         chip->deleteLater(); // a chip may be the one whose menu or click is running
-    }
-    QList<ObjectRef<Snippet>> tabs;
-    if (m_vm.snippet && !m_vm.snippet->isDeleted()) {
-        tabs.append(m_vm.snippet);
-    }
-    for (const ObjectRef<Snippet>& fragment : m_vm.fragments()) {
-        if (!fragment->isDeleted()) {
-            tabs.append(fragment);
-        }
     }
     int index = 0;
     for (const ObjectRef<Snippet>& tab : tabs) {

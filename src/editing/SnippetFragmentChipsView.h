@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QHBoxLayout;
 class QScrollArea;
@@ -31,6 +32,9 @@ public:
         // Runs the context menu's "Remove".
         void remove() { m_onRemove(); }
         QSize sizeHint() const override;
+        // Takes the snippet's title and language again: the chip is sized anew only when its
+        // title differs, and drawn anew only when either does.
+        void refresh();
 
     protected:
         void paintEvent(QPaintEvent* event) override;
@@ -40,13 +44,16 @@ public:
     private:
         ObjectRef<Snippet> m_snippet;
         bool m_isSelected;
+        QString m_shownTitle;
+        std::optional<QString> m_shownLanguage;
         std::function<void()> m_onSelect;
         std::function<void()> m_onRemove;
     };
 
     explicit SnippetFragmentChipsView(SnippetViewModel& vm, QWidget* parent = nullptr);
 
-    // Rebuilds the chips from the model.
+    // Shows the model's tabs: the chips are made again only when the tabs or the selected one
+    // differ; otherwise each chip takes its title again.
     void reload();
     QList<ChipView*> chips() const;
     QToolButton* newTabButton() const { return m_newTab; }
@@ -56,6 +63,9 @@ signals:
     void removed(const brindlet::ObjectRef<brindlet::Snippet>& snippet);
 
 private:
+    QList<ObjectRef<Snippet>> tabs() const;
+    bool showsTabs(const QList<ObjectRef<Snippet>>& tabs) const;
+
     SnippetViewModel& m_vm;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_row = nullptr;

@@ -177,6 +177,39 @@ TEST(SnippetFragmentChipsView, ASnippetWithoutFragmentsShowsItsOwnSelectedChip)
     EXPECT_EQ(chipTitles(view), QStringList { u"Untitled*"_s });
 }
 
+TEST(SnippetFragmentChipsView, ATitleEditKeepsTheChipsAndResizesOnlyTheEditedOne)
+{
+    SharedStoreFixture store;
+    auto main = store.snippet(u"main"_s, u"swift"_s);
+    auto alpha = store.fragment(main, u"Alpha"_s);
+    store.fragment(main, u"beta"_s);
+    SnippetViewModel vm;
+    vm.snippet = main;
+    vm.setSelected(main);
+    vm.reload();
+    SnippetFragmentChipsView view(vm);
+    view.show();
+    const QList<SnippetFragmentChipsView::ChipView*> before = view.chips();
+    const int alphaWidth = before[2]->sizeHint().width();
+
+    // A keystroke in a title that keeps the order: the same chips, the edited one wider.
+    alpha->setTitle(u"Alphabet"_s);
+    vm.reload();
+    view.reload();
+    EXPECT_EQ(view.chips(), before);
+    EXPECT_EQ(chipTitles(view), (QStringList { u"main*"_s, u"beta"_s, u"Alphabet"_s }));
+    EXPECT_GT(before[2]->sizeHint().width(), alphaWidth);
+    EXPECT_EQ(before[2]->toolTip(), u"Alphabet"_s);
+
+    // A title that moves its fragment, or another selected tab, makes the chips again in order.
+    alpha->setTitle(u"zeta"_s);
+    vm.reload();
+    view.reload();
+    EXPECT_EQ(chipTitles(view), (QStringList { u"main*"_s, u"zeta"_s, u"beta"_s }));
+    vm.setSelected(alpha);
+    EXPECT_EQ(chipTitles(view), (QStringList { u"main"_s, u"zeta*"_s, u"beta"_s }));
+}
+
 // MARK: - Status bar
 
 TEST(SnippetFragmentBottomView, CursorTextFollowsTheReportedCaret)

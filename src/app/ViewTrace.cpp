@@ -5,6 +5,8 @@
 
 #include <QAbstractItemView>
 #include <QEvent>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QLabel>
 #include <QMessageBox>
@@ -168,6 +170,12 @@ void ViewTrace::watchEditor(AceWebView* editor)
         connect(surface, &WebSurface::messagePosted, this, [this](const QString& name, const QJsonValue& body) {
             if (name == QLatin1String("aceEditorDidChanged")) {
                 m_print(QStringLiteral("editorChanged %1").arg(body.toString().size()));
+            } else if (name == QLatin1String("aceEditorCursorDidChange")) {
+                // The page's own report, as it sent it: {"row":…,"column":…}, both from 0.
+                const QJsonObject cursor = QJsonDocument::fromJson(body.toString().toUtf8()).object();
+                m_print(QStringLiteral("editorCursor %1:%2")
+                            .arg(cursor.value(QLatin1String("row")).toInt())
+                            .arg(cursor.value(QLatin1String("column")).toInt()));
             }
         });
     }

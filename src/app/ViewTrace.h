@@ -28,6 +28,7 @@ class AceWebView;
 //                                          window's coming and going aside): "hidden
 //                                          editorCover" says clicks now reach the code editor
 //     editorChanged <length>               a code editor's page reported its text
+//     editorCursor <row>:<column>          a code editor's page reported its caret (both from 0)
 //     alertShown <text>, alertActive <text>, alertClosed <text>
 //                                          an alert came up, took the keyboard, went
 //

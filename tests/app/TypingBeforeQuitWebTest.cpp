@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QUuid>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 #include <optional>
@@ -110,17 +111,32 @@ struct Program {
     int editorsShown() { return trace.count(QStringLiteral("hidden editorCover")); }
 };
 
-// Clicks into the editor and puts the caret at the end of the text.
-void toEndOfText()
+// Clicks into the editor and puts the caret at the end of its one line of `length` characters,
+// until the page reports the caret there: a page that has just come up may take the key before
+// the text it is handed, which then puts the caret back at the start.
+void toEndOfText(Program& program, qsizetype length)
 {
-    xdotool({ QStringLiteral("mousemove"), QString::number(kEditorArea.center().x()),
-        QString::number(kEditorArea.center().y()), QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("key"),
-        QStringLiteral("ctrl+End") });
+    const QString atEnd = QStringLiteral("editorCursor 0:%1").arg(length);
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            xdotool({ QStringLiteral("mousemove"), QString::number(kEditorArea.center().x()),
+                QString::number(kEditorArea.center().y()), QStringLiteral("click"), QStringLiteral("1"),
+                QStringLiteral("key"), QStringLiteral("ctrl+End") });
+            return testsupport::waitUntil(
+                [&] {
+                    // The caret as the page now in place last reported it.
+                    const int page = int(program.trace.lines().lastIndexOf(QStringLiteral("editorReady")));
+                    return program.trace.last(QStringLiteral("editorCursor "), std::max(page, 0)) == atEnd;
+                },
+                1000);
+        },
+        kTimeoutMs))
+        << "the caret never reached the end of the text";
 }
 
-// Opens the snippet with a click on its row, waits for its editor to show its text and take the
-// mouse, and puts the caret at the end of the text.
-void openSnippet(Program& program)
+// Opens the snippet with a click on its row, waits for its editor to show its text (`length`
+// characters) and take the mouse, and puts the caret at the end of the text.
+void openSnippet(Program& program, qsizetype length)
 {
     ASSERT_TRUE(testsupport::waitUntil(
         [&] { return program.trace.last(QStringLiteral("rows snippetList ")).endsWith(QStringLiteral(": ") + kTitle); },
@@ -131,7 +147,7 @@ void openSnippet(Program& program)
         QStringLiteral("click"), QStringLiteral("1") });
     ASSERT_TRUE(testsupport::waitUntil([&] { return program.editorsShown() > editors; }, kTimeoutMs))
         << "the editor never showed";
-    toEndOfText();
+    toEndOfText(program, length);
 }
 
 // The key names of `text` (letters and digits).
@@ -206,7 +222,7 @@ TEST(TypingBeforeQuit, EveryKeyTheEditorTookBeforeCtrlQIsInTheStore)
         Program program;
         QProcess& app = program.app;
         ASSERT_FALSE(HasFailure());
-        ASSERT_NO_FATAL_FAILURE(openSnippet(program));
+        ASSERT_NO_FATAL_FAILURE(openSnippet(program, expected.size()));
         if (round == 0)
             saveShot("typing-before-quit-open.png");
 
@@ -228,7 +244,7 @@ TEST(TypingBeforeQuit, TheEditorComesBackWithItsTextAfterItsRendererIsKilled)
     Program program;
     QProcess& app = program.app;
     ASSERT_FALSE(HasFailure());
-    ASSERT_NO_FATAL_FAILURE(openSnippet(program));
+    ASSERT_NO_FATAL_FAILURE(openSnippet(program, kStart.size()));
     xdotool(QStringList { QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("5") } + keysOf("before"));
     // The page has reported the typing before its renderer goes: what it never saw cannot be kept.
     const QString reported = QStringLiteral("editorChanged %1").arg(kStart.size() + 6);
@@ -254,7 +270,7 @@ TEST(TypingBeforeQuit, TheEditorComesBackWithItsTextAfterItsRendererIsKilled)
 
     // Typing goes on in the new page, and all of it is kept: a blank page would have stored only
     // what was typed into it.
-    toEndOfText();
+    ASSERT_NO_FATAL_FAILURE(toEndOfText(program, kStart.size() + 6));
     ASSERT_NO_FATAL_FAILURE(keysThenQuit(program, QStringLiteral("after"), kStart.size() + 11));
     ASSERT_TRUE(app.waitForFinished(kTimeoutMs));
     EXPECT_EQ(storedText().toStdString(), (kStart + QStringLiteral("beforeafter")).toStdString());

@@ -95,14 +95,9 @@ QString shownWindow(const QString& title)
 }
 
 // The program, started and shown with its library in: what it shows is read from its trace.
-struct Session {
-    QProcess app;
-    QByteArray output;
-    RunningApp stopper;
-    TraceLines trace { app, output };
-
+struct Session : RunningProgram {
     Session()
-        : stopper(startApp(app, output, QStringLiteral(BRINDLET_BINARY)))
+        : RunningProgram(QStringLiteral(BRINDLET_BINARY))
     {
         EXPECT_TRUE(poll([&] { return !shownWindow(QStringLiteral("Brindlet")).isEmpty(); }))
             << "the main window did not show";

@@ -90,14 +90,9 @@ const QString alphaOpen = QStringLiteral("current snippetList 0: Alpha");
 
 // The program with the library shown as a user leaves it: the folder "Work" picked in the
 // sidebar, its snippet "Alpha" open in the editor.
-struct Session {
-    QProcess app;
-    QByteArray output;
-    RunningApp stopper;
-    TraceLines trace { app, output };
-
+struct Session : RunningProgram {
     Session()
-        : stopper(startApp(app, output, QStringLiteral(BRINDLET_BINARY)))
+        : RunningProgram(QStringLiteral(BRINDLET_BINARY))
     {
         EXPECT_FALSE(windowNamed(QStringLiteral("^Brindlet$")).isEmpty()) << "the main window did not show";
         EXPECT_TRUE(poll([&] {

@@ -138,6 +138,19 @@ private:
     QByteArray& m_output;
 };
 
+// A program started for a test, ended with the test, and what it prints read as its trace.
+struct RunningProgram {
+    QProcess app;
+    QByteArray output;
+    RunningApp stopper;
+    TraceLines trace { app, output };
+
+    explicit RunningProgram(const QString& program)
+        : stopper(startApp(app, output, program))
+    {
+    }
+};
+
 inline void keys(const QStringList& names)
 {
     xdotool(QStringList { QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60") } + names);

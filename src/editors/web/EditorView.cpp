@@ -127,6 +127,8 @@ void EditorView::pageLoaded()
     }
     m_loaded = true;
     m_progress->hide();
+    // The editor takes clicks from now on: the fading veil only paints over it.
+    m_cover->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* cover = static_cast<EditorCover*>(m_cover);
     m_fade = new QVariantAnimation(this);
     m_fade->setStartValue(1.0);

@@ -49,7 +49,8 @@ public:
     AceEditorView* editor() const { return m_editor; }
     // The indicator shown until the page has loaded.
     QProgressBar* progressIndicator() const { return m_progress; }
-    // The veil over the editor while it loads and fades in; hidden afterwards.
+    // The veil over the editor while it loads and fades in; hidden afterwards. It takes the
+    // clicks only while the page loads: during the fade they reach the editor.
     QWidget* cover() const { return m_cover; }
 
 signals:

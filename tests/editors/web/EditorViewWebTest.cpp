@@ -54,6 +54,7 @@ TEST(EditorView, StaysHiddenUntilThePageHasLoadedThenShowsTheEditor)
 
     EXPECT_FALSE(editor->isLoaded());
     EXPECT_TRUE(editor->cover()->isVisible());
+    EXPECT_TRUE(editor->cover()->isAncestorOf(window.childAt(editor->geometry().center())));
     EXPECT_TRUE(editor->progressIndicator()->isVisible());
     EXPECT_EQ(editor->editor()->option().language, Language::swift);
 
@@ -67,6 +68,11 @@ TEST(EditorView, StaysHiddenUntilThePageHasLoadedThenShowsTheEditor)
         kPageTimeoutMs));
     EXPECT_FALSE(editor->progressIndicator()->isVisible());
     EXPECT_FALSE(callerOnLoad);
+    // While the veil fades out, a click on the editor lands in the editor's web view.
+    ASSERT_TRUE(editor->cover()->isVisible());
+    const QWidget* clicked = window.childAt(editor->geometry().center());
+    ASSERT_NE(clicked, nullptr);
+    EXPECT_TRUE(editor->editor()->host()->webView()->isAncestorOf(clicked)) << clicked->metaObject()->className();
     // The veil fades out over 0.2 s and is gone for good.
     EXPECT_TRUE(testsupport::waitUntil([&] { return !editor->cover()->isVisible(); }, 5000));
 }

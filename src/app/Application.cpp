@@ -9,6 +9,7 @@
 #include "app/TrayStatusItem.h"
 #include "app/ViewTrace.h"
 #include "editors/web/AceEditorHost.h"
+#include "editors/web/ForwardedKeys.h"
 #include "editors/web/WebEngineSandbox.h"
 #include "foundation/AppPaths.h"
 #include "foundation/Lifecycle.h"
@@ -150,6 +151,11 @@ int runApplication(int argc, char** argv, const LaunchHooks& hooks)
             plimsworth::NotificationCenter::shared().observe(name, &application, [name] { trace(name); });
         }
         application.installEventFilter(new InputTrace(&application));
+        // Keys held on their way to the code editors' pages for this many milliseconds, as on a
+        // busy machine.
+        if (const int delay = qEnvironmentVariableIntValue("BRINDLET_TRACE_KEY_DELAY"); delay > 0) {
+            ForwardedKeys::setTransitDelay(std::chrono::milliseconds(delay));
+        }
         // What the windows show, for the end-to-end tests; not for benchmarks, which trace too.
         if (qEnvironmentVariableIsSet("BRINDLET_TRACE_VIEWS")) {
             application.installEventFilter(new ViewTrace(&trace, &application));

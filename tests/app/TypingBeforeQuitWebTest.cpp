@@ -1,8 +1,8 @@
 // The last keys typed before the application ends, from the outside: the real `brindlet` program
 // on an X display, a snippet opened with the mouse, keys typed with xdotool and Ctrl+Q pressed as
-// soon as the editor has taken them; after each start the store holds every character. Then the renderer process
-// of the editor is killed while the snippet is open: the editor comes back with its text and
-// takes more typing.
+// soon as the editor has taken them, or right behind keys still on their way to the editor's
+// page; after each start the store holds every character. Then the renderer process of the editor
+// is killed while the snippet is open: the editor comes back with its text and takes more typing.
 #include "foundation/UserDefaults.h"
 #include "foundation/objects/ManagedObjectContext.h"
 #include "store/Database.h"
@@ -161,8 +161,7 @@ QStringList keysOf(const QString& text)
 
 // Types `text`, waits until the editor's page has reported the whole text (`length` characters),
 // then presses Ctrl+Q. The page's own report may still be held back in the program when the key
-// comes; keys the page has not taken yet are not waited for by the program (see the note in the
-// test below).
+// comes (keys still on their way to the page are the test below).
 void keysThenQuit(Program& program, const QString& text, qsizetype length)
 {
     xdotool(QStringList { QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("5") } + keysOf(text));
@@ -209,10 +208,8 @@ QList<qint64> renderersOf(qint64 pid)
 
 } // namespace
 
-// The keys go in one run of xdotool and Ctrl+Q follows once the page has taken them: on a busy
-// machine the renderer can be seconds behind the keys it was sent, and the end's wait for the
-// page is answered before those keys are, so waiting for them here keeps the test to what the
-// program promises.
+// The keys go in one run of xdotool and Ctrl+Q follows once the page has taken them: the report
+// of the last keys may still be held back in the program when the end comes.
 TEST(TypingBeforeQuit, EveryKeyTheEditorTookBeforeCtrlQIsInTheStore)
 {
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "runs on an X display";
@@ -229,6 +226,36 @@ TEST(TypingBeforeQuit, EveryKeyTheEditorTookBeforeCtrlQIsInTheStore)
         // Twenty characters, then Ctrl+Q.
         const QString typed = QStringLiteral("r%1abcdefghijklmnopqrs").arg(round).left(20);
         ASSERT_NO_FATAL_FAILURE(keysThenQuit(program, typed, expected.size() + typed.size()));
+        ASSERT_TRUE(app.waitForFinished(kTimeoutMs)) << "Ctrl+Q did not end the program";
+        EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+
+        expected += typed;
+        ASSERT_EQ(storedText().toStdString(), expected.toStdString()) << "round " << round;
+    }
+}
+
+// On a busy machine keys reach the editor's page late, and a statement sent after them can reach
+// it first: here every key is held on its way for 0.4 s. Ctrl+Q, pressed right behind the
+// typing, finds none of it in the page yet; the end waits for the page to have taken every key
+// before it reads the text.
+TEST(TypingBeforeQuit, KeysStillOnTheirWayToTheEditorWhenCtrlQComesAreKept)
+{
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "runs on an X display";
+    ASSERT_NO_FATAL_FAILURE(storeSnippet());
+    qputenv("BRINDLET_TRACE_KEY_DELAY", "400");
+    const std::unique_ptr<const char, void (*)(const char*)> restore(
+        "BRINDLET_TRACE_KEY_DELAY", [](const char* name) { qunsetenv(name); });
+    QString expected = kStart;
+    for (int round = 0; round < 3; ++round) {
+        Program program;
+        QProcess& app = program.app;
+        ASSERT_FALSE(HasFailure());
+        ASSERT_NO_FATAL_FAILURE(openSnippet(program, expected.size()));
+
+        // Ten characters and Ctrl+Q in one go.
+        const QString typed = QStringLiteral("k%1tuvwxyzab").arg(round).left(10);
+        xdotool(QStringList { QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("5") } + keysOf(typed)
+            + QStringList { QStringLiteral("ctrl+q") });
         ASSERT_TRUE(app.waitForFinished(kTimeoutMs)) << "Ctrl+Q did not end the program";
         EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
 

@@ -3,6 +3,7 @@
 //   aceEditorDidReady       once `editor` exists
 //   aceEditorDidChanged     the whole text, after the text changed
 //   aceEditorCursorDidChange (posted by a listener the host installs)
+//   aceEditorDidSync        once the page has taken the keys a syncAfterKeys call names
 (function () {
   'use strict';
 
@@ -44,6 +45,42 @@
       handlers.aceEditorDidChanged.postMessage(editor.getValue());
     });
   });
+
+  // The key presses the page has taken. Keys come from the host apart from its statements, and
+  // may still be on their way when a statement arrives: before the host reads the text (at an
+  // end), it asks to hear back once the page has taken as many keys as it sent. Keys the host
+  // gave up waiting for once are counted as taken: they are not coming.
+  var keysTaken = 0;
+  var syncs = [];
+  var answerPlanned = false;
+  function answerSyncs() {
+    // On a later task: a key's text comes in an input event of its own, after its keydown.
+    if (answerPlanned) {
+      return;
+    }
+    answerPlanned = true;
+    setTimeout(function () {
+      answerPlanned = false;
+      while (syncs.length > 0 && syncs[0] <= keysTaken) {
+        syncs.shift();
+        handlers.aceEditorDidSync.postMessage(null);
+      }
+    }, 0);
+  }
+  window.addEventListener('keydown', function (event) {
+    if (!event.isTrusted) {
+      return;
+    }
+    keysTaken += 1;
+    if (syncs.length > 0) {
+      answerSyncs();
+    }
+  }, true);
+  window.syncAfterKeys = function (keys, givenUp) {
+    keysTaken = Math.max(keysTaken, givenUp);
+    syncs.push(keys);
+    answerSyncs();
+  };
 
   handlers.aceEditorDidReady.postMessage(null);
 })();

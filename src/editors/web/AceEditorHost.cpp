@@ -20,8 +20,13 @@ namespace {
 
 constexpr std::chrono::milliseconds kFocusDelay { 100 };
 
-// Posted through the same channel as the page's reports, so it arrives behind all of them.
-const QString kSyncStatement = QStringLiteral("window.webkit.messageHandlers.aceEditorDidSync.postMessage(null)");
+// Has the page post "aceEditorDidSync" once it has taken `keys` key presses, writing off the
+// first `givenUp` as taken. Posted through the same channel as the page's reports, so it arrives
+// behind all of them.
+QString syncStatement(quint64 keys, quint64 givenUp)
+{
+    return QStringLiteral("syncAfterKeys(%1, %2)").arg(keys).arg(givenUp);
+}
 
 // Every host alive, in the order they were made (main thread only).
 std::vector<AceEditorHost*>& liveHosts()
@@ -254,9 +259,9 @@ void AceEditorHost::syncWithPage(std::function<void()> done)
         return;
     }
     const quint64 request = ++m_lastSyncRequest;
-    m_syncWaiters.append({ request, std::move(done) });
+    m_syncWaiters.append({ request, m_keysSent, std::move(done) });
     const std::weak_ptr<int> alive = m_lifetime;
-    evaluate(kSyncStatement, [this, alive, request](const ScriptResult& result) {
+    evaluate(syncStatement(m_keysSent, m_keysGivenUp), [this, alive, request](const ScriptResult& result) {
         // Run: the marker is on its way. Not run: no marker will come.
         if (!alive.expired() && !result.succeeded) {
             answerSync(request);
@@ -318,15 +323,34 @@ bool AceEditorHost::syncOpenEditors(std::chrono::milliseconds bound)
         state->second = false;
         scheduler.cancel(deadline);
     }
+    if (!everyPage) {
+        for (AceEditorHost* host : hosts) {
+            if (std::find(liveHosts().begin(), liveHosts().end(), host) != liveHosts().end()) {
+                host->giveUpWaitingForKeys();
+            }
+        }
+    }
     // Answers that come after the wait ended find the loop gone: they only count down.
     syncing = false;
     return everyPage;
+}
+
+void AceEditorHost::giveUpWaitingForKeys()
+{
+    // Keys that did not reach the page within the wait are not coming: the next sync tells the
+    // page to count them as taken, so that it is not held up by them again.
+    for (const SyncWaiter& waiter : std::as_const(m_syncWaiters)) {
+        m_keysGivenUp = std::max(m_keysGivenUp, waiter.keys);
+    }
 }
 
 void AceEditorHost::pageWillReload()
 {
     deliverPendingReports();
     m_pageLoaded = false;
+    // The new page counts its keys from none.
+    m_keysSent = 0;
+    m_keysGivenUp = 0;
     m_pendingFunctions.clear();
     // The new page starts empty; the owner sends the text again.
     m_currentContent.clear();

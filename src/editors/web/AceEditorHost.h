@@ -91,16 +91,31 @@ public:
     void deliverPendingReports();
     bool hasPendingReports() const { return m_pendingText.has_value() || m_pendingCursor.has_value(); }
 
-    // Makes sure every text report the page has posted has reached the handlers: a marker goes
-    // to the page and comes back through the page's message channel, behind every report posted
-    // before it; the reports held back are then handed on and `done` runs. `done` runs at once
-    // when no page is loaded, and as soon as the page is known to be unable to answer.
+    // A key press went to the page's view. Keys travel to the page apart from statements, and a
+    // statement can reach the page before keys sent ahead of it: the page counts the keys it
+    // has taken, and syncWithPage waits until it has taken this many. Keys sent before the page
+    // reported its readiness are not counted (the page may not have been there to count them).
+    void keySent()
+    {
+        if (m_pageLoaded) {
+            ++m_keysSent;
+        }
+    }
+    quint64 keysSent() const { return m_keysSent; }
+
+    // Makes sure every key sent to the page has been taken and every text report the page has
+    // posted has reached the handlers: a marker goes to the page and comes back through the
+    // page's message channel, once the page has taken every key sent so far, behind every report
+    // posted before it; the reports held back are then handed on and `done` runs. `done` runs at
+    // once when no page is loaded, and as soon as the page is known to be unable to answer.
     void syncWithPage(std::function<void()> done);
     // Brings every editor open in the process up to date with its page (syncWithPage on each),
     // waiting with the event loop turning (user input held back) until all have answered or
     // `bound` has passed on the main scheduler. Orderly ends and losing the focus call it before
     // they save, so the last keys typed are in the store. Returns whether every page answered.
-    static bool syncOpenEditors(std::chrono::milliseconds bound = std::chrono::seconds(1));
+    // Keys a page had not taken when the bound passed are written off: the next sync does not
+    // wait for them again.
+    static bool syncOpenEditors(std::chrono::milliseconds bound = std::chrono::seconds(2));
 
     // The page's renderer is gone and the page loads again: what it reported reaches the
     // handlers, then the host forgets the page (statements wait for its next "aceEditorDidReady",
@@ -147,6 +162,7 @@ private:
     void deliverText();
     void deliverCursor();
     void answerSync(std::optional<quint64> request);
+    void giveUpWaitingForKeys();
 
     AceScriptTransport& m_transport;
     Option m_option;
@@ -163,10 +179,15 @@ private:
     // syncWithPage requests whose marker has not come back, oldest first.
     struct SyncWaiter {
         quint64 request;
+        quint64 keys; // the keys sent when it was asked
         std::function<void()> done;
     };
     QList<SyncWaiter> m_syncWaiters;
     quint64 m_lastSyncRequest = 0;
+    // The key presses sent to the page, and how many of them the page is to count as taken
+    // whatever it saw (a wait for them was given up).
+    quint64 m_keysSent = 0;
+    quint64 m_keysGivenUp = 0;
     std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
 };
 

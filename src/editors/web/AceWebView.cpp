@@ -1,6 +1,7 @@
 #include "editors/web/AceWebView.h"
 
 #include "editors/web/EditorResources.h"
+#include "editors/web/ForwardedKeys.h"
 #include "editors/web/WebEngine.h"
 #include "editors/web/WebSurface.h"
 
@@ -135,6 +136,7 @@ void AceWebView::attachSurface(WebSurface* surface)
     connect(m_webView, &QWidget::customContextMenuRequested, this, &AceWebView::showContextMenu);
     layout()->addWidget(m_webView);
     setFocusProxy(m_webView);
+    new ForwardedKeys(m_webView, [this] { m_host.keySent(); });
     connect(m_surface, &WebSurface::messagePosted, this, [this](const QString& name, const QJsonValue& body) {
         m_host.handleMessage(name, body);
         if (name == QLatin1String("aceEditorDidReady")) {

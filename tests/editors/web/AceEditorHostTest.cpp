@@ -328,7 +328,13 @@ TEST(AceEditorHostStatements, TheTextsMostUsedLineBreakIsTheEditors)
 
 namespace {
 
-const QString kSync = QStringLiteral("window.webkit.messageHandlers.aceEditorDidSync.postMessage(null)");
+// The sync marker of a host that has sent no keys.
+const QString kSync = QStringLiteral("syncAfterKeys(0, 0)");
+
+bool isSync(const QString& script)
+{
+    return script.startsWith(QStringLiteral("syncAfterKeys("));
+}
 
 // A page that, like the real one, answers the sync marker on a later turn of the event loop,
 // after `typedMeanwhile` (reports posted before the marker reached it).
@@ -340,7 +346,7 @@ struct AnsweringPage : FakeAceTransport {
     AnsweringPage()
     {
         onScript = [this](const QString& script) {
-            if (script != kSync || !answers) {
+            if (!isSync(script) || !answers) {
                 return;
             }
             QTimer::singleShot(0, [this, typed = typedMeanwhile] {
@@ -436,6 +442,45 @@ TEST(AceEditorHostSync, EveryOpenEditorIsBroughtUpToDateWithinTheBound)
     leaving->handleMessage(QStringLiteral("aceEditorDidReady"), kNull);
     QTimer::singleShot(0, [&] { leaving.reset(); });
     EXPECT_TRUE(AceEditorHost::syncOpenEditors());
+}
+
+// Keys travel to the page apart from statements: the marker names how many keys the page must
+// have taken before it answers, and how many of them a wait gave up on (the page counts those as
+// taken). Only keys sent to a ready page count; a new page after a renderer crash counts from none.
+TEST(AceEditorHostSync, TheMarkerWaitsForEveryKeySentAndNotAgainForKeysAWaitGaveUpOn)
+{
+    plimsworth::ScopedVirtualScheduler scheduler;
+    AnsweringPage page;
+    AceEditorHost host(page);
+    page.host = &host;
+    host.keySent(); // before the page is there to count it
+    host.handleMessage(QStringLiteral("aceEditorDidReady"), kNull);
+    const auto lastSync = [&] {
+        const auto found = std::find_if(page.scripts.rbegin(), page.scripts.rend(), isSync);
+        return found == page.scripts.rend() ? QString() : *found;
+    };
+
+    for (int key = 0; key < 3; ++key)
+        host.keySent();
+    EXPECT_TRUE(AceEditorHost::syncOpenEditors());
+    EXPECT_EQ(lastSync(), "syncAfterKeys(3, 0)");
+
+    // The page never takes the fourth key (its answer never comes): the wait ends at the bound,
+    // and the next marker tells the page to count that key as taken.
+    page.answers = false;
+    host.keySent();
+    QTimer::singleShot(0, [&] { scheduler->advance(std::chrono::seconds(2)); });
+    EXPECT_FALSE(AceEditorHost::syncOpenEditors());
+    EXPECT_EQ(lastSync(), "syncAfterKeys(4, 0)");
+    host.keySent();
+    host.syncWithPage({});
+    EXPECT_EQ(lastSync(), "syncAfterKeys(5, 4)");
+
+    host.pageWillReload();
+    host.keySent(); // to the page loading again
+    host.handleMessage(QStringLiteral("aceEditorDidReady"), kNull);
+    host.syncWithPage({});
+    EXPECT_EQ(lastSync(), "syncAfterKeys(0, 0)");
 }
 
 TEST_F(HostFixture, APageLoadingAgainIsSentItsTextAndWaitsForItsReadiness)

@@ -2,7 +2,9 @@
 // cursor reports and theme changes.
 #include "editors/web/AceEditorView.h"
 #include "editors/web/AceWebView.h"
+#include "editors/web/ForwardedKeys.h"
 #include "editors/web/WebRendering.h"
+#include "editors/web/WebSurface.h"
 
 #include "foundation/Scheduler.h"
 #include "support/TestSupport.h"
@@ -10,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QQuickWidget>
 #include <QQuickWindow>
+#include <QTest>
 #include <QVariant>
 
 #include <memory>
@@ -187,6 +191,57 @@ TEST_F(EditorFixture, MovingTheCaretReportsOneBasedCursor)
         },
         kPageTimeoutMs));
     EXPECT_EQ(cursors.last(), (Cursor { 3, 5 }));
+}
+
+// Keys reach the page apart from the host's statements, and can reach it after a statement sent
+// later. Here every key is held on its way (as on a busy machine, on the virtual clock): a sync
+// asked right after the typing comes back only once the page has taken the keys, and their text
+// has reached the host by then.
+TEST_F(EditorFixture, ASyncComesBackOnlyOnceThePageHasTakenEveryKeySentToIt)
+{
+    QString content;
+    AceEditorView* editor = makeEditor(QStringLiteral("ab"), Option());
+    QObject::connect(editor, &AceEditorView::contentChanged, [&](const QString& text) { content = text; });
+    ASSERT_TRUE(waitReady(editor));
+    AceEditorHost& host = editor->host()->host();
+    evaluateNow(host, QStringLiteral("editor.navigateFileEnd()"));
+    window.activateWindow();
+    editor->setFocus();
+    QWidget* webView = editor->host()->webView();
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            QWidget* focus = QApplication::focusWidget();
+            return focus != nullptr && focus != webView && webView->isAncestorOf(focus);
+        },
+        kPageTimeoutMs))
+        << "the page's view never took the focus";
+    // The editor in the page takes the keys (not only once it gives itself the focus after loading).
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return evaluateNow(host, QStringLiteral("editor.focus(); editor.isFocused()")).toBool(); },
+        kPageTimeoutMs));
+
+    const std::chrono::milliseconds transit { 100 };
+    ForwardedKeys::setTransitDelay(transit);
+    const std::unique_ptr<const void, void (*)(const void*)> restore(
+        nullptr, [](const void*) { ForwardedKeys::setTransitDelay(std::chrono::milliseconds(0)); });
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("xyz"));
+    EXPECT_EQ(host.keysSent(), 3u);
+    bool synced = false;
+    host.syncWithPage([&] { synced = true; });
+
+    // A message the page posts once it has run the sync statement and what that statement would
+    // have posted at once: the sync's answer is not there before it.
+    bool probed = false;
+    QObject::connect(editor->host()->surface(), &WebSurface::messagePosted,
+        [&](const QString& name) { probed = probed || name == QLatin1String("testProbe"); });
+    host.evaluate(
+        QStringLiteral("setTimeout(function () { window.webkit.messageHandlers.testProbe.postMessage(null); }, 0)"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return probed; }, kPageTimeoutMs));
+    EXPECT_FALSE(synced) << "the page answered before it had the keys";
+
+    scheduler->advance(transit);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return synced; }, kPageTimeoutMs));
+    EXPECT_EQ(content, "abxyz");
 }
 
 TEST_F(EditorFixture, SwitchingToDarkAppliesTheDarkThemeThenOnLoad)

@@ -171,6 +171,14 @@ void keysThenQuit(Program& program, const QString& text, qsizetype length)
     xdotool({ QStringLiteral("key"), QStringLiteral("ctrl+q") });
 }
 
+// Waits for the program to end after Ctrl+Q and checks that the store holds `expected`.
+void expectEndedWith(QProcess& app, const QString& expected)
+{
+    ASSERT_TRUE(app.waitForFinished(kTimeoutMs)) << "Ctrl+Q did not end the program";
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(storedText().toStdString(), expected.toStdString());
+}
+
 // The web engine's renderer processes that descend from `pid`: forked by the engine's zygote,
 // they carry its command line, so they are the engine's processes whose parent is the zygote.
 QList<qint64> renderersOf(qint64 pid)
@@ -226,11 +234,8 @@ TEST(TypingBeforeQuit, EveryKeyTheEditorTookBeforeCtrlQIsInTheStore)
         // Twenty characters, then Ctrl+Q.
         const QString typed = QStringLiteral("r%1abcdefghijklmnopqrs").arg(round).left(20);
         ASSERT_NO_FATAL_FAILURE(keysThenQuit(program, typed, expected.size() + typed.size()));
-        ASSERT_TRUE(app.waitForFinished(kTimeoutMs)) << "Ctrl+Q did not end the program";
-        EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
-
         expected += typed;
-        ASSERT_EQ(storedText().toStdString(), expected.toStdString()) << "round " << round;
+        ASSERT_NO_FATAL_FAILURE(expectEndedWith(app, expected)) << "round " << round;
     }
 }
 
@@ -256,11 +261,8 @@ TEST(TypingBeforeQuit, KeysStillOnTheirWayToTheEditorWhenCtrlQComesAreKept)
         const QString typed = QStringLiteral("k%1tuvwxyzab").arg(round).left(10);
         xdotool(QStringList { QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("5") } + keysOf(typed)
             + QStringList { QStringLiteral("ctrl+q") });
-        ASSERT_TRUE(app.waitForFinished(kTimeoutMs)) << "Ctrl+Q did not end the program";
-        EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
-
         expected += typed;
-        ASSERT_EQ(storedText().toStdString(), expected.toStdString()) << "round " << round;
+        ASSERT_NO_FATAL_FAILURE(expectEndedWith(app, expected)) << "round " << round;
     }
 }
 

@@ -22,7 +22,7 @@ void LargeTextEdit::showText(const QString& text)
     }
     m_length = text.size();
     m_whole = isShowingPart() ? text : QString();
-    m_folding = LongLineFolding(isShowingPart() ? text.left(shownLimit) : text);
+    m_folding = plimsworth::LongLineFolding(isShowingPart() ? text.left(shownLimit) : text);
     // A long run without a place to break is cut anywhere, not searched for a word boundary.
     setWordWrapMode(m_folding.isFolded() ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_fill->setReadOnly(!m_editable || isShowingPart());
@@ -74,7 +74,7 @@ void LargeTextEdit::contentsDidChange(int position, int removed, int added)
     added = int(now - before + removed);
     if (removed < 0 || added < 0) {
         // Not an edit the pane can follow: start again from what it shows.
-        m_folding = LongLineFolding(toPlainText());
+        m_folding = plimsworth::LongLineFolding(toPlainText());
     } else {
         m_folding.edit(position, removed, shownBetween(position, position + added));
     }

@@ -1,8 +1,10 @@
-#include "tools/framework/LongLineFolding.h"
+#include "foundation/LongLineFolding.h"
+
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
-namespace brindlet {
+namespace plimsworth {
 
 namespace {
 
@@ -35,7 +37,39 @@ QString withNewlines(const QString& text)
     return plain;
 }
 
+// The character boundary at or before `position` in `line`, judged from the units around it;
+// `position` itself when none lies within reach.
+qsizetype characterBoundaryAtOrBefore(QStringView line, qsizetype position)
+{
+    constexpr qsizetype reach = 64;
+    const qsizetype from = std::max<qsizetype>(0, position - reach);
+    const QStringView window = line.sliced(from, std::min(line.size(), position + reach) - from);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, window);
+    finder.setPosition(position - from);
+    if (finder.isAtBoundary()) {
+        return position;
+    }
+    const qsizetype previous = finder.toPreviousBoundary();
+    return previous > 0 ? from + previous : position;
+}
+
 } // namespace
+
+std::vector<qsizetype> LongLineFolding::partEnds(QStringView line)
+{
+    std::vector<qsizetype> ends;
+    qsizetype part = 0;
+    while (line.size() - part > partLength) {
+        qsizetype cut = part + partLength;
+        if (line.at(cut - 1).isHighSurrogate() && line.at(cut).isLowSurrogate()) {
+            --cut; // the boundary finder's own reach aside, a pair is never cut
+        }
+        cut = characterBoundaryAtOrBefore(line, cut);
+        ends.push_back(cut);
+        part = cut;
+    }
+    return ends;
+}
 
 LongLineFolding::LongLineFolding(const QString& text)
     : m_text(text)
@@ -54,17 +88,12 @@ LongLineFolding::LongLineFolding(const QString& text)
             if (m_breaks.empty()) {
                 m_shown.reserve(size + size / partLength + 1);
             }
-            qsizetype part = lineStart;
-            while (lineEnd - part > partLength) {
-                qsizetype cut = part + partLength;
-                if (m_plain.at(cut - 1).isHighSurrogate() && m_plain.at(cut).isLowSurrogate()) {
-                    --cut;
-                }
+            for (const qsizetype end : partEnds(QStringView(m_plain).sliced(lineStart, lineEnd - lineStart))) {
+                const qsizetype cut = lineStart + end;
                 m_shown += QStringView(m_plain).sliced(copied, cut - copied);
                 copied = cut;
                 m_breaks.push_back(m_shown.size());
                 m_shown += QLatin1Char('\n');
-                part = cut;
             }
         }
         lineStart = lineEnd + 1;
@@ -82,6 +111,23 @@ qsizetype LongLineFolding::textPosition(qsizetype shownPosition) const
     return shownPosition - (before - m_breaks.begin());
 }
 
+qsizetype LongLineFolding::shownPosition(qsizetype textPosition) const
+{
+    // The i-th break (from 0) lies at text position breaks[i] - i; a position up to and
+    // including that lies before it.
+    qsizetype low = 0;
+    qsizetype high = qsizetype(m_breaks.size());
+    while (low < high) {
+        const qsizetype middle = (low + high) / 2;
+        if (m_breaks[size_t(middle)] - middle < textPosition) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return textPosition + low;
+}
+
 QString LongLineFolding::textBetween(qsizetype shownFrom, qsizetype shownTo) const
 {
     shownFrom = std::clamp<qsizetype>(shownFrom, 0, m_shown.size());
@@ -90,7 +136,8 @@ QString LongLineFolding::textBetween(qsizetype shownFrom, qsizetype shownTo) con
     return m_plain.mid(from, textPosition(shownTo) - from);
 }
 
-void LongLineFolding::edit(qsizetype position, qsizetype removed, QString added)
+void LongLineFolding::edit(
+    qsizetype position, qsizetype removed, QString added, const std::vector<qsizetype>& addedBreaks)
 {
     position = std::clamp<qsizetype>(position, 0, m_shown.size());
     removed = std::clamp<qsizetype>(removed, 0, m_shown.size() - position);
@@ -98,8 +145,20 @@ void LongLineFolding::edit(qsizetype position, qsizetype removed, QString added)
 
     const qsizetype from = textPosition(position);
     const qsizetype to = textPosition(position + removed);
-    m_plain.replace(from, to - from, added);
     m_shown.replace(position, removed, added);
+    if (addedBreaks.empty()) {
+        m_plain.replace(from, to - from, added);
+    } else {
+        QString addedText;
+        addedText.reserve(added.size());
+        qsizetype copied = 0;
+        for (const qsizetype offset : addedBreaks) {
+            addedText += QStringView(added).sliced(copied, offset - copied);
+            copied = offset + 1;
+        }
+        addedText += QStringView(added).sliced(copied);
+        m_plain.replace(from, to - from, addedText);
+    }
 
     const auto first = std::lower_bound(m_breaks.begin(), m_breaks.end(), position);
     const auto last = std::lower_bound(first, m_breaks.end(), position + removed);
@@ -107,8 +166,14 @@ void LongLineFolding::edit(qsizetype position, qsizetype removed, QString added)
     for (auto it = last; it != m_breaks.end(); ++it) {
         *it += shift;
     }
-    m_breaks.erase(first, last);
+    const auto kept = m_breaks.erase(first, last);
+    std::vector<qsizetype> inserted;
+    inserted.reserve(addedBreaks.size());
+    for (const qsizetype offset : addedBreaks) {
+        inserted.push_back(position + offset);
+    }
+    m_breaks.insert(kept, inserted.begin(), inserted.end());
     m_text = m_plain;
 }
 
-} // namespace brindlet
+} // namespace plimsworth

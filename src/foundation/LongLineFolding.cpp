@@ -57,10 +57,17 @@ qsizetype characterBoundaryAtOrBefore(QStringView line, qsizetype position)
 
 std::vector<qsizetype> LongLineFolding::partEnds(QStringView line)
 {
+    // A part ends after a space near its end when there is one, so parts read as a line wrapped.
+    constexpr qsizetype spaceReach = 256;
     std::vector<qsizetype> ends;
     qsizetype part = 0;
     while (line.size() - part > partLength) {
         qsizetype cut = part + partLength;
+        const qsizetype space = line.sliced(cut - spaceReach, spaceReach).lastIndexOf(QLatin1Char(' '));
+        if (space >= 0) {
+            ends.push_back(part = cut - spaceReach + space + 1);
+            continue;
+        }
         if (line.at(cut - 1).isHighSurrogate() && line.at(cut).isLowSurrogate()) {
             --cut; // the boundary finder's own reach aside, a pair is never cut
         }

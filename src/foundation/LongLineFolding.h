@@ -8,7 +8,8 @@ namespace plimsworth {
 
 // A text as a text view shows it, so that no line is too long to lay out quickly: a line longer
 // than `partLength` UTF-16 units is shown as parts of about that length, each on a line of its
-// own (never cutting a character: a surrogate pair, a letter and its marks, an emoji sequence).
+// own (cut after a space near there when there is one, and never inside a character: a surrogate
+// pair, a letter and its marks, an emoji sequence).
 // A text view lays a line out as a whole, and a line without a place to break costs it time
 // with the square of its length; the parts cost it nothing more than short lines.
 //
@@ -45,7 +46,8 @@ public:
     void edit(qsizetype position, qsizetype removed, QString added, const std::vector<qsizetype>& addedBreaks = {});
 
     // Where the parts of `line` (a line without breaks) end: each cut at most `partLength` units
-    // after the one before, and never inside a character.
+    // after the one before, after a space near there when there is one, and never inside a
+    // character.
     static std::vector<qsizetype> partEnds(QStringView line);
 
 private:

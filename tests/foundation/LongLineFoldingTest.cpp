@@ -57,6 +57,16 @@ TEST(LongLineFolding, NoCharacterIsCut)
     }
 }
 
+TEST(LongLineFolding, APartEndsAfterASpaceNearItsEnd)
+{
+    const QString line = QString(part - 100, u'a') + QStringLiteral(" word ") + QString(part, u'b');
+    const LongLineFolding folding(line);
+    const QStringList shown = folding.shown().split(u'\n');
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].endsWith(QStringLiteral(" word ")));
+    EXPECT_EQ(folding.text(), line);
+}
+
 TEST(LongLineFolding, PositionsMapBothWays)
 {
     const QString text = QStringLiteral("ab\n") + QString(2 * part + 3, u'x');

@@ -11,13 +11,6 @@ namespace {
 // The property that marks a block break as a break between parts of one line.
 constexpr int partBreakProperty = QTextFormat::UserProperty + 0x4c4c;
 
-QTextCharFormat partBreakFormat()
-{
-    QTextCharFormat format;
-    format.setProperty(partBreakProperty, true);
-    return format;
-}
-
 QString documentText(const QTextDocument& document)
 {
     QString text = document.toRawText();
@@ -43,6 +36,29 @@ bool FoldedTextDocument::endsInPartBreak(const QTextBlock& block)
     // A block's own character format is that of the break before it.
     const QTextBlock next = block.next();
     return next.isValid() && next.charFormat().hasProperty(partBreakProperty);
+}
+
+QTextCharFormat FoldedTextDocument::partBreakFormat()
+{
+    QTextCharFormat format;
+    format.setProperty(partBreakProperty, true);
+    return format;
+}
+
+std::vector<qsizetype> FoldedTextDocument::partBreaksIn(const QTextDocument& document, int position, int length)
+{
+    std::vector<qsizetype> breaks;
+    const qsizetype end = qsizetype(position) + length;
+    for (QTextBlock block = document.findBlock(position); block.isValid(); block = block.next()) {
+        const qsizetype separator = block.position() + block.length() - 1;
+        if (separator >= end) {
+            break;
+        }
+        if (separator >= position && endsInPartBreak(block)) {
+            breaks.push_back(separator - position);
+        }
+    }
+    return breaks;
 }
 
 bool FoldedTextDocument::isAfterPartBreak(int position) const
@@ -113,17 +129,7 @@ void FoldedTextDocument::contentsDidChange(int position, int removed, int added)
     range.setPosition(position);
     range.setPosition(position + added, QTextCursor::KeepAnchor);
     // The breaks among what came in: after an undo, those the edit undone had taken away.
-    std::vector<qsizetype> breaks;
-    const qsizetype end = qsizetype(position) + added;
-    for (QTextBlock block = m_document->findBlock(position); block.isValid(); block = block.next()) {
-        const qsizetype separator = block.position() + block.length() - 1;
-        if (separator >= end) {
-            break;
-        }
-        if (separator >= position && endsInPartBreak(block)) {
-            breaks.push_back(separator - position);
-        }
-    }
+    const std::vector<qsizetype> breaks = partBreaksIn(*m_document, position, added);
     m_folding.edit(position, removed, range.selectedText(), breaks);
 }
 

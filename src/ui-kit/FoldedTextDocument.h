@@ -4,6 +4,9 @@
 
 #include <QObject>
 #include <QString>
+#include <QTextCharFormat>
+
+#include <vector>
 
 class QTextBlock;
 class QTextCursor;
@@ -51,6 +54,10 @@ public:
 
     // Whether `block` ends in a break between two parts of one line of the text.
     static bool endsInPartBreak(const QTextBlock& block);
+    // The format that marks a block break put in as a break between parts.
+    static QTextCharFormat partBreakFormat();
+    // The offsets, from `position`, of the part breaks among the `length` characters there.
+    static std::vector<qsizetype> partBreaksIn(const QTextDocument& document, int position, int length);
     // Whether a caret at `position` stands just after, or just before, such a break.
     bool isAfterPartBreak(int position) const;
     bool isBeforePartBreak(int position) const;

@@ -1,5 +1,7 @@
 #include "tools/framework/LargeTextEdit.h"
 
+#include "ui-kit/FoldedTextDocument.h"
+
 #include <QLocale>
 #include <QMimeData>
 #include <QTextCursor>
@@ -27,7 +29,7 @@ void LargeTextEdit::showText(const QString& text)
     setWordWrapMode(m_folding.isFolded() ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_fill->setReadOnly(!m_editable || isShowingPart());
     m_applying = true;
-    m_fill->start(m_folding.shown(), {});
+    m_fill->start(m_folding.shown(), {}, {}, m_folding.breaks());
     m_applying = false;
 }
 
@@ -76,7 +78,9 @@ void LargeTextEdit::contentsDidChange(int position, int removed, int added)
         // Not an edit the pane can follow: start again from what it shows.
         m_folding = plimsworth::LongLineFolding(toPlainText());
     } else {
-        m_folding.edit(position, removed, shownBetween(position, position + added));
+        // Breaks put back by an undo come back marked: they are breaks, not line breaks.
+        m_folding.edit(position, removed, shownBetween(position, position + added),
+            plimsworth::FoldedTextDocument::partBreaksIn(*document(), position, added));
     }
     m_length = m_folding.text().size();
     emit edited(m_folding.text());

@@ -84,6 +84,18 @@ void BM_HighlightScript1MB(benchmark::State& state)
     state.counters["median_ms"] = benchsupport::median(times);
 }
 
+// One "x" typed into `view`, to the screen: the key pressed and released, the view drawn; in ms.
+double typeAndDraw(QAbstractScrollArea& view)
+{
+    return benchsupport::milliseconds([&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QApplication::sendEvent(&view, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QApplication::sendEvent(&view, &release);
+        view.viewport()->repaint();
+    });
+}
+
 struct Editor {
     QString text;
     QWidget window;
@@ -143,13 +155,7 @@ void BM_Keystroke1MB(benchmark::State& state)
     std::vector<double> times;
     int typed = 0;
     for (auto _ : state) {
-        const double ms = benchsupport::milliseconds([&] {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-            QApplication::sendEvent(&view, &press);
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-            QApplication::sendEvent(&view, &release);
-            view.viewport()->repaint();
-        });
+        const double ms = typeAndDraw(view);
         ++typed;
         times.push_back(ms);
         state.SetIterationTime(ms / 1000);
@@ -239,13 +245,7 @@ void typeInLongLine(benchmark::State& state, qsizetype size, bool bindSelection)
     std::vector<double> times;
     int typed = 0;
     for (auto _ : state) {
-        const double ms = benchsupport::milliseconds([&] {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-            QApplication::sendEvent(&view, &press);
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-            QApplication::sendEvent(&view, &release);
-            view.viewport()->repaint();
-        });
+        const double ms = typeAndDraw(view);
         ++typed;
         times.push_back(ms);
         state.SetIterationTime(ms / 1000);
@@ -274,13 +274,7 @@ void BM_PeerKeystrokeLongLine1MB(benchmark::State& state)
     pane.viewport()->repaint();
     std::vector<double> times;
     for (auto _ : state) {
-        const double ms = benchsupport::milliseconds([&] {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-            QApplication::sendEvent(&pane, &press);
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-            QApplication::sendEvent(&pane, &release);
-            pane.viewport()->repaint();
-        });
+        const double ms = typeAndDraw(pane);
         times.push_back(ms);
         state.SetIterationTime(ms / 1000);
         QApplication::processEvents();

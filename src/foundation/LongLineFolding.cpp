@@ -112,6 +112,22 @@ LongLineFolding::LongLineFolding(const QString& text)
     }
 }
 
+LongLineFolding LongLineFolding::ofShown(QString shown, std::vector<qsizetype> breaks)
+{
+    LongLineFolding folding;
+    folding.m_shown = std::move(shown);
+    folding.m_breaks = std::move(breaks);
+    folding.m_plain.reserve(folding.m_shown.size());
+    qsizetype copied = 0;
+    for (const qsizetype position : folding.m_breaks) {
+        folding.m_plain += QStringView(folding.m_shown).sliced(copied, position - copied);
+        copied = position + 1;
+    }
+    folding.m_plain += QStringView(folding.m_shown).sliced(copied);
+    folding.m_text = folding.m_plain;
+    return folding;
+}
+
 qsizetype LongLineFolding::textPosition(qsizetype shownPosition) const
 {
     const auto before = std::lower_bound(m_breaks.begin(), m_breaks.end(), shownPosition);

@@ -23,6 +23,9 @@ public:
 
     LongLineFolding() = default;
     explicit LongLineFolding(const QString& text);
+    // The folding of a text shown as `shown` ("\n" line breaks), with its parts' breaks at
+    // `breaks` (ascending positions in `shown`, each a "\n").
+    static LongLineFolding ofShown(QString shown, std::vector<qsizetype> breaks);
 
     const QString& text() const { return m_text; }
     // The characters the view shows.

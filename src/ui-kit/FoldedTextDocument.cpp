@@ -11,19 +11,12 @@ namespace {
 // The property that marks a block break as a break between parts of one line.
 constexpr int partBreakProperty = QTextFormat::UserProperty + 0x4c4c;
 
-QString documentText(const QTextDocument& document)
-{
-    QString text = document.toRawText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    return text;
-}
-
 } // namespace
 
 FoldedTextDocument::FoldedTextDocument(QTextDocument* document)
     : QObject(document)
     , m_document(document)
-    , m_folding(documentText(*document))
+    , m_folding(foldingOf(*document))
     , m_revision(document->revision())
 {
     // A document reports its changes only once it has a layout.
@@ -43,6 +36,23 @@ QTextCharFormat FoldedTextDocument::partBreakFormat()
     QTextCharFormat format;
     format.setProperty(partBreakProperty, true);
     return format;
+}
+
+LongLineFolding FoldedTextDocument::foldingOf(const QTextDocument& document)
+{
+    QString shown;
+    shown.reserve(document.characterCount());
+    std::vector<qsizetype> breaks;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        shown += block.text();
+        if (block.next().isValid()) {
+            if (endsInPartBreak(block)) {
+                breaks.push_back(shown.size());
+            }
+            shown += QLatin1Char('\n');
+        }
+    }
+    return LongLineFolding::ofShown(std::move(shown), std::move(breaks));
 }
 
 std::vector<qsizetype> FoldedTextDocument::partBreaksIn(const QTextDocument& document, int position, int length)
@@ -121,8 +131,8 @@ void FoldedTextDocument::contentsDidChange(int position, int removed, int added)
     removed = int(std::clamp<qsizetype>(removed, 0, before - position));
     added = int(now - before + removed);
     if (added < 0 || position < 0) {
-        // Not an edit that can be followed: take the document as it is, breaks as line breaks.
-        m_folding = LongLineFolding(documentText(*m_document));
+        // Not an edit that can be followed: read the document as it is now.
+        m_folding = foldingOf(*m_document);
         return;
     }
     QTextCursor range(m_document);

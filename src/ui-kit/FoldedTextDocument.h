@@ -36,7 +36,7 @@ namespace plimsworth {
 class FoldedTextDocument : public QObject {
     Q_OBJECT
 public:
-    // Follows `document` from now on; its present contents are taken as text (no parts). A
+    // Follows `document` from now on; its present contents are taken as they are. A
     // document without a layout gets the default one (a text view sets its own first).
     explicit FoldedTextDocument(QTextDocument* document);
 
@@ -56,6 +56,8 @@ public:
     static bool endsInPartBreak(const QTextBlock& block);
     // The format that marks a block break put in as a break between parts.
     static QTextCharFormat partBreakFormat();
+    // The document's text and parts as they stand, read from its blocks and their marks.
+    static LongLineFolding foldingOf(const QTextDocument& document);
     // The offsets, from `position`, of the part breaks among the `length` characters there.
     static std::vector<qsizetype> partBreaksIn(const QTextDocument& document, int position, int length);
     // Whether a caret at `position` stands just after, or just before, such a break.

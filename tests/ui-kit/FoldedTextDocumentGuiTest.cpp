@@ -65,6 +65,7 @@ TEST(FoldedTextDocumentGuiTest, EditsUndoneAndRedoneKeepTheTextExact)
     for (const auto& edit : edits) {
         edit();
         EXPECT_EQ(folded.text(), readBack(document));
+        EXPECT_EQ(FoldedTextDocument::foldingOf(document).text(), folded.text());
         history.push_back(folded.text());
     }
     EXPECT_EQ(history[1], QStringLiteral("top\n") + line.left(part - 3) + line.mid(part + 2) + QStringLiteral("\nend"));
@@ -78,6 +79,20 @@ TEST(FoldedTextDocumentGuiTest, EditsUndoneAndRedoneKeepTheTextExact)
         document.redo();
         EXPECT_EQ(folded.text(), history[step]) << "redo to " << step;
     }
+}
+
+TEST(FoldedTextDocumentGuiTest, ADocumentFollowedLateIsTakenAsItIs)
+{
+    QTextDocument document;
+    document.documentLayout();
+    const QString text = QStringLiteral("a\n") + QString(3 * part, u'x');
+    QTextCursor(&document).insertText(text);
+    FoldedTextDocument folded(&document);
+    EXPECT_FALSE(folded.isFolded()); // its long line is one block: no parts to map
+    QTextCursor cursor(&document);
+    cursor.setPosition(2 + 2 * part);
+    folded.insert(cursor, QStringLiteral("!"));
+    EXPECT_EQ(folded.text(), QString(text).insert(2 + 2 * part, u'!'));
 }
 
 TEST(FoldedTextDocumentGuiTest, TextPutInAnEmptyPartIsText)

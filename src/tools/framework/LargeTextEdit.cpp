@@ -76,7 +76,7 @@ void LargeTextEdit::contentsDidChange(int position, int removed, int added)
     added = int(now - before + removed);
     if (removed < 0 || added < 0) {
         // Not an edit the pane can follow: start again from what it shows.
-        m_folding = plimsworth::LongLineFolding(toPlainText());
+        m_folding = plimsworth::FoldedTextDocument::foldingOf(*document());
     } else {
         // Breaks put back by an undo come back marked: they are breaks, not line breaks.
         m_folding.edit(position, removed, shownBetween(position, position + added),

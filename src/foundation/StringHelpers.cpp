@@ -345,6 +345,51 @@ void forEachCharacter(const QString& text, const std::function<void(qsizetype st
     }
 }
 
+namespace {
+
+// A unit below U+0300 other than CR is a character by itself unless what follows extends it,
+// and nothing below U+0300 extends a character.
+bool isLatinUnit(char16_t unit)
+{
+    return unit < 0x300 && unit != u'\r';
+}
+
+} // namespace
+
+void forEachCharacterEnd(QStringView text, const std::function<bool(qsizetype end)>& visit)
+{
+    const qsizetype size = text.size();
+    qsizetype start = 0;
+    while (start < size) {
+        if (isLatinUnit(text[start].unicode()) && (start + 1 == size || text[start + 1].unicode() < 0x300)) {
+            ++start;
+            if (!visit(start)) {
+                return;
+            }
+            continue;
+        }
+        // The break iterator, up to the next place that is a boundary whatever lies around it.
+        qsizetype end = start + 1;
+        while (end < size && !(isLatinUnit(text[end - 1].unicode()) && text[end].unicode() < 0x300)) {
+            ++end;
+        }
+        const auto iterator = breakIterator(UBRK_CHARACTER, text.sliced(start, end - start));
+        if (!iterator) {
+            if (!visit(end)) {
+                return;
+            }
+        } else {
+            ubrk_first(iterator.get());
+            for (int32_t next = ubrk_next(iterator.get()); next != UBRK_DONE; next = ubrk_next(iterator.get())) {
+                if (!visit(start + next)) {
+                    return;
+                }
+            }
+        }
+        start = end;
+    }
+}
+
 qsizetype characterCount(const QString& text)
 {
     return countSegments(UBRK_CHARACTER, text, false, false);

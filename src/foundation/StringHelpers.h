@@ -60,6 +60,10 @@ QStringList characters(const QString& text);
 qsizetype characterCount(const QString& text);
 // Calls `body(start, end)` with the UTF-16 range of each extended grapheme cluster, in order.
 void forEachCharacter(const QString& text, const std::function<void(qsizetype start, qsizetype end)>& body);
+// Calls `visit(end)` with the UTF-16 end of each extended grapheme cluster, in order, until it
+// returns false. Quick over Latin text, which it walks without the break iterator, so a caller
+// that needs the characters up to a place pays for no more than those.
+void forEachCharacterEnd(QStringView text, const std::function<bool(qsizetype end)>& visit);
 
 QString uppercased(const QString& text);
 QString lowercased(const QString& text);

@@ -70,6 +70,34 @@ TEST(StringCharacters, SplitsIntoGraphemeClusters)
     EXPECT_TRUE(S::characters(QString()).isEmpty());
 }
 
+TEST(StringCharacters, TheQuickWalkFindsTheSameEndsAsTheBreakIterator)
+{
+    // Latin runs walked quickly next to marks, joiners, flags, CR LF and scripts of their own.
+    const char16_t* texts[] = { u"plain ascii, tabs\tand\nbreaks", u"e\u0301te\u0301 ae\u0301b", u"a\r\nb\r\rc\n\r",
+        u"x\u200Dy 👨‍👩‍👧 👍🏽!", u"🇩🇪🇫🇷a🇩", u"日本語のテキスト, and", u"\u0915\u094D\u0937a",
+        u"\u00E9\u0300\u00FF", u"\u0300leading mark", u"\U0001F600" };
+    for (const char16_t* raw : texts) {
+        const QString text = u(raw);
+        std::vector<qsizetype> expected;
+        S::forEachCharacter(text, [&](qsizetype, qsizetype end) { expected.push_back(end); });
+        std::vector<qsizetype> walked;
+        S::forEachCharacterEnd(text, [&](qsizetype end) {
+            walked.push_back(end);
+            return true;
+        });
+        EXPECT_EQ(walked, expected) << show(text);
+        // It stops when asked.
+        std::vector<qsizetype> first;
+        S::forEachCharacterEnd(text, [&](qsizetype end) {
+            first.push_back(end);
+            return first.size() < 2;
+        });
+        EXPECT_EQ(
+            first, std::vector<qsizetype>(expected.begin(), expected.begin() + std::min<size_t>(2, expected.size())))
+            << show(text);
+    }
+}
+
 TEST(StringCase, FullLocaleIndependentMappings)
 {
     const struct {

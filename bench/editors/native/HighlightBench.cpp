@@ -1,13 +1,17 @@
 // The native editor over a 1 MB C++ file (this project's own sources joined), as the user sees
 // it: the view shown on a real X server, the file opened (until it is coloured and drawn), and
 // one keystroke in the middle of it (key handled, text written into the bound string, the view
-// drawn again). The script's own time for the whole file is measured apart. Run under X:
+// drawn again). The script's own time for the whole file is measured apart. The same for one
+// line of 1 MB and 10 MB without a break, with the longest stall of the main loop and the peak
+// memory of opening it, beside a bare text pane typed into. Run under X (one benchmark per
+// process, --benchmark_filter, for a peak memory of its own):
 //   xvfb-run -a -s "-screen 0 1600x1000x24" env QT_QPA_PLATFORM=xcb ./bench_editors_native_HighlightBench
 #include "editors/native/Highlighter.h"
 #include "editors/native/HighlightingTextStorage.h"
 #include "editors/native/UXCodeTextViewRepresentable.h"
 
 #include "support/BenchTiming.h"
+#include "support/MainLoopFigures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +22,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTimer>
 
 using namespace gallimont;
 
@@ -28,8 +34,7 @@ constexpr qsizetype kSize = 1024 * 1024;
 QString largeSource()
 {
     static const QString text = [] {
-        const QString sources
-            = QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("../../../src"));
+        const QString sources = QStringLiteral(BRINDLET_SOURCE_DIR "/src");
         QStringList files;
         for (QDirIterator it(sources, { QStringLiteral("*.cpp"), QStringLiteral("*.h") }, QDir::Files,
                  QDirIterator::Subdirectories);
@@ -77,6 +82,18 @@ void BM_HighlightScript1MB(benchmark::State& state)
         state.SetIterationTime(ms / 1000);
     }
     state.counters["median_ms"] = benchsupport::median(times);
+}
+
+// One "x" typed into `view`, to the screen: the key pressed and released, the view drawn; in ms.
+double typeAndDraw(QAbstractScrollArea& view)
+{
+    return benchsupport::milliseconds([&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QApplication::sendEvent(&view, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QApplication::sendEvent(&view, &release);
+        view.viewport()->repaint();
+    });
 }
 
 struct Editor {
@@ -138,13 +155,7 @@ void BM_Keystroke1MB(benchmark::State& state)
     std::vector<double> times;
     int typed = 0;
     for (auto _ : state) {
-        const double ms = benchsupport::milliseconds([&] {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-            QApplication::sendEvent(&view, &press);
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-            QApplication::sendEvent(&view, &release);
-            view.viewport()->repaint();
-        });
+        const double ms = typeAndDraw(view);
         ++typed;
         times.push_back(ms);
         state.SetIterationTime(ms / 1000);
@@ -156,53 +167,114 @@ void BM_Keystroke1MB(benchmark::State& state)
     state.counters["median_ms"] = benchsupport::median(times);
 }
 
-// One line of `kSize` units with no line break (a minified bundle, Base64): opened and coloured,
-// then one keystroke in its middle. The editor lays a line out whole, so these grow with it.
-QString longLine()
+// One line with no line break (a minified bundle, Base64), of `size` units: the project's
+// sources with their line breaks made spaces, in ASCII (so that character positions are units).
+QString longLine(qsizetype size)
 {
     QString line = largeSource();
-    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return line;
+    for (QChar& c : line) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+            c = QLatin1Char(' ');
+        } else if (c.unicode() > 0x7E) {
+            c = QLatin1Char('?');
+        }
+    }
+    QString result;
+    result.reserve(size);
+    while (!line.isEmpty() && result.size() < size) {
+        result += QStringView(line).left(size - result.size());
+    }
+    return result;
 }
 
-void BM_OpenLongLine1MB(benchmark::State& state)
+// Opening a long line: the text set, coloured as far as it is coloured, and drawn. Reported:
+// the time until then, the longest time the main loop went without running (what the user
+// feels: the window frozen) and the process's peak memory.
+void openLongLine(benchmark::State& state, qsizetype size)
 {
-    std::vector<double> times;
+    if (longLine(size).size() != size) {
+        state.SkipWithError("no sources to make the line of");
+        return;
+    }
+    std::vector<double> times, stalls, peaks;
     for (auto _ : state) {
         Editor editor;
         UXCodeTextView& view = *editor.widget->textView();
-        editor.text = longLine();
+        editor.text = longLine(size);
+        QApplication::processEvents();
+        benchsupport::resetPeakMemory();
+        benchsupport::StallWatch watch;
+        watch.start();
         const double ms = benchsupport::milliseconds([&] {
-            editor.widget->setConfig(editor.config());
-            waitUntil([&] { return !view.textStorage()->isPending(); });
+            QTimer::singleShot(0, [&] { editor.widget->setConfig(editor.config()); });
+            QApplication::processEvents();
+            waitUntil([&] { return view.string().size() == size && !view.textStorage()->isPending(); });
             view.viewport()->repaint();
         });
+        stalls.push_back(watch.stop());
+        peaks.push_back(benchsupport::peakMemoryMB());
         times.push_back(ms);
         state.SetIterationTime(ms / 1000);
     }
     state.counters["median_ms"] = benchsupport::median(times);
+    state.counters["stall_ms"] = benchsupport::median(stalls);
+    state.counters["peak_MB"] = *std::max_element(peaks.begin(), peaks.end());
 }
 
-void BM_KeystrokeLongLine1MB(benchmark::State& state)
+// One key typed in the middle of a long line, to the screen: the key handled, the whole text
+// written into the binding, the view drawn. With `bindSelection`, the editor also shares its
+// selection (character positions) through a binding, as an embedding view may.
+void typeInLongLine(benchmark::State& state, qsizetype size, bool bindSelection)
 {
+    if (longLine(size).size() != size) {
+        state.SkipWithError("no sources to make the line of");
+        return;
+    }
     Editor editor;
+    TextRange selection;
     UXCodeTextView& view = *editor.widget->textView();
-    editor.text = longLine();
-    editor.widget->setConfig(editor.config());
+    editor.text = longLine(size);
+    CodeEditor config = editor.config();
+    if (bindSelection) {
+        config.selection = plimsworth::Binding<TextRange>::to(selection);
+    }
+    editor.widget->setConfig(config);
     waitUntil([&] { return !view.textStorage()->isPending(); });
-    QTextCursor cursor = view.textCursor();
-    cursor.setPosition(int(kSize / 2));
-    view.setTextCursor(cursor);
+    view.setSelectedStringRange({ size / 2, size / 2 }, true);
     view.viewport()->repaint();
     std::vector<double> times;
+    int typed = 0;
     for (auto _ : state) {
-        const double ms = benchsupport::milliseconds([&] {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-            QApplication::sendEvent(&view, &press);
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-            QApplication::sendEvent(&view, &release);
-            view.viewport()->repaint();
-        });
+        const double ms = typeAndDraw(view);
+        ++typed;
+        times.push_back(ms);
+        state.SetIterationTime(ms / 1000);
+        QApplication::processEvents();
+    }
+    if (editor.text.size() != size + typed || editor.text.mid(size / 2, typed) != QString(typed, QLatin1Char('x'))) {
+        state.SkipWithError("the binding does not hold every keystroke where it was typed");
+    }
+    if (bindSelection && selection != TextRange { size / 2 + typed, size / 2 + typed }) {
+        state.SkipWithError("the bound selection is not after the typed keys");
+    }
+    state.counters["median_ms"] = benchsupport::median(times);
+}
+
+// The peer: a bare text pane given the same line, one key in its middle, to the screen.
+void BM_PeerKeystrokeLongLine1MB(benchmark::State& state)
+{
+    QPlainTextEdit pane;
+    pane.resize(1000, 800);
+    pane.show();
+    waitUntil([&] { return pane.isVisible(); });
+    pane.setPlainText(longLine(kSize));
+    QTextCursor cursor = pane.textCursor();
+    cursor.setPosition(int(kSize / 2));
+    pane.setTextCursor(cursor);
+    pane.viewport()->repaint();
+    std::vector<double> times;
+    for (auto _ : state) {
+        const double ms = typeAndDraw(pane);
         times.push_back(ms);
         state.SetIterationTime(ms / 1000);
         QApplication::processEvents();
@@ -210,8 +282,37 @@ void BM_KeystrokeLongLine1MB(benchmark::State& state)
     state.counters["median_ms"] = benchsupport::median(times);
 }
 
-BENCHMARK(BM_OpenLongLine1MB)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_KeystrokeLongLine1MB)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+void BM_OpenLongLine1MB(benchmark::State& state)
+{
+    openLongLine(state, kSize);
+}
+
+void BM_OpenLongLine10MB(benchmark::State& state)
+{
+    openLongLine(state, 10 * kSize);
+}
+
+void BM_KeystrokeLongLine1MB(benchmark::State& state)
+{
+    typeInLongLine(state, kSize, false);
+}
+
+void BM_KeystrokeLongLine1MBSelectionBound(benchmark::State& state)
+{
+    typeInLongLine(state, kSize, true);
+}
+
+void BM_KeystrokeLongLine10MB(benchmark::State& state)
+{
+    typeInLongLine(state, 10 * kSize, false);
+}
+
+BENCHMARK(BM_OpenLongLine1MB)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLongLine10MB)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeLongLine1MB)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeLongLine1MBSelectionBound)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeerKeystrokeLongLine1MB)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeLongLine10MB)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

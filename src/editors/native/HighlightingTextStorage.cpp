@@ -2,6 +2,7 @@
 
 #include "editors/native/Highlighter.h"
 #include "foundation/Scheduler.h"
+#include "ui-kit/FoldedTextDocument.h"
 
 #include <QPointer>
 #include <QTextBlock>
@@ -65,10 +66,72 @@ private:
     std::deque<std::function<void()>> m_jobs;
 };
 
-QList<HighlightSpan> highlightOnWorker(const QString& text, const QString& language)
+// The text as the highlighter reads it: without the content of lines longer than
+// `longestColouredLine`, each gap remembered so that runs go back where they belong.
+struct ColouredText {
+    struct Gap {
+        qsizetype at; // position in `text`
+        qsizetype leftOutBefore; // units left out here and at every gap before
+    };
+    QString text;
+    QList<Gap> gaps; // ascending
+
+    static ColouredText from(const QString& text)
+    {
+        ColouredText coloured;
+        qsizetype lineStart = 0;
+        qsizetype copied = 0;
+        while (lineStart <= text.size()) {
+            qsizetype lineEnd = text.indexOf(QLatin1Char('\n'), lineStart);
+            if (lineEnd < 0) {
+                lineEnd = text.size();
+            }
+            if (lineEnd - lineStart > HighlightingTextStorage::longestColouredLine) {
+                coloured.text += QStringView(text).sliced(copied, lineStart - copied);
+                const qsizetype before = coloured.gaps.isEmpty() ? 0 : coloured.gaps.last().leftOutBefore;
+                coloured.gaps.append({ coloured.text.size(), before + lineEnd - lineStart });
+                copied = lineEnd;
+            }
+            lineStart = lineEnd + 1;
+        }
+        if (coloured.gaps.isEmpty()) {
+            coloured.text = text;
+        } else {
+            coloured.text += QStringView(text).sliced(copied);
+        }
+        return coloured;
+    }
+
+    // Runs over `text` as runs over the whole text: a run that reaches a gap spans it.
+    QList<HighlightSpan> placed(QList<HighlightSpan> spans) const
+    {
+        if (gaps.isEmpty()) {
+            return spans;
+        }
+        // Past every gap at or before a start (before an end), the units left out there.
+        const auto place = [this](qsizetype position, bool isEnd) {
+            const auto after = isEnd ? std::lower_bound(gaps.cbegin(), gaps.cend(), position,
+                                   [](const Gap& gap, qsizetype value) { return gap.at < value; })
+                                     : std::upper_bound(gaps.cbegin(), gaps.cend(), position,
+                                         [](qsizetype value, const Gap& gap) { return value < gap.at; });
+            return after == gaps.cbegin() ? position : position + std::prev(after)->leftOutBefore;
+        };
+        for (HighlightSpan& span : spans) {
+            const qsizetype start = place(span.start, false);
+            span.length = place(span.end(), true) - start;
+            span.start = start;
+        }
+        return spans;
+    }
+};
+
+QList<HighlightSpan> highlightOnWorker(const ColouredText& coloured, const QString& language)
 {
     static Highlighter* highlighter = Highlighter::create().release();
-    return highlighter ? highlighter->highlight(text, language) : QList<HighlightSpan>();
+    if (!highlighter || coloured.text.isEmpty()) {
+        return {};
+    }
+    return coloured.placed(highlighter->highlight(coloured.text, language));
 }
 
 // The first run that ends after `position`.
@@ -92,9 +155,11 @@ int blockDigest(const QList<HighlightSpan>& spans, qsizetype start, qsizetype en
 
 } // namespace
 
-HighlightingTextStorage::HighlightingTextStorage(Highlighter* highlighter, QTextDocument* document)
+HighlightingTextStorage::HighlightingTextStorage(
+    Highlighter* highlighter, QTextDocument* document, const plimsworth::FoldedTextDocument* folded)
     : QSyntaxHighlighter(static_cast<QObject*>(nullptr))
     , m_highlighter(highlighter)
+    , m_folded(folded)
 {
     // Connected before the base class's own handler, so the runs have moved with the text
     // before the edited blocks are drawn again.
@@ -116,6 +181,23 @@ QString HighlightingTextStorage::plainText(const QTextDocument& document)
     QString text = document.toRawText();
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     return text;
+}
+
+QString HighlightingTextStorage::text() const
+{
+    return m_folded ? m_folded->text() : plainText(*document());
+}
+
+QList<HighlightSpan> HighlightingTextStorage::inDocument(QList<HighlightSpan> spans) const
+{
+    if (m_folded && m_folded->isFolded()) {
+        for (HighlightSpan& span : spans) {
+            const qsizetype start = m_folded->documentPosition(span.start);
+            span.length = m_folded->documentPosition(span.end()) - start;
+            span.start = start;
+        }
+    }
+    return spans;
 }
 
 void HighlightingTextStorage::setLanguage(const std::optional<QString>& language)
@@ -190,7 +272,8 @@ void HighlightingTextStorage::documentDidChange(int position, int removed, int a
 
 void HighlightingTextStorage::highlightText(bool redraw)
 {
-    QList<HighlightSpan> spans = m_highlighter->highlight(plainText(*document()), *m_language);
+    const ColouredText coloured = ColouredText::from(text());
+    QList<HighlightSpan> spans = inDocument(coloured.placed(m_highlighter->highlight(coloured.text, *m_language)));
     m_requestedRevision = -1;
     if (redraw) {
         apply(std::move(spans));
@@ -208,17 +291,16 @@ void HighlightingTextStorage::highlightInBackground()
     const int revision = document()->revision();
     m_requestedRevision = revision;
     QPointer<HighlightingTextStorage> guard(this);
-    const QString text = plainText(*document());
     const QString language = *m_language;
-    BackgroundQueue::shared().post([guard, text, language, revision] {
-        QList<HighlightSpan> spans = highlightOnWorker(text, language);
+    BackgroundQueue::shared().post([guard, text = text(), language, revision] {
+        QList<HighlightSpan> spans = highlightOnWorker(ColouredText::from(text), language);
         plimsworth::runOnMainQueue([guard, spans = std::move(spans), revision, language]() mutable {
             if (!guard || guard->m_requestedRevision != revision) {
                 return; // gone, or a newer request is on its way
             }
             guard->m_requestedRevision = -1;
             if (guard->document() && guard->document()->revision() == revision && guard->m_language == language) {
-                guard->apply(std::move(spans));
+                guard->apply(guard->inDocument(std::move(spans)));
             }
         });
     });

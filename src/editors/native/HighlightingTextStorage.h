@@ -8,6 +8,10 @@
 
 #include <optional>
 
+namespace plimsworth {
+class FoldedTextDocument;
+}
+
 namespace gallimont {
 
 class Highlighter;
@@ -21,13 +25,20 @@ class Highlighter;
 // thread (typing in a large file never waits for the script), the result kept only when the
 // text has not changed since. Blocks whose runs changed are recoloured, so closing a comment
 // recolours every line after it.
+//
+// A line longer than `longestColouredLine` units (a minified bundle, Base64) is left uncoloured:
+// the highlighter reads the text without it, so it costs nothing, and the lines around it keep
+// their colours. When the document shows long lines in parts (`folded`), the text highlighted
+// is the text itself, and the runs are placed around the parts' breaks.
 class HighlightingTextStorage : public QSyntaxHighlighter {
     Q_OBJECT
 public:
     static constexpr qsizetype immediateLimit = 50 * 1024;
+    static constexpr qsizetype longestColouredLine = 20000;
     static constexpr double delay = 0.3;
 
-    HighlightingTextStorage(Highlighter* highlighter, QTextDocument* document);
+    HighlightingTextStorage(
+        Highlighter* highlighter, QTextDocument* document, const plimsworth::FoldedTextDocument* folded = nullptr);
     ~HighlightingTextStorage() override;
 
     Highlighter* highlighter() const { return m_highlighter; }
@@ -54,11 +65,16 @@ protected:
 
 private:
     void documentDidChange(int position, int removed, int added);
+    // The text as it is, line breaks as "\n".
+    QString text() const;
+    // Runs over the text placed in the document.
+    QList<HighlightSpan> inDocument(QList<HighlightSpan> spans) const;
     void highlightText(bool redraw);
     void highlightInBackground();
     void apply(QList<HighlightSpan> spans);
 
     Highlighter* m_highlighter;
+    const plimsworth::FoldedTextDocument* m_folded;
     std::optional<QString> m_language;
     QList<HighlightSpan> m_spans;
     int m_lastRevision = -1;

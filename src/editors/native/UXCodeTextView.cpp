@@ -3,6 +3,7 @@
 #include "editors/native/Highlighter.h"
 #include "editors/native/HighlightingTextStorage.h"
 #include "foundation/StringHelpers.h"
+#include "ui-kit/FoldedTextDocument.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,7 +34,7 @@ bool extendsCharacter(char32_t scalar)
 }
 
 // The leading white space of `line`: each character judged by its first scalar.
-QString indentationOf(const QString& line)
+QString indentationOf(QStringView line)
 {
     qsizetype end = 0;
     bool inIndentation = false;
@@ -54,7 +55,18 @@ QString indentationOf(const QString& line)
         }
         index += width;
     }
-    return line.left(end);
+    return line.left(end).toString();
+}
+
+// The line of `text` ("\n" breaks) that holds `position`, from its start.
+QStringView lineFrom(const QString& text, qsizetype position)
+{
+    const qsizetype start = position > 0 ? text.lastIndexOf(QLatin1Char('\n'), position - 1) + 1 : 0;
+    qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+    if (end < 0) {
+        end = text.size();
+    }
+    return QStringView(text).sliced(start, end - start);
 }
 
 bool isTypedText(const QString& text)
@@ -75,10 +87,12 @@ bool isTypedText(const QString& text)
 UXCodeTextView::UXCodeTextView(QWidget* parent)
     : QPlainTextEdit(parent)
     , m_highlighter(Highlighter::create())
+    , m_folded(new plimsworth::FoldedTextDocument(document()))
     , m_themeName(ThemeName::defaultTheme())
 {
+    // The folding hears of every edit first, so the colouring reads the text already edited.
     if (m_highlighter) {
-        m_storage = new HighlightingTextStorage(m_highlighter.get(), document());
+        m_storage = new HighlightingTextStorage(m_highlighter.get(), document(), m_folded);
         m_storage->setParent(this);
         // The view starts in its theme, so that themeName tells the truth.
         if (m_highlighter->setTheme(m_themeName.rawValue()) && m_highlighter->theme()) {
@@ -140,7 +154,7 @@ void UXCodeTextView::setLanguage(const std::optional<QString>& language)
 
 QString UXCodeTextView::string() const
 {
-    QString text = HighlightingTextStorage::plainText(*document());
+    QString text = m_folded->text();
     if (m_lineEnding != QLatin1String("\n")) {
         text.replace(QLatin1Char('\n'), m_lineEnding);
     }
@@ -161,30 +175,23 @@ void UXCodeTextView::setString(const QString& text)
     if (m_lineEnding != QLatin1String("\n")) {
         lines.replace(m_lineEnding, QLatin1String("\n"));
     }
-    QTextCursor cursor(document());
-    cursor.beginEditBlock();
-    cursor.select(QTextCursor::Document);
-    if (lines.isEmpty()) {
-        cursor.removeSelectedText();
-    } else {
-        cursor.insertText(lines);
-    }
-    cursor.endEditBlock();
+    m_folded->setText(lines);
 }
 
 TextRange UXCodeTextView::selectedStringRange() const
 {
     const QTextCursor cursor = textCursor();
-    const qsizetype start = cursor.selectionStart();
-    const qsizetype end = cursor.selectionEnd();
-    const QString text = HighlightingTextStorage::plainText(*document());
+    const qsizetype start = m_folded->textPosition(cursor.selectionStart());
+    const qsizetype end = m_folded->textPosition(cursor.selectionEnd());
+    const QString& text = m_folded->text();
     if (text.isEmpty()) {
         return {};
     }
     std::optional<qsizetype> lower = start == 0 ? std::optional<qsizetype>(0) : std::nullopt;
     std::optional<qsizetype> upper = end == 0 ? std::optional<qsizetype>(0) : std::nullopt;
     qsizetype index = 0;
-    plimsworth::StringHelpers::forEachCharacter(text, [&](qsizetype, qsizetype characterEnd) {
+    // Only the characters up to the selection's end are counted.
+    plimsworth::StringHelpers::forEachCharacterEnd(text, [&](qsizetype characterEnd) {
         ++index;
         if (characterEnd == start) {
             lower = index;
@@ -192,6 +199,7 @@ TextRange UXCodeTextView::selectedStringRange() const
         if (characterEnd == end) {
             upper = index;
         }
+        return characterEnd < end;
     });
     if (!lower || !upper) {
         return {};
@@ -201,18 +209,27 @@ TextRange UXCodeTextView::selectedStringRange() const
 
 void UXCodeTextView::setSelectedStringRange(const TextRange& range, bool scrollToVisible)
 {
-    const QString text = HighlightingTextStorage::plainText(*document());
-    QList<qsizetype> boundaries { 0 };
-    plimsworth::StringHelpers::forEachCharacter(text, [&](qsizetype, qsizetype end) { boundaries.append(end); });
-    const auto clamp
-        = [&](qsizetype position) { return boundaries.at(std::clamp<qsizetype>(position, 0, boundaries.size() - 1)); };
-    const qsizetype lower = std::min(range.lowerBound, range.upperBound);
-    const qsizetype upper = std::max(range.lowerBound, range.upperBound);
+    // The UTF-16 places of both ends, counting characters no further than the upper one.
+    const qsizetype lower = std::max<qsizetype>(0, std::min(range.lowerBound, range.upperBound));
+    const qsizetype upper = std::max<qsizetype>(0, std::max(range.lowerBound, range.upperBound));
+    qsizetype lowerUnit = 0;
+    qsizetype upperUnit = 0;
+    qsizetype index = 0;
+    if (upper > 0) {
+        plimsworth::StringHelpers::forEachCharacterEnd(m_folded->text(), [&](qsizetype characterEnd) {
+            ++index;
+            if (index <= lower) {
+                lowerUnit = characterEnd;
+            }
+            upperUnit = characterEnd;
+            return index < upper;
+        });
+    }
     const int horizontal = horizontalScrollBar()->value();
     const int vertical = verticalScrollBar()->value();
     QTextCursor cursor = textCursor();
-    cursor.setPosition(int(clamp(lower)));
-    cursor.setPosition(int(clamp(upper)), QTextCursor::KeepAnchor);
+    cursor.setPosition(int(m_folded->documentPosition(lowerUnit)));
+    cursor.setPosition(int(m_folded->documentPosition(upperUnit)), QTextCursor::KeepAnchor);
     setTextCursor(cursor);
     if (scrollToVisible) {
         ensureCursorVisible();
@@ -227,7 +244,24 @@ void UXCodeTextView::setSelectedStringRange(const TextRange& range, bool scrollT
 void UXCodeTextView::platformInsert(const QString& text)
 {
     QTextCursor cursor = textCursor();
-    cursor.insertText(text);
+    m_folded->insert(cursor, text);
+    setTextCursor(cursor);
+}
+
+void UXCodeTextView::stepOverPartBreak(bool forward)
+{
+    QTextCursor cursor = textCursor();
+    if (cursor.hasSelection()) {
+        return;
+    }
+    const int position = cursor.position();
+    if (forward && m_folded->isBeforePartBreak(position)) {
+        cursor.setPosition(position + 1);
+    } else if (!forward && m_folded->isAfterPartBreak(position)) {
+        cursor.setPosition(position - 1);
+    } else {
+        return;
+    }
     setTextCursor(cursor);
 }
 
@@ -238,7 +272,8 @@ void UXCodeTextView::insertNewline()
         return;
     }
     const QTextCursor cursor = textCursor();
-    const QString indentation = indentationOf(document()->findBlock(cursor.selectionStart()).text());
+    const QString indentation
+        = indentationOf(lineFrom(m_folded->text(), m_folded->textPosition(cursor.selectionStart())));
     QTextCursor group(document());
     group.beginEditBlock();
     platformInsert(QStringLiteral("\n"));
@@ -266,7 +301,7 @@ void UXCodeTextView::insertText(const QString& text, std::optional<std::pair<int
         cursor.setPosition(replacementRange->first);
         cursor.setPosition(replacementRange->second, QTextCursor::KeepAnchor);
     }
-    cursor.insertText(text);
+    m_folded->insert(cursor, text);
     setTextCursor(cursor);
     pairsAfterInsertion(text);
     group.endEditBlock();
@@ -282,7 +317,7 @@ bool UXCodeTextView::pairsAfterInsertion(const QString& text)
         return false;
     }
     QTextCursor cursor = textCursor();
-    cursor.insertText(*closing);
+    m_folded->insert(cursor, *closing);
     cursor.movePosition(QTextCursor::PreviousCharacter);
     setTextCursor(cursor);
     return true;
@@ -290,6 +325,7 @@ bool UXCodeTextView::pairsAfterInsertion(const QString& text)
 
 void UXCodeTextView::deleteBackward()
 {
+    stepOverPartBreak(false);
     QTextCursor cursor = textCursor();
     // With a selection, Backspace removes the selection and nothing more.
     if (!cursor.hasSelection() && !autoPairCompletion.isEmpty()) {
@@ -326,10 +362,24 @@ void UXCodeTextView::copy()
 
 QMimeData* UXCodeTextView::createMimeDataFromSelection() const
 {
+    auto* data = new QMimeData();
     if (m_delegate && !m_delegate->allowCopy()) {
-        return new QMimeData(); // nothing leaves by dragging either
+        return data; // nothing leaves by dragging either
     }
-    return QPlainTextEdit::createMimeDataFromSelection();
+    const QTextCursor cursor = textCursor();
+    data->setText(m_folded->textBetween(cursor.selectionStart(), cursor.selectionEnd()));
+    return data;
+}
+
+void UXCodeTextView::insertFromMimeData(const QMimeData* source)
+{
+    if (isReadOnly() || !source || !source->hasText()) {
+        return;
+    }
+    QTextCursor cursor = textCursor();
+    m_folded->insert(cursor, source->text());
+    setTextCursor(cursor);
+    ensureCursorVisible();
 }
 
 // --- Keys and menu ------------------------------------------------------------------------------
@@ -351,6 +401,10 @@ void UXCodeTextView::keyPressEvent(QKeyEvent* event)
             insertTab();
         } else if (key == Qt::Key_Backspace && (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier)) {
             deleteBackward();
+        } else if (event == QKeySequence::Delete) {
+            stepOverPartBreak(true);
+            QPlainTextEdit::keyPressEvent(event);
+            return;
         } else if (isTypedText(event->text())
             && !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
             insertText(event->text());

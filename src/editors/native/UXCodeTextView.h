@@ -10,6 +10,10 @@
 
 class QAction;
 
+namespace plimsworth {
+class FoldedTextDocument;
+}
+
 namespace gallimont {
 
 class Highlighter;
@@ -43,6 +47,12 @@ enum class FontAction {
 //
 // Keys: Return and Enter (smart indent), Tab, Backspace, Ctrl+C; Ctrl++ / Ctrl+= (Bigger),
 // Ctrl+- (Smaller), Ctrl+T (Show Fonts…). The same commands are in the context menu.
+//
+// A line longer than 2,048 units is shown wrapped in parts (plimsworth::FoldedTextDocument), so
+// typing in a line of megabytes costs no more than in a short one. The breaks between parts are
+// not in the text: string(), the positions of selectedStringRange(), Copy and the line a new
+// line takes its indentation from are the text's own, and Backspace or Delete next to a break
+// removes the character beyond it.
 class UXCodeTextView : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -111,13 +121,18 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     QMimeData* createMimeDataFromSelection() const override;
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
     void platformInsert(const QString& text);
+    // Before a deletion without a selection: a caret next to a part break steps over it, so the
+    // deletion reaches a character of the text.
+    void stepOverPartBreak(bool forward);
     void showThemeColors(const HighlightTheme& theme);
     bool pairsAfterInsertion(const QString& text);
 
     std::unique_ptr<Highlighter> m_highlighter;
+    plimsworth::FoldedTextDocument* m_folded;
     HighlightingTextStorage* m_storage = nullptr;
     ThemeName m_themeName;
     UXCodeTextViewDelegate* m_delegate = nullptr;

@@ -1,6 +1,7 @@
 #include "tools/framework/IncrementalTextFill.h"
 
 #include "foundation/Scheduler.h"
+#include "ui-kit/FoldedTextDocument.h"
 
 #include <QPlainTextEdit>
 #include <QTextCursor>
@@ -16,15 +17,18 @@ IncrementalTextFill::IncrementalTextFill(QPlainTextEdit* view)
 {
 }
 
-void IncrementalTextFill::start(QString text, QList<QTextLayout::FormatRange> ranges, std::function<void()> done)
+void IncrementalTextFill::start(
+    QString text, QList<QTextLayout::FormatRange> ranges, std::function<void()> done, std::vector<qsizetype> partBreaks)
 {
     const std::uint64_t generation = ++m_generation;
     QTextDocument* document = m_view->document();
     m_text = std::move(text);
     m_ranges = std::move(ranges);
     m_done = std::move(done);
+    m_partBreaks = std::move(partBreaks);
     m_filled = 0;
     m_nextRange = 0;
+    m_nextPartBreak = 0;
     if (!m_filling) {
         m_undo = document->isUndoRedoEnabled();
     }
@@ -99,7 +103,15 @@ void IncrementalTextFill::insertUpTo(qsizetype end)
     QTextCursor cursor(m_view->document());
     cursor.movePosition(QTextCursor::End);
     cursor.beginEditBlock();
-    cursor.insertText(QStringView(m_text).sliced(m_filled, end - m_filled).toString());
+    // The text in plain format, each part break marked as one.
+    qsizetype from = m_filled;
+    for (; m_nextPartBreak < m_partBreaks.size() && m_partBreaks[m_nextPartBreak] < end; ++m_nextPartBreak) {
+        const qsizetype partBreak = m_partBreaks[m_nextPartBreak];
+        cursor.insertText(QStringView(m_text).sliced(from, partBreak - from).toString(), QTextCharFormat());
+        cursor.insertText(QStringLiteral("\n"), plimsworth::FoldedTextDocument::partBreakFormat());
+        from = partBreak + 1;
+    }
+    cursor.insertText(QStringView(m_text).sliced(from, end - from).toString(), QTextCharFormat());
     // The runs that start in what is in now, each up to where the text is in; one cut by the
     // end is finished in the next turn.
     while (m_nextRange < m_ranges.size()) {

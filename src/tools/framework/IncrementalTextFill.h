@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class QPlainTextEdit;
 
@@ -27,8 +28,11 @@ public:
     explicit IncrementalTextFill(QPlainTextEdit* view);
 
     // `text` has "\n" line breaks; `ranges` are in its units, in ascending order of start.
-    // `done` runs once the whole text is in (at once for a short text).
-    void start(QString text, QList<QTextLayout::FormatRange> ranges, std::function<void()> done = {});
+    // `done` runs once the whole text is in (at once for a short text). The line breaks at
+    // `partBreaks` (ascending) go in marked as breaks between parts of a line
+    // (plimsworth::FoldedTextDocument::partBreakFormat()).
+    void start(QString text, QList<QTextLayout::FormatRange> ranges, std::function<void()> done = {},
+        std::vector<qsizetype> partBreaks = {});
     bool isFilling() const { return m_filling; }
     // Makes the pane read-only or not, once a fill under way is done (at once otherwise).
     void setReadOnly(bool readOnly);
@@ -40,6 +44,8 @@ private:
     QPointer<QPlainTextEdit> m_view;
     QString m_text;
     QList<QTextLayout::FormatRange> m_ranges;
+    std::vector<qsizetype> m_partBreaks;
+    size_t m_nextPartBreak = 0;
     std::function<void()> m_done;
     qsizetype m_filled = 0;
     qsizetype m_nextRange = 0;

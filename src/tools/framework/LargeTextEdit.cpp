@@ -1,5 +1,7 @@
 #include "tools/framework/LargeTextEdit.h"
 
+#include "ui-kit/FoldedTextDocument.h"
+
 #include <QLocale>
 #include <QMimeData>
 #include <QTextCursor>
@@ -22,12 +24,12 @@ void LargeTextEdit::showText(const QString& text)
     }
     m_length = text.size();
     m_whole = isShowingPart() ? text : QString();
-    m_folding = LongLineFolding(isShowingPart() ? text.left(shownLimit) : text);
+    m_folding = plimsworth::LongLineFolding(isShowingPart() ? text.left(shownLimit) : text);
     // A long run without a place to break is cut anywhere, not searched for a word boundary.
     setWordWrapMode(m_folding.isFolded() ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_fill->setReadOnly(!m_editable || isShowingPart());
     m_applying = true;
-    m_fill->start(m_folding.shown(), {});
+    m_fill->start(m_folding.shown(), {}, {}, m_folding.breaks());
     m_applying = false;
 }
 
@@ -74,9 +76,11 @@ void LargeTextEdit::contentsDidChange(int position, int removed, int added)
     added = int(now - before + removed);
     if (removed < 0 || added < 0) {
         // Not an edit the pane can follow: start again from what it shows.
-        m_folding = LongLineFolding(toPlainText());
+        m_folding = plimsworth::FoldedTextDocument::foldingOf(*document());
     } else {
-        m_folding.edit(position, removed, shownBetween(position, position + added));
+        // Breaks put back by an undo come back marked: they are breaks, not line breaks.
+        m_folding.edit(position, removed, shownBetween(position, position + added),
+            plimsworth::FoldedTextDocument::partBreaksIn(*document(), position, added));
     }
     m_length = m_folding.text().size();
     emit edited(m_folding.text());

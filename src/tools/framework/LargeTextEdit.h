@@ -1,7 +1,7 @@
 #pragma once
 
+#include "foundation/LongLineFolding.h"
 #include "tools/framework/IncrementalTextFill.h"
-#include "tools/framework/LongLineFolding.h"
 
 #include <QPlainTextEdit>
 #include <QString>
@@ -44,7 +44,7 @@ private:
     QString shownBetween(int from, int to) const;
 
     IncrementalTextFill* m_fill;
-    LongLineFolding m_folding;
+    plimsworth::LongLineFolding m_folding;
     QString m_whole; // the text given, when only a part of it is shown
     qsizetype m_length = 0;
     bool m_editable = true;

@@ -2,7 +2,9 @@
 #include "editors/native/HighlightingTextStorage.h"
 #include "editors/native/UXCodeTextView.h"
 
+#include "foundation/LongLineFolding.h"
 #include "foundation/Scheduler.h"
+#include "ui-kit/FoldedTextDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -392,4 +394,55 @@ TEST(UXCodeTextViewGuiTest, LargeTextsAreHighlightedAfterAPauseOffTheMainThread)
     scheduler->advance(std::chrono::milliseconds(int(HighlightingTextStorage::delay * 1000)));
     QTRY_VERIFY_WITH_TIMEOUT(!storage.isPending(), 20000);
     EXPECT_EQ(storage.spans().size(), runs);
+}
+
+TEST(UXCodeTextViewGuiTest, VeryLongLinesStayUncolouredAndPartsAreColouredAcrossTheirBreaks)
+{
+    plimsworth::ScopedVirtualScheduler scheduler;
+    UXCodeTextView view;
+    ASSERT_TRUE(view.textStorage());
+    const qsizetype part = plimsworth::LongLineFolding::partLength;
+    const QString minified = QString(HighlightingTextStorage::longestColouredLine + 1, u'x');
+    const QString string = QStringLiteral("let s = '") + QString(part, u'q') + QStringLiteral("';");
+    view.setString(QStringLiteral("let a = 1;\n") + minified + QStringLiteral("\nlet b = 2;\n") + string);
+    view.setLanguage(QStringLiteral("javascript"));
+    QTRY_VERIFY_WITH_TIMEOUT(!view.textStorage()->isPending(), 20000);
+    const auto colorAt = [&](int position) {
+        const QTextBlock block = view.document()->findBlock(position);
+        for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
+            if (range.start <= position - block.position()
+                && position - block.position() < range.start + range.length) {
+                return range.format.foreground().color();
+            }
+        }
+        return QColor();
+    };
+    const QColor keyword = colorAt(0);
+    ASSERT_TRUE(keyword.isValid());
+
+    // The line past the length has no colour, and the line after it keeps its own.
+    QTextBlock after = view.document()->begin();
+    while (after.isValid() && !after.text().startsWith(QStringLiteral("let b"))) {
+        after = after.next();
+    }
+    ASSERT_TRUE(after.isValid());
+    EXPECT_EQ(colorAt(after.position()), keyword);
+    const QTextBlock longPart = view.document()->findBlockByNumber(1);
+    for (const QTextBlock& block : { longPart, longPart.next() }) {
+        EXPECT_TRUE(block.layout()->formats().isEmpty());
+    }
+
+    // A string cut by a break is coloured on both sides of it; nothing is coloured off by the
+    // breaks before it.
+    const QTextBlock first = after.next();
+    ASSERT_TRUE(first.text().startsWith(QStringLiteral("let s")));
+    const QTextBlock second = first.next();
+    ASSERT_TRUE(plimsworth::FoldedTextDocument::endsInPartBreak(first));
+    EXPECT_EQ(colorAt(first.position()), keyword);
+    const QColor inString = colorAt(first.position() + 10);
+    ASSERT_TRUE(inString.isValid());
+    EXPECT_NE(inString, keyword);
+    EXPECT_EQ(colorAt(second.position()), inString);
+    EXPECT_EQ(colorAt(second.position() + second.length() - 3), inString); // the closing quote
+    EXPECT_FALSE(colorAt(second.position() + second.length() - 2).isValid()); // ";"
 }

@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -180,6 +181,32 @@ TEST(ToolIOView, TypingIntoALongLineWritesTheInputWithoutTheParts)
     const int caret = input->textCursor().position();
     view.reload();
     EXPECT_EQ(input->textCursor().position(), caret);
+}
+
+TEST(ToolIOView, UndoingAnEditAcrossAPartBreakGivesBackTheVeryInput)
+{
+    // Typing over a selection that spans the break between two parts takes the break away;
+    // undo puts it back, and it must come back as a break, not as a line break of the input.
+    const QString line = QString(3000, QLatin1Char('a')) + QString(3000, QLatin1Char('b'));
+    Texts texts { line, QString() };
+    ToolIOView view(Binding<QString>::to(texts.input), Binding<QString>::to(texts.output), nullptr);
+    view.show();
+    QPlainTextEdit* input = view.inputEditor();
+    const QTextBlock second = input->document()->findBlockByNumber(1);
+    ASSERT_TRUE(second.isValid());
+    const int breakAt = second.position() - 1; // in the document and in the text
+    QTextCursor cursor(input->document());
+    cursor.setPosition(breakAt - 2);
+    cursor.setPosition(breakAt + 3, QTextCursor::KeepAnchor);
+    input->setTextCursor(cursor);
+    QTest::keyClicks(input, QStringLiteral("Z"));
+    EXPECT_EQ(texts.input, line.left(breakAt - 2) + QStringLiteral("Z") + line.mid(breakAt + 2));
+    input->undo();
+    EXPECT_EQ(texts.input, line);
+    input->redo();
+    EXPECT_EQ(texts.input, line.left(breakAt - 2) + QStringLiteral("Z") + line.mid(breakAt + 2));
+    input->undo();
+    EXPECT_EQ(texts.input, line);
 }
 
 TEST(ToolIOView, ATextTooLongToShowShowsItsStartReadOnlyAndSaysSo)

@@ -1,9 +1,9 @@
 // How the text panes show long lines in parts, and how edits made in the parts reach the text.
-#include "tools/framework/LongLineFolding.h"
+#include "foundation/LongLineFolding.h"
 
 #include <gtest/gtest.h>
 
-using namespace brindlet;
+using namespace plimsworth;
 
 namespace {
 
@@ -38,15 +38,65 @@ TEST(LongLineFolding, ALongLineIsShownInPartsAndReadBackWhole)
     EXPECT_EQ(folding.textPosition(firstBreak + 1), firstBreak);
 }
 
-TEST(LongLineFolding, ASurrogatePairIsNeverCut)
+TEST(LongLineFolding, NoCharacterIsCut)
 {
-    QString line = QString(part - 1, u'a') + QStringLiteral("\U0001F600") + QString(10, u'b');
-    const LongLineFolding folding(line);
-    for (const QString& shown : folding.shown().split(u'\n')) {
-        EXPECT_FALSE(shown.front().isLowSurrogate());
-        EXPECT_FALSE(shown.back().isHighSurrogate());
+    // Around where the first part would end: a surrogate pair, a letter with two marks, a
+    // family joined by zero-width joiners, a flag.
+    const QString characters[] = { QStringLiteral("\U0001F600"), QStringLiteral("e\u0301\u0323"),
+        QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467"), QStringLiteral("\U0001F1E9\U0001F1EA") };
+    for (const QString& character : characters) {
+        for (qsizetype before = part - character.size(); before < part; ++before) {
+            const QString line = QString(before, u'a') + character + QString(10, u'b');
+            const LongLineFolding folding(line);
+            ASSERT_TRUE(folding.isFolded());
+            const QStringList shown = folding.shown().split(u'\n');
+            EXPECT_TRUE(shown[0].endsWith(character) || shown[1].startsWith(character)) << before;
+            EXPECT_LE(shown[0].size(), part);
+            EXPECT_EQ(folding.textBetween(0, folding.shown().size()), line);
+        }
     }
-    EXPECT_EQ(folding.textBetween(0, folding.shown().size()), line);
+}
+
+TEST(LongLineFolding, APartEndsAfterASpaceNearItsEnd)
+{
+    const QString line = QString(part - 100, u'a') + QStringLiteral(" word ") + QString(part, u'b');
+    const LongLineFolding folding(line);
+    const QStringList shown = folding.shown().split(u'\n');
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].endsWith(QStringLiteral(" word ")));
+    EXPECT_EQ(folding.text(), line);
+}
+
+TEST(LongLineFolding, PositionsMapBothWays)
+{
+    const QString text = QStringLiteral("ab\n") + QString(2 * part + 3, u'x');
+    const LongLineFolding folding(text);
+    ASSERT_EQ(folding.breaks(), (std::vector<qsizetype> { 3 + part, 3 + 2 * part + 1 }));
+    struct Case {
+        qsizetype text, shown;
+    };
+    // A text position where the line is cut is shown at the end of the part before the break.
+    for (const Case c :
+        { Case { 0, 0 }, Case { 3, 3 }, Case { 3 + part, 3 + part }, Case { 3 + part + 1, 3 + part + 2 },
+            Case { 3 + 2 * part, 3 + 2 * part + 1 }, Case { text.size(), text.size() + 2 } }) {
+        EXPECT_EQ(folding.shownPosition(c.text), c.shown) << c.text;
+        EXPECT_EQ(folding.textPosition(c.shown), c.text) << c.text;
+    }
+    EXPECT_EQ(folding.textPosition(3 + part + 1), 3 + part); // just after the break: the same place
+}
+
+TEST(LongLineFolding, BreaksPutBackByAnEditAreNotText)
+{
+    const QString line = QString(part, u'a') + QString(part, u'b') + QString(10, u'c');
+    LongLineFolding folding(line);
+    const QString shown = folding.shown();
+    // Take away a stretch across the break, then put the same characters back, break and all.
+    folding.edit(part - 2, 5, QString());
+    EXPECT_EQ(folding.text(), line.left(part - 2) + line.mid(part + 2));
+    folding.edit(part - 2, 0, shown.mid(part - 2, 5), { 2 });
+    EXPECT_EQ(folding.text(), line);
+    EXPECT_EQ(folding.shown(), shown);
+    EXPECT_EQ(folding.breaks(), (std::vector<qsizetype> { part, 2 * part + 1 }));
 }
 
 TEST(LongLineFolding, EditsInThePartsReachTheText)

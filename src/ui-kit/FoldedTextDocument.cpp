@@ -1,0 +1,146 @@
+#include "ui-kit/FoldedTextDocument.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace plimsworth {
+
+namespace {
+
+// The property that marks a block break as a break between parts of one line.
+constexpr int partBreakProperty = QTextFormat::UserProperty + 0x4c4c;
+
+} // namespace
+
+FoldedTextDocument::FoldedTextDocument(QTextDocument* document)
+    : QObject(document)
+    , m_document(document)
+    , m_folding(foldingOf(*document))
+    , m_revision(document->revision())
+{
+    // A document reports its changes only once it has a layout.
+    document->documentLayout();
+    connect(document, &QTextDocument::contentsChange, this, &FoldedTextDocument::contentsDidChange);
+}
+
+bool FoldedTextDocument::endsInPartBreak(const QTextBlock& block)
+{
+    // A block's own character format is that of the break before it.
+    const QTextBlock next = block.next();
+    return next.isValid() && next.charFormat().hasProperty(partBreakProperty);
+}
+
+QTextCharFormat FoldedTextDocument::partBreakFormat()
+{
+    QTextCharFormat format;
+    format.setProperty(partBreakProperty, true);
+    return format;
+}
+
+LongLineFolding FoldedTextDocument::foldingOf(const QTextDocument& document)
+{
+    QString shown;
+    shown.reserve(document.characterCount());
+    std::vector<qsizetype> breaks;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        shown += block.text();
+        if (block.next().isValid()) {
+            if (endsInPartBreak(block)) {
+                breaks.push_back(shown.size());
+            }
+            shown += QLatin1Char('\n');
+        }
+    }
+    return LongLineFolding::ofShown(std::move(shown), std::move(breaks));
+}
+
+std::vector<qsizetype> FoldedTextDocument::partBreaksIn(const QTextDocument& document, int position, int length)
+{
+    std::vector<qsizetype> breaks;
+    const qsizetype end = qsizetype(position) + length;
+    for (QTextBlock block = document.findBlock(position); block.isValid(); block = block.next()) {
+        const qsizetype separator = block.position() + block.length() - 1;
+        if (separator >= end) {
+            break;
+        }
+        if (separator >= position && endsInPartBreak(block)) {
+            breaks.push_back(separator - position);
+        }
+    }
+    return breaks;
+}
+
+bool FoldedTextDocument::isAfterPartBreak(int position) const
+{
+    const QTextBlock block = m_document->findBlock(position);
+    return block.isValid() && block.position() == position && endsInPartBreak(block.previous());
+}
+
+bool FoldedTextDocument::isBeforePartBreak(int position) const
+{
+    const QTextBlock block = m_document->findBlock(position);
+    return block.isValid() && block.position() + block.length() - 1 == position && endsInPartBreak(block);
+}
+
+void FoldedTextDocument::setText(const QString& text)
+{
+    QTextCursor cursor(m_document);
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
+    insertFolded(cursor, LongLineFolding(text));
+    cursor.endEditBlock();
+}
+
+void FoldedTextDocument::insert(QTextCursor& cursor, const QString& text)
+{
+    cursor.beginEditBlock();
+    if (text.size() <= LongLineFolding::partLength) {
+        cursor.insertText(text, QTextCharFormat());
+    } else {
+        insertFolded(cursor, LongLineFolding(text));
+    }
+    cursor.endEditBlock();
+}
+
+void FoldedTextDocument::insertFolded(QTextCursor& cursor, const LongLineFolding& folded)
+{
+    const QString& shown = folded.shown();
+    qsizetype from = 0;
+    const QTextCharFormat plain;
+    for (const qsizetype position : folded.breaks()) {
+        cursor.insertText(shown.mid(from, position - from), plain);
+        cursor.insertText(QStringLiteral("\n"), partBreakFormat());
+        from = position + 1;
+    }
+    if (from < shown.size() || shown.isEmpty()) {
+        cursor.insertText(shown.mid(from), plain);
+    }
+}
+
+void FoldedTextDocument::contentsDidChange(int position, int removed, int added)
+{
+    if (m_document->revision() == m_revision) {
+        return; // formats only (a highlighter's redraw)
+    }
+    m_revision = m_document->revision();
+    // The document may count its closing separator in both numbers; what it holds now decides.
+    const qsizetype before = m_folding.shown().size();
+    const qsizetype now = m_document->characterCount() - 1;
+    removed = int(std::clamp<qsizetype>(removed, 0, before - position));
+    added = int(now - before + removed);
+    if (added < 0 || position < 0) {
+        // Not an edit that can be followed: read the document as it is now.
+        m_folding = foldingOf(*m_document);
+        return;
+    }
+    QTextCursor range(m_document);
+    range.setPosition(position);
+    range.setPosition(position + added, QTextCursor::KeepAnchor);
+    // The breaks among what came in: after an undo, those the edit undone had taken away.
+    const std::vector<qsizetype> breaks = partBreaksIn(*m_document, position, added);
+    m_folding.edit(position, removed, range.selectedText(), breaks);
+}
+
+} // namespace plimsworth

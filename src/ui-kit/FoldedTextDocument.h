@@ -1,0 +1,83 @@
+#pragma once
+
+#include "foundation/LongLineFolding.h"
+
+#include <QObject>
+#include <QString>
+#include <QTextCharFormat>
+
+#include <vector>
+
+class QTextBlock;
+class QTextCursor;
+class QTextDocument;
+
+namespace plimsworth {
+
+// A text document that shows long lines in parts (LongLineFolding) and knows the text itself,
+// for editors that must stay quick with a line of megabytes: a text view lays a line out whole,
+// on every edit, and a line without a place to break costs it time with the square of its length.
+//
+// The break between two parts of a line is a block break of the document marked as such (a
+// property of its character format). Undo and redo put back exactly what an edit took away,
+// formats included, so a break comes back as a break, never as a line break of the text. Every
+// edit of the document, whoever makes it, is carried into text() as it happens: this object
+// listens to the document before anything made after it, so a later listener to its changes
+// reads the text already edited.
+//
+// Text put in through setText() and insert() has its long lines shown in parts; a part that
+// grows by typing is not cut again. A caret may stand on either side of a break: both are the
+// same place of the text.
+//
+//     FoldedTextDocument folded(editor->document());
+//     folded.setText(megabyteLine);                // shown as parts of 2,048 units
+//     folded.text();                                // the line, whole, with every edit typed since
+//     folded.textBetween(cursor.selectionStart(), cursor.selectionEnd());   // what Copy takes
+class FoldedTextDocument : public QObject {
+    Q_OBJECT
+public:
+    // Follows `document` from now on; its present contents are taken as they are. A
+    // document without a layout gets the default one (a text view sets its own first).
+    explicit FoldedTextDocument(QTextDocument* document);
+
+    QTextDocument* document() const { return m_document; }
+    // The text, line breaks as "\n".
+    const QString& text() const { return m_folding.text(); }
+    bool isFolded() const { return m_folding.isFolded(); }
+
+    // A position of the document as a position of the text, and back (a text position where a
+    // line is cut into parts is the end of the part before the break).
+    qsizetype textPosition(qsizetype documentPosition) const { return m_folding.textPosition(documentPosition); }
+    qsizetype documentPosition(qsizetype textPosition) const { return m_folding.shownPosition(textPosition); }
+    // The document's characters [from, to) as they are in the text.
+    QString textBetween(qsizetype from, qsizetype to) const { return m_folding.textBetween(from, to); }
+
+    // Whether `block` ends in a break between two parts of one line of the text.
+    static bool endsInPartBreak(const QTextBlock& block);
+    // The format that marks a block break put in as a break between parts.
+    static QTextCharFormat partBreakFormat();
+    // The document's text and parts as they stand, read from its blocks and their marks.
+    static LongLineFolding foldingOf(const QTextDocument& document);
+    // The offsets, from `position`, of the part breaks among the `length` characters there.
+    static std::vector<qsizetype> partBreaksIn(const QTextDocument& document, int position, int length);
+    // Whether a caret at `position` stands just after, or just before, such a break.
+    bool isAfterPartBreak(int position) const;
+    bool isBeforePartBreak(int position) const;
+
+    // Replaces the whole text, as one edit (undoable); line breaks may be "\n", "\r\n", "\r".
+    void setText(const QString& text);
+    // Puts `text` in place of the cursor's selection, its long lines in parts, in the document's
+    // plain format (never the format of the break before an empty part), and leaves the cursor
+    // after it.
+    void insert(QTextCursor& cursor, const QString& text);
+
+private:
+    void contentsDidChange(int position, int removed, int added);
+    void insertFolded(QTextCursor& cursor, const LongLineFolding& folded);
+
+    QTextDocument* m_document;
+    LongLineFolding m_folding;
+    int m_revision;
+};
+
+} // namespace plimsworth

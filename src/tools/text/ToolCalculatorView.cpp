@@ -2,6 +2,7 @@
 
 #include "foundation/Metrics.h"
 #include "settings/SectionView.h"
+#include "tools/framework/BusyIndicatorOverlay.h"
 #include "tools/framework/OptionSectionView.h"
 #include "tools/framework/ScrollingPage.h"
 #include "tools/framework/ToolTextEditorStyle.h"
@@ -59,11 +60,19 @@ ToolCalculatorView::ToolCalculatorView(ToolCalculatorManager& manager, QWidget* 
         m_manager.scheduleEvaluate();
     });
     connect(model, &ToolCalculatorManager::resultsChanged, this, &ToolCalculatorView::showResults);
+    m_busy = new BusyIndicatorOverlay(result);
+    m_busy->setWorking(model->isEvaluating());
+    connect(model, &ToolCalculatorManager::evaluatingChanged, m_busy, &BusyIndicatorOverlay::setWorking);
 }
 
 QList<QLabel*> ToolCalculatorView::rows() const
 {
     return m_rows->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+bool ToolCalculatorView::showsBusyIndicator() const
+{
+    return m_busy->isShown();
 }
 
 void ToolCalculatorView::showEvent(QShowEvent* event)

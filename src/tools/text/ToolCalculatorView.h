@@ -13,7 +13,8 @@ class BusyIndicatorOverlay;
 class ToolCalculatorManager;
 
 // The Calculator tool's page: the "Expression" pane (Paste only) beside the "Result" box, which
-// shows one large, selectable row per result at its trailing edge. The results follow 0.2 s
+// shows one large, selectable row per result at its trailing edge (scrolling inside the box
+// when they do not fit). The results follow 0.2 s
 // after the last edit, and 0.2 s after the page is shown; an evaluation that takes longer than
 // the busy indicator's delay shows it over the box until its rows arrive.
 class ToolCalculatorView : public QWidget {
@@ -28,6 +29,10 @@ public:
 
     static constexpr int editorHeight = 300;
     static constexpr int resultHeight = 600;
+    // Rows made at most (an answer may list a million values); past them a line below the rows
+    // says how many there are.
+    static constexpr int maximumShownRows = 200;
+    QLabel* moreRowsNote() const { return m_moreRows; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -39,6 +44,7 @@ private:
     QPlainTextEdit* m_editor = nullptr;
     QWidget* m_rows = nullptr;
     QVBoxLayout* m_rowsLayout = nullptr;
+    QLabel* m_moreRows = nullptr;
     BusyIndicatorOverlay* m_busy = nullptr;
 };
 

@@ -218,6 +218,40 @@ TEST(ToolCalculatorPage, ALongEvaluationShowsTheBusyIndicatorWhileThePageStaysUs
     EXPECT_FALSE(page.showsBusyIndicator());
 }
 
+TEST(ToolCalculatorPage, ManyResultsScrollInTheBoxAndPastTheShownRowsTheBoxSaysHowManyThereAre)
+{
+    plimsworth::ScopedVirtualScheduler scheduler;
+    ToolCalculatorManager manager;
+    ToolCalculatorView page(manager);
+    page.resize(1000, 800);
+    page.show();
+    const auto evaluate = [&](const QString& input) {
+        page.editor()->setPlainText(input);
+        scheduler->advance(200ms);
+        EXPECT_TRUE(testsupport::waitUntil([&] { return !manager.isEvaluating(); }));
+        QApplication::processEvents(); // the layout
+    };
+
+    evaluate(QStringLiteral("1:30"));
+    ASSERT_EQ(page.rows().size(), 30);
+    EXPECT_EQ(page.rows().last()->text(), QStringLiteral("30"));
+    for (const QLabel* row : page.rows()) {
+        EXPECT_GE(row->height(), row->sizeHint().height()) << "a row squeezed: " << row->text().toStdString();
+    }
+    EXPECT_FALSE(page.moreRowsNote()->isVisible());
+
+    evaluate(QStringLiteral("1:%1").arg(ToolCalculatorView::maximumShownRows + 100));
+    ASSERT_EQ(page.rows().size(), ToolCalculatorView::maximumShownRows);
+    EXPECT_EQ(page.rows().first()->text(), QStringLiteral("1"));
+    EXPECT_EQ(manager.results().size(), ToolCalculatorView::maximumShownRows + 100);
+    EXPECT_TRUE(page.moreRowsNote()->isVisible());
+    EXPECT_EQ(page.moreRowsNote()->text(), QStringLiteral("Showing the first 200 of 300 results."));
+
+    evaluate(QStringLiteral("2*3"));
+    ASSERT_EQ(page.rows().size(), 1);
+    EXPECT_FALSE(page.moreRowsNote()->isVisible());
+}
+
 TEST(ToolCalculatorPage, ALineThatCannotBeReadLeavesTheOtherResults)
 {
     plimsworth::ScopedVirtualScheduler scheduler;

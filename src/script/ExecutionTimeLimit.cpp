@@ -17,6 +17,13 @@ JS_EXPORT void JSContextGroupClearExecutionTimeLimit(JSContextGroupRef group);
 }
 #endif
 
+#if BRINDLET_JSC_HAS_MEMORY_RELEASE
+extern "C" JS_EXPORT void JSSynchronousGarbageCollectForDebugging(JSContextRef context);
+namespace WTF {
+void releaseFastMallocFreeMemory();
+}
+#endif
+
 namespace brindlet::detail {
 
 bool engineHasExecutionTimeLimit()
@@ -95,12 +102,32 @@ qint64 residentBytes()
     return fields.size() > 1 ? fields[1].toLongLong() * ::sysconf(_SC_PAGESIZE) : 0;
 }
 
+void releaseEngineMemory(JSGlobalContextRef context)
+{
+#if BRINDLET_JSC_HAS_MEMORY_RELEASE
+    JSSynchronousGarbageCollectForDebugging(context);
+    WTF::releaseFastMallocFreeMemory();
+#else
+    JSGarbageCollect(context);
+#endif
+}
+
 void JSContextCore::beginRun()
 {
     timedOut = false;
     memoryExceeded = false;
     ticks = 0;
     residentAtStart = memoryLimit > 0 ? residentBytes() : 0;
+}
+
+void JSContextCore::endRun()
+{
+    if (memoryLimit <= 0) {
+        return;
+    }
+    if (memoryExceeded || residentBytes() - residentAtStart > memoryLimit / 2) {
+        releaseEngineMemory(context);
+    }
 }
 
 } // namespace brindlet::detail

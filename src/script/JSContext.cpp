@@ -167,6 +167,7 @@ JSValue JSContext::evaluateScript(const QString& script, const QString& sourceUr
     JSValueRef exception = nullptr;
     JSValueRef result = JSEvaluateScript(
         m_core->context, source.get(), nullptr, sourceUrl.isEmpty() ? nullptr : url.get(), 1, &exception);
+    m_core->endRun();
     if (m_core->reportIfThrown(exception) || result == nullptr) {
         return m_core->undefinedValue();
     }

@@ -58,6 +58,10 @@ struct JSContextCore : std::enable_shared_from_this<JSContextCore> {
 
     // Clears what the last run left (timedOut, memoryExceeded) and notes where this one starts.
     void beginRun();
+    // After a run: one that was stopped by the memory limit, or grew the process by more than
+    // half of it, leaves its garbage in the process, and the next run's limit would count from
+    // there. Its garbage is collected and the freed memory given back first.
+    void endRun();
 };
 
 // An engine string made from a QString, released when it goes out of scope.
@@ -87,5 +91,8 @@ bool engineHasExecutionTimeLimit();
 bool setEngineExecutionTimeLimit(JSContextCore& core, double seconds);
 // The process's resident size in bytes (0 when unknown).
 qint64 residentBytes();
+// Collects the garbage of the context's heap at once and gives the engine's free memory back
+// to the system, where the installed engine allows it.
+void releaseEngineMemory(JSGlobalContextRef context);
 
 } // namespace brindlet::detail

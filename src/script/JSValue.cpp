@@ -211,6 +211,7 @@ JSValue callFunction(const std::shared_ptr<detail::JSContextCore>& core, JSValue
     }
     JSValueRef result = JSObjectCallAsFunction(
         core->context, function, thisObject, argv.size(), argv.empty() ? nullptr : argv.data(), &exception);
+    core->endRun();
     if (core->reportIfThrown(exception) || result == nullptr) {
         return core->undefinedValue();
     }

@@ -31,7 +31,7 @@ public:
     static constexpr int resultHeight = 600;
     // Rows made at most (an answer may list a million values); past them a line below the rows
     // says how many there are.
-    static constexpr int maximumShownRows = 200;
+    static constexpr int maximumShownRows = 50;
     QLabel* moreRowsNote() const { return m_moreRows; }
 
 protected:

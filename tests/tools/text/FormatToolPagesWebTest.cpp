@@ -245,7 +245,7 @@ TEST(ToolCalculatorPage, ManyResultsScrollInTheBoxAndPastTheShownRowsTheBoxSaysH
     EXPECT_EQ(page.rows().first()->text(), QStringLiteral("1"));
     EXPECT_EQ(manager.results().size(), ToolCalculatorView::maximumShownRows + 100);
     EXPECT_TRUE(page.moreRowsNote()->isVisible());
-    EXPECT_EQ(page.moreRowsNote()->text(), QStringLiteral("Showing the first 200 of 300 results."));
+    EXPECT_EQ(page.moreRowsNote()->text(), QStringLiteral("Showing the first 50 of 150 results."));
 
     evaluate(QStringLiteral("2*3"));
     ASSERT_EQ(page.rows().size(), 1);

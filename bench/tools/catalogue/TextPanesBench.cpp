@@ -5,22 +5,32 @@
 //
 // The peer, measured the same way in the same run, is a bare QPlainTextEdit of the same size
 // given the same text: what the toolkit's own pane costs.
+#include "editors/web/AceEditorView.h"
+#include "editors/web/AceWebView.h"
+#include "editors/web/EditorView.h"
 #include "foundation/Resources.h"
 #include "settings/SectionView.h"
 #include "tools/diff/DiffService.h"
 #include "tools/framework/AttributedTextView.h"
+#include "tools/framework/ToolAceEditorIOView.h"
 #include "tools/framework/ToolCodingPage.h"
 #include "tools/framework/ToolIOView.h"
 #include "tools/image/ToolQRCodeManager.h"
+#include "tools/text/JSONText.h"
 #include "tools/text/JsBundleService.h"
 #include "tools/text/MathService.h"
 #include "tools/text/ToolBase64Manager.h"
+#include "tools/text/ToolCalculatorManager.h"
+#include "tools/text/ToolCalculatorView.h"
 #include "tools/text/ToolFormatSQLManager.h"
 #include "tools/text/ToolFormatTextManager.h"
+#include "tools/text/ToolJson.h"
+#include "tools/text/ToolJsonView.h"
 #include "tools/text/ToolURLManager.h"
 #include "tools/text/ToolUnescapeBackslashManager.h"
 #include "tools/text/ToolUnescapeBackslashView.h"
 #include "tools/text/ToolXmlManager.h"
+#include "ui-kit/Appearance.h"
 
 #include "support/BenchTiming.h"
 
@@ -347,6 +357,9 @@ BENCHMARK(BM_DiffPanesShown)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(
 // A hostile input through a tool's own manager: the time, stall and memory until it answers.
 void hostile(benchmark::State& state, const std::function<void()>& action, const std::function<bool()>& done)
 {
+    // The program asks for the system's appearance when it starts; a message shown when the work
+    // ends (the format-stopped toast's colours) must not ask for it first here.
+    plimsworth::Appearance::shared();
     std::vector<Figures> figures;
     for (auto _ : state) {
         figures.push_back(measure(action, done));
@@ -388,6 +401,8 @@ void BM_FormatSql(benchmark::State& state)
     QFuture<void> future;
     hostile(
         state, [&] { future = manager.format(); }, [&] { return future.isFinished(); });
+    // A format stopped by a limit leaves the output as it was (empty here) and says so.
+    state.counters["formatted"] = manager.output().isEmpty() ? 0 : 1;
 }
 BENCHMARK(BM_FormatSql)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -414,18 +429,142 @@ void BM_FormatTextRunaway(benchmark::State& state)
 }
 BENCHMARK(BM_FormatTextRunaway)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Types `expression` into the Calculator page and runs the loop until its evaluation, 0.2 s later,
+// has answered.
+void typeAndWait(ToolCalculatorView& page, const ToolCalculatorManager& manager, const QString& expression)
+{
+    page.editor()->setPlainText(expression);
+    bool started = false;
+    QElapsedTimer clock;
+    clock.start();
+    while (!(started && !manager.isEvaluating()) && clock.elapsed() < 60000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        started = started || manager.isEvaluating();
+    }
+}
+
+// Hostile expressions typed into the shown page one after the other (range(0) of them): each is
+// evaluated 0.2 s after it is typed, on the manager's worker, until the script's memory limit
+// stops it. Done when the last one has answered.
 void BM_CalculatorZeros(benchmark::State& state)
 {
-    bool ran = false;
-    hostile(
-        state,
-        [&] {
-            MathService::shared().evaluate(QStringLiteral("zeros(20000, 20000)"));
-            ran = true;
-        },
-        [&] { return ran; });
+    plimsworth::Appearance::shared();
+    ToolCalculatorManager& manager = ToolCalculatorManager::shared();
+    auto* page = new ToolCalculatorView(manager);
+    auto shown = window(page);
+    typeAndWait(*page, manager, QStringLiteral("1+1")); // builds the math library in the worker's context
+    std::vector<Figures> figures;
+    for (auto _ : state) {
+        figures.push_back(measure(
+            [&] {
+                for (int i = 0; i < state.range(0); ++i) {
+                    typeAndWait(*page, manager, QStringLiteral("zeros(20000, %1)").arg(20000 + i));
+                }
+            },
+            [] { return true; }));
+    }
+    report(state, figures);
 }
-BENCHMARK(BM_CalculatorZeros)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CalculatorZeros)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// An answer that lists a million values, typed into the shown page: rows for the first of them.
+void BM_CalculatorMillionRows(benchmark::State& state)
+{
+    plimsworth::Appearance::shared();
+    ToolCalculatorManager& manager = ToolCalculatorManager::shared();
+    auto* page = new ToolCalculatorView(manager);
+    auto shown = window(page);
+    typeAndWait(*page, manager, QStringLiteral("1+1"));
+    std::vector<Figures> figures;
+    for (auto _ : state) {
+        figures.push_back(
+            measure([&] { typeAndWait(*page, manager, QStringLiteral("zeros(1000, 1000)")); }, [] { return true; }));
+        // Typing on: the million rows are let go for the next answer.
+        figures.push_back(measure([&] { typeAndWait(*page, manager, QStringLiteral("2*3")); }, [] { return true; }));
+    }
+    state.counters["rows"] = double(manager.results().size());
+    report(state, { figures[0] });
+    report(state, { figures[1] }, "next_");
+}
+BENCHMARK(BM_CalculatorMillionRows)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A JSON document of about `units` UTF-16 units, minified: an array of records.
+QString jsonOfSize(qsizetype units)
+{
+    QString json = QStringLiteral("[");
+    for (int i = 0; json.size() < units; ++i) {
+        json += QStringLiteral(R"({"id":%1,"name":"item %1","tags":["a","b/c"],"price":%1.25,"ok":true,"note":null},)")
+                    .arg(i);
+    }
+    json.chop(1);
+    return json + QStringLiteral("]");
+}
+
+// The line count of an editor page's text, asked of the page itself: the answer comes after the
+// page has run every statement sent before.
+void askLineCount(EditorView* editor, std::function<void(qint64)> answer)
+{
+    editor->editor()->host()->host().evaluate(
+        QStringLiteral("editor.getSession().getLength()"), [answer = std::move(answer)](const ScriptResult& result) {
+            answer(result.succeeded ? result.value.toLongLong() : -1);
+        });
+}
+
+bool waitForPage(EditorView* editor, qint64 lines)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 shown = -2;
+    while (shown != lines && clock.elapsed() < 60000) {
+        bool answered = false;
+        askLineCount(editor, [&](qint64 count) {
+            shown = count;
+            answered = true;
+        });
+        while (!answered && clock.elapsed() < 60000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+    }
+    return shown == lines;
+}
+
+// Beautify of a 2.1 MB JSON document on the shown JSON page: done when the output editor's page
+// holds every line of the result.
+void BM_JsonBeautifyShown(benchmark::State& state)
+{
+    plimsworth::Appearance::shared();
+    ToolJsonManager& manager = ToolJson().manager();
+    const QString input = jsonOfSize(qsizetype(state.range(0)) * 100 * 1000);
+    std::vector<Figures> figures;
+    for (auto _ : state) {
+        for (int i = 0; i < runs(); ++i) {
+            manager.setInput(QString());
+            manager.setOutput(QString());
+            auto* page = static_cast<ToolJsonView*>(ToolJson().createPage());
+            auto shown = window(page);
+            EditorView* output = page->ioView()->outputEditor();
+            EditorView* inputEditor = page->ioView()->inputEditor();
+            while (!(output->isLoaded() && inputEditor->isLoaded())) {
+                QApplication::processEvents(QEventLoop::AllEvents, 5);
+            }
+            manager.setInput(input);
+            waitForPage(inputEditor, 1);
+            const qint64 lines = JSONText::pretty(input).count(QLatin1Char('\n')) + 1;
+            bool answered = false;
+            figures.push_back(measure(
+                [&] {
+                    page->beautifyButton()->click();
+                    askLineCount(output, [&](qint64) { answered = true; });
+                },
+                [&] { return answered; }));
+            if (!waitForPage(output, lines)) {
+                state.counters["wrong_output"] = 1;
+            }
+        }
+    }
+    report(state, figures);
+}
+BENCHMARK(BM_JsonBeautifyShown)->Arg(21)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_QRCode10MB(benchmark::State& state)
 {
@@ -440,6 +579,5 @@ void BM_QRCode10MB(benchmark::State& state)
         [&] { return ran; });
 }
 BENCHMARK(BM_QRCode10MB)->Unit(benchmark::kMillisecond)->Iterations(1);
-
 
 } // namespace

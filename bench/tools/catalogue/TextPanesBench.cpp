@@ -11,6 +11,7 @@
 #include "foundation/Resources.h"
 #include "settings/SectionView.h"
 #include "tools/diff/DiffService.h"
+#include "tools/diff/ToolDiffManager.h"
 #include "tools/framework/AttributedTextView.h"
 #include "tools/framework/ToolAceEditorIOView.h"
 #include "tools/framework/ToolCodingPage.h"
@@ -24,6 +25,7 @@
 #include "tools/text/ToolCalculatorView.h"
 #include "tools/text/ToolFormatSQLManager.h"
 #include "tools/text/ToolFormatTextManager.h"
+#include "tools/text/ToolJWTManager.h"
 #include "tools/text/ToolJson.h"
 #include "tools/text/ToolJsonView.h"
 #include "tools/text/ToolURLManager.h"
@@ -406,6 +408,25 @@ void BM_FormatSql(benchmark::State& state)
 }
 BENCHMARK(BM_FormatSql)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// A megabyte of longer statements, which formats within the memory limit.
+void BM_FormatSqlFormats(benchmark::State& state)
+{
+    ToolFormatSQLManager& manager = ToolFormatSQLManager::shared();
+    QString sql;
+    for (int i = 0; sql.size() < 1024 * 1024; ++i) {
+        sql += QStringLiteral("select p.id, p.name, sum(o.qty * p.price) as total from products p join orders o on "
+                              "o.pid = p.id where p.price > %1 and o.state in ('open', 'paid') group by p.id, p.name "
+                              "order by total desc;\nupdate products set price = price + 1 where id = %1;\n")
+                   .arg(i);
+    }
+    manager.setInput(sql);
+    QFuture<void> future;
+    hostile(
+        state, [&] { future = manager.format(); }, [&] { return future.isFinished(); });
+    state.counters["formatted"] = manager.output().isEmpty() ? 0 : 1;
+}
+BENCHMARK(BM_FormatSqlFormats)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_FormatTextRunaway(benchmark::State& state)
 {
     ToolFormatTextManager& manager = ToolFormatTextManager::shared();
@@ -579,5 +600,44 @@ void BM_QRCode10MB(benchmark::State& state)
         [&] { return ran; });
 }
 BENCHMARK(BM_QRCode10MB)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A token of 100 MB (three parts of random-looking Base64): refused before it is split.
+void BM_JWT100MB(benchmark::State& state)
+{
+    ToolJWTManager& manager = ToolJWTManager::shared();
+    const QString part = ToolBase64Manager::encoded(prose(25'000'000));
+    const QString token
+        = part + QLatin1Char('.') + part + QLatin1Char('.') + part.left(100'000'000 - 2 * part.size() - 2);
+    bool ran = false;
+    hostile(
+        state,
+        [&] {
+            manager.setJwt(token);
+            manager.decode();
+            ran = true;
+        },
+        [&] { return ran; });
+}
+BENCHMARK(BM_JWT100MB)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Two 20 MB texts compared by characters, through the Diff tool's manager (its worker).
+void BM_DiffChars20MB(benchmark::State& state)
+{
+    ToolDiffManager& manager = ToolDiffManager::shared();
+    const QString before = prose(20'000'000);
+    QString after = before;
+    for (qsizetype at = 500; at < after.size(); at += 9000) {
+        after[at] = QLatin1Char('#');
+    }
+    manager.setCompareStyle(Diff::CompareStyle::character);
+    manager.setText1(before);
+    manager.setText2(after);
+    QFuture<void> future;
+    hostile(
+        state, [&] { future = manager.compare(); }, [&] { return future.isFinished(); });
+    state.counters["coloured"]
+        = manager.attr1().string.size() == before.size() && !manager.attr1().ranges.isEmpty() ? 1 : 0;
+}
+BENCHMARK(BM_DiffChars20MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -167,6 +167,8 @@ JSValue JSContext::evaluateScript(const QString& script, const QString& sourceUr
     JSValueRef exception = nullptr;
     JSValueRef result = JSEvaluateScript(
         m_core->context, source.get(), nullptr, sourceUrl.isEmpty() ? nullptr : url.get(), 1, &exception);
+    // The engine finds the values on this stack, so the collection endRun() may start keeps them.
+    // It comes before the exception handler, which may start runs of its own.
     m_core->endRun();
     if (m_core->reportIfThrown(exception) || result == nullptr) {
         return m_core->undefinedValue();

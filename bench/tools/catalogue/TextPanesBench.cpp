@@ -403,8 +403,9 @@ void BM_FormatSql(benchmark::State& state)
     QFuture<void> future;
     hostile(
         state, [&] { future = manager.format(); }, [&] { return future.isFinished(); });
-    // A format stopped by a limit leaves the output as it was (empty here) and says so.
-    state.counters["formatted"] = manager.output().isEmpty() ? 0 : 1;
+    // A format stopped by a limit leaves the output as it was (empty here) and says so; one
+    // refused for its size shows the message.
+    state.counters["output_chars"] = double(manager.output().size());
 }
 BENCHMARK(BM_FormatSql)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -423,7 +424,7 @@ void BM_FormatSqlFormats(benchmark::State& state)
     QFuture<void> future;
     hostile(
         state, [&] { future = manager.format(); }, [&] { return future.isFinished(); });
-    state.counters["formatted"] = manager.output().isEmpty() ? 0 : 1;
+    state.counters["output_chars"] = double(manager.output().size());
 }
 BENCHMARK(BM_FormatSqlFormats)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -3,6 +3,8 @@
 // BRINDLET_JSC_HAS_TIME_LIMIT, and this file is the one place that declares and calls it.
 #include "script/JSContextCore.h"
 
+#include "script/JSContext.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -57,7 +59,7 @@ bool terminateOnLimits(JSContextRef, void* context)
         core->timedOut = true;
         return true;
     }
-    if (core->memoryLimit > 0 && residentBytes() - core->residentAtStart > core->memoryLimit) {
+    if ((core->memoryLimit > 0 || core->processCeiling > 0) && core->isPastMemoryLimits(residentBytes())) {
         core->memoryExceeded = true;
         return true;
     }
@@ -117,15 +119,21 @@ void JSContextCore::beginRun()
     timedOut = false;
     memoryExceeded = false;
     ticks = 0;
-    residentAtStart = memoryLimit > 0 ? residentBytes() : 0;
+    residentAtStart = memoryLimit > 0 || processCeiling > 0 ? residentBytes() : 0;
+}
+
+bool JSContextCore::isPastMemoryLimits(qint64 resident) const
+{
+    const qint64 growth = resident - residentAtStart;
+    if (memoryLimit > 0 && growth > memoryLimit) {
+        return true;
+    }
+    return processCeiling > 0 && resident > processCeiling && growth > JSContext::minimumGrowth;
 }
 
 void JSContextCore::endRun()
 {
-    if (memoryLimit <= 0) {
-        return;
-    }
-    if (memoryExceeded || residentBytes() - residentAtStart > memoryLimit / 2) {
+    if (memoryExceeded || (memoryLimit > 0 && residentBytes() - residentAtStart > memoryLimit / 2)) {
         releaseEngineMemory(context);
     }
 }

@@ -149,6 +149,7 @@ JSContext::JSContext()
     : m_core(std::make_shared<detail::JSContextCore>())
 {
     m_core->memoryLimit = defaultMemoryLimit;
+    m_core->processCeiling = defaultProcessMemoryCeiling;
     setExecutionTimeLimit(defaultExecutionTimeLimit);
 }
 
@@ -268,6 +269,16 @@ void JSContext::setMemoryLimit(qint64 bytes)
 qint64 JSContext::memoryLimit() const
 {
     return m_core->memoryLimit;
+}
+
+void JSContext::setProcessMemoryCeiling(qint64 bytes)
+{
+    m_core->processCeiling = std::max<qint64>(0, bytes);
+}
+
+qint64 JSContext::processMemoryCeiling() const
+{
+    return m_core->processCeiling;
 }
 
 bool JSContext::didExceedMemoryLimit() const

@@ -304,6 +304,37 @@ TEST(JSContextTest, ARunStoppedByTheMemoryLimitGivesItsMemoryBackBeforeTheNextRu
     }
 }
 
+TEST(JSContextTest, PastTheProcessCeilingARunThatGrowsIsStoppedAndOneThatNeedsLittleGoesOn)
+{
+    if (!JSContext::supportsExecutionTimeLimit()) {
+        GTEST_SKIP() << "this JavaScriptCore exports no execution time limit to watch memory with";
+    }
+    RecordingContext r;
+    EXPECT_EQ(r.context.processMemoryCeiling(), JSContext::defaultProcessMemoryCeiling);
+    r.context.setMemoryLimit(0); // only the ceiling
+    const auto allocateWithoutEnd
+        = QStringLiteral("(function () { const kept = []; for (;;) kept.push(new Array(1000).fill(1)); })()");
+
+    // A ceiling not far above the process: the run is stopped there, long before its own limit.
+    r.context.setProcessMemoryCeiling(residentBytes() + 2 * JSContext::minimumGrowth);
+    r.context.evaluateScript(allocateWithoutEnd);
+    EXPECT_TRUE(r.context.didExceedMemoryLimit());
+    EXPECT_FALSE(r.context.didTimeOut());
+
+    // A process already past the ceiling: a run that needs little still finishes, one that grows
+    // is stopped once it has grown by the minimum.
+    r.context.setProcessMemoryCeiling(residentBytes() / 2);
+    const JSValue sum
+        = r.context.evaluateScript(QStringLiteral("(function () { let s = 0; for (let i = 0; i < 1e8; ++i) { s += i % "
+                                                  "7; } return new Array(1e5).fill(1).length; })()"));
+    EXPECT_FALSE(r.context.wasStopped());
+    EXPECT_EQ(sum.toNumber(), 1e5);
+    const qint64 before = residentBytes();
+    r.context.evaluateScript(allocateWithoutEnd);
+    EXPECT_TRUE(r.context.didExceedMemoryLimit());
+    EXPECT_LT(residentBytes() - before, JSContext::minimumGrowth) << "the stopped run's memory is given back";
+}
+
 TEST(JSContextTest, MemoryLimitStopsScriptsThatAllocateWithoutEnd)
 {
     if (!JSContext::supportsExecutionTimeLimit()) {

@@ -399,7 +399,7 @@ void BM_FormatSql(benchmark::State& state)
 {
     ToolFormatSQLManager& manager = ToolFormatSQLManager::shared();
     manager.setInput(QStringLiteral("select a, b, c from t where a = 1 and b in (1, 2, 3) order by c;\n")
-                         .repeated(megabytes(state) / 66));
+                         .repeated(qsizetype(state.range(0)) * 1000 / 66));
     QFuture<void> future;
     hostile(
         state, [&] { future = manager.format(); }, [&] { return future.isFinished(); });
@@ -407,14 +407,15 @@ void BM_FormatSql(benchmark::State& state)
     // refused for its size shows the message.
     state.counters["output_chars"] = double(manager.output().size());
 }
-BENCHMARK(BM_FormatSql)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Short statements, densest in tokens: range(0) kilobytes.
+BENCHMARK(BM_FormatSql)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// A megabyte of longer statements, which formats within the memory limit.
+// Longer statements up to the tool's size limit, which format within the memory limit.
 void BM_FormatSqlFormats(benchmark::State& state)
 {
     ToolFormatSQLManager& manager = ToolFormatSQLManager::shared();
     QString sql;
-    for (int i = 0; sql.size() < 1024 * 1024; ++i) {
+    for (int i = 0; sql.size() < ToolFormatSQLManager::maximumSqlSize - 1024; ++i) {
         sql += QStringLiteral("select p.id, p.name, sum(o.qty * p.price) as total from products p join orders o on "
                               "o.pid = p.id where p.price > %1 and o.state in ('open', 'paid') group by p.id, p.name "
                               "order by total desc;\nupdate products set price = price + 1 where id = %1;\n")

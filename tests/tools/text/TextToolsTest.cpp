@@ -97,11 +97,11 @@ TEST(ToolFormatSQLTest, FormatsOffTheMainThreadAndPressingTwiceGivesTheSame)
     EXPECT_EQ(probed.output(), QStringLiteral("worker"));
 }
 
-TEST(ToolFormatSQLTest, AMegabyteScriptFormats)
+TEST(ToolFormatSQLTest, TheLongestScriptTheToolTakesFormats)
 {
     const SQLFormatter formatter(resource(SQLFormatter::resourceName));
     ToolFormatSQLManager manager(&formatter);
-    const QString sql = sqlOfSize(1024 * 1024);
+    const QString sql = sqlOfSize(ToolFormatSQLManager::maximumSqlSize - 1024);
     manager.setInput(sql);
     ASSERT_TRUE(finish(manager.format()));
     EXPECT_GT(manager.output().size(), sql.size());

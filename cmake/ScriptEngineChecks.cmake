@@ -22,6 +22,24 @@ int main()
     return 0;
 }
 ]=] BRINDLET_JSC_HAS_TIME_LIMIT)
+# A run stopped by the memory limit leaves its garbage behind: a synchronous collection and the
+# allocator's release of free memory give it back. Both are exported without an installed
+# declaration.
+check_cxx_source_compiles([=[
+#include <JavaScriptCore/JavaScript.h>
+extern "C" JS_EXPORT void JSSynchronousGarbageCollectForDebugging(JSContextRef);
+namespace WTF {
+void releaseFastMallocFreeMemory();
+}
+int main()
+{
+    JSGlobalContextRef context = JSGlobalContextCreate(nullptr);
+    JSSynchronousGarbageCollectForDebugging(context);
+    WTF::releaseFastMallocFreeMemory();
+    JSGlobalContextRelease(context);
+    return 0;
+}
+]=] BRINDLET_JSC_HAS_MEMORY_RELEASE)
 cmake_pop_check_state()
 
 if(TARGET brindlet_script)
@@ -29,5 +47,10 @@ if(TARGET brindlet_script)
     target_compile_definitions(brindlet_script PRIVATE BRINDLET_JSC_HAS_TIME_LIMIT=1)
   else()
     target_compile_definitions(brindlet_script PRIVATE BRINDLET_JSC_HAS_TIME_LIMIT=0)
+  endif()
+  if(BRINDLET_JSC_HAS_MEMORY_RELEASE)
+    target_compile_definitions(brindlet_script PRIVATE BRINDLET_JSC_HAS_MEMORY_RELEASE=1)
+  else()
+    target_compile_definitions(brindlet_script PRIVATE BRINDLET_JSC_HAS_MEMORY_RELEASE=0)
   endif()
 endif()

@@ -3,6 +3,8 @@
 // BRINDLET_JSC_HAS_TIME_LIMIT, and this file is the one place that declares and calls it.
 #include "script/JSContextCore.h"
 
+#include "script/JSContext.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -14,6 +16,13 @@ typedef bool (*BrindletJSShouldTerminateCallback)(JSContextRef ctx, void* contex
 JS_EXPORT void JSContextGroupSetExecutionTimeLimit(
     JSContextGroupRef group, double limit, BrindletJSShouldTerminateCallback callback, void* context);
 JS_EXPORT void JSContextGroupClearExecutionTimeLimit(JSContextGroupRef group);
+}
+#endif
+
+#if BRINDLET_JSC_HAS_MEMORY_RELEASE
+extern "C" JS_EXPORT void JSSynchronousGarbageCollectForDebugging(JSContextRef context);
+namespace WTF {
+void releaseFastMallocFreeMemory();
 }
 #endif
 
@@ -50,7 +59,7 @@ bool terminateOnLimits(JSContextRef, void* context)
         core->timedOut = true;
         return true;
     }
-    if (core->memoryLimit > 0 && residentBytes() - core->residentAtStart > core->memoryLimit) {
+    if ((core->memoryLimit > 0 || core->processCeiling > 0) && core->isPastMemoryLimits(residentBytes())) {
         core->memoryExceeded = true;
         return true;
     }
@@ -95,12 +104,38 @@ qint64 residentBytes()
     return fields.size() > 1 ? fields[1].toLongLong() * ::sysconf(_SC_PAGESIZE) : 0;
 }
 
+void releaseEngineMemory(JSGlobalContextRef context)
+{
+#if BRINDLET_JSC_HAS_MEMORY_RELEASE
+    JSSynchronousGarbageCollectForDebugging(context);
+    WTF::releaseFastMallocFreeMemory();
+#else
+    JSGarbageCollect(context);
+#endif
+}
+
 void JSContextCore::beginRun()
 {
     timedOut = false;
     memoryExceeded = false;
     ticks = 0;
-    residentAtStart = memoryLimit > 0 ? residentBytes() : 0;
+    residentAtStart = memoryLimit > 0 || processCeiling > 0 ? residentBytes() : 0;
+}
+
+bool JSContextCore::isPastMemoryLimits(qint64 resident) const
+{
+    const qint64 growth = resident - residentAtStart;
+    if (memoryLimit > 0 && growth > memoryLimit) {
+        return true;
+    }
+    return processCeiling > 0 && resident > processCeiling && growth > JSContext::minimumGrowth;
+}
+
+void JSContextCore::endRun()
+{
+    if (memoryExceeded || (memoryLimit > 0 && residentBytes() - residentAtStart > memoryLimit / 2)) {
+        releaseEngineMemory(context);
+    }
 }
 
 } // namespace brindlet::detail

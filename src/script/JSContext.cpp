@@ -149,6 +149,7 @@ JSContext::JSContext()
     : m_core(std::make_shared<detail::JSContextCore>())
 {
     m_core->memoryLimit = defaultMemoryLimit;
+    m_core->processCeiling = defaultProcessMemoryCeiling;
     setExecutionTimeLimit(defaultExecutionTimeLimit);
 }
 
@@ -167,6 +168,9 @@ JSValue JSContext::evaluateScript(const QString& script, const QString& sourceUr
     JSValueRef exception = nullptr;
     JSValueRef result = JSEvaluateScript(
         m_core->context, source.get(), nullptr, sourceUrl.isEmpty() ? nullptr : url.get(), 1, &exception);
+    // The engine finds the values on this stack, so the collection endRun() may start keeps them.
+    // It comes before the exception handler, which may start runs of its own.
+    m_core->endRun();
     if (m_core->reportIfThrown(exception) || result == nullptr) {
         return m_core->undefinedValue();
     }
@@ -265,6 +269,16 @@ void JSContext::setMemoryLimit(qint64 bytes)
 qint64 JSContext::memoryLimit() const
 {
     return m_core->memoryLimit;
+}
+
+void JSContext::setProcessMemoryCeiling(qint64 bytes)
+{
+    m_core->processCeiling = std::max<qint64>(0, bytes);
+}
+
+qint64 JSContext::processMemoryCeiling() const
+{
+    return m_core->processCeiling;
 }
 
 bool JSContext::didExceedMemoryLimit() const

@@ -81,7 +81,15 @@ public:
     // time limit does.
     void setMemoryLimit(qint64 bytes);
     qint64 memoryLimit() const;
-    // Whether the last evaluation or call was stopped by the memory limit.
+    // Whatever a run's own limit, it is stopped once the whole process is past this size, after it
+    // has grown the process by at least minimumGrowth: with the per-run limit, no script takes the
+    // program past about a gigabyte, and one that needs little still runs in a big process.
+    static constexpr qint64 defaultProcessMemoryCeiling = 900LL * 1024 * 1024;
+    static constexpr qint64 minimumGrowth = 64LL * 1024 * 1024;
+    // 0: no ceiling.
+    void setProcessMemoryCeiling(qint64 bytes);
+    qint64 processMemoryCeiling() const;
+    // Whether the last evaluation or call was stopped by the memory limit or the ceiling.
     bool didExceedMemoryLimit() const;
     // Whether the last evaluation or call was stopped by either limit.
     bool wasStopped() const { return didTimeOut() || didExceedMemoryLimit(); }

@@ -51,6 +51,9 @@ struct JSContextCore : std::enable_shared_from_this<JSContextCore> {
     // Bytes the process may grow by while a script runs (0 = no limit); a script that makes it
     // grow more is stopped and memoryExceeded set (cleared like timedOut).
     qint64 memoryLimit = 0;
+    // The process size past which a run that has grown it by JSContext::minimumGrowth is stopped
+    // too (0 = none); memoryExceeded is set as for the limit.
+    qint64 processCeiling = 0;
     std::atomic_bool memoryExceeded { false };
     // The watchdog's count of ticks since the run began, and the process's size then.
     std::atomic_int ticks { 0 };
@@ -58,6 +61,12 @@ struct JSContextCore : std::enable_shared_from_this<JSContextCore> {
 
     // Clears what the last run left (timedOut, memoryExceeded) and notes where this one starts.
     void beginRun();
+    // Whether the process, now `resident` bytes, has grown past what a run may take.
+    bool isPastMemoryLimits(qint64 resident) const;
+    // After a run: one that was stopped by the memory limit, or grew the process by more than
+    // half of it, leaves its garbage in the process, and the next run's limit would count from
+    // there. Its garbage is collected and the freed memory given back first.
+    void endRun();
 };
 
 // An engine string made from a QString, released when it goes out of scope.
@@ -87,5 +96,8 @@ bool engineHasExecutionTimeLimit();
 bool setEngineExecutionTimeLimit(JSContextCore& core, double seconds);
 // The process's resident size in bytes (0 when unknown).
 qint64 residentBytes();
+// Collects the garbage of the context's heap at once and gives the engine's free memory back
+// to the system, where the installed engine allows it.
+void releaseEngineMemory(JSGlobalContextRef context);
 
 } // namespace brindlet::detail

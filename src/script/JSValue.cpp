@@ -211,6 +211,9 @@ JSValue callFunction(const std::shared_ptr<detail::JSContextCore>& core, JSValue
     }
     JSValueRef result = JSObjectCallAsFunction(
         core->context, function, thisObject, argv.size(), argv.empty() ? nullptr : argv.data(), &exception);
+    // The engine finds the values on this stack, so the collection endRun() may start keeps them.
+    // It comes before the exception handler, which may start runs of its own.
+    core->endRun();
     if (core->reportIfThrown(exception) || result == nullptr) {
         return core->undefinedValue();
     }

@@ -20,6 +20,9 @@ TEST(JavaScriptLiteral, EscapesWhatCouldEndTheStringTheScriptOrTheLine)
         { QStringLiteral("`${x}` '"), QStringLiteral("\"`${x}` '\"") },
         { QStringLiteral("\U0001F600"), QStringLiteral("\"\U0001F600\"") },
         { QString(QChar(0xDC00)) + QChar(0xD800), QStringLiteral("\"\\udc00\\ud800\"") },
+        // A pair beside a lone half: the pair passes, the lone half is escaped.
+        { QString(QChar(0xD800)) + QStringLiteral("\U0001F600"), QStringLiteral("\"\\ud800\U0001F600\"") },
+        { QStringLiteral("\U0001F600") + QChar(0xDC00) + QLatin1Char('x'), QStringLiteral("\"\U0001F600\\udc00x\"") },
     };
     for (const Row& row : rows) {
         EXPECT_EQ(javaScriptStringLiteral(row.text), row.literal) << row.literal.toStdString();

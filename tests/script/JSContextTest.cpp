@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 #include <JavaScriptCore/JavaScript.h>
 
 using brindlet::JSContext;
@@ -271,6 +273,66 @@ TEST(JSContextTest, EvaluatesScriptFilesOnlyWhenReadableUtf8)
     EXPECT_TRUE(r.context.evaluateScriptFile(throwing));
     EXPECT_EQ(r.reported, QStringList { QStringLiteral("Error: at load") });
     EXPECT_EQ(r.context.global(QStringLiteral("before")).toNumber(), 1.0);
+}
+
+// The process's resident size in bytes.
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    return statm.readAll().split(' ').value(1).toLongLong() * ::sysconf(_SC_PAGESIZE);
+}
+
+TEST(JSContextTest, ARunStoppedByTheMemoryLimitGivesItsMemoryBackBeforeTheNextRun)
+{
+    if (!JSContext::supportsExecutionTimeLimit()) {
+        GTEST_SKIP() << "this JavaScriptCore exports no execution time limit to watch memory with";
+    }
+    // Each run's limit counts from the size the process has when it starts: garbage a stopped
+    // run left behind would let every further run grow the process by the limit again.
+    constexpr qint64 limit = 128 * 1024 * 1024;
+    RecordingContext r;
+    r.context.setMemoryLimit(limit);
+    const qint64 before = residentBytes();
+    for (int run = 0; run < 3; ++run) {
+        r.context.evaluateScript(
+            QStringLiteral("(function () { const kept = []; for (;;) kept.push(new Array(1000).fill(1)); })()"));
+        ASSERT_TRUE(r.context.didExceedMemoryLimit()) << "run " << run;
+        EXPECT_LT(residentBytes() - before, limit / 2) << "run " << run;
+    }
+}
+
+TEST(JSContextTest, PastTheProcessCeilingARunThatGrowsIsStoppedAndOneThatNeedsLittleGoesOn)
+{
+    if (!JSContext::supportsExecutionTimeLimit()) {
+        GTEST_SKIP() << "this JavaScriptCore exports no execution time limit to watch memory with";
+    }
+    RecordingContext r;
+    EXPECT_EQ(r.context.processMemoryCeiling(), JSContext::defaultProcessMemoryCeiling);
+    r.context.setMemoryLimit(0); // only the ceiling
+    const auto allocateWithoutEnd
+        = QStringLiteral("(function () { const kept = []; for (;;) kept.push(new Array(1000).fill(1)); })()");
+
+    // A ceiling not far above the process: the run is stopped there, long before its own limit.
+    r.context.setProcessMemoryCeiling(residentBytes() + 2 * JSContext::minimumGrowth);
+    r.context.evaluateScript(allocateWithoutEnd);
+    EXPECT_TRUE(r.context.didExceedMemoryLimit());
+    EXPECT_FALSE(r.context.didTimeOut());
+
+    // A process already past the ceiling: a run that needs little still finishes, one that grows
+    // is stopped once it has grown by the minimum.
+    r.context.setProcessMemoryCeiling(residentBytes() / 2);
+    const JSValue sum
+        = r.context.evaluateScript(QStringLiteral("(function () { let s = 0; for (let i = 0; i < 1e8; ++i) { s += i % "
+                                                  "7; } return new Array(1e5).fill(1).length; })()"));
+    EXPECT_FALSE(r.context.wasStopped());
+    EXPECT_EQ(sum.toNumber(), 1e5);
+    const qint64 before = residentBytes();
+    r.context.evaluateScript(allocateWithoutEnd);
+    EXPECT_TRUE(r.context.didExceedMemoryLimit());
+    EXPECT_LT(residentBytes() - before, JSContext::minimumGrowth) << "the stopped run's memory is given back";
 }
 
 TEST(JSContextTest, MemoryLimitStopsScriptsThatAllocateWithoutEnd)

@@ -5,22 +5,34 @@
 //
 // The peer, measured the same way in the same run, is a bare QPlainTextEdit of the same size
 // given the same text: what the toolkit's own pane costs.
+#include "editors/web/AceEditorView.h"
+#include "editors/web/AceWebView.h"
+#include "editors/web/EditorView.h"
 #include "foundation/Resources.h"
 #include "settings/SectionView.h"
 #include "tools/diff/DiffService.h"
+#include "tools/diff/ToolDiffManager.h"
 #include "tools/framework/AttributedTextView.h"
+#include "tools/framework/ToolAceEditorIOView.h"
 #include "tools/framework/ToolCodingPage.h"
 #include "tools/framework/ToolIOView.h"
 #include "tools/image/ToolQRCodeManager.h"
+#include "tools/text/JSONText.h"
 #include "tools/text/JsBundleService.h"
 #include "tools/text/MathService.h"
 #include "tools/text/ToolBase64Manager.h"
+#include "tools/text/ToolCalculatorManager.h"
+#include "tools/text/ToolCalculatorView.h"
 #include "tools/text/ToolFormatSQLManager.h"
 #include "tools/text/ToolFormatTextManager.h"
+#include "tools/text/ToolJWTManager.h"
+#include "tools/text/ToolJson.h"
+#include "tools/text/ToolJsonView.h"
 #include "tools/text/ToolURLManager.h"
 #include "tools/text/ToolUnescapeBackslashManager.h"
 #include "tools/text/ToolUnescapeBackslashView.h"
 #include "tools/text/ToolXmlManager.h"
+#include "ui-kit/Appearance.h"
 
 #include "support/BenchTiming.h"
 #include "support/MainLoopFigures.h"
@@ -294,6 +306,9 @@ BENCHMARK(BM_DiffPanesShown)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(
 // A hostile input through a tool's own manager: the time, stall and memory until it answers.
 void hostile(benchmark::State& state, const std::function<void()>& action, const std::function<bool()>& done)
 {
+    // The program asks for the system's appearance when it starts; a message shown when the work
+    // ends (the format-stopped toast's colours) must not ask for it first here.
+    plimsworth::Appearance::shared();
     std::vector<Figures> figures;
     for (auto _ : state) {
         figures.push_back(measure(action, done));
@@ -331,12 +346,35 @@ void BM_FormatSql(benchmark::State& state)
 {
     ToolFormatSQLManager& manager = ToolFormatSQLManager::shared();
     manager.setInput(QStringLiteral("select a, b, c from t where a = 1 and b in (1, 2, 3) order by c;\n")
-                         .repeated(megabytes(state) / 66));
+                         .repeated(qsizetype(state.range(0)) * 1000 / 66));
     QFuture<void> future;
     hostile(
         state, [&] { future = manager.format(); }, [&] { return future.isFinished(); });
+    // A format stopped by a limit leaves the output as it was (empty here) and says so; one
+    // refused for its size shows the message.
+    state.counters["output_chars"] = double(manager.output().size());
 }
-BENCHMARK(BM_FormatSql)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Short statements, densest in tokens: range(0) kilobytes.
+BENCHMARK(BM_FormatSql)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Longer statements up to the tool's size limit, which format within the memory limit.
+void BM_FormatSqlFormats(benchmark::State& state)
+{
+    ToolFormatSQLManager& manager = ToolFormatSQLManager::shared();
+    QString sql;
+    for (int i = 0; sql.size() < ToolFormatSQLManager::maximumSqlSize - 1024; ++i) {
+        sql += QStringLiteral("select p.id, p.name, sum(o.qty * p.price) as total from products p join orders o on "
+                              "o.pid = p.id where p.price > %1 and o.state in ('open', 'paid') group by p.id, p.name "
+                              "order by total desc;\nupdate products set price = price + 1 where id = %1;\n")
+                   .arg(i);
+    }
+    manager.setInput(sql);
+    QFuture<void> future;
+    hostile(
+        state, [&] { future = manager.format(); }, [&] { return future.isFinished(); });
+    state.counters["output_chars"] = double(manager.output().size());
+}
+BENCHMARK(BM_FormatSqlFormats)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_FormatTextRunaway(benchmark::State& state)
 {
@@ -361,18 +399,142 @@ void BM_FormatTextRunaway(benchmark::State& state)
 }
 BENCHMARK(BM_FormatTextRunaway)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Types `expression` into the Calculator page and runs the loop until its evaluation, 0.2 s later,
+// has answered.
+void typeAndWait(ToolCalculatorView& page, const ToolCalculatorManager& manager, const QString& expression)
+{
+    page.editor()->setPlainText(expression);
+    bool started = false;
+    QElapsedTimer clock;
+    clock.start();
+    while (!(started && !manager.isEvaluating()) && clock.elapsed() < 60000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        started = started || manager.isEvaluating();
+    }
+}
+
+// Hostile expressions typed into the shown page one after the other (range(0) of them): each is
+// evaluated 0.2 s after it is typed, on the manager's worker, until the script's memory limit
+// stops it. Done when the last one has answered.
 void BM_CalculatorZeros(benchmark::State& state)
 {
-    bool ran = false;
-    hostile(
-        state,
-        [&] {
-            MathService::shared().evaluate(QStringLiteral("zeros(20000, 20000)"));
-            ran = true;
-        },
-        [&] { return ran; });
+    plimsworth::Appearance::shared();
+    ToolCalculatorManager& manager = ToolCalculatorManager::shared();
+    auto* page = new ToolCalculatorView(manager);
+    auto shown = window(page);
+    typeAndWait(*page, manager, QStringLiteral("1+1")); // builds the math library in the worker's context
+    std::vector<Figures> figures;
+    for (auto _ : state) {
+        figures.push_back(measure(
+            [&] {
+                for (int i = 0; i < state.range(0); ++i) {
+                    typeAndWait(*page, manager, QStringLiteral("zeros(20000, %1)").arg(20000 + i));
+                }
+            },
+            [] { return true; }));
+    }
+    report(state, figures);
 }
-BENCHMARK(BM_CalculatorZeros)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CalculatorZeros)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// An answer that lists a million values, typed into the shown page: rows for the first of them.
+void BM_CalculatorMillionRows(benchmark::State& state)
+{
+    plimsworth::Appearance::shared();
+    ToolCalculatorManager& manager = ToolCalculatorManager::shared();
+    auto* page = new ToolCalculatorView(manager);
+    auto shown = window(page);
+    typeAndWait(*page, manager, QStringLiteral("1+1"));
+    std::vector<Figures> figures;
+    for (auto _ : state) {
+        figures.push_back(
+            measure([&] { typeAndWait(*page, manager, QStringLiteral("zeros(1000, 1000)")); }, [] { return true; }));
+        // Typing on: the million rows are let go for the next answer.
+        figures.push_back(measure([&] { typeAndWait(*page, manager, QStringLiteral("2*3")); }, [] { return true; }));
+    }
+    state.counters["rows"] = double(manager.results().size());
+    report(state, { figures[0] });
+    report(state, { figures[1] }, "next_");
+}
+BENCHMARK(BM_CalculatorMillionRows)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A JSON document of about `units` UTF-16 units, minified: an array of records.
+QString jsonOfSize(qsizetype units)
+{
+    QString json = QStringLiteral("[");
+    for (int i = 0; json.size() < units; ++i) {
+        json += QStringLiteral(R"({"id":%1,"name":"item %1","tags":["a","b/c"],"price":%1.25,"ok":true,"note":null},)")
+                    .arg(i);
+    }
+    json.chop(1);
+    return json + QStringLiteral("]");
+}
+
+// The line count of an editor page's text, asked of the page itself: the answer comes after the
+// page has run every statement sent before.
+void askLineCount(EditorView* editor, std::function<void(qint64)> answer)
+{
+    editor->editor()->host()->host().evaluate(
+        QStringLiteral("editor.getSession().getLength()"), [answer = std::move(answer)](const ScriptResult& result) {
+            answer(result.succeeded ? result.value.toLongLong() : -1);
+        });
+}
+
+bool waitForPage(EditorView* editor, qint64 lines)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 shown = -2;
+    while (shown != lines && clock.elapsed() < 60000) {
+        bool answered = false;
+        askLineCount(editor, [&](qint64 count) {
+            shown = count;
+            answered = true;
+        });
+        while (!answered && clock.elapsed() < 60000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+    }
+    return shown == lines;
+}
+
+// Beautify of a 2.1 MB JSON document on the shown JSON page: done when the output editor's page
+// holds every line of the result.
+void BM_JsonBeautifyShown(benchmark::State& state)
+{
+    plimsworth::Appearance::shared();
+    ToolJsonManager& manager = ToolJson().manager();
+    const QString input = jsonOfSize(qsizetype(state.range(0)) * 100 * 1000);
+    std::vector<Figures> figures;
+    for (auto _ : state) {
+        for (int i = 0; i < runs(); ++i) {
+            manager.setInput(QString());
+            manager.setOutput(QString());
+            auto* page = static_cast<ToolJsonView*>(ToolJson().createPage());
+            auto shown = window(page);
+            EditorView* output = page->ioView()->outputEditor();
+            EditorView* inputEditor = page->ioView()->inputEditor();
+            while (!(output->isLoaded() && inputEditor->isLoaded())) {
+                QApplication::processEvents(QEventLoop::AllEvents, 5);
+            }
+            manager.setInput(input);
+            waitForPage(inputEditor, 1);
+            const qint64 lines = JSONText::pretty(input).count(QLatin1Char('\n')) + 1;
+            bool answered = false;
+            figures.push_back(measure(
+                [&] {
+                    page->beautifyButton()->click();
+                    askLineCount(output, [&](qint64) { answered = true; });
+                },
+                [&] { return answered; }));
+            if (!waitForPage(output, lines)) {
+                state.counters["wrong_output"] = 1;
+            }
+        }
+    }
+    report(state, figures);
+}
+BENCHMARK(BM_JsonBeautifyShown)->Arg(21)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_QRCode10MB(benchmark::State& state)
 {
@@ -388,5 +550,43 @@ void BM_QRCode10MB(benchmark::State& state)
 }
 BENCHMARK(BM_QRCode10MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// A token of 100 MB (three parts of random-looking Base64): refused before it is split.
+void BM_JWT100MB(benchmark::State& state)
+{
+    ToolJWTManager& manager = ToolJWTManager::shared();
+    const QString part = ToolBase64Manager::encoded(prose(25'000'000));
+    const QString token
+        = part + QLatin1Char('.') + part + QLatin1Char('.') + part.left(100'000'000 - 2 * part.size() - 2);
+    bool ran = false;
+    hostile(
+        state,
+        [&] {
+            manager.setJwt(token);
+            manager.decode();
+            ran = true;
+        },
+        [&] { return ran; });
+}
+BENCHMARK(BM_JWT100MB)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Two 20 MB texts compared by characters, through the Diff tool's manager (its worker).
+void BM_DiffChars20MB(benchmark::State& state)
+{
+    ToolDiffManager& manager = ToolDiffManager::shared();
+    const QString before = prose(20'000'000);
+    QString after = before;
+    for (qsizetype at = 500; at < after.size(); at += 9000) {
+        after[at] = QLatin1Char('#');
+    }
+    manager.setCompareStyle(Diff::CompareStyle::character);
+    manager.setText1(before);
+    manager.setText2(after);
+    QFuture<void> future;
+    hostile(
+        state, [&] { future = manager.compare(); }, [&] { return future.isFinished(); });
+    state.counters["coloured"]
+        = manager.attr1().string.size() == before.size() && !manager.attr1().ranges.isEmpty() ? 1 : 0;
+}
+BENCHMARK(BM_DiffChars20MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

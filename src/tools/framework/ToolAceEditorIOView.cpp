@@ -1,5 +1,7 @@
 #include "tools/framework/ToolAceEditorIOView.h"
 
+#include "editors/web/AceEditorView.h"
+#include "editors/web/AceWebView.h"
 #include "editors/web/EditorView.h"
 #include "foundation/Metrics.h"
 #include "settings/SectionView.h"
@@ -9,6 +11,7 @@
 #include "tools/framework/ToolIOSections.h"
 
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -52,6 +55,7 @@ ToolAceEditorIOView::ToolAceEditorIOView(plimsworth::Binding<QString> input, pli
     m_outputEditor = new EditorView(
         plimsworth::Binding<QString>([outputBinding] { return outputBinding.get(); }, [](const QString&) {}),
         noLanguage(), outputOption);
+    m_sentOutput = m_output.get(); // the output editor starts with it
     auto* outputBox = new EditorRoundedBox(m_outputEditor);
     m_busy = new BusyIndicatorOverlay(outputBox);
     m_outputSection = View::toolOutputSection(m_output, outputBox, paneRow);
@@ -77,11 +81,34 @@ void ToolAceEditorIOView::reload()
 {
     m_inputEditor->reload();
     m_outputEditor->reload();
+    const QString output = m_output.get();
+    if (output == m_sentOutput) {
+        return;
+    }
+    m_sentOutput = output;
+    // The page runs statements in the order they were sent: the answer to this one comes once
+    // it has taken the text.
+    const quint64 request = ++m_outputRequest;
+    m_outputPending = true;
+    updateBusyIndicator();
+    const QPointer<ToolAceEditorIOView> self(this);
+    m_outputEditor->editor()->host()->host().evaluate(QStringLiteral("0"), [self, request](const ScriptResult&) {
+        if (self && request == self->m_outputRequest) {
+            self->m_outputPending = false;
+            self->updateBusyIndicator();
+        }
+    });
 }
 
 void ToolAceEditorIOView::setWorking(bool working)
 {
-    m_busy->setWorking(working);
+    m_toolWorking = working;
+    updateBusyIndicator();
+}
+
+void ToolAceEditorIOView::updateBusyIndicator()
+{
+    m_busy->setWorking(isWorking());
 }
 
 bool ToolAceEditorIOView::showsBusyIndicator() const

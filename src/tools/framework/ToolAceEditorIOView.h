@@ -26,12 +26,16 @@ public:
     // The user's editor option with its language replaced by the pane's `language`.
     static Option editorOption(const Option& userOption, Language language);
 
+    // Sends the texts that changed to the panes. A new output counts as work until the output
+    // page has taken it (a page takes megabytes in seconds), so the busy indicator shows then too.
     void reload();
     void setOptions(const Option& inputOption, const Option& outputOption);
     // Whether the tool is computing a new output: the output pane shows the busy indicator once
     // the work has lasted a moment (BusyIndicatorOverlay).
     void setWorking(bool working);
     bool showsBusyIndicator() const;
+    // Whether the tool works or the output page has not yet taken the newest output.
+    bool isWorking() const { return m_toolWorking || m_outputPending; }
 
     SectionView* inputSection() const { return m_inputSection; }
     SectionView* outputSection() const { return m_outputSection; }
@@ -39,6 +43,8 @@ public:
     EditorView* outputEditor() const { return m_outputEditor; }
 
 private:
+    void updateBusyIndicator();
+
     plimsworth::Binding<QString> m_input;
     plimsworth::Binding<QString> m_output;
     SectionView* m_inputSection = nullptr;
@@ -46,6 +52,10 @@ private:
     EditorView* m_inputEditor = nullptr;
     EditorView* m_outputEditor = nullptr;
     BusyIndicatorOverlay* m_busy = nullptr;
+    QString m_sentOutput; // the output last handed to the output page
+    bool m_toolWorking = false;
+    bool m_outputPending = false;
+    quint64 m_outputRequest = 0;
 };
 
 } // namespace brindlet

@@ -9,7 +9,8 @@ namespace brindlet {
 class JsBundleService;
 
 // Evaluates the calculator's input with `bundle.mathEvaluate` of the bundle script and turns the
-// answer's text form into result rows. Main thread only.
+// answer's text form into result rows. Use a service from one thread at a time (its bundle's
+// context); the Calculator's worker has one of its own.
 class MathService {
 public:
     // One result row; every evaluation makes new ids.

@@ -32,8 +32,9 @@ public:
     static constexpr const char* resourceName = "scripts/sql-formatter.js";
     // How long one format may run (seconds).
     static constexpr double formatTimeLimit = 60.0;
-    // The script needs about 500 times a text's size while it formats: a megabyte of SQL still
-    // formats, and what would take the process past a gigabyte is stopped.
+    // The script needs hundreds of times a text's size while it formats: the longest text the
+    // Format SQL tool takes formats with room to spare, and what would take the process past a
+    // gigabyte is stopped.
     static constexpr qint64 formatMemoryLimit = 768LL * 1024 * 1024;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "foundation/Metrics.h"
 #include "settings/SectionView.h"
+#include "tools/framework/BusyIndicatorOverlay.h"
 #include "tools/framework/OptionSectionView.h"
 #include "tools/framework/ScrollingPage.h"
 #include "tools/framework/ToolTextEditorStyle.h"
@@ -11,8 +12,12 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace brindlet {
 
@@ -34,12 +39,29 @@ ToolCalculatorView::ToolCalculatorView(ToolCalculatorManager& manager, QWidget* 
     m_rows = new QWidget;
     m_rowsLayout = new QVBoxLayout(m_rows);
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
-    auto* result = new OptionSectionView(QStringLiteral("Result"), m_rows);
+    m_rowsLayout->setAlignment(Qt::AlignTop);
+    // More rows than the box holds scroll inside it instead of being squeezed.
+    auto* rowsScroll = new QScrollArea;
+    View::setUpScrolling(*rowsScroll);
+    rowsScroll->setWidget(m_rows);
+    rowsScroll->viewport()->setAutoFillBackground(false);
+    m_rows->setAutoFillBackground(false);
+    m_moreRows = new QLabel;
+    m_moreRows->setWordWrap(true);
+    m_moreRows->setAlignment(Qt::AlignRight);
+    m_moreRows->setForegroundRole(QPalette::PlaceholderText);
+    m_moreRows->hide();
+    auto* content = new QWidget;
+    auto* contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLayout->addWidget(rowsScroll, 1);
+    contentLayout->addWidget(m_moreRows);
+    auto* result = new OptionSectionView(QStringLiteral("Result"), content);
     result->setFixedHeight(resultHeight);
     result->box()->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding); // the box fills the height
     // The rows take the box's whole width, so each sits at its trailing edge.
-    result->box()->layout()->setAlignment(m_rows, Qt::Alignment());
-    m_rows->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    result->box()->layout()->setAlignment(content, Qt::Alignment());
+    content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
     auto* page = new QWidget;
     auto* row = new QHBoxLayout(page);
@@ -59,11 +81,19 @@ ToolCalculatorView::ToolCalculatorView(ToolCalculatorManager& manager, QWidget* 
         m_manager.scheduleEvaluate();
     });
     connect(model, &ToolCalculatorManager::resultsChanged, this, &ToolCalculatorView::showResults);
+    m_busy = new BusyIndicatorOverlay(result);
+    m_busy->setWorking(model->isEvaluating());
+    connect(model, &ToolCalculatorManager::evaluatingChanged, m_busy, &BusyIndicatorOverlay::setWorking);
 }
 
 QList<QLabel*> ToolCalculatorView::rows() const
 {
     return m_rows->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+bool ToolCalculatorView::showsBusyIndicator() const
+{
+    return m_busy->isShown();
 }
 
 void ToolCalculatorView::showEvent(QShowEvent* event)
@@ -78,7 +108,8 @@ void ToolCalculatorView::showResults()
         delete label;
     }
     const QFont font = plimsworth::font(plimsworth::TextStyle::largeTitle);
-    for (const MathService::Result& result : m_manager.results()) {
+    const QList<MathService::Result>& results = m_manager.results();
+    for (const MathService::Result& result : results.first(std::min<qsizetype>(results.size(), maximumShownRows))) {
         auto* label = new QLabel(m_rows);
         label->setTextFormat(Qt::PlainText);
         label->setText(result.string);
@@ -88,6 +119,12 @@ void ToolCalculatorView::showResults()
         label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         m_rowsLayout->addWidget(label);
+    }
+    m_moreRows->setVisible(results.size() > maximumShownRows);
+    if (results.size() > maximumShownRows) {
+        const QLocale english(QLocale::English);
+        m_moreRows->setText(QStringLiteral("Showing the first %1 of %2 results.")
+                                .arg(english.toString(maximumShownRows), english.toString(results.size())));
     }
 }
 

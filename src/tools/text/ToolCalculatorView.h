@@ -9,11 +9,14 @@ class QVBoxLayout;
 
 namespace brindlet {
 
+class BusyIndicatorOverlay;
 class ToolCalculatorManager;
 
 // The Calculator tool's page: the "Expression" pane (Paste only) beside the "Result" box, which
-// shows one large, selectable row per result at its trailing edge. The results follow 0.2 s
-// after the last edit, and 0.2 s after the page is shown.
+// shows one large, selectable row per result at its trailing edge (scrolling inside the box
+// when they do not fit). The results follow 0.2 s
+// after the last edit, and 0.2 s after the page is shown; an evaluation that takes longer than
+// the busy indicator's delay shows it over the box until its rows arrive.
 class ToolCalculatorView : public QWidget {
     Q_OBJECT
 public:
@@ -22,9 +25,14 @@ public:
     QPlainTextEdit* editor() const { return m_editor; }
     // The rows shown, in order.
     QList<QLabel*> rows() const;
+    bool showsBusyIndicator() const;
 
     static constexpr int editorHeight = 300;
     static constexpr int resultHeight = 600;
+    // Rows made at most (an answer may list a million values); past them a line below the rows
+    // says how many there are.
+    static constexpr int maximumShownRows = 50;
+    QLabel* moreRowsNote() const { return m_moreRows; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -36,6 +44,8 @@ private:
     QPlainTextEdit* m_editor = nullptr;
     QWidget* m_rows = nullptr;
     QVBoxLayout* m_rowsLayout = nullptr;
+    QLabel* m_moreRows = nullptr;
+    BusyIndicatorOverlay* m_busy = nullptr;
 };
 
 } // namespace brindlet

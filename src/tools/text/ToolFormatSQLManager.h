@@ -20,7 +20,9 @@ class ToolFormatSQLManager final : public ToolIOManager {
     Q_OBJECT
 public:
     static ToolFormatSQLManager& shared();
-    static constexpr qsizetype maximumSqlSize = 1'100'000;
+    // The script needs 650 to 800 times a text's size while it formats, more when its collector
+    // falls behind on a busy machine: half a megabyte formats within the memory limit every time.
+    static constexpr qsizetype maximumSqlSize = 512 * 1024;
 
     // A manager formatting with `formatter`; without one, with SQLFormatter::shared().
     explicit ToolFormatSQLManager(const SQLFormatter* formatter = nullptr, QObject* parent = nullptr);

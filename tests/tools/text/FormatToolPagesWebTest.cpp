@@ -5,6 +5,8 @@
 #include "settings/SectionView.h"
 #include "tools/framework/ToolAceEditorIOView.h"
 #include "tools/framework/ToolIOView.h"
+#include "tools/text/JsBundleService.h"
+#include "tools/text/MathService.h"
 #include "tools/text/ToolCalculator.h"
 #include "tools/text/ToolFormatSQL.h"
 #include "tools/text/ToolJWT.h"
@@ -18,9 +20,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSemaphore>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <chrono>
@@ -153,6 +158,7 @@ TEST(ToolCalculatorPage, RowsFollowTheExpressionsAtTheTrailingEdge)
     scheduler->advance(150ms);
     EXPECT_TRUE(page.rows().isEmpty());
     scheduler->advance(50ms);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return page.rows().size() == 2; }));
     const QList<QLabel*> rows = page.rows();
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0]->text(), QStringLiteral("2"));
@@ -166,8 +172,84 @@ TEST(ToolCalculatorPage, RowsFollowTheExpressionsAtTheTrailingEdge)
     expression->actionButtons()->pasteFromClipboard();
     ASSERT_TRUE(testsupport::waitUntil([&] { return page.editor()->toPlainText() == QStringLiteral("2 inch to cm"); }));
     scheduler->advance(200ms);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !manager.isEvaluating(); }));
     ASSERT_EQ(page.rows().size(), 1);
     EXPECT_EQ(page.rows()[0]->text(), QStringLiteral("5.08 cm"));
+}
+
+TEST(ToolCalculatorPage, ALongEvaluationShowsTheBusyIndicatorWhileThePageStaysUsable)
+{
+    plimsworth::ScopedVirtualScheduler scheduler;
+    QTemporaryDir folder;
+    QFile script(folder.filePath(QStringLiteral("bundle.js")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("var bundle = { mathEvaluate: function (t) { if (t === 'slow') { waitForRelease(); } return t; } };");
+    script.close();
+    const JsBundleService bundle(script.fileName());
+    QSemaphore release;
+    bundle.context()->setGlobal(QStringLiteral("waitForRelease"),
+        bundle.context()->newFunction(QStringLiteral("waitForRelease"), [&](const QList<JSValue>&) {
+            release.tryAcquire(1, 20000);
+            return JSValue();
+        }));
+    const MathService math(bundle);
+    ToolCalculatorManager manager(&math);
+    ToolCalculatorView page(manager);
+    page.show();
+
+    page.editor()->setPlainText(QStringLiteral("slow"));
+    scheduler->advance(200ms);
+    EXPECT_TRUE(manager.isEvaluating());
+    scheduler->advance(299ms);
+    EXPECT_FALSE(page.showsBusyIndicator()) << "quick work shows nothing";
+    scheduler->advance(1ms);
+    EXPECT_TRUE(page.showsBusyIndicator());
+
+    // Typing goes on meanwhile; its evaluation follows the slow one, whose rows never show.
+    page.editor()->setFocus();
+    page.editor()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(page.editor(), QStringLiteral("er"));
+    EXPECT_EQ(manager.input(), QStringLiteral("slower"));
+    scheduler->advance(200ms);
+    release.release();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !manager.isEvaluating(); }));
+    ASSERT_EQ(page.rows().size(), 1);
+    EXPECT_EQ(page.rows()[0]->text(), QStringLiteral("slower"));
+    EXPECT_FALSE(page.showsBusyIndicator());
+}
+
+TEST(ToolCalculatorPage, ManyResultsScrollInTheBoxAndPastTheShownRowsTheBoxSaysHowManyThereAre)
+{
+    plimsworth::ScopedVirtualScheduler scheduler;
+    ToolCalculatorManager manager;
+    ToolCalculatorView page(manager);
+    page.resize(1000, 800);
+    page.show();
+    const auto evaluate = [&](const QString& input) {
+        page.editor()->setPlainText(input);
+        scheduler->advance(200ms);
+        EXPECT_TRUE(testsupport::waitUntil([&] { return !manager.isEvaluating(); }));
+        QApplication::processEvents(); // the layout
+    };
+
+    evaluate(QStringLiteral("1:30"));
+    ASSERT_EQ(page.rows().size(), 30);
+    EXPECT_EQ(page.rows().last()->text(), QStringLiteral("30"));
+    for (const QLabel* row : page.rows()) {
+        EXPECT_GE(row->height(), row->sizeHint().height()) << "a row squeezed: " << row->text().toStdString();
+    }
+    EXPECT_FALSE(page.moreRowsNote()->isVisible());
+
+    evaluate(QStringLiteral("1:%1").arg(ToolCalculatorView::maximumShownRows + 100));
+    ASSERT_EQ(page.rows().size(), ToolCalculatorView::maximumShownRows);
+    EXPECT_EQ(page.rows().first()->text(), QStringLiteral("1"));
+    EXPECT_EQ(manager.results().size(), ToolCalculatorView::maximumShownRows + 100);
+    EXPECT_TRUE(page.moreRowsNote()->isVisible());
+    EXPECT_EQ(page.moreRowsNote()->text(), QStringLiteral("Showing the first 50 of 150 results."));
+
+    evaluate(QStringLiteral("2*3"));
+    ASSERT_EQ(page.rows().size(), 1);
+    EXPECT_FALSE(page.moreRowsNote()->isVisible());
 }
 
 TEST(ToolCalculatorPage, ALineThatCannotBeReadLeavesTheOtherResults)
@@ -179,6 +261,7 @@ TEST(ToolCalculatorPage, ALineThatCannotBeReadLeavesTheOtherResults)
     const auto shown = [&](const QString& input) {
         page.editor()->setPlainText(input);
         scheduler->advance(200ms);
+        EXPECT_TRUE(testsupport::waitUntil([&] { return !manager.isEvaluating(); }));
         QStringList texts;
         for (const QLabel* row : page.rows()) {
             texts << row->text();

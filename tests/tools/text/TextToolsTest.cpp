@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QMutex>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -95,11 +97,11 @@ TEST(ToolFormatSQLTest, FormatsOffTheMainThreadAndPressingTwiceGivesTheSame)
     EXPECT_EQ(probed.output(), QStringLiteral("worker"));
 }
 
-TEST(ToolFormatSQLTest, AMegabyteScriptFormats)
+TEST(ToolFormatSQLTest, TheLongestScriptTheToolTakesFormats)
 {
     const SQLFormatter formatter(resource(SQLFormatter::resourceName));
     ToolFormatSQLManager manager(&formatter);
-    const QString sql = sqlOfSize(1024 * 1024);
+    const QString sql = sqlOfSize(ToolFormatSQLManager::maximumSqlSize - 1024);
     manager.setInput(sql);
     ASSERT_TRUE(finish(manager.format()));
     EXPECT_GT(manager.output().size(), sql.size());
@@ -187,11 +189,12 @@ TEST(ToolCalculatorTest, ResultsFollowTwoTenthsOfASecondAfterTheLastChange)
     scheduler->advance(150ms);
     EXPECT_TRUE(manager.results().isEmpty());
     scheduler->advance(50ms);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !manager.isEvaluating(); }));
     EXPECT_EQ(
         rowStrings(manager), (QStringList { QStringLiteral("2"), QStringLiteral("6"), QStringLiteral("5.08 cm") }));
 
     const QUuid firstId = manager.results().first().id;
-    manager.evaluate();
+    ASSERT_TRUE(finish(manager.evaluate()));
     EXPECT_NE(manager.results().first().id, firstId) << "every evaluation makes new rows";
 }
 
@@ -209,18 +212,18 @@ TEST(ToolCalculatorTest, ARunawayOrBrokenScriptGivesNoRowsAndTheToolGoesOn)
     const MathService math(bundle);
     ToolCalculatorManager manager(&math);
     manager.setInput(QStringLiteral("1, 2"));
-    manager.evaluate();
+    ASSERT_TRUE(finish(manager.evaluate()));
     EXPECT_EQ(rowStrings(manager), (QStringList { QStringLiteral("1"), QStringLiteral("2") }));
     manager.setInput(QStringLiteral("throw"));
-    manager.evaluate();
+    ASSERT_TRUE(finish(manager.evaluate()));
     EXPECT_TRUE(manager.results().isEmpty());
     if (JSContext::supportsExecutionTimeLimit()) {
         manager.setInput(QStringLiteral("loop"));
-        manager.evaluate();
+        ASSERT_TRUE(finish(manager.evaluate()));
         EXPECT_TRUE(manager.results().isEmpty());
     }
     manager.setInput(QStringLiteral("3"));
-    manager.evaluate();
+    ASSERT_TRUE(finish(manager.evaluate()));
     EXPECT_EQ(rowStrings(manager), QStringList { QStringLiteral("3") });
 
     // Without any script: no rows, no crash.
@@ -228,9 +231,85 @@ TEST(ToolCalculatorTest, ARunawayOrBrokenScriptGivesNoRowsAndTheToolGoesOn)
     const MathService none(missing);
     ToolCalculatorManager empty(&none);
     empty.setInput(QStringLiteral("1+1"));
-    empty.evaluate();
+    ASSERT_TRUE(finish(empty.evaluate()));
     EXPECT_TRUE(empty.results().isEmpty());
     testing::internal::GetCapturedStdout();
+}
+
+// A bundle whose `mathEvaluate(t)` answers where it ran, and holds on "slow" until released.
+struct GatedBundle {
+    QTemporaryDir folder;
+    JsBundleService bundle { fixture(folder, R"(var bundle = { mathEvaluate: function (t) {
+        ran(t);
+        if (t === 'slow') { waitForRelease(); }
+        return '[' + t + ', ' + (isMainThread() ? 'main' : 'worker') + ']'; } };)") };
+    QSemaphore release;
+    QMutex mutex;
+    QStringList ran; // every input the script was called with, in order
+
+    GatedBundle()
+    {
+        JSContext* context = bundle.context();
+        QThread* const mainThread = QThread::currentThread();
+        context->setGlobal(QStringLiteral("isMainThread"),
+            context->newFunction(QStringLiteral("isMainThread"),
+                [=](const QList<JSValue>&) { return context->value(QThread::currentThread() == mainThread); }));
+        context->setGlobal(QStringLiteral("waitForRelease"),
+            context->newFunction(QStringLiteral("waitForRelease"), [this](const QList<JSValue>&) {
+                release.tryAcquire(1, 20000);
+                return JSValue();
+            }));
+        context->setGlobal(
+            QStringLiteral("ran"), context->newFunction(QStringLiteral("ran"), [this](const QList<JSValue>& arguments) {
+                const QMutexLocker lock(&mutex);
+                ran.append(arguments.value(0).toString().value_or(QString()));
+                return JSValue();
+            }));
+    }
+    QStringList calls()
+    {
+        const QMutexLocker lock(&mutex);
+        return ran;
+    }
+};
+
+TEST(ToolCalculatorTest, EvaluatesOffTheMainThreadAndKeepsOnlyTheNewestResults)
+{
+    GatedBundle gated;
+    const MathService math(gated.bundle);
+    ToolCalculatorManager manager(&math);
+    QList<bool> evaluating;
+    QObject::connect(&manager, &ToolCalculatorManager::evaluatingChanged, [&](bool on) { evaluating.append(on); });
+
+    manager.setInput(QStringLiteral("1"));
+    ASSERT_TRUE(finish(manager.evaluate()));
+    EXPECT_EQ(rowStrings(manager), (QStringList { QStringLiteral("1"), QStringLiteral("worker") }));
+    EXPECT_EQ(evaluating, (QList<bool> { true, false }));
+    evaluating.clear();
+
+    // A slow evaluation holds the worker, not the window: two more are asked for meanwhile.
+    manager.setInput(QStringLiteral("slow"));
+    const QFuture<void> slow = manager.evaluate();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return gated.calls().contains(QStringLiteral("slow")); }));
+    manager.setInput(QStringLiteral("2"));
+    const QFuture<void> overtaken = manager.evaluate();
+    manager.setInput(QStringLiteral("3"));
+    const QFuture<void> newest = manager.evaluate();
+    EXPECT_TRUE(manager.isEvaluating());
+    EXPECT_EQ(rowStrings(manager), (QStringList { QStringLiteral("1"), QStringLiteral("worker") }));
+
+    gated.release.release();
+    ASSERT_TRUE(finish(slow));
+    ASSERT_TRUE(finish(overtaken));
+    // The slow answer came after newer questions: it never replaces the rows.
+    EXPECT_EQ(rowStrings(manager), (QStringList { QStringLiteral("1"), QStringLiteral("worker") }));
+    EXPECT_TRUE(manager.isEvaluating());
+    ASSERT_TRUE(finish(newest));
+    EXPECT_EQ(rowStrings(manager), (QStringList { QStringLiteral("3"), QStringLiteral("worker") }));
+    EXPECT_FALSE(manager.isEvaluating());
+    EXPECT_EQ(evaluating, (QList<bool> { true, false }));
+    // The one overtaken before its turn never ran.
+    EXPECT_EQ(gated.calls(), (QStringList { QStringLiteral("1"), QStringLiteral("slow"), QStringLiteral("3") }));
 }
 
 } // namespace

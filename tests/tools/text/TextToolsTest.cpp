@@ -298,13 +298,16 @@ TEST(ToolCalculatorTest, EvaluatesOffTheMainThreadAndKeepsOnlyTheNewestResults)
     EXPECT_TRUE(manager.isEvaluating());
     EXPECT_EQ(rowStrings(manager), (QStringList { QStringLiteral("1"), QStringLiteral("worker") }));
 
+    // Every set of rows shown from here on, so the check does not depend on how soon the newest answer
+    // follows the slow one.
+    QList<QStringList> shown;
+    QObject::connect(&manager, &ToolCalculatorManager::resultsChanged, [&] { shown.append(rowStrings(manager)); });
     gated.release.release();
     ASSERT_TRUE(finish(slow));
     ASSERT_TRUE(finish(overtaken));
-    // The slow answer came after newer questions: it never replaces the rows.
-    EXPECT_EQ(rowStrings(manager), (QStringList { QStringLiteral("1"), QStringLiteral("worker") }));
-    EXPECT_TRUE(manager.isEvaluating());
     ASSERT_TRUE(finish(newest));
+    // The slow answer came after newer questions: it never replaced the rows.
+    EXPECT_EQ(shown, (QList<QStringList> { { QStringLiteral("3"), QStringLiteral("worker") } }));
     EXPECT_EQ(rowStrings(manager), (QStringList { QStringLiteral("3"), QStringLiteral("worker") }));
     EXPECT_FALSE(manager.isEvaluating());
     EXPECT_EQ(evaluating, (QList<bool> { true, false }));

@@ -35,13 +35,14 @@ template <class T> struct FetchedListChanges {
 // every change of content the controller reports. `onUpdate` gets the whole list; with `onChange`
 // set, a change that the controller made in place reaches `onChange` alone, as what changed in
 // the list delivered last (an empty change is not delivered). The callbacks never run inside
-// setup(), fetch() or update(), nor inside a change: what comes of a batch of changes arrives on
-// the turn the context reports it, once the report has reached every receiver (so that a list
-// shows the change in the same turn as everything else that follows from it), anything else on a
-// later turn of the context's queue (the main queue); see ManagedObjectContext::
-// performAfterChanges. Deliveries keep their order (one still waiting holds back the ones after
-// it) and do not happen at all when the handler is gone by then. A failed fetch delivers nothing
-// (the receiver keeps its last list) and prints one line.
+// setup(), fetch() or update(), nor inside a change (see performAfterChanges() of the context):
+// - what comes of a batch of changes arrives on the turn the context reports it, once the report
+//   has reached every receiver, so that a list shows the change in the same turn as everything
+//   else that follows from it (one paint instead of two);
+// - anything else arrives on a later turn of the context's queue (the main queue).
+// Deliveries keep their order (one still waiting holds back the ones after it) and do not happen
+// at all when the handler is gone by then. A failed fetch delivers nothing (the receiver keeps
+// its last list) and prints one line.
 //
 //     FRCHandler<Snippet> handler;                     // a member of the list model
 //     handler.onUpdate = [this](const QList<ObjectRef<Snippet>>& list) { setSnippets(list); };

@@ -71,6 +71,24 @@ QSize SnippetFragmentChipsView::ChipView::sizeHint() const
         std::max(iconSize, metrics.height()) + 8 };
 }
 
+const QPixmap& SnippetFragmentChipsView::ChipView::outline(const QColor& color, qreal devicePixelRatio)
+{
+    // Stroking the rounded outline costs more than the rest of the chip; the chips after an edited
+    // one are drawn again as they move along, so it is stroked once per size, colour and scale.
+    if (m_outline.deviceIndependentSize().toSize() != size() || m_outline.devicePixelRatio() != devicePixelRatio
+        || m_outlineColor != color) {
+        m_outline = QPixmap(size() * devicePixelRatio);
+        m_outline.setDevicePixelRatio(devicePixelRatio);
+        m_outline.fill(Qt::transparent);
+        m_outlineColor = color;
+        QPainter painter(&m_outline);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(color, 1.0));
+        painter.drawPath(plimsworth::continuousRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7.5));
+    }
+    return m_outline;
+}
+
 void SnippetFragmentChipsView::ChipView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -82,8 +100,8 @@ void SnippetFragmentChipsView::ChipView::paintEvent(QPaintEvent*)
         fill.setAlphaF(0.3F);
         painter.fillPath(shape, fill);
     } else {
-        painter.setPen(QPen(plimsworth::Color::separator().toQColor(), 1.0));
-        painter.drawPath(plimsworth::continuousRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), 7.5));
+        painter.drawPixmap(
+            0, 0, outline(plimsworth::Color::separator().toQColor(), painter.device()->devicePixelRatioF()));
     }
     const Language language
         = Language::fromRawValue(m_snippet->language().value_or(QString())).value_or(Language::text);

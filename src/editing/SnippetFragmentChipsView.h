@@ -2,6 +2,7 @@
 
 #include "store/Snippet.h"
 
+#include <QPixmap>
 #include <QWidget>
 
 #include <functional>
@@ -42,8 +43,13 @@ public:
         void contextMenuEvent(QContextMenuEvent* event) override;
 
     private:
+        // The outline of an unselected chip of this size, stroked in `color`.
+        const QPixmap& outline(const QColor& color, qreal devicePixelRatio);
+
         ObjectRef<Snippet> m_snippet;
         bool m_isSelected;
+        QPixmap m_outline;
+        QColor m_outlineColor;
         QString m_shownTitle;
         std::optional<QString> m_shownLanguage;
         std::function<void()> m_onSelect;

@@ -32,6 +32,14 @@ QColor withAlpha(QColor color, double alpha)
     return color;
 }
 
+// A one-pixel line from `left` to `right` across `y`, as an antialiased stroke with square caps
+// draws it, filled as the rectangle that stroke covers: the same pixels, without the stroker's
+// span per pixel, which the raster engine hands to its threads on every row painted.
+void fillSeparator(QPainter& painter, int left, int right, int y, const QColor& color)
+{
+    painter.fillRect(QRectF(left - 0.5, y - 0.5, right - left + 1.0, 1.0), color);
+}
+
 Snippet* snippetAt(const QModelIndex& index)
 {
     return static_cast<Snippet*>(index.data(SnippetListModel::SnippetRole).value<void*>());
@@ -86,10 +94,9 @@ void SnippetRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     }
     // Separators on every edge of the row, half-strength.
     const QColor separator = withAlpha(Color::separator().toQColor(), 0.5);
-    painter->setPen(QPen(separator, 1));
-    painter->drawLine(rect.left() + kRowInset, rect.bottom(), rect.right() - kRowInset, rect.bottom());
+    fillSeparator(*painter, rect.left() + kRowInset, rect.right() - kRowInset, rect.bottom(), separator);
     if (index.row() == 0) {
-        painter->drawLine(rect.left() + kRowInset, rect.top(), rect.right() - kRowInset, rect.top());
+        fillSeparator(*painter, rect.left() + kRowInset, rect.right() - kRowInset, rect.top(), separator);
     }
 
     const Snippet* snippet = snippetAt(index);

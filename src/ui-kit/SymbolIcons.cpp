@@ -2,6 +2,7 @@
 
 #include "foundation/Resources.h"
 
+#include <QCache>
 #include <QFile>
 #include <QHash>
 #include <QIconEngine>
@@ -11,6 +12,7 @@
 #include <QSet>
 #include <QSvgRenderer>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -80,6 +82,28 @@ void drawBuiltInFallback(QPainter& painter, const QRectF& rect, const QColor& ti
     font.setBold(true);
     painter.setFont(font);
     painter.drawText(box, Qt::AlignCenter, QStringLiteral("?"));
+}
+
+constexpr int kDrawnKiB = 2048;
+
+QImage drawSymbol(const QString& name, const QSize& pixels, const QColor& tint)
+{
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal side = std::min(pixels.width(), pixels.height());
+    const QRectF square((pixels.width() - side) / 2, (pixels.height() - side) / 2, side, side);
+    const QString file = SymbolIcons::filePath(name);
+    if (QSvgRenderer* svg = file.isEmpty() ? nullptr : renderer(file)) {
+        svg->render(&painter, square);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(image.rect(), tint);
+    } else {
+        drawBuiltInFallback(painter, square, tint);
+    }
+    painter.end();
+    return image;
 }
 
 class SymbolIconEngine final : public QIconEngine {
@@ -164,23 +188,18 @@ QImage SymbolIcons::image(const QString& name, const QSize& size, const QColor& 
     if (pixels.isEmpty()) {
         return {};
     }
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const qreal side = std::min(pixels.width(), pixels.height());
-        const QRectF square((pixels.width() - side) / 2, (pixels.height() - side) / 2, side, side);
-        const QString file = filePath(name);
-        if (QSvgRenderer* svg = file.isEmpty() ? nullptr : renderer(file)) {
-            svg->render(&painter, square);
-            painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            painter.fillRect(image.rect(), tint);
-        } else {
-            drawBuiltInFallback(painter, square, tint);
-        }
+    // Lists and buttons paint the same few symbols on every repaint: each is drawn once per
+    // name, size, tint and scale (a few hundred small images at most).
+    static QCache<QString, QImage> drawn(kDrawnKiB);
+    const QString key = name + QLatin1Char('|') + QString::number(pixels.width()) + QLatin1Char('x')
+        + QString::number(pixels.height()) + QLatin1Char('|') + QString::number(quint64(tint.rgba64()), 16)
+        + QLatin1Char('|') + QString::number(devicePixelRatio);
+    if (const QImage* found = drawn.object(key)) {
+        return *found;
     }
+    QImage image = drawSymbol(name, pixels, tint);
     image.setDevicePixelRatio(devicePixelRatio);
+    drawn.insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
     return image;
 }
 

@@ -15,6 +15,7 @@
 #include "editors/web/FakeAceTransport.h"
 #include "library/ManageSnippetTagsView.h"
 #include "library/SnippetViewModel.h"
+#include "ui-kit/Appearance.h"
 #include "ui-kit/Color.h"
 
 #include <gtest/gtest.h>
@@ -208,6 +209,53 @@ TEST(SnippetFragmentChipsView, ATitleEditKeepsTheChipsAndResizesOnlyTheEditedOne
     EXPECT_EQ(chipTitles(view), (QStringList { u"main*"_s, u"zeta"_s, u"beta"_s }));
     vm.setSelected(alpha);
     EXPECT_EQ(chipTitles(view), (QStringList { u"main"_s, u"zeta*"_s, u"beta"_s }));
+}
+
+TEST(SnippetFragmentChipsView, AnUnselectedChipsOutlineFollowsItsSizeAndTheAppearance)
+{
+    SharedStoreFixture store;
+    auto main = store.snippet(u"main"_s, u"swift"_s);
+    auto alpha = store.fragment(main, u"Alpha"_s);
+    SnippetViewModel vm;
+    vm.snippet = main;
+    vm.setSelected(main);
+    vm.reload();
+    SnippetFragmentChipsView view(vm);
+    view.show();
+    SnippetFragmentChipsView::ChipView* chip = view.chips()[1];
+    ASSERT_FALSE(chip->isSelected());
+    // The middle of the chip's right edge, drawn alone on nothing.
+    const auto rightEdge = [chip] {
+        chip->resize(chip->sizeHint());
+        QImage image(chip->size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        chip->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return QColor::fromRgba(image.pixel(image.width() - 1, image.height() / 2));
+    };
+    const auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2
+            && std::abs(a.blue() - b.blue()) <= 2 && std::abs(a.alpha() - b.alpha()) <= 2;
+    };
+    using plimsworth::Appearance;
+    using plimsworth::Color;
+    Appearance::shared().setForced(Appearance::Scheme::light);
+    const QColor light = Color::separator().toQColor();
+    EXPECT_TRUE(near(rightEdge(), light)) << rightEdge().name(QColor::HexArgb).toStdString();
+
+    // A longer title: the outline is drawn at the new width.
+    const int width = chip->width();
+    alpha->setTitle(u"Alphabet soup"_s);
+    vm.reload();
+    view.reload();
+    EXPECT_TRUE(near(rightEdge(), light)) << rightEdge().name(QColor::HexArgb).toStdString();
+    EXPECT_GT(chip->width(), width);
+
+    // Another appearance: the outline in its colour.
+    Appearance::shared().setForced(Appearance::Scheme::dark);
+    const QColor dark = Color::separator().toQColor();
+    ASSERT_FALSE(near(dark, light));
+    EXPECT_TRUE(near(rightEdge(), dark)) << rightEdge().name(QColor::HexArgb).toStdString();
+    Appearance::shared().setForced(std::nullopt);
 }
 
 // MARK: - Status bar

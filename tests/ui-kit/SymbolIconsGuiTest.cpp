@@ -79,6 +79,40 @@ TEST(SymbolIcons, DrawsInTheTintOnlyWhereTheIconIsOpaque)
     EXPECT_GT(opaquePixels(wide.copy(20, 0, 20, 20)), 50);
 }
 
+TEST(SymbolIcons, EachSymbolIsDrawnOncePerNameSizeTintAndScale)
+{
+    const QColor blue(0, 128, 255);
+    const QImage first = SymbolIcons::image("tag.fill"_sym, QSize(20, 20), blue, 2.0);
+    EXPECT_EQ(SymbolIcons::image("tag.fill"_sym, QSize(20, 20), blue, 2.0).cacheKey(), first.cacheKey());
+    // What a caller draws into its copy stays its own.
+    QImage mine = SymbolIcons::image("tag.fill"_sym, QSize(20, 20), blue, 2.0);
+    mine.fill(Qt::red);
+    EXPECT_EQ(QColor(SymbolIcons::image("tag.fill"_sym, QSize(20, 20), blue, 2.0).pixel(20, 20)), blue);
+
+    // Another name, size, tint or scale is a drawing of its own.
+    struct Case {
+        QString name;
+        QSize size;
+        QColor tint;
+        qreal scale;
+    };
+    const Case cases[] = {
+        { "star.fill"_sym, QSize(20, 20), blue, 2.0 },
+        { "tag.fill"_sym, QSize(24, 24), blue, 2.0 },
+        { "tag.fill"_sym, QSize(20, 20), QColor(255, 0, 0), 2.0 },
+        { "tag.fill"_sym, QSize(20, 20), blue, 1.0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString() + " " + std::to_string(c.size.width()) + " " + c.tint.name().toStdString()
+            + " @" + std::to_string(c.scale));
+        const QImage image = SymbolIcons::image(c.name, c.size, c.tint, c.scale);
+        EXPECT_NE(image.cacheKey(), first.cacheKey());
+        EXPECT_EQ(image.size(), (QSizeF(c.size) * c.scale).toSize());
+        EXPECT_EQ(image.devicePixelRatio(), c.scale);
+        EXPECT_EQ(QColor(image.pixel(image.width() / 2, image.height() / 2)), c.tint);
+    }
+}
+
 TEST(SymbolIcons, UnknownNamesDrawAFallbackAndAreReportedOnce)
 {
     testing::internal::CaptureStdout();

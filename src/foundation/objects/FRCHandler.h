@@ -35,9 +35,14 @@ template <class T> struct FetchedListChanges {
 // every change of content the controller reports. `onUpdate` gets the whole list; with `onChange`
 // set, a change that the controller made in place reaches `onChange` alone, as what changed in
 // the list delivered last (an empty change is not delivered). The callbacks never run inside
-// setup(), fetch() or update(): always on a later turn of the context's queue (the main queue), in
-// order, and not at all when the handler is gone by then. A failed fetch delivers nothing (the
-// receiver keeps its last list) and prints one line.
+// setup(), fetch() or update(), nor inside a change (see performAfterChanges() of the context):
+// - what comes of a batch of changes arrives on the turn the context reports it, once the report
+//   has reached every receiver, so that a list shows the change in the same turn as everything
+//   else that follows from it (one paint instead of two);
+// - anything else arrives on a later turn of the context's queue (the main queue).
+// Deliveries keep their order (one still waiting holds back the ones after it) and do not happen
+// at all when the handler is gone by then. A failed fetch delivers nothing (the receiver keeps
+// its last list) and prints one line.
 //
 //     FRCHandler<Snippet> handler;                     // a member of the list model
 //     handler.onUpdate = [this](const QList<ObjectRef<Snippet>>& list) { setSnippets(list); };
@@ -98,6 +103,28 @@ public:
     }
 
 private:
+    // Counts a delivery as waiting from when it is queued until it has run or been dropped.
+    class Waiting {
+    public:
+        explicit Waiting(const std::shared_ptr<int>& count)
+            : m_count(count)
+        {
+            ++*count;
+        }
+        ~Waiting()
+        {
+            if (const std::shared_ptr<int> count = m_count.lock()) {
+                --*count;
+            }
+        }
+        Waiting(const Waiting&) = delete;
+        Waiting& operator=(const Waiting&) = delete;
+        bool handlerAlive() const { return !m_count.expired(); }
+
+    private:
+        std::weak_ptr<int> m_count;
+    };
+
     void deliver(QList<ObjectRef<T>> list)
     {
         later([this, list = std::move(list)] {
@@ -112,12 +139,19 @@ private:
         if (!frc) {
             return;
         }
-        std::weak_ptr<int> alive = m_alive;
-        frc->managedObjectContext()->perform([alive, work = std::move(work)] {
-            if (!alive.expired()) {
+        ManagedObjectContext& context = *frc->managedObjectContext();
+        // A delivery still waiting goes first: this one then waits for a later turn behind it.
+        const bool behindAnother = *m_waiting > 0;
+        auto block = [waiting = std::make_shared<Waiting>(m_waiting), work = std::move(work)] {
+            if (waiting->handlerAlive()) {
                 work();
             }
-        });
+        };
+        if (!behindAnother) {
+            context.performAfterChanges(std::move(block));
+        } else {
+            context.perform(std::move(block));
+        }
     }
 
     void controllerDidChangeContent(FetchedResultsControllerBase&) override
@@ -150,7 +184,8 @@ private:
         });
     }
 
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    // The deliveries queued and not yet run; expires with the handler.
+    std::shared_ptr<int> m_waiting = std::make_shared<int>(0);
 };
 
 } // namespace plimsworth

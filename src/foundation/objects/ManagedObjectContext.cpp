@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <numeric>
+#include <utility>
 
 namespace plimsworth {
 
@@ -363,9 +364,31 @@ void ManagedObjectContext::noteChange(const EntityDescription& entity)
     QPointer<ManagedObjectContext> self(this);
     runOnMainQueue([self] {
         if (self) {
-            self->processPendingChanges();
+            self->reportChangesOfTurn();
         }
     });
+}
+
+void ManagedObjectContext::reportChangesOfTurn()
+{
+    // A receiver's modal loop may run another turn inside this one: its blocks join this one's.
+    QPointer<ManagedObjectContext> self(this);
+    const bool outer = std::exchange(m_reportingOwnTurn, true);
+    processPendingChanges();
+    if (!self) {
+        return; // a receiver let the context go
+    }
+    m_reportingOwnTurn = outer;
+    if (outer) {
+        return;
+    }
+    std::vector<std::function<void()>> after = std::exchange(m_afterChanges, {});
+    for (std::function<void()>& block : after) {
+        if (!self) {
+            return;
+        }
+        block();
+    }
 }
 
 void ManagedObjectContext::noteChange(ManagedObject& object)
@@ -696,6 +719,15 @@ void ManagedObjectContext::perform(std::function<void()> block)
             block();
         }
     });
+}
+
+void ManagedObjectContext::performAfterChanges(std::function<void()> block)
+{
+    if (m_reportingOwnTurn) {
+        m_afterChanges.push_back(std::move(block));
+        return;
+    }
+    perform(std::move(block));
 }
 
 void ManagedObjectContext::refreshAllObjects()

@@ -44,7 +44,8 @@ struct ObjectChanges {
 // - Objects compare by identity. Relationships keep their inverse in step immediately.
 //   Deleting applies the delete rules at once: afterwards no object refers to the deleted one.
 // - After each main-loop turn in which objects changed, objectsDidChange() is emitted once, on a
-//   later turn, with the entities and objects touched (live queries update from it).
+//   later turn, with the entities and objects touched (live queries update from it). What
+//   performAfterChanges() was given during that report runs right after it, on the same turn.
 // - The context is made with make() and held by std::shared_ptr; every ObjectRef of its objects
 //   shares that ownership.
 class ManagedObjectContext : public QObject, public std::enable_shared_from_this<ManagedObjectContext> {
@@ -119,6 +120,13 @@ public:
     // Runs `block` on a later turn of the main queue (the context's queue), unless the context is
     // gone by then.
     void perform(std::function<void()> block);
+    // Runs `block` once the report of changes under way on the context's own later turn has
+    // reached every receiver of objectsDidChange(), still on that turn; outside such a report, on
+    // a later turn as perform() does. Either way never inside the change, inside the caller, or
+    // inside a processPendingChanges() called by someone, and in the order given. A receiver
+    // that draws from the batch (a list) can so show it in the turn that reports it, after every
+    // live query has taken it.
+    void performAfterChanges(std::function<void()> block);
 
     // Emits objectsDidChange() now for the changes gathered since the last time, if any.
     void processPendingChanges();
@@ -192,6 +200,8 @@ private:
     void unregisterAll();
     void registerLoaded(std::vector<std::vector<std::unique_ptr<ManagedObject>>> loaded);
     void compactLiveLists();
+    // The report on the context's own turn, then what was to run after it.
+    void reportChangesOfTurn();
     // Marks `written` as saved and no longer changed, and tells didSave().
     void didWrite(const std::vector<ManagedObject*>& written);
     // Whether `object`'s row or its memberships would point at one of the new objects in `aside`.
@@ -208,6 +218,8 @@ private:
     std::vector<ManagedObject*> m_pendingObjects; // changed since objectsDidChange() was last emitted
     bool m_pendingEverything = false;
     bool m_processScheduled = false;
+    bool m_reportingOwnTurn = false; // inside reportChangesOfTurn()'s report
+    std::vector<std::function<void()>> m_afterChanges; // performAfterChanges() during that report
     double m_stalenessInterval = -1.0;
     bool m_automaticallyMerges = false;
     std::vector<ManagedObject*>* m_transientFaults = nullptr; // the innermost TransientFaults' list

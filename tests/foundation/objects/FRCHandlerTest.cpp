@@ -1,5 +1,6 @@
 #include "foundation/objects/FRCHandler.h"
 
+#include "foundation/Scheduler.h"
 #include "foundation/objects/TestModel.h"
 #include "support/TestSupport.h"
 
@@ -172,4 +173,54 @@ TEST(FRCHandler, FailuresAndReleasedHandlersDeliverNothing)
     addBook(*store.context, u"later"_s);
     testsupport::drainMainQueue();
     EXPECT_EQ(recorder.deliveries.size(), 2u);
+}
+
+TEST(FRCHandler, AChangeArrivesOnTheTurnThatReportsItInOrderAndNeverInsideTheCaller)
+{
+    StoreFixture store;
+    addBook(*store.context, u"alpha"_s);
+    auto beta = addBook(*store.context, u"beta"_s);
+    testsupport::drainMainQueue();
+    QStringList log;
+    FRCHandler<Book> handler;
+    handler.onUpdate = [&log](const QList<ObjectRef<Book>>& books) {
+        QStringList titles;
+        for (const auto& book : books) {
+            titles << std::get<QString>(book->value(Book::title));
+        }
+        log << u"list "_s + titles.join(u',');
+    };
+    handler.onChange = [&log](const FetchedListChanges<Book>& changes) {
+        log << u"change -%1 +%2 ~%3"_s.arg(changes.removed.size())
+                   .arg(changes.inserted.size())
+                   .arg(changes.updated.size());
+    };
+    handler.setup(byTitle(), store.context);
+    testsupport::drainMainQueue();
+    ASSERT_EQ(log, QStringList { u"list alpha,beta"_s });
+    QObject::connect(store.context.get(), &ManagedObjectContext::objectsDidChange, [&log] { log << u"report"_s; });
+
+    // The turn that reports a change delivers it, once every receiver of the report has had it,
+    // before what was queued after the change.
+    log.clear();
+    auto gamma = addBook(*store.context, u"gamma"_s);
+    runOnMainQueue([&log] { log << u"next turn"_s; });
+    testsupport::drainMainQueue();
+    EXPECT_EQ(log, (QStringList { u"report"_s, u"change -0 +1 ~0"_s, u"next turn"_s }));
+
+    // A caller that has the changes reported at once never gets the delivery inside its call.
+    log.clear();
+    gamma->setValue(Book::title, u"aaa"_s);
+    store.context->processPendingChanges();
+    EXPECT_EQ(log, QStringList { u"report"_s });
+    testsupport::drainMainQueue();
+    EXPECT_EQ(log, (QStringList { u"report"_s, u"change -1 +1 ~0"_s }));
+
+    // A fetched list still waiting for its turn goes first: the change reported before it, made
+    // against that list, follows it.
+    log.clear();
+    beta->setValue(Book::title, u"b2"_s);
+    handler.fetch();
+    testsupport::drainMainQueue();
+    EXPECT_EQ(log, (QStringList { u"report"_s, u"list aaa,alpha,b2"_s, u"change -0 +0 ~1"_s }));
 }

@@ -1,6 +1,7 @@
 #include "foundation/objects/ManagedObjectContext.h"
 #include "foundation/objects/SqliteStore.h"
 
+#include "foundation/Scheduler.h"
 #include "foundation/objects/TestModel.h"
 #include "support/TestSupport.h"
 
@@ -442,6 +443,43 @@ TEST(ObjectContext, ReportsEachTurnsChangesOnceOnALaterTurn)
     ASSERT_TRUE(context.save());
     testsupport::drainMainQueue();
     EXPECT_EQ(spy.count(), 0);
+}
+
+TEST(ObjectContext, WorkAfterChangesRunsOnTheReportsTurnOnceEveryReceiverHasIt)
+{
+    StoreFixture store;
+    ManagedObjectContext& context = *store.context;
+    testsupport::drainMainQueue();
+    QStringList log;
+
+    // Outside a report: on a later turn, never inside the caller.
+    context.performAfterChanges([&log] { log << u"after"_s; });
+    EXPECT_TRUE(log.isEmpty());
+    testsupport::drainMainQueue();
+    EXPECT_EQ(log, QStringList { u"after"_s });
+
+    // During the report on the context's own turn: once the last receiver has had it, on that
+    // turn, in the order given.
+    QObject::connect(&context, &ManagedObjectContext::objectsDidChange, [&] {
+        log << u"first receiver"_s;
+        context.performAfterChanges([&log] { log << u"after 1"_s; });
+        context.performAfterChanges([&log] { log << u"after 2"_s; });
+    });
+    QObject::connect(&context, &ManagedObjectContext::objectsDidChange, [&log] { log << u"second receiver"_s; });
+    log.clear();
+    context.insert<Book>();
+    runOnMainQueue([&log] { log << u"next turn"_s; });
+    testsupport::drainMainQueue();
+    EXPECT_EQ(
+        log, (QStringList { u"first receiver"_s, u"second receiver"_s, u"after 1"_s, u"after 2"_s, u"next turn"_s }));
+
+    // A report a caller asks for at once: the work waits for a later turn, not inside the call.
+    log.clear();
+    context.insert<Book>();
+    context.processPendingChanges();
+    EXPECT_EQ(log, (QStringList { u"first receiver"_s, u"second receiver"_s }));
+    testsupport::drainMainQueue();
+    EXPECT_EQ(log, (QStringList { u"first receiver"_s, u"second receiver"_s, u"after 1"_s, u"after 2"_s }));
 }
 
 TEST(ObjectContext, ResetReloadsTheStoreAndKeepsOldObjectsReadable)

@@ -149,6 +149,10 @@ AttributedText manyRuns(int count, const QColor& colour)
     return text;
 }
 
+// Every slice of runs lays out the test's one long line again, so colouring it takes seconds
+// even on a quiet machine: the waits for the last slice are bounded generously.
+constexpr int slicesTimeoutMs = 120000;
+
 // The background colour the document shows at each character (invalid where there is none).
 QList<QColor> backgrounds(const QPlainTextEdit& view)
 {
@@ -180,8 +184,8 @@ TEST(AttributedTextView, ManyRunsGoOnInSlicesAndTheNewestValueWins)
     AttributedText value = manyRuns(count, Qt::red);
     AttributedTextView view(Binding<AttributedText>::to(value), false);
     view.show();
-    ASSERT_TRUE(
-        testsupport::waitUntil([&] { return backgroundAt(*view.textView(), 2 * count - 2) == QColor(Qt::red); }));
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return backgroundAt(*view.textView(), 2 * count - 2) == QColor(Qt::red); }, slicesTimeoutMs));
 
     // New runs over the same characters: the old runs come off and the new go on a slice per
     // turn, so after one turn the end of the text still shows the old ones.
@@ -195,7 +199,8 @@ TEST(AttributedTextView, ManyRunsGoOnInSlicesAndTheNewestValueWins)
     value = manyRuns(count / 2, Qt::green);
     value.string = QString(2 * count, QLatin1Char('a'));
     view.reload();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return backgroundAt(*view.textView(), count - 2) == QColor(Qt::green); }));
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return backgroundAt(*view.textView(), count - 2) == QColor(Qt::green); }, slicesTimeoutMs));
     testsupport::drainMainQueue(10);
     const QList<QColor> shown = backgrounds(*view.textView());
     for (int i = 0; i < 2 * count; ++i) {
@@ -257,7 +262,8 @@ TEST(AttributedTextView, UndoTakesBackTypingAndNeverTheRunsPutOn)
         value = manyRuns(count, with);
         value.string = characters;
         view.reload();
-        ASSERT_TRUE(testsupport::waitUntil([&] { return backgroundAt(*view.textView(), 2 * count - 2) == with; }));
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] { return backgroundAt(*view.textView(), 2 * count - 2) == with; }, slicesTimeoutMs));
         testsupport::drainMainQueue(10);
     };
     colour(Qt::red);

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -229,7 +231,12 @@ TEST(ToolCalculatorPage, ManyResultsScrollInTheBoxAndPastTheShownRowsTheBoxSaysH
         page.editor()->setPlainText(input);
         scheduler->advance(200ms);
         EXPECT_TRUE(testsupport::waitUntil([&] { return !manager.isEvaluating(); }));
-        QApplication::processEvents(); // the layout
+        // The rows' layout settles over a few posted layout requests, nested in the scroll area.
+        EXPECT_TRUE(testsupport::waitUntil([&] {
+            const QList<QLabel*> rows = page.rows();
+            return std::all_of(
+                rows.begin(), rows.end(), [](const QLabel* row) { return row->height() >= row->sizeHint().height(); });
+        }));
     };
 
     evaluate(QStringLiteral("1:30"));

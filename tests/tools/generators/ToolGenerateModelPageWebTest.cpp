@@ -21,14 +21,21 @@ using namespace brindlet;
 
 namespace {
 
+// The tool's page, made into `page` and shown.
+ToolGenerateModelView* shownPage(std::unique_ptr<QWidget>& page)
+{
+    page.reset(ToolGenerateModel().createPage());
+    page->resize(1200, 1000);
+    page->show();
+    return qobject_cast<ToolGenerateModelView*>(page.get());
+}
+
 TEST(GenerateModelPage, GenerateFillsTheOutputPaneInTheTargetLanguagesMode)
 {
     ToolGenerateModelManager& manager = ToolGenerateModel().manager();
-    std::unique_ptr<QWidget> page(ToolGenerateModel().createPage());
-    auto* view = qobject_cast<ToolGenerateModelView*>(page.get());
+    std::unique_ptr<QWidget> page;
+    ToolGenerateModelView* view = shownPage(page);
     ASSERT_NE(view, nullptr);
-    page->resize(1200, 1000);
-    page->show();
     EXPECT_EQ(view->generateButton()->text(), QStringLiteral("Generate"));
     EXPECT_EQ(view->ioView()->inputEditor()->editor()->option().language, Language::json);
     EXPECT_EQ(view->ioView()->outputEditor()->editor()->option().language, Language::swift);
@@ -57,11 +64,9 @@ TEST(GenerateModelPage, TheOutputPaneShowsTheBusyIndicatorWhileAGenerationLasts)
 {
     plimsworth::ScopedVirtualScheduler scheduler;
     ToolGenerateModelManager& manager = ToolGenerateModel().manager();
-    std::unique_ptr<QWidget> page(ToolGenerateModel().createPage());
-    auto* view = qobject_cast<ToolGenerateModelView*>(page.get());
+    std::unique_ptr<QWidget> page;
+    ToolGenerateModelView* view = shownPage(page);
     ASSERT_NE(view, nullptr);
-    page->resize(1200, 1000);
-    page->show();
     manager.setInput(QStringLiteral(R"({"busy": true, "level": 2})"));
     QuickType::Options options = manager.options();
     options.typeName = QStringLiteral("Busy");

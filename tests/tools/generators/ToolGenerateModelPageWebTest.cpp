@@ -86,4 +86,19 @@ TEST(GenerateModelPage, TheOutputPaneShowsTheBusyIndicatorWhileAGenerationLasts)
     EXPECT_TRUE(manager.output().contains(QStringLiteral("Busy"))) << qPrintable(manager.output());
 }
 
+// A sample nested deeper than the worker's stack allows ends with the library's error, not a crash.
+TEST(GenerateModelPage, ADeeplyNestedSampleEndsWithAnError)
+{
+    ToolGenerateModelManager& manager = ToolGenerateModel().manager();
+    manager.setOutput(QString());
+    manager.setInput(QStringLiteral("[").repeated(200000) + QStringLiteral("]").repeated(200000));
+    testing::internal::CaptureStdout();
+    const bool answered = testsupport::waitUntil([future = manager.generate()] { return future.isFinished(); }, 30000);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(answered);
+    // The library's error, shown and printed.
+    EXPECT_TRUE(manager.output().contains(QStringLiteral("call stack"))) << qPrintable(manager.output());
+    EXPECT_EQ(printed, manager.output().toStdString() + "\n");
+}
+
 } // namespace

@@ -16,6 +16,7 @@
 #include "tools/framework/ToolAceEditorIOView.h"
 #include "tools/framework/ToolCodingPage.h"
 #include "tools/framework/ToolIOView.h"
+#include "tools/generators/ToolGenerateModelManager.h"
 #include "tools/image/ToolQRCodeManager.h"
 #include "tools/text/JSONText.h"
 #include "tools/text/JsBundleService.h"
@@ -588,5 +589,49 @@ void BM_DiffChars20MB(benchmark::State& state)
         = manager.attr1().string.size() == before.size() && !manager.attr1().ranges.isEmpty() ? 1 : 0;
 }
 BENCHMARK(BM_DiffChars20MB)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A JSON sample of nearly `units` units: orders with nested customers and items (range(0) > 0), or
+// one object with `keys` distinct keys (range(0) == 0).
+QString modelSample(qsizetype units, int keys)
+{
+    QString json;
+    if (keys > 0) {
+        json = QStringLiteral("{");
+        for (int i = 0; i < keys; ++i) {
+            json += QStringLiteral("%1\"field%2\": %2").arg(i > 0 ? QStringLiteral(", ") : QString()).arg(i);
+        }
+        return json + QLatin1Char('}');
+    }
+    json = QStringLiteral("{\"page\": 1, \"orders\": [");
+    const QString order = QStringLiteral(R"({"id": %1, "number": "A-%1", "paid": true, "total": 12.5,)"
+                                         R"( "customer": {"id": %1, "name": "Customer %1", "city": "Springfield"},)"
+                                         R"( "items": [{"sku": "S%1", "quantity": 2, "price": 9.99, "note": null}]})");
+    json.reserve(units + 256);
+    // Just under `units`: a sample of exactly the tool's limit is still generated from.
+    for (int i = 0; json.size() + 2 * order.size() < units; ++i) {
+        json += (i > 0 ? QStringLiteral(",") : QString()) + order.arg(i);
+    }
+    return json + QStringLiteral("]}");
+}
+
+// Generate Model through its manager: a large sample (range(0) megabytes) or a sample with 1,000
+// distinct keys (range(0) == 0), once the library is loaded. Done when the output changes.
+void BM_GenerateModel(benchmark::State& state)
+{
+    ToolGenerateModelManager& manager = ToolGenerateModelManager::shared();
+    manager.setInput(QStringLiteral(R"({"warm": 1})"));
+    manager.generate();
+    QElapsedTimer clock;
+    clock.start();
+    while (manager.output().isEmpty() && clock.elapsed() < 60000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    const QString warm = manager.output();
+    manager.setInput(modelSample(megabytes(state), state.range(0) == 0 ? 1000 : 0));
+    hostile(
+        state, [&] { manager.generate(); }, [&] { return manager.output() != warm; });
+    state.counters["output_chars"] = double(manager.output().size());
+}
+BENCHMARK(BM_GenerateModel)->Arg(0)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

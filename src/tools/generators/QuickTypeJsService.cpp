@@ -1,16 +1,8 @@
 #include "tools/generators/QuickTypeJsService.h"
 
-#include "foundation/Resources.h"
-
 #include <QStringList>
 
 namespace brindlet {
-
-QuickTypeJsService& QuickTypeJsService::shared()
-{
-    static QuickTypeJsService instance(plimsworth::Resources::path(QString::fromLatin1(resourceName)));
-    return instance;
-}
 
 QuickTypeJsService::QuickTypeJsService(const QString& scriptPath)
     : m_context(makeContext(scriptPath))

@@ -10,12 +10,11 @@ namespace brindlet {
 
 // Holds the one script context of the model generator: the window, timer and console shims
 // with the quicktype script ("scripts/quicktype.js") loaded over them. Every exception in it is
-// written to standard output as one line "JS Exception: <value>". The shared instance is made on
-// the first generation, never at start-up, and kept for the process. Main thread only.
+// written to standard output as one line "JS Exception: <value>". One thread at a time: the
+// Generate Model tool makes its own on its worker, on the first generation (never at start-up),
+// and keeps it for the process.
 class QuickTypeJsService {
 public:
-    static QuickTypeJsService& shared();
-
     // A service whose context runs the script file at `scriptPath`; a missing, unreadable or
     // non-UTF-8 file leaves the context with the shims only.
     explicit QuickTypeJsService(const QString& scriptPath);

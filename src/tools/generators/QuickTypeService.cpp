@@ -6,12 +6,6 @@
 
 namespace brindlet {
 
-QuickTypeService& QuickTypeService::shared()
-{
-    static QuickTypeService instance(QuickTypeJsService::shared());
-    return instance;
-}
-
 QuickTypeService::QuickTypeService(QuickTypeJsService& scripts)
     : m_scripts(scripts)
 {

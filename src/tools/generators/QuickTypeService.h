@@ -12,12 +12,10 @@ namespace brindlet {
 class QuickTypeJsService;
 
 // Turns a JSON sample into model source code with the quicktype script of QuickTypeJsService.
-// Main thread only. The shared instance is made on first use.
+// One thread at a time: the callbacks run on the thread that calls generate().
 class QuickTypeService {
 public:
     using Callback = std::function<void(const QString&)>;
-
-    static QuickTypeService& shared();
 
     // A service running its generations in `scripts`' context.
     explicit QuickTypeService(QuickTypeJsService& scripts);

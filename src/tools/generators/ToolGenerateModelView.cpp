@@ -33,6 +33,8 @@ ToolGenerateModelView::ToolGenerateModelView(ToolGenerateModelManager& manager, 
     connect(m_generate, &QPushButton::clicked, &manager, [model] { model->generate(); });
     connect(&manager, &ToolGenerateModelManager::inputChanged, m_io, &ToolAceEditorIOView::reload);
     connect(&manager, &ToolGenerateModelManager::outputChanged, m_io, &ToolAceEditorIOView::reload);
+    m_io->setWorking(manager.isWorking());
+    connect(&manager, &ToolGenerateModelManager::workingChanged, m_io, &ToolAceEditorIOView::setWorking);
     connect(&manager, &ToolGenerateModelManager::optionsChanged, this, [this] {
         m_options->reload();
         applyEditorOptions();

@@ -299,8 +299,10 @@ TEST_F(FakeLibrary, ARunStoppedByTheMemoryLimitIsAFailureThatSaysSo)
 // The bundled library: one shared context for all the languages (loading it is the slow part).
 TEST(QuickTypeLibraryTest, GeneratesEachLanguageAndRefusesWhatIsNotJson)
 {
-    ASSERT_FALSE(plimsworth::Resources::path(QString::fromLatin1(QuickTypeJsService::resourceName)).isEmpty());
-    const QuickTypeService& service = QuickTypeService::shared();
+    const QString path = plimsworth::Resources::path(QString::fromLatin1(QuickTypeJsService::resourceName));
+    ASSERT_FALSE(path.isEmpty());
+    QuickTypeJsService scripts(path);
+    const QuickTypeService service(scripts);
     const QString sample = QStringLiteral(R"({"id": 7, "title": "Fox", "tags": ["a", "b"], "owner": {"name": "x"}})");
     for (const QuickType::Language lang : QuickType::Language::allCases()) {
         QuickType::Options options;

@@ -1,6 +1,8 @@
 // The Generate Model page with its code panes and the bundled library.
 #include "editors/web/AceEditorView.h"
 #include "editors/web/EditorView.h"
+#include "foundation/Scheduler.h"
+#include "tools/framework/BusyIndicatorOverlay.h"
 #include "tools/framework/ToolAceEditorIOView.h"
 #include "tools/generators/ToolGenerateModel.h"
 #include "tools/generators/ToolGenerateModelView.h"
@@ -19,14 +21,21 @@ using namespace brindlet;
 
 namespace {
 
+// The tool's page, made into `page` and shown.
+ToolGenerateModelView* shownPage(std::unique_ptr<QWidget>& page)
+{
+    page.reset(ToolGenerateModel().createPage());
+    page->resize(1200, 1000);
+    page->show();
+    return qobject_cast<ToolGenerateModelView*>(page.get());
+}
+
 TEST(GenerateModelPage, GenerateFillsTheOutputPaneInTheTargetLanguagesMode)
 {
     ToolGenerateModelManager& manager = ToolGenerateModel().manager();
-    std::unique_ptr<QWidget> page(ToolGenerateModel().createPage());
-    auto* view = qobject_cast<ToolGenerateModelView*>(page.get());
+    std::unique_ptr<QWidget> page;
+    ToolGenerateModelView* view = shownPage(page);
     ASSERT_NE(view, nullptr);
-    page->resize(1200, 1000);
-    page->show();
     EXPECT_EQ(view->generateButton()->text(), QStringLiteral("Generate"));
     EXPECT_EQ(view->ioView()->inputEditor()->editor()->option().language, Language::json);
     EXPECT_EQ(view->ioView()->outputEditor()->editor()->option().language, Language::swift);
@@ -49,6 +58,47 @@ TEST(GenerateModelPage, GenerateFillsTheOutputPaneInTheTargetLanguagesMode)
     ASSERT_TRUE(testsupport::waitUntil([&] { return manager.output() != swiftCode; }));
     EXPECT_TRUE(manager.output().contains(QStringLiteral("export interface Note"))) << qPrintable(manager.output());
     EXPECT_EQ(view->ioView()->outputEditor()->editor()->content(), manager.output());
+}
+
+TEST(GenerateModelPage, TheOutputPaneShowsTheBusyIndicatorWhileAGenerationLasts)
+{
+    plimsworth::ScopedVirtualScheduler scheduler;
+    ToolGenerateModelManager& manager = ToolGenerateModel().manager();
+    std::unique_ptr<QWidget> page;
+    ToolGenerateModelView* view = shownPage(page);
+    ASSERT_NE(view, nullptr);
+    manager.setInput(QStringLiteral(R"({"busy": true, "level": 2})"));
+    QuickType::Options options = manager.options();
+    options.typeName = QStringLiteral("Busy");
+    manager.setOptions(options);
+
+    // Nothing queued for the main thread is handled until the wait below: the answer cannot
+    // have been written.
+    view->generateButton()->click();
+    EXPECT_TRUE(manager.isWorking());
+    scheduler->advance(std::chrono::milliseconds(BusyIndicatorOverlay::delayMs - 1));
+    EXPECT_FALSE(view->ioView()->showsBusyIndicator());
+    scheduler->advance(std::chrono::milliseconds(1));
+    EXPECT_TRUE(view->ioView()->showsBusyIndicator());
+
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !view->ioView()->isWorking(); }, 30000));
+    EXPECT_FALSE(view->ioView()->showsBusyIndicator());
+    EXPECT_TRUE(manager.output().contains(QStringLiteral("Busy"))) << qPrintable(manager.output());
+}
+
+// A sample nested deeper than the worker's stack allows ends with the library's error, not a crash.
+TEST(GenerateModelPage, ADeeplyNestedSampleEndsWithAnError)
+{
+    ToolGenerateModelManager& manager = ToolGenerateModel().manager();
+    manager.setOutput(QString());
+    manager.setInput(QStringLiteral("[").repeated(200000) + QStringLiteral("]").repeated(200000));
+    testing::internal::CaptureStdout();
+    const bool answered = testsupport::waitUntil([future = manager.generate()] { return future.isFinished(); }, 30000);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(answered);
+    // The library's error, shown and printed.
+    EXPECT_TRUE(manager.output().contains(QStringLiteral("call stack"))) << qPrintable(manager.output());
+    EXPECT_EQ(printed, manager.output().toStdString() + "\n");
 }
 
 } // namespace

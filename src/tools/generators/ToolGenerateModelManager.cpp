@@ -5,8 +5,6 @@
 #include "tools/generators/QuickTypeJsService.h"
 #include "tools/generators/QuickTypeService.h"
 
-#include <QPromise>
-
 #include <cstdio>
 #include <optional>
 
@@ -65,19 +63,12 @@ ToolGenerateModelManager& ToolGenerateModelManager::shared()
 
 ToolGenerateModelManager::ToolGenerateModelManager(const QuickTypeService* service, QObject* parent)
     : QObject(parent)
-    , m_newest(std::make_shared<std::atomic<std::uint64_t>>(0))
     , m_worker(std::make_shared<Worker>())
 {
     m_worker->given = service;
-    m_pool.setMaxThreadCount(1);
-    m_pool.setObjectName(QStringLiteral("ToolGenerateModelManager"));
 }
 
-ToolGenerateModelManager::~ToolGenerateModelManager()
-{
-    m_newest->store(0); // what is still queued is skipped
-    m_pool.waitForDone();
-}
+ToolGenerateModelManager::~ToolGenerateModelManager() = default;
 
 void ToolGenerateModelManager::setInput(const QString& input)
 {
@@ -117,34 +108,23 @@ void ToolGenerateModelManager::setWorking(bool working)
 
 QFuture<void> ToolGenerateModelManager::generate()
 {
-    const std::uint64_t request = ++m_latest;
-    m_newest->store(request);
     if (m_input.size() > maximumInputSize) {
         // Refused before any work; a generation still running is overtaken by the refusal.
+        m_generations.overtake();
         setWorking(false);
         setOutput(ToolIOManager::tooLongMessage(maximumInputSize));
         return QtFuture::makeReadyFuture();
     }
     setWorking(true);
-    using Answer = std::optional<QString>;
-    auto promise = std::make_shared<QPromise<Answer>>();
-    QFuture<Answer> future = promise->future();
-    promise->start();
-    m_pool.start([promise, worker = m_worker, newest = m_newest, request, input = m_input, options = m_options] {
-        // A generation overtaken before its turn is not worth its seconds.
-        promise->addResult(newest->load() == request ? worker->generate(input, options) : Answer());
-        promise->finish();
-    });
     // The output is written on the main thread, never while the script runs.
-    return future.then(this, [this, request](const Answer& answer) {
-        if (request != m_latest) {
-            return;
-        }
-        if (answer) {
-            setOutput(*answer);
-        }
-        setWorking(false);
-    });
+    return m_generations.run(
+        this, [worker = m_worker, input = m_input, options = m_options] { return worker->generate(input, options); },
+        [this](const std::optional<QString>& answer) {
+            if (answer) {
+                setOutput(*answer);
+            }
+            setWorking(false);
+        });
 }
 
 } // namespace brindlet

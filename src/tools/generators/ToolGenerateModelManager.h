@@ -1,13 +1,12 @@
 #pragma once
 
+#include "tools/framework/NewestOnlyWorker.h"
 #include "tools/generators/QuickType.h"
 
 #include <QFuture>
 #include <QObject>
 #include <QString>
-#include <QThreadPool>
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -67,13 +66,10 @@ private:
     QString m_output;
     QuickType::Options m_options;
     bool m_working = false;
-    std::uint64_t m_latest = 0;
-    // The newest generation asked for, read by the worker to skip overtaken ones.
-    std::shared_ptr<std::atomic<std::uint64_t>> m_newest;
     // The worker's own script context and service, made and used on the worker only.
     struct Worker;
     std::shared_ptr<Worker> m_worker;
-    QThreadPool m_pool;
+    NewestOnlyWorker m_generations { QStringLiteral("ToolGenerateModelManager") };
 };
 
 } // namespace brindlet

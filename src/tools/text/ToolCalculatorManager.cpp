@@ -3,10 +3,6 @@
 #include "foundation/Resources.h"
 #include "tools/text/JsBundleService.h"
 
-#include <QPromise>
-
-#include <optional>
-
 namespace brindlet {
 
 struct ToolCalculatorManager::Worker {
@@ -38,19 +34,12 @@ ToolCalculatorManager& ToolCalculatorManager::shared()
 
 ToolCalculatorManager::ToolCalculatorManager(const MathService* math, QObject* parent)
     : QObject(parent)
-    , m_newest(std::make_shared<std::atomic<std::uint64_t>>(0))
     , m_worker(std::make_shared<Worker>())
 {
     m_worker->given = math;
-    m_pool.setMaxThreadCount(1);
-    m_pool.setObjectName(QStringLiteral("ToolCalculatorManager"));
 }
 
-ToolCalculatorManager::~ToolCalculatorManager()
-{
-    m_newest->store(0); // what is still queued is skipped
-    m_pool.waitForDone();
-}
+ToolCalculatorManager::~ToolCalculatorManager() = default;
 
 void ToolCalculatorManager::setInput(const QString& input)
 {
@@ -72,27 +61,15 @@ void ToolCalculatorManager::setEvaluating(bool evaluating)
 
 QFuture<void> ToolCalculatorManager::evaluate()
 {
-    const std::uint64_t request = ++m_latest;
-    m_newest->store(request);
     setEvaluating(true);
-    using Rows = std::optional<QList<MathService::Result>>;
-    auto promise = std::make_shared<QPromise<Rows>>();
-    QFuture<Rows> future = promise->future();
-    promise->start();
-    m_pool.start([promise, worker = m_worker, newest = m_newest, request, input = m_input] {
-        // An evaluation overtaken before its turn is not worth its seconds.
-        promise->addResult(newest->load() == request ? Rows(worker->math().evaluate(input)) : Rows());
-        promise->finish();
-    });
-    return future.then(this, [this, request](const Rows& rows) {
-        if (request != m_latest || !rows) {
-            return;
-        }
-        // Every evaluation makes new rows, so the rows are always replaced and drawn again.
-        m_results = *rows;
-        emit resultsChanged();
-        setEvaluating(false);
-    });
+    return m_evaluations.run(
+        this, [worker = m_worker, input = m_input] { return worker->math().evaluate(input); },
+        [this](const QList<MathService::Result>& rows) {
+            // Every evaluation makes new rows, so the rows are always replaced and drawn again.
+            m_results = rows;
+            emit resultsChanged();
+            setEvaluating(false);
+        });
 }
 
 void ToolCalculatorManager::scheduleEvaluate()

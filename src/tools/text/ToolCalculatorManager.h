@@ -1,16 +1,14 @@
 #pragma once
 
 #include "foundation/Debouncer.h"
+#include "tools/framework/NewestOnlyWorker.h"
 #include "tools/text/MathService.h"
 
 #include <QFuture>
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QThreadPool>
 
-#include <atomic>
-#include <cstdint>
 #include <memory>
 
 namespace brindlet {
@@ -60,14 +58,11 @@ private:
     QString m_input;
     QList<MathService::Result> m_results;
     bool m_evaluating = false;
-    std::uint64_t m_latest = 0;
-    // The newest evaluation asked for, read by the worker to skip overtaken ones.
-    std::shared_ptr<std::atomic<std::uint64_t>> m_newest;
     // The worker's own script context and service, made and used on the worker only.
     struct Worker;
     std::shared_ptr<Worker> m_worker;
-    QThreadPool m_pool;
     plimsworth::Debouncer m_debouncer { evaluateDelay };
+    NewestOnlyWorker m_evaluations { QStringLiteral("ToolCalculatorManager") };
 };
 
 } // namespace brindlet

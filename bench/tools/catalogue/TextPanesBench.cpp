@@ -46,6 +46,7 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -303,6 +304,43 @@ void BM_DiffPanesShown(benchmark::State& state)
     peerPane(state, before);
 }
 BENCHMARK(BM_DiffPanesShown)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A coloured pane (the Regex and Diff panes) given one line without a break, plain or with a run
+// every 16 units, like the matches of a regex over a minified file; done once all of it is in, coloured
+// to its last run.
+void BM_ColouredLongLineShown(benchmark::State& state)
+{
+    AttributedText value;
+    value.string = QString(state.range(0) * 1024, QLatin1Char('a'));
+    QTextCharFormat marked;
+    marked.setBackground(QColor(Qt::yellow));
+    for (int at = 0; state.range(1) != 0 && at + 4 <= value.string.size(); at += 16) {
+        value.ranges.append(QTextLayout::FormatRange { at, 4, marked });
+    }
+    const bool coloured = !value.ranges.isEmpty();
+    const int lastRun = coloured ? value.ranges.constLast().start : int(value.string.size()) - 1;
+    std::vector<Figures> figures;
+    for (auto _ : state) {
+        AttributedText bound;
+        auto* pane = new AttributedTextView(plimsworth::Binding<AttributedText>::to(bound), false);
+        auto shown = window(pane);
+        figures.push_back(measure(
+            [&] {
+                bound = value;
+                pane->reload();
+            },
+            [&] {
+                if (pane->isFilling() || pane->textView()->document()->characterCount() <= lastRun + 1) {
+                    return false;
+                }
+                QTextCursor cursor(pane->textView()->document());
+                cursor.setPosition(lastRun + 1);
+                return !coloured || cursor.charFormat().background().style() != Qt::NoBrush;
+            }));
+    }
+    report(state, figures);
+}
+BENCHMARK(BM_ColouredLongLineShown)->ArgsProduct({ { 128, 1024 }, { 0, 1 } })->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A hostile input through a tool's own manager: the time, stall and memory until it answers.
 void hostile(benchmark::State& state, const std::function<void()>& action, const std::function<bool()>& done)

@@ -2,6 +2,7 @@
 
 #include "foundation/Scheduler.h"
 #include "tools/framework/IncrementalTextFill.h"
+#include "ui-kit/FoldedTextDocument.h"
 #include "ui-kit/TextStyle.h"
 
 #include <QAction>
@@ -9,6 +10,7 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
@@ -40,6 +42,28 @@ QString plainString(const QTextDocument& document)
     raw.truncate(std::max<qsizetype>(0, document.characterCount() - 1));
     return raw;
 }
+
+// A plain text view whose Copy (and drag) takes the text's own characters, not the parts' breaks.
+class FoldedPlainTextEdit final : public QPlainTextEdit {
+public:
+    FoldedPlainTextEdit(const plimsworth::LongLineFolding& folding, QWidget* parent)
+        : QPlainTextEdit(parent)
+        , m_folding(folding)
+    {
+    }
+
+protected:
+    QMimeData* createMimeDataFromSelection() const override
+    {
+        const QTextCursor cursor = textCursor();
+        auto* data = new QMimeData;
+        data->setText(m_folding.textBetween(cursor.selectionStart(), cursor.selectionEnd()));
+        return data;
+    }
+
+private:
+    const plimsworth::LongLineFolding& m_folding;
+};
 
 // The text with "\n" line breaks, as a document holds it (not copied when it has no "\r").
 AttributedText unixOf(const AttributedText& text)
@@ -135,7 +159,7 @@ AttributedTextView::AttributedTextView(
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_textView = new QPlainTextEdit(this);
+    m_textView = new FoldedPlainTextEdit(m_folding, this);
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSizeF(plimsworth::font(plimsworth::TextStyle::body).pointSizeF());
     m_textView->setFont(font);
@@ -150,6 +174,8 @@ AttributedTextView::AttributedTextView(
     m_textView->installEventFilter(this);
     m_textView->viewport()->installEventFilter(this); // the mouse's context menu comes there
     m_fill = new IncrementalTextFill(m_textView);
+    // The folding follows an edit before the text is read back.
+    connect(m_textView->document(), &QTextDocument::contentsChange, this, &AttributedTextView::contentsDidChange);
     connect(m_textView, &QPlainTextEdit::textChanged, this, &AttributedTextView::textDidChange);
     reload();
 }
@@ -209,17 +235,31 @@ void AttributedTextView::showValue(const AttributedText& bound)
         view->setTextCursor(after);
         view->verticalScrollBar()->setValue(scrolled);
     };
-    QList<QTextLayout::FormatRange> ranges = unix.ranges;
+    m_folding = plimsworth::LongLineFolding(unix.string);
+    // A long run without a place to break is cut anywhere, not searched for a word boundary.
+    m_textView->setWordWrapMode(
+        m_folding.isFolded() ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QList<QTextLayout::FormatRange> ranges;
+    for (const QTextLayout::FormatRange& range : unix.ranges) {
+        if (range.length > 0 && range.start >= 0 && range.start + range.length <= unix.string.size()) {
+            appendShown(ranges, range);
+        }
+    }
     std::sort(ranges.begin(), ranges.end(),
         [](const QTextLayout::FormatRange& a, const QTextLayout::FormatRange& b) { return a.start < b.start; });
     m_applying = true;
-    m_fill->start(unix.string, std::move(ranges), restore);
+    m_fill->start(m_folding.shown(), std::move(ranges), restore, m_folding.breaks());
     m_applying = false;
 }
 
 bool AttributedTextView::isFilling() const
 {
     return m_fill->isFilling();
+}
+
+AttributedText AttributedTextView::shownText() const
+{
+    return { m_folding.text(), textRanges() };
 }
 
 void AttributedTextView::restyleSlice(std::shared_ptr<const AttributedText> text, qsizetype from, quint64 generation)
@@ -231,17 +271,22 @@ void AttributedTextView::restyleSlice(std::shared_ptr<const AttributedText> text
     m_applying = true;
     QTextCursor cursor(m_textView->document());
     cursor.beginEditBlock();
+    QList<QTextLayout::FormatRange> shown;
     for (qsizetype i = from; i < end; ++i) {
         const QTextLayout::FormatRange& range = text->ranges.at(i);
         if (range.length <= 0 || range.start < 0 || range.start + range.length > text->string.size()) {
             continue;
         }
-        cursor.setPosition(range.start);
-        cursor.setPosition(range.start + range.length, QTextCursor::KeepAnchor);
-        if (range.format.properties().isEmpty()) {
-            cursor.setCharFormat(range.format);
-        } else {
-            cursor.mergeCharFormat(range.format);
+        shown.clear();
+        appendShown(shown, range);
+        for (const QTextLayout::FormatRange& piece : std::as_const(shown)) {
+            cursor.setPosition(piece.start);
+            cursor.setPosition(piece.start + piece.length, QTextCursor::KeepAnchor);
+            if (piece.format.properties().isEmpty()) {
+                cursor.setCharFormat(piece.format);
+            } else {
+                cursor.mergeCharFormat(piece.format);
+            }
         }
     }
     cursor.endEditBlock();
@@ -267,13 +312,83 @@ void AttributedTextView::textDidChange()
     ++m_generation;
     m_slicing = false;
     // The document knows only "\n": the text's own line break goes back in.
-    const AttributedText typed = AttributedText::from(*m_textView->document());
+    const AttributedText typed = shownText();
     if (!m_replaying) {
         m_history.record(TypingHistory::between(m_documentText, typed.string));
     }
     m_documentText = typed.string;
     m_shown = m_lineBreak == plimsworth::LineBreak::lf ? typed : typed.withLineBreaks(m_lineBreak);
     m_attributedText.set(m_shown);
+}
+
+void AttributedTextView::contentsDidChange(int position, int removed, int added)
+{
+    if (m_applying || m_fill->isFilling()) {
+        return;
+    }
+    // The document may count its closing separator in both numbers; what it holds now decides.
+    QTextDocument* document = m_textView->document();
+    const qsizetype before = m_folding.shown().size();
+    const qsizetype now = document->characterCount() - 1;
+    removed = int(std::min<qsizetype>(removed, before - position));
+    added = int(now - before + removed);
+    if (removed < 0 || added < 0) {
+        // Not an edit the pane can follow: start again from what it shows.
+        m_folding = plimsworth::FoldedTextDocument::foldingOf(*document);
+        return;
+    }
+    if (removed == 0 && added == 0) {
+        return; // formats only
+    }
+    QTextCursor cursor(document);
+    cursor.setPosition(position);
+    cursor.setPosition(position + added, QTextCursor::KeepAnchor);
+    m_folding.edit(position, removed, cursor.selectedText(),
+        plimsworth::FoldedTextDocument::partBreaksIn(*document, position, added));
+}
+
+QList<QTextLayout::FormatRange> AttributedTextView::textRanges() const
+{
+    const QList<int> marks = plimsworth::FoldedTextDocument::partBreakFormat().properties().keys();
+    QList<QTextLayout::FormatRange> ranges;
+    for (QTextLayout::FormatRange range : AttributedText::from(*m_textView->document()).ranges) {
+        const qsizetype start = m_folding.textPosition(range.start);
+        const qsizetype end = m_folding.textPosition(range.start + range.length);
+        // Text typed just after a break may carry the break's mark: it is no run of the text.
+        for (const int property : marks) {
+            range.format.clearProperty(property);
+        }
+        if (end <= start || range.format.properties().isEmpty()) {
+            continue; // a part's break
+        }
+        range.start = int(start);
+        range.length = int(end - start);
+        if (!ranges.isEmpty() && ranges.last().format == range.format
+            && ranges.last().start + ranges.last().length == range.start) {
+            ranges.last().length += range.length;
+        } else {
+            ranges.append(range);
+        }
+    }
+    return ranges;
+}
+
+void AttributedTextView::appendShown(
+    QList<QTextLayout::FormatRange>& shown, const QTextLayout::FormatRange& range) const
+{
+    // The run as the document shows it, in pieces between the parts' breaks, which keep their mark.
+    qsizetype start = m_folding.shownPosition(range.start);
+    const qsizetype end = m_folding.shownPosition(range.start + range.length);
+    const std::vector<qsizetype>& breaks = m_folding.breaks();
+    for (auto it = std::lower_bound(breaks.begin(), breaks.end(), start); it != breaks.end() && *it < end; ++it) {
+        if (*it > start) {
+            shown.append({ int(start), int(*it - start), range.format });
+        }
+        start = *it + 1;
+    }
+    if (end > start) {
+        shown.append({ int(start), int(end - start), range.format });
+    }
 }
 
 bool AttributedTextView::eventFilter(QObject* watched, QEvent* event)
@@ -325,9 +440,15 @@ void AttributedTextView::replace(qsizetype position, qsizetype length, const QSt
     if (m_fill->isFilling() || position + length > m_documentText.size()) {
         return;
     }
+    // Where the text is cut into parts, the edit goes after the break, which stays.
+    qsizetype start = m_folding.shownPosition(position);
+    if (std::binary_search(m_folding.breaks().begin(), m_folding.breaks().end(), start)) {
+        ++start;
+    }
+    const qsizetype end = std::max(start, m_folding.shownPosition(position + length));
     QTextCursor cursor(m_textView->document());
-    cursor.setPosition(int(position));
-    cursor.setPosition(int(position + length), QTextCursor::KeepAnchor);
+    cursor.setPosition(int(start));
+    cursor.setPosition(int(end), QTextCursor::KeepAnchor);
     m_replaying = true;
     cursor.beginEditBlock();
     cursor.insertText(with); // an edit of the user's: it reaches the binding

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/LineBreaks.h"
+#include "foundation/LongLineFolding.h"
 #include "tools/framework/TypingHistory.h"
 #include "ui-kit/Binding.h"
 
@@ -51,7 +52,9 @@ public:
 // A long text goes in over several turns of the main queue (IncrementalTextFill), and new runs
 // over the same characters are put on a slice of runsPerTurn at a time, one slice per main-queue
 // turn, so that neither a huge text nor a huge highlight (a regex over megabytes) holds the
-// window; a newer value or the user's typing stops the slices of an older one.
+// window; a newer value or the user's typing stops the slices of an older one. Long lines are shown
+// in parts (LongLineFolding), so that no line stalls the layout; runs, typing, undo and Copy work in
+// the text itself, never on the parts' breaks.
 // Undo and redo (Ctrl+Z, Ctrl+Shift+Z, the context menu) take back and make again what the user
 // typed (TypingHistory); runs put on never enter that history.
 // Coloured panes (matches, differences) use it.
@@ -69,6 +72,8 @@ public:
 
     // Whether a long text is still going into the view (over several turns of the main queue).
     bool isFilling() const;
+    // The characters and runs the view shows, as the text has them (the parts' breaks left out).
+    AttributedText shownText() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -84,6 +89,12 @@ private:
     // Puts runs [from, end) of `text` (line breaks as "\n") over the document, then schedules
     // the next slice; `generation` tells a slice of an outdated value.
     void restyleSlice(std::shared_ptr<const AttributedText> text, qsizetype from, quint64 generation);
+    // Follows an edit of the document in the folding (the parts' breaks are not the text's).
+    void contentsDidChange(int position, int removed, int added);
+    // The document's runs as runs of the text.
+    QList<QTextLayout::FormatRange> textRanges() const;
+    // Appends `range` (a run of the text) as the document shows it: in pieces between parts' breaks.
+    void appendShown(QList<QTextLayout::FormatRange>& shown, const QTextLayout::FormatRange& range) const;
 
     plimsworth::Binding<AttributedText> m_attributedText;
     QPlainTextEdit* m_textView = nullptr;
@@ -98,6 +109,8 @@ private:
     // What the user typed, and the document's characters it was measured against.
     TypingHistory m_history;
     QString m_documentText;
+    // The text as the document shows it: long lines in parts.
+    plimsworth::LongLineFolding m_folding;
     bool m_replaying = false;
     // The line break of the bound text, given back to what typing writes.
     plimsworth::LineBreak m_lineBreak = plimsworth::LineBreak::lf;

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QKeySequence>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 
 using namespace brindlet;
@@ -149,15 +152,11 @@ AttributedText manyRuns(int count, const QColor& colour)
     return text;
 }
 
-// Every slice of runs lays out the test's one long line again, so colouring it takes seconds
-// even on a quiet machine: the waits for the last slice are bounded generously.
-constexpr int slicesTimeoutMs = 120000;
-
-// The background colour the document shows at each character (invalid where there is none).
-QList<QColor> backgrounds(const QPlainTextEdit& view)
+// The background colour the view shows at each character of the text (invalid where there is none).
+QList<QColor> backgrounds(const AttributedTextView& view)
 {
     QList<QColor> shown;
-    const AttributedText text = AttributedText::from(*view.document());
+    const AttributedText text = view.shownText();
     shown.resize(text.string.size());
     for (const QTextLayout::FormatRange& range : text.ranges) {
         for (int i = range.start; i < range.start + range.length; ++i) {
@@ -167,13 +166,10 @@ QList<QColor> backgrounds(const QPlainTextEdit& view)
     return shown;
 }
 
-// The background colour of the character at `position` (invalid where there is none).
-QColor backgroundAt(const QPlainTextEdit& view, int position)
+// The background colour of the text's character at `position` (invalid where there is none).
+QColor backgroundAt(const AttributedTextView& view, int position)
 {
-    QTextCursor cursor(view.document());
-    cursor.setPosition(position + 1); // the format of the character before the cursor
-    const QBrush brush = cursor.charFormat().background();
-    return brush.style() == Qt::NoBrush ? QColor() : brush.color();
+    return backgrounds(view).value(position);
 }
 
 } // namespace
@@ -184,25 +180,23 @@ TEST(AttributedTextView, ManyRunsGoOnInSlicesAndTheNewestValueWins)
     AttributedText value = manyRuns(count, Qt::red);
     AttributedTextView view(Binding<AttributedText>::to(value), false);
     view.show();
-    ASSERT_TRUE(testsupport::waitUntil(
-        [&] { return backgroundAt(*view.textView(), 2 * count - 2) == QColor(Qt::red); }, slicesTimeoutMs));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return backgroundAt(view, 2 * count - 2) == QColor(Qt::red); }));
 
     // New runs over the same characters: the old runs come off and the new go on a slice per
     // turn, so after one turn the end of the text still shows the old ones.
     value = manyRuns(count, Qt::blue);
     view.reload();
     QCoreApplication::sendPostedEvents(); // one turn
-    EXPECT_EQ(backgroundAt(*view.textView(), 2 * count - 2), QColor(Qt::red));
+    EXPECT_EQ(backgroundAt(view, 2 * count - 2), QColor(Qt::red));
 
     // A newer value before the slices are done: it is the one shown in the end, with no run of
     // the older values left over.
     value = manyRuns(count / 2, Qt::green);
     value.string = QString(2 * count, QLatin1Char('a'));
     view.reload();
-    ASSERT_TRUE(testsupport::waitUntil(
-        [&] { return backgroundAt(*view.textView(), count - 2) == QColor(Qt::green); }, slicesTimeoutMs));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return backgroundAt(view, count - 2) == QColor(Qt::green); }));
     testsupport::drainMainQueue(10);
-    const QList<QColor> shown = backgrounds(*view.textView());
+    const QList<QColor> shown = backgrounds(view);
     for (int i = 0; i < 2 * count; ++i) {
         const QColor expected = i % 2 == 0 && i < count ? QColor(Qt::green) : QColor();
         ASSERT_EQ(shown.at(i), expected) << i;
@@ -227,7 +221,7 @@ TEST(AttributedTextView, TypingStopsTheSlicesOfAValueItNoLongerFits)
     // The bound value is what was typed; the runs of the older value stopped after the slice
     // that was on before the key.
     EXPECT_EQ(value.string, QStringLiteral("X") + QString(2 * count, QLatin1Char('a')));
-    EXPECT_EQ(backgrounds(*view.textView()).mid(1).count(QColor(Qt::red)), AttributedTextView::runsPerTurn);
+    EXPECT_EQ(backgrounds(view).mid(1).count(QColor(Qt::red)), AttributedTextView::runsPerTurn);
 }
 
 namespace {
@@ -262,8 +256,7 @@ TEST(AttributedTextView, UndoTakesBackTypingAndNeverTheRunsPutOn)
         value = manyRuns(count, with);
         value.string = characters;
         view.reload();
-        ASSERT_TRUE(testsupport::waitUntil(
-            [&] { return backgroundAt(*view.textView(), 2 * count - 2) == with; }, slicesTimeoutMs));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return backgroundAt(view, 2 * count - 2) == with; }));
         testsupport::drainMainQueue(10);
     };
     colour(Qt::red);
@@ -271,7 +264,7 @@ TEST(AttributedTextView, UndoTakesBackTypingAndNeverTheRunsPutOn)
     // One undo key takes the typing back (not a slice of colour), and the binding hears it.
     press(*view.textView(), QKeySequence::Undo);
     EXPECT_TRUE(value.string == original) << value.string.left(8).toStdString();
-    EXPECT_TRUE(view.textView()->toPlainText() == original);
+    EXPECT_TRUE(view.shownText().string == original);
 
     // Colouring between the undo and the redo leaves the redo in place.
     colour(Qt::blue);
@@ -303,4 +296,51 @@ TEST(AttributedTextView, ALongTextGoesInOverSeveralTurnsWithItsRunsAndANewValueR
     // Typing after the fill writes back as before.
     QTest::keyClicks(view.textView(), QStringLiteral("X"));
     EXPECT_EQ(value.string.left(5), QStringLiteral("XLINE"));
+}
+
+TEST(AttributedTextView, ALongLineIsShownInPartsAndColouredCopiedAndTypedAsTheTextItself)
+{
+    // One line without a place to break, a run over where the pane cuts it into parts.
+    const QString line(5000, QLatin1Char('x'));
+    QTextCharFormat red;
+    red.setBackground(QColor(Qt::red));
+    AttributedText value { line, { QTextLayout::FormatRange { 2040, 20, red } } };
+    AttributedTextView view(Binding<AttributedText>::to(value), true);
+    view.show();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return backgroundAt(view, 2059) == QColor(Qt::red); }));
+    QTextDocument* document = view.textView()->document();
+    ASSERT_GT(document->blockCount(), 1) << "the line is shown in parts";
+    const int firstBreak = document->firstBlock().length() - 1;
+    ASSERT_TRUE(firstBreak > 2040 && firstBreak < 2060);
+    EXPECT_EQ(view.shownText().string, line);
+    const QList<QColor> shown = backgrounds(view);
+    EXPECT_EQ(shown.count(QColor(Qt::red)), 20);
+    EXPECT_EQ(shown.at(2039), QColor());
+    EXPECT_EQ(shown.at(2060), QColor());
+
+    // Copy takes the text's own characters across the break.
+    QTextCursor cursor(document);
+    cursor.setPosition(2040);
+    cursor.setPosition(2061, QTextCursor::KeepAnchor); // 20 characters and the break
+    view.textView()->setTextCursor(cursor);
+    view.textView()->copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), QString(20, QLatin1Char('x')));
+
+    // Typing just after the break writes the line with one more character there; undo takes it
+    // back to the very line.
+    cursor.setPosition(firstBreak + 1);
+    view.textView()->setTextCursor(cursor);
+    QTest::keyClicks(view.textView(), QStringLiteral("Y"));
+    EXPECT_EQ(value.string, line.left(firstBreak) + QStringLiteral("Y") + line.mid(firstBreak));
+    press(*view.textView(), QKeySequence::Undo);
+    EXPECT_EQ(value.string, line);
+
+    // Typing past the run leaves the run on its characters.
+    cursor.setPosition(3001); // the text's 3000th character: one break before it
+    view.textView()->setTextCursor(cursor);
+    QTest::keyClicks(view.textView(), QStringLiteral("Z"));
+    EXPECT_EQ(value.string, line.left(3000) + QStringLiteral("Z") + line.mid(3000));
+    ASSERT_EQ(value.ranges.size(), 1);
+    EXPECT_EQ(value.ranges.first().start, 2040);
+    EXPECT_EQ(value.ranges.first().length, 20);
 }

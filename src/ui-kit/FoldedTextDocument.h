@@ -58,6 +58,11 @@ public:
     static QTextCharFormat partBreakFormat();
     // The document's text and parts as they stand, read from its blocks and their marks.
     static LongLineFolding foldingOf(const QTextDocument& document);
+    // Carries an edit of `document` (as its contentsChange reports it) into `folding`, the folding
+    // of what the document showed before it; an edit that cannot be followed reads the document
+    // as it is now.
+    static void followEdit(
+        LongLineFolding& folding, const QTextDocument& document, int position, int removed, int added);
     // The offsets, from `position`, of the part breaks among the `length` characters there.
     static std::vector<qsizetype> partBreaksIn(const QTextDocument& document, int position, int length);
     // Whether a caret at `position` stands just after, or just before, such a break.

@@ -326,25 +326,7 @@ void AttributedTextView::contentsDidChange(int position, int removed, int added)
     if (m_applying || m_fill->isFilling()) {
         return;
     }
-    // The document may count its closing separator in both numbers; what it holds now decides.
-    QTextDocument* document = m_textView->document();
-    const qsizetype before = m_folding.shown().size();
-    const qsizetype now = document->characterCount() - 1;
-    removed = int(std::min<qsizetype>(removed, before - position));
-    added = int(now - before + removed);
-    if (removed < 0 || added < 0) {
-        // Not an edit the pane can follow: start again from what it shows.
-        m_folding = plimsworth::FoldedTextDocument::foldingOf(*document);
-        return;
-    }
-    if (removed == 0 && added == 0) {
-        return; // formats only
-    }
-    QTextCursor cursor(document);
-    cursor.setPosition(position);
-    cursor.setPosition(position + added, QTextCursor::KeepAnchor);
-    m_folding.edit(position, removed, cursor.selectedText(),
-        plimsworth::FoldedTextDocument::partBreaksIn(*document, position, added));
+    plimsworth::FoldedTextDocument::followEdit(m_folding, *m_textView->document(), position, removed, added);
 }
 
 QList<QTextLayout::FormatRange> AttributedTextView::textRanges() const

@@ -56,32 +56,12 @@ QMimeData* LargeTextEdit::createMimeDataFromSelection() const
     return data;
 }
 
-QString LargeTextEdit::shownBetween(int from, int to) const
-{
-    QTextCursor cursor(document());
-    cursor.setPosition(from);
-    cursor.setPosition(to, QTextCursor::KeepAnchor);
-    return cursor.selectedText();
-}
-
 void LargeTextEdit::contentsDidChange(int position, int removed, int added)
 {
     if (m_applying || isFilling() || isShowingPart()) {
         return;
     }
-    // The document may count its closing separator in both numbers; what it holds now decides.
-    const qsizetype before = m_folding.shown().size();
-    const qsizetype now = document()->characterCount() - 1;
-    removed = int(std::min<qsizetype>(removed, before - position));
-    added = int(now - before + removed);
-    if (removed < 0 || added < 0) {
-        // Not an edit the pane can follow: start again from what it shows.
-        m_folding = plimsworth::FoldedTextDocument::foldingOf(*document());
-    } else {
-        // Breaks put back by an undo come back marked: they are breaks, not line breaks.
-        m_folding.edit(position, removed, shownBetween(position, position + added),
-            plimsworth::FoldedTextDocument::partBreaksIn(*document(), position, added));
-    }
+    plimsworth::FoldedTextDocument::followEdit(m_folding, *document(), position, removed, added);
     m_length = m_folding.text().size();
     emit edited(m_folding.text());
 }

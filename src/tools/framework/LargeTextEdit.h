@@ -41,7 +41,6 @@ protected:
 
 private:
     void contentsDidChange(int position, int removed, int added);
-    QString shownBetween(int from, int to) const;
 
     IncrementalTextFill* m_fill;
     plimsworth::LongLineFolding m_folding;

@@ -334,6 +334,13 @@ TEST(AttributedTextView, ALongLineIsShownInPartsAndColouredCopiedAndTypedAsTheTe
     EXPECT_EQ(value.string, line.left(firstBreak) + QStringLiteral("Y") + line.mid(firstBreak));
     press(*view.textView(), QKeySequence::Undo);
     EXPECT_EQ(value.string, line);
+    // A line break typed there is the text's own, not a part's.
+    cursor.setPosition(firstBreak + 1);
+    view.textView()->setTextCursor(cursor);
+    QTest::keyClick(view.textView(), Qt::Key_Return);
+    EXPECT_EQ(value.string, line.left(firstBreak) + QStringLiteral("\n") + line.mid(firstBreak));
+    press(*view.textView(), QKeySequence::Undo);
+    EXPECT_EQ(value.string, line);
 
     // Typing past the run leaves the run on its characters.
     cursor.setPosition(3001); // the text's 3000th character: one break before it

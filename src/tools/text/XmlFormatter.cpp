@@ -47,21 +47,6 @@ TrimmedStart trimmedStart(const QString& text, qsizetype start)
     return skipped;
 }
 
-void writeStartElement(const QXmlStreamReader& reader, QXmlStreamWriter& writer)
-{
-    writer.writeStartElement(reader.qualifiedName().toString());
-    // Declarations are written as the attributes they are, so no prefix is renamed or added.
-    for (const QXmlStreamNamespaceDeclaration& declaration : reader.namespaceDeclarations()) {
-        const QString name = declaration.prefix().isEmpty()
-            ? QStringLiteral("xmlns")
-            : QStringLiteral("xmlns:") + declaration.prefix().toString();
-        writer.writeAttribute(name, declaration.namespaceUri().toString());
-    }
-    for (const QXmlStreamAttribute& attribute : reader.attributes()) {
-        writer.writeAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
-    }
-}
-
 } // namespace
 
 QString XmlFormatter::ParseError::description() const
@@ -80,16 +65,178 @@ struct Written {
     qint64 column = 0;
 };
 
+// Which elements hold text of their own: words (not only white space) or an entity reference
+// directly in them, indexed by the order of their start tags. Such an element's content is
+// written as it stands, on the lines it has. Nesting deeper than the limit is refused here, so
+// that no output is made for it.
+struct ContentScan {
+    std::vector<bool> mixed;
+    QString message;
+    qint64 line = 0;
+    qint64 column = 0;
+    bool ok() const { return message.isEmpty(); }
+};
+
+ContentScan scanContent(const QString& document)
+{
+    ContentScan scan;
+    QXmlStreamReader reader(document);
+    std::vector<size_t> open; // the open elements, by index in `mixed`
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (open.size() >= size_t(XmlFormatter::maximumDepth)) {
+                reader.raiseError(QStringLiteral("The XML text nests deeper than %1 levels, more than can be shown")
+                                      .arg(XmlFormatter::maximumDepth));
+                break;
+            }
+            open.push_back(scan.mixed.size());
+            scan.mixed.push_back(false);
+            break;
+        case QXmlStreamReader::EndElement:
+            open.pop_back();
+            break;
+        case QXmlStreamReader::Characters:
+            if (!open.empty() && !reader.isCDATA() && !reader.isWhitespace()) {
+                scan.mixed[open.back()] = true;
+            }
+            break;
+        case QXmlStreamReader::EntityReference:
+            if (!open.empty()) {
+                scan.mixed[open.back()] = true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    if (reader.hasError()) {
+        scan.message = reader.errorString();
+        scan.line = reader.lineNumber();
+        scan.column = reader.columnNumber();
+    }
+    return scan;
+}
+
+// Lays the document's tokens out: every element, CDATA section, comment and processing
+// instruction on a line of its own, indented two spaces per level, except inside an element
+// with text of its own, where everything is written as it stands.
+class LineWriter {
+public:
+    LineWriter(QString& output, const std::vector<bool>& mixed)
+        : m_output(output)
+        , m_writer(&output)
+        , m_mixed(mixed)
+    {
+    }
+
+    QXmlStreamWriter& writer() { return m_writer; }
+
+    // Before a token that takes a line of its own where the layout allows it.
+    void beginLine()
+    {
+        if (inText()) {
+            return;
+        }
+        if (!m_open.empty()) {
+            m_open.back().hasLines = true;
+        }
+        m_writer.writeCharacters(indentation(m_open.size()));
+    }
+
+    void startElement(const QXmlStreamReader& reader)
+    {
+        beginLine();
+        writeStartElement(reader);
+        const bool hasText = m_mixed[m_started++];
+        m_open.push_back({ inText() || hasText, false });
+    }
+
+    void endElement()
+    {
+        const Open element = m_open.back();
+        m_open.pop_back();
+        if (!element.inText && element.hasLines) {
+            m_writer.writeCharacters(indentation(m_open.size()));
+        }
+        m_writer.writeEndElement();
+    }
+
+    // Text is written only inside an element with text of its own; elsewhere it is white space
+    // between lines.
+    void characters(const QXmlStreamReader& reader)
+    {
+        if (reader.isCDATA()) {
+            beginLine();
+            m_writer.writeCDATA(reader.text().toString());
+        } else if (inText()) {
+            m_writer.writeCharacters(reader.text().toString());
+        }
+    }
+
+    // The output starts with the first token, not with a line break.
+    QString& finish()
+    {
+        if (m_output.startsWith(QLatin1Char('\n'))) {
+            m_output.remove(0, 1);
+        }
+        return m_output;
+    }
+
+private:
+    struct Open {
+        bool inText; // its content is written as it stands
+        bool hasLines; // a child took a line of its own
+    };
+
+    bool inText() const { return !m_open.empty() && m_open.back().inText; }
+
+    const QString& indentation(size_t depth)
+    {
+        while (m_indents.size() <= depth) {
+            m_indents.push_back(QLatin1Char('\n') + QString(qsizetype(2 * m_indents.size()), QLatin1Char(' ')));
+        }
+        return m_indents[depth];
+    }
+
+    void writeStartElement(const QXmlStreamReader& reader)
+    {
+        m_writer.writeStartElement(reader.qualifiedName().toString());
+        // Declarations are written as the attributes they are, so no prefix is renamed or added.
+        for (const QXmlStreamNamespaceDeclaration& declaration : reader.namespaceDeclarations()) {
+            const QString name = declaration.prefix().isEmpty()
+                ? QStringLiteral("xmlns")
+                : QStringLiteral("xmlns:") + declaration.prefix().toString();
+            m_writer.writeAttribute(name, declaration.namespaceUri().toString());
+        }
+        for (const QXmlStreamAttribute& attribute : reader.attributes()) {
+            m_writer.writeAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
+        }
+    }
+
+    QString& m_output;
+    QXmlStreamWriter m_writer;
+    const std::vector<bool>& m_mixed;
+    size_t m_started = 0;
+    std::vector<Open> m_open;
+    std::vector<QString> m_indents;
+};
+
 Written write(const QString& document, qsizetype outputLimit = XmlFormatter::maximumOutputSize)
 {
     Written written;
+    const ContentScan scan = scanContent(document);
+    if (!scan.ok()) {
+        written.message = scan.message;
+        written.line = scan.line;
+        written.column = scan.column;
+        return written;
+    }
     QString& output = written.text;
     output.reserve(document.size() + document.size() / 4);
     QXmlStreamReader reader(document);
-    QXmlStreamWriter writer(&output);
-    writer.setAutoFormatting(true);
-    writer.setAutoFormattingIndent(2);
-    int depth = 0;
+    LineWriter lines(output, scan.mixed);
+    QXmlStreamWriter& writer = lines.writer();
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartDocument:
@@ -100,36 +247,29 @@ Written write(const QString& document, qsizetype outputLimit = XmlFormatter::max
             }
             break;
         case QXmlStreamReader::DTD:
+            lines.beginLine();
             writer.writeDTD(reader.text().toString());
             break;
         case QXmlStreamReader::StartElement:
-            // Refused before the output grows with the square of the depth (indentation).
-            if (++depth > XmlFormatter::maximumDepth) {
-                reader.raiseError(QStringLiteral("The XML text nests deeper than %1 levels, more than can be shown")
-                                      .arg(XmlFormatter::maximumDepth));
-                break;
-            }
+            // Refused before the output grows past its limit (deep indentation repeated).
             if (output.size() > outputLimit) {
                 reader.raiseError(QStringLiteral("The XML text is too long to be shown beautified"));
                 break;
             }
-            writeStartElement(reader, writer);
+            lines.startElement(reader);
             break;
         case QXmlStreamReader::EndElement:
-            --depth;
-            writer.writeEndElement();
+            lines.endElement();
             break;
         case QXmlStreamReader::Characters:
-            if (reader.isCDATA()) {
-                writer.writeCDATA(reader.text().toString());
-            } else if (!reader.isWhitespace()) {
-                writer.writeCharacters(reader.text().toString());
-            }
+            lines.characters(reader);
             break;
         case QXmlStreamReader::Comment:
+            lines.beginLine();
             writer.writeComment(reader.text().toString());
             break;
         case QXmlStreamReader::ProcessingInstruction:
+            lines.beginLine();
             writer.writeProcessingInstruction(
                 reader.processingInstructionTarget().toString(), reader.processingInstructionData().toString());
             break;
@@ -147,18 +287,15 @@ Written write(const QString& document, qsizetype outputLimit = XmlFormatter::max
         output.clear();
         return written;
     }
-    // The writer starts every token after the first with a line break, the first one too.
-    if (output.startsWith(QLatin1Char('\n'))) {
-        output.remove(0, 1);
-    }
+    lines.finish();
     written.ok = true;
     return written;
 }
 
 // Where a long document can be cut: after its root element's start tag, between the root's
 // children, and at the root's end tag. Found by a light scan of the markup; nothing when the
-// document has text or CDATA directly in its root (that changes how the writer lays out the
-// root's children) or when the scan is unsure.
+// document has text directly in its root (the root's content is then kept as it stands), a CDATA
+// section there, or when the scan is unsure.
 struct RootLayout {
     qsizetype rootStartEnd = 0; // just after the root's start tag
     qsizetype rootEnd = 0; // where the root's end tag starts

@@ -10,12 +10,13 @@ namespace brindlet {
 // XML text laid out again, for the XML tool.
 //
 // beautify() parses the text (trimmed of white space and line breaks at both ends first) and
-// writes it back with every element on its own line, indented two spaces per level. It keeps the
-// XML declaration as written, the document type declaration, processing instructions, comments,
-// namespace declarations and attributes; CDATA sections stay CDATA sections. Text that is only
-// white space between elements is dropped; any other text is kept, and an element holding text
-// keeps its content on one line. Entities declared in the document's own DTD are written out
-// expanded.
+// writes it back with every element, CDATA section, comment and processing instruction on its
+// own line, indented two spaces per level. It keeps the XML declaration as written, the document
+// type declaration, namespace declarations and attributes; a CDATA section stays a CDATA section
+// with its content unchanged. Text that is only white space between those lines is dropped. An
+// element with text of its own (words beside or without child elements) keeps its whole content
+// as it stands, white space and line breaks included, with nothing added inside it. Entities
+// declared in the document's own DTD are written out expanded.
 //
 // minify() does not parse: it cuts the text at every newline character (LF, VT, FF, CR, NEL,
 // LS, PS), trims spaces and tabs at both ends of each piece and joins the pieces with nothing

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include <array>
+#include <cmath>
 
 namespace plimsworth {
 
@@ -74,6 +75,22 @@ std::pair<QPointF, QPointF> points(Direction direction)
         return { QPointF(0, 0.5), QPointF(1, 0.5) };
     }
     return {};
+}
+
+// QGradient keeps one colour per location: a stop given at the location of the one before it
+// replaces that one. Such a stop is moved just after it instead, by the smallest step a double
+// allows, so both colours are painted: the first one up to the location, the second from there on.
+QGradientStops paintedStops(const QList<std::pair<double, Color>>& stops)
+{
+    QGradientStops painted;
+    painted.reserve(stops.size());
+    for (const auto& [location, color] : stops) {
+        const double at = !painted.isEmpty() && location <= painted.last().first
+            ? std::nextafter(painted.last().first, 1.0)
+            : location;
+        painted.append({ at, color.toQColor() });
+    }
+    return painted;
 }
 
 const QString invalidKeyCount = QStringLiteral("Invalid number of keys found, expected one.");
@@ -154,9 +171,7 @@ QLinearGradient WebGradient::gradient() const
 {
     QLinearGradient linear(startPoint(), endPoint());
     linear.setCoordinateMode(QGradient::ObjectBoundingMode);
-    for (const auto& [location, color] : stops()) {
-        linear.setColorAt(location, color.toQColor());
-    }
+    linear.setStops(paintedStops(stops()));
     return linear;
 }
 

@@ -77,8 +77,9 @@ public:
     // Colour i at location i (as many as the shorter list), or the colours spaced evenly from
     // start to end. Two stops at one location are both kept.
     QList<std::pair<double, Color>> stops() const;
-    // The gradient to paint, in object-bounding coordinates. QGradient keeps one colour per
-    // location (the last one given), which draws the same as both stops.
+    // The gradient to paint, in object-bounding coordinates, with every stop of stops(): of two
+    // stops at one location the second sits just after the first, since QGradient keeps only one
+    // colour per location.
     QLinearGradient gradient() const;
 
     bool operator==(const WebGradient&) const = default;

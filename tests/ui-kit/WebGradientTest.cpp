@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
 #include <QSet>
 
 using namespace plimsworth;
@@ -71,6 +73,35 @@ TEST(WebGradient, StopsAndDirections)
     EXPECT_EQ(stops[0].second.hexString(true), QStringLiteral("FF8177FF"));
     EXPECT_EQ(stops[1].second.hexString(true), QStringLiteral("FF867AFF"));
     EXPECT_EQ(WebGradient(WebGradient::warmFlame).stops()[1].second.id(), QStringLiteral("FAD0C4"));
+}
+
+// What is painted: every stop of stops() is in the gradient handed to the painter, in order, and
+// of Young Passion's two stops at 0 the first colours the left edge and the second what follows.
+TEST(WebGradient, TheDrawnGradientKeepsEveryStop)
+{
+    for (const WebGradient gradient : WebGradient::allCases()) {
+        SCOPED_TRACE(gradient.caseName().toStdString());
+        const auto stops = gradient.stops();
+        const QGradientStops drawn = gradient.gradient().stops();
+        ASSERT_EQ(drawn.size(), stops.size());
+        for (qsizetype i = 0; i < stops.size(); ++i) {
+            EXPECT_EQ(drawn[i].second, stops[i].second.toQColor()) << i;
+            // A stop sharing its location with the one before sits just after it.
+            EXPECT_NEAR(drawn[i].first, stops[i].first, 1e-12) << i;
+            if (i > 0) {
+                EXPECT_GT(drawn[i].first, drawn[i - 1].first) << i;
+            }
+        }
+    }
+
+    // Left to right over 1024 pixels, as many as the painter's gradient colour table has entries,
+    // so the leftmost pixel shows the colour at 0 itself.
+    QImage image(1024, 1, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), QBrush(WebGradient(WebGradient::youngPassion).gradient()));
+    painter.end();
+    EXPECT_EQ(QColor(image.pixel(0, 0)).name(), QStringLiteral("#ff8177"));
+    EXPECT_EQ(QColor(image.pixel(1, 0)).name(), QStringLiteral("#ff867a"));
 }
 
 TEST(WebGradient, JsonForm)

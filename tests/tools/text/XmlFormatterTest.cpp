@@ -36,6 +36,8 @@ TEST(XmlFormatterTest, BeautifyPutsEachElementOnItsOwnIndentedLine)
             "<r><p>one <b><c/></b> <i>two</i>\n three</p><d><e/></d></r>",
             "<r>\n  <p>one <b><c/></b> <i>two</i>\n three</p>\n  <d>\n    <e/>\n  </d>\n</r>" },
         { "text after the children makes the element mixed too", "<p><b/><i/>end</p>", "<p><b/><i/>end</p>" },
+        { "comments and processing instructions beside text stay in the text", "<a><!--c--><?pi?>x</a>",
+            "<a><!--c--><?pi?>x</a>" },
         { "a blank between elements is not text", "<p><b>a</b> <i>b</i></p>", "<p>\n  <b>a</b>\n  <i>b</i>\n</p>" },
         { "declaration kept as written, blank lines before it trimmed",
             "\n\n  <?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?><a/>  \n",

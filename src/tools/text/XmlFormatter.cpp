@@ -65,21 +65,26 @@ struct Written {
     qint64 column = 0;
 };
 
+// Where the reader stopped, when it stopped on an error: the document is not written.
+bool failed(const QXmlStreamReader& reader, Written& written)
+{
+    if (!reader.hasError()) {
+        return false;
+    }
+    written.message = reader.errorString();
+    written.line = reader.lineNumber();
+    written.column = reader.columnNumber();
+    written.text.clear();
+    return true;
+}
+
 // Which elements hold text of their own: words (not only white space) or an entity reference
 // directly in them, indexed by the order of their start tags. Such an element's content is
 // written as it stands, on the lines it has. Nesting deeper than the limit is refused here, so
 // that no output is made for it.
-struct ContentScan {
-    std::vector<bool> mixed;
-    QString message;
-    qint64 line = 0;
-    qint64 column = 0;
-    bool ok() const { return message.isEmpty(); }
-};
-
-ContentScan scanContent(const QString& document)
+std::optional<std::vector<bool>> elementsWithText(const QString& document, Written& written)
 {
-    ContentScan scan;
+    std::vector<bool> mixed;
     QXmlStreamReader reader(document);
     std::vector<size_t> open; // the open elements, by index in `mixed`
     while (!reader.atEnd()) {
@@ -90,32 +95,30 @@ ContentScan scanContent(const QString& document)
                                       .arg(XmlFormatter::maximumDepth));
                 break;
             }
-            open.push_back(scan.mixed.size());
-            scan.mixed.push_back(false);
+            open.push_back(mixed.size());
+            mixed.push_back(false);
             break;
         case QXmlStreamReader::EndElement:
             open.pop_back();
             break;
         case QXmlStreamReader::Characters:
             if (!open.empty() && !reader.isCDATA() && !reader.isWhitespace()) {
-                scan.mixed[open.back()] = true;
+                mixed[open.back()] = true;
             }
             break;
         case QXmlStreamReader::EntityReference:
             if (!open.empty()) {
-                scan.mixed[open.back()] = true;
+                mixed[open.back()] = true;
             }
             break;
         default:
             break;
         }
     }
-    if (reader.hasError()) {
-        scan.message = reader.errorString();
-        scan.line = reader.lineNumber();
-        scan.column = reader.columnNumber();
+    if (failed(reader, written)) {
+        return std::nullopt;
     }
-    return scan;
+    return mixed;
 }
 
 // Lays the document's tokens out: every element, CDATA section, comment and processing
@@ -225,17 +228,14 @@ private:
 Written write(const QString& document, qsizetype outputLimit = XmlFormatter::maximumOutputSize)
 {
     Written written;
-    const ContentScan scan = scanContent(document);
-    if (!scan.ok()) {
-        written.message = scan.message;
-        written.line = scan.line;
-        written.column = scan.column;
+    const std::optional<std::vector<bool>> mixed = elementsWithText(document, written);
+    if (!mixed) {
         return written;
     }
     QString& output = written.text;
     output.reserve(document.size() + document.size() / 4);
     QXmlStreamReader reader(document);
-    LineWriter lines(output, scan.mixed);
+    LineWriter lines(output, *mixed);
     QXmlStreamWriter& writer = lines.writer();
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
@@ -280,11 +280,7 @@ Written write(const QString& document, qsizetype outputLimit = XmlFormatter::max
             break;
         }
     }
-    if (reader.hasError()) {
-        written.message = reader.errorString();
-        written.line = reader.lineNumber();
-        written.column = reader.columnNumber();
-        output.clear();
+    if (failed(reader, written)) {
         return written;
     }
     lines.finish();

@@ -3,6 +3,7 @@
 #include "library/SnippetTitleColor.h"
 #include "quick-insert/QuickInsertPlaceholderView.h"
 #include "quick-insert/QuickInsertService.h"
+#include "ui-kit/Appearance.h"
 #include "ui-kit/Color.h"
 #include "ui-kit/Image.h"
 #include "ui-kit/PlainText.h"
@@ -125,6 +126,11 @@ QuickInsertSnippetFragmentView::QuickInsertSnippetFragmentView(QuickInsertServic
     connect(&m_service, &QuickInsertService::placeholderInfoChanged, this,
         &QuickInsertSnippetFragmentView::showPlaceholders);
     connect(&m_service, &QuickInsertService::copied, this, &QuickInsertSnippetFragmentView::showCopied);
+    // The title and the tabs carry colours of their own: drawn again in the new appearance.
+    connect(&plimsworth::Appearance::shared(), &plimsworth::Appearance::changed, this, [this] {
+        paintTitle();
+        showTab();
+    });
 
     showTab();
     // A sheet over the result list: rounded, outlined, with its toasts on top.
@@ -207,12 +213,18 @@ void QuickInsertSnippetFragmentView::present(const plimsworth::ObjectRef<Snippet
 {
     m_snippet = snippet;
     m_title->setText(snippet ? snippet->displayTitle() : QStringLiteral("Untitled"));
-    QPalette palette = m_title->palette();
-    if (snippet)
-        palette.setColor(QPalette::WindowText, SnippetTitleColor::shown(*snippet).toQColor());
-    m_title->setPalette(palette);
+    paintTitle();
     m_appearedAt = QDateTime::currentDateTime();
     m_service.presentPlaceholders(m_snippet, m_appearedAt);
+}
+
+void QuickInsertSnippetFragmentView::paintTitle()
+{
+    const plimsworth::Color& color
+        = m_snippet ? SnippetTitleColor::shown(*m_snippet) : plimsworth::Color::secondaryLabel();
+    QPalette palette = m_title->palette();
+    palette.setColor(QPalette::WindowText, color.toQColor());
+    m_title->setPalette(palette);
 }
 
 void QuickInsertSnippetFragmentView::loadPlaceholders()

@@ -4,6 +4,7 @@
 #include "app/MenuBarView.h"
 #include "quick-insert/MenuBarViewModel.h"
 
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace brindlet {
@@ -25,6 +26,11 @@ QuickNoteWindow::QuickNoteWindow(MenuBarService& service, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
+    // Esc and Ctrl+W close it from anywhere in it, the text's editor included.
+    for (const QKeySequence& key : { QKeySequence(QKeySequence::Close), QKeySequence(Qt::Key_Escape) }) {
+        auto* close = new QShortcut(key, this);
+        connect(close, &QShortcut::activated, this, &QWidget::close);
+    }
     connect(&service, &MenuBarService::pinsChanged, this, &QuickNoteWindow::applyPins);
     applyPins(service.pins());
 }

@@ -3,8 +3,8 @@
 #include "app/MenuBarService.h"
 #include "app/MenuBarView.h"
 #include "quick-insert/MenuBarViewModel.h"
+#include "ui-kit/WindowCloseKeys.h"
 
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace brindlet {
@@ -26,11 +26,7 @@ QuickNoteWindow::QuickNoteWindow(MenuBarService& service, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
-    // Esc and Ctrl+W close it from anywhere in it, the text's editor included.
-    for (const QKeySequence& key : { QKeySequence(QKeySequence::Close), QKeySequence(Qt::Key_Escape) }) {
-        auto* close = new QShortcut(key, this);
-        connect(close, &QShortcut::activated, this, &QWidget::close);
-    }
+    plimsworth::WindowCloseKeys::install(this); // from the title and the text's editor alike
     connect(&service, &MenuBarService::pinsChanged, this, &QuickNoteWindow::applyPins);
     applyPins(service.pins());
 }

@@ -11,6 +11,7 @@
 #include "store/Database.h"
 #include "ui-kit/SymbolIcons.h"
 #include "ui-kit/TextLabel.h"
+#include "ui-kit/WindowCloseKeys.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -151,11 +152,8 @@ void SettingsView::makeWindow(SettingsView& view)
         frame.moveCenter(screen->availableGeometry().center());
         view.move(frame.topLeft());
     }
-    // Ctrl+W and Esc close it; a shortcut being recorded takes Esc for itself first.
-    for (const QKeySequence& key : { QKeySequence(QKeySequence::Close), QKeySequence(Qt::Key_Escape) }) {
-        auto* close = new QShortcut(key, &view);
-        QObject::connect(close, &QShortcut::activated, &view, &QWidget::close);
-    }
+    // A shortcut being recorded takes Esc for itself first.
+    plimsworth::WindowCloseKeys::install(&view);
 }
 
 QWidget* SettingsView::settingsWindow()

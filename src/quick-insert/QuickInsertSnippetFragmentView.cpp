@@ -26,13 +26,22 @@
 namespace brindlet {
 
 namespace {
+QString tabStyle(const QColor& text)
+{
+    return QStringLiteral("QPushButton { border: none; padding: 2px 0; color: rgba(%1, %2, %3, %4); }")
+        .arg(text.red())
+        .arg(text.green())
+        .arg(text.blue())
+        .arg(text.alpha());
+}
+
 QPushButton* tabButton(const QString& title, QWidget* parent)
 {
     auto* button = new QPushButton(title, parent);
     button->setFlat(true);
     button->setAutoDefault(true); // Return presses it as Space does
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 2px 0; }"));
+    button->setStyleSheet(tabStyle(plimsworth::Color::secondaryLabel().toQColor()));
     // Wide enough for the title in the heavier weight of the chosen tab, so choosing a tab
     // neither clips its title nor moves the other.
     QFont chosen = button->font();
@@ -264,10 +273,10 @@ void QuickInsertSnippetFragmentView::showTab()
         QFont font = button->font();
         font.setWeight(current ? QFont::DemiBold : QFont::Normal);
         button->setFont(font);
-        QPalette palette = button->palette();
-        palette.setColor(QPalette::ButtonText,
-            (current ? plimsworth::Color::label() : plimsworth::Color::secondaryLabel()).toQColor());
-        button->setPalette(palette);
+        // In the style sheet, not the palette: polishing a styled button (on showing, on a change
+        // of appearance) gives it the application's palette again.
+        const QColor text = (current ? plimsworth::Color::label() : plimsworth::Color::secondaryLabel()).toQColor();
+        button->setStyleSheet(tabStyle(text));
     }
 }
 

@@ -458,7 +458,7 @@ TEST_F(PanelFixture, TheSheetTitleAndTabsFollowTheAppearanceWhileShown)
             Appearance::shared().setForced(dark ? Appearance::Scheme::dark : Appearance::Scheme::light);
             EXPECT_EQ(sheet->titleLabel()->palette().color(QPalette::WindowText), test.title.toQColor(dark))
                 << "row " << test.row << (dark ? " dark" : " light");
-            EXPECT_EQ(chosenTab->palette().color(QPalette::ButtonText), Color::label().toQColor(dark))
+            EXPECT_EQ(chosenTab->palette().color(QPalette::ButtonText).rgba(), Color::label().toQColor(dark).rgba())
                 << "row " << test.row << (dark ? " dark" : " light");
         }
         service.setSelected(nullptr); // back to the list

@@ -3,6 +3,7 @@
 #include "app/MenuBarService.h"
 #include "app/MenuBarView.h"
 #include "quick-insert/MenuBarViewModel.h"
+#include "ui-kit/WindowCloseKeys.h"
 
 #include <QVBoxLayout>
 
@@ -25,6 +26,7 @@ QuickNoteWindow::QuickNoteWindow(MenuBarService& service, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
+    plimsworth::WindowCloseKeys::install(this); // from the title and the text's editor alike
     connect(&service, &MenuBarService::pinsChanged, this, &QuickNoteWindow::applyPins);
     applyPins(service.pins());
 }

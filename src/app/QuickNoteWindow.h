@@ -10,8 +10,8 @@ class MenuBarView;
 class MenuBarViewModel;
 
 // The tray popover's content in a small window of its own, for desktops without a tray (the File
-// menu's "Quick Note…" opens it). Closing only hides it: the note stays for the next opening, as
-// the popover's does. Pinned, it stays above other windows.
+// menu's "Quick Note…" opens it). Closing (Esc and Ctrl+W too) only hides it: the note stays for
+// the next opening, as the popover's does. Pinned, it stays above other windows.
 class QuickNoteWindow : public QWidget {
     Q_OBJECT
 public:

@@ -3,6 +3,7 @@
 #include "editing/InsertPlaceholderView.h"
 #include "editing/Popover.h"
 #include "editing/SnippetFragmentViewModel.h"
+#include "library/SaveAsService.h"
 #include "library/ShareButton.h"
 #include "ui-kit/Appearance.h"
 #include "ui-kit/Color.h"
@@ -78,9 +79,12 @@ SnippetTopBarModifier::SnippetTopBarModifier(
         auto content
             = [self] { return self && self->m_snippet ? SnippetFragmentViewModel::body(*self->m_snippet) : QString(); };
         m_share = new ShareButton(content, this);
-        if (m_share != nullptr) {
-            layout->addWidget(m_share);
-        }
+        // Saved to a file, the text is offered under the snippet's name, as "Save As" offers it.
+        m_share->setFileName([self] {
+            return self && self->m_snippet ? SaveAsService::suggestedName(*self->m_snippet)
+                                           : SharingService::untitledFileName();
+        });
+        layout->addWidget(m_share);
     }
     layout->addWidget(m_info);
     layout->addWidget(m_copy);

@@ -15,6 +15,7 @@ class QToolButton;
 namespace brindlet {
 
 class InsertPlaceholderView;
+class ShareButton;
 
 class SnippetFragmentViewModel;
 
@@ -37,7 +38,7 @@ public:
     QToolButton* infoButton() const { return m_info; }
     QToolButton* copyButton() const { return m_copy; }
     QToolButton* actionsButton() const { return m_actions; }
-    QWidget* shareButton() const { return m_share; }
+    ShareButton* shareButton() const { return m_share; }
     QMenu* actionsMenu() const { return m_menu; }
     Popover* placeholderPopover() const { return m_popover; }
     InsertPlaceholderView* insertPlaceholderView() const;
@@ -55,7 +56,7 @@ private:
     QLineEdit* m_title = nullptr;
     QToolButton* m_markdown = nullptr;
     QToolButton* m_placeholder = nullptr;
-    QWidget* m_share = nullptr;
+    ShareButton* m_share = nullptr;
     QToolButton* m_info = nullptr;
     QToolButton* m_copy = nullptr;
     QToolButton* m_actions = nullptr;

@@ -99,10 +99,23 @@ QString SaveAsService::suggestedName(const Snippet& snippet)
     while (extension.startsWith(QLatin1Char('.'))) {
         extension.remove(0, 1);
     }
-    QString name = headerTitle(snippet) + QLatin1Char('.') + extension;
-    name.replace(QLatin1Char('/'), QLatin1Char('-'));
-    name.replace(QChar(0), QLatin1Char('-'));
-    return name;
+    return fileName(headerTitle(snippet), extension);
+}
+
+QString SaveAsService::fileName(const QString& title, const QString& extension)
+{
+    const QString suffix = QLatin1Char('.') + extension;
+    QString name;
+    for (const QChar character : title) {
+        // No folder separators and nothing invisible (line breaks, tabs, NUL) in a file name.
+        const bool unsafe = character == QLatin1Char('/') || character.category() == QChar::Other_Control;
+        name += unsafe ? QLatin1Char('-') : character;
+    }
+    // Within the longest name a Linux file system takes, cut between whole characters.
+    while (!name.isEmpty() && (name + suffix).toUtf8().size() > maxFileNameBytes) {
+        name.chop(name.size() >= 2 && name.at(name.size() - 1).isLowSurrogate() ? 2 : 1);
+    }
+    return name + suffix;
 }
 
 bool SaveAsService::write(const QString& text, const QString& path, QString* error)

@@ -26,9 +26,13 @@ public:
 
     // The exported text: "/*", "---", the header lines, "---", "*/", an empty line, the body.
     static QString exportText(const Snippet& snippet);
-    // The title of the header (or "Untitled" when absent), "." and the language's extension, with
-    // "/" and NUL replaced by "-".
+    // The title of the header (or "Untitled" when absent), "." and the language's extension, made
+    // a file name by fileName().
     static QString suggestedName(const Snippet& snippet);
+    // `title`, "." and `extension` as one file name: "/" and control characters (NUL, line breaks,
+    // tabs) become "-", and a title too long for a file name is cut to fit maxFileNameBytes.
+    static QString fileName(const QString& title, const QString& extension);
+    static constexpr qsizetype maxFileNameBytes = 255;
     // Writes `text` as UTF-8 to `path` through a temporary file renamed into place.
     static bool write(const QString& text, const QString& path, QString* error = nullptr);
 

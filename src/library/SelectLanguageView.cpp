@@ -125,6 +125,7 @@ SelectLanguageView::SelectLanguageView(
     layout->addWidget(m_list, 1);
 
     connect(m_search, &QLineEdit::textChanged, this, [this] { rebuild(); });
+    connect(m_search, &QLineEdit::returnPressed, this, &SelectLanguageView::chooseOnlyMatch);
     connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         if (auto chosen = Language::fromRawValue(item->data(kRawValueRole).toString())) {
             choose(*chosen, true);
@@ -210,6 +211,16 @@ void SelectLanguageView::showEvent(QShowEvent* event)
     // Rows have their places only once the list is laid out.
     if (QListWidgetItem* current = m_list->currentItem()) {
         m_list->scrollToItem(current, QAbstractItemView::PositionAtCenter);
+    }
+}
+
+void SelectLanguageView::chooseOnlyMatch()
+{
+    if (m_list->count() != 1) {
+        return;
+    }
+    if (auto only = Language::fromRawValue(m_list->item(0)->data(kRawValueRole).toString())) {
+        choose(*only, true);
     }
 }
 

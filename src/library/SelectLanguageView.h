@@ -21,8 +21,9 @@ namespace brindlet {
 //
 // Clicking a row writes its language into the binding and then calls `dismiss` (close the
 // popup, pop the page, ...). Moving the selection with the keyboard writes the language without
-// closing; Return on a row chooses it and closes. An absent language is never written. The
-// search text starts empty with every new view.
+// closing; Return on a row chooses it and closes, and so does Return in the search field when
+// the search leaves a single language. An absent language is never written. The search text
+// starts empty with every new view.
 //
 //     auto* popup = new QFrame(anchor, Qt::Popup);
 //     auto* picker = new SelectLanguageView(languageBinding, [popup] { popup->close(); }, popup);
@@ -49,6 +50,7 @@ protected:
 
 private:
     void rebuild();
+    void chooseOnlyMatch();
     void choose(Language language, bool thenDismiss);
 
     plimsworth::Binding<std::optional<Language>> m_language;

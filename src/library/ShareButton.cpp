@@ -24,8 +24,10 @@ ShareButton::ShareButton(std::function<QString()> onContent, QWidget* parent)
     auto* menu = new QMenu(this);
     for (const SharingService& service : sharingServices()) {
         QAction* action = menu->addAction(plimsworth::SymbolIcons::icon(service.symbol()), service.title());
-        connect(action, &QAction::triggered, this,
-            [this, service] { service.perform(m_onContent ? m_onContent() : QString()); });
+        connect(action, &QAction::triggered, this, [this, service] {
+            service.perform(m_onContent ? m_onContent() : QString(),
+                m_onFileName ? m_onFileName() : SharingService::untitledFileName());
+        });
     }
     setMenu(menu);
 }

@@ -19,11 +19,15 @@ class ShareButton : public QToolButton {
 public:
     explicit ShareButton(std::function<QString()> onContent, QWidget* parent = nullptr);
 
+    // The file name "Save to File…" offers, asked for when it is chosen; "Untitled.txt" unless set.
+    void setFileName(std::function<QString()> onFileName) { m_onFileName = std::move(onFileName); }
+
     // The services every share menu lists, asked for once per process.
     static const QList<SharingService>& sharingServices() { return SharingService::all(); }
 
 private:
     std::function<QString()> m_onContent;
+    std::function<QString()> m_onFileName;
 };
 
 } // namespace brindlet

@@ -56,7 +56,7 @@ QString SharingService::symbol() const
     return {};
 }
 
-bool SharingService::perform(const QString& text) const
+bool SharingService::perform(const QString& text, const QString& fileName) const
 {
     switch (m_kind) {
     case Kind::copy: {
@@ -66,7 +66,7 @@ bool SharingService::perform(const QString& text) const
         return true;
     }
     case Kind::saveToFile:
-        SaveAsService::shared().showSavePanel(QStringLiteral("Untitled.txt"), text);
+        SaveAsService::shared().showSavePanel(fileName, text);
         return true;
     case Kind::email:
         return openUrl(mailtoUrl(text));

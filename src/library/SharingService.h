@@ -29,9 +29,11 @@ public:
     QString title() const;
     // The symbol name shown beside the title.
     QString symbol() const;
-    // Hands `text` to the service. Returns false when the desktop refused to open the address
-    // or the temporary file could not be written.
-    bool perform(const QString& text) const;
+    // Hands `text` to the service; "Save to File…" offers `fileName` in its panel. Returns false
+    // when the desktop refused to open the address or the temporary file could not be written.
+    bool perform(const QString& text, const QString& fileName = untitledFileName()) const;
+    // The name "Save to File…" offers for a text of no snippet: "Untitled.txt".
+    static QString untitledFileName() { return QStringLiteral("Untitled.txt"); }
 
     // "mailto:?body=" and the text, percent-encoded.
     static QUrl mailtoUrl(const QString& text);

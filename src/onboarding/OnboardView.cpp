@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QShortcut>
 
 #include <algorithm>
 
@@ -25,6 +26,9 @@ using Spacing = plimsworth::Metrics::Spacing;
 namespace {
 constexpr int symbolSize = 18;
 constexpr int symbolPadding = 8;
+// Room around the circle for the focus ring: a gap, then the ring.
+constexpr int focusRingMargin = 4;
+constexpr double focusRingWidth = 2;
 } // namespace
 
 OnboardButton::OnboardButton(QWidget* parent)
@@ -52,7 +56,7 @@ void OnboardButton::setColors(const Color& symbolColor, const Color& circleColor
 
 QSize OnboardButton::sizeHint() const
 {
-    const int side = symbolSize + 2 * symbolPadding;
+    const int side = symbolSize + 2 * symbolPadding + 2 * focusRingMargin;
     return { side, side };
 }
 
@@ -66,8 +70,16 @@ void OnboardButton::paintEvent(QPaintEvent*)
         painter.scale(0.9, 0.9);
         painter.translate(-bounds.center());
     }
-    const double side = std::min(bounds.width(), bounds.height());
+    const double side = std::min(bounds.width(), bounds.height()) - 2 * focusRingMargin;
     const QRectF circle(bounds.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
+    if (hasFocus()) {
+        const double inset = focusRingWidth / 2;
+        const QRectF ring = circle.adjusted(
+            -focusRingMargin + inset, -focusRingMargin + inset, focusRingMargin - inset, focusRingMargin - inset);
+        painter.setPen(QPen(Color::accentColor().toQColor(), focusRingWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(ring);
+    }
     painter.setPen(Qt::NoPen);
     painter.setBrush(m_circleColor ? m_circleColor() : Color::accentColor().toQColor());
     painter.drawEllipse(circle);
@@ -124,7 +136,35 @@ OnboardView::OnboardView(QWidget* parent)
 
     QObject::connect(m_previous, &QAbstractButton::clicked, this, [this] { setPageIndex(m_pageIndex - 1); });
     QObject::connect(m_next, &QAbstractButton::clicked, this, [this] { nextPressed(); });
+    installKeys();
     sync();
+}
+
+void OnboardView::installKeys()
+{
+    const auto onKey = [this](QKeySequence key, auto action) {
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        shortcut->setAutoRepeat(false);
+        QObject::connect(shortcut, &QShortcut::activated, this, action);
+    };
+    // Return presses the button that has the keyboard, else the next button.
+    for (const int key : { Qt::Key_Return, Qt::Key_Enter }) {
+        onKey(QKeySequence(key), [this] { (m_previous->hasFocus() ? m_previous : m_next)->click(); });
+    }
+    // The arrows page without finishing; Esc closes the window as its close button does.
+    onKey(QKeySequence(Qt::Key_Left), [this] { setPageIndex(m_pageIndex - 1); });
+    onKey(QKeySequence(Qt::Key_Right), [this] { setPageIndex(m_pageIndex + 1); });
+    onKey(QKeySequence(Qt::Key_Escape), [this] { window()->close(); });
+}
+
+void OnboardView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The keyboard starts on the next button, its focus ring showing where Return and Space go.
+    if (QWidget* focused = window()->focusWidget(); focused == nullptr || !focused->isVisible()) {
+        m_next->setFocus(Qt::TabFocusReason);
+    }
 }
 
 QWidget* OnboardView::page(int index) const

@@ -15,7 +15,8 @@ namespace brindlet {
 
 class PageControl;
 
-// A round button that draws one symbol on a filled circle, shrinking to 0.9 while pressed.
+// A round button that draws one symbol on a filled circle, shrinking to 0.9 while pressed, with a
+// ring around the circle while it has the keyboard.
 class OnboardButton : public QAbstractButton {
 public:
     explicit OnboardButton(QWidget* parent = nullptr);
@@ -38,6 +39,8 @@ private:
 // The first-run onboarding: the intro page, then one page per Config::onboard.pages entry, with
 // a previous button, a next button (a paper plane on the last page, which finishes) and a page
 // control. Finishing closes the window the view is shown in and calls Config::onboard.didOnboard.
+// Keys: Return presses the focused button (the next one when shown), Left and Right page, Esc
+// closes the window without finishing.
 class OnboardView : public QWidget {
 public:
     // The next button: an arrow, or a paper plane on the last page; white on the accent colour.
@@ -75,8 +78,10 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void installKeys();
     void nextPressed();
     void finish();
     void sync();

@@ -3,6 +3,7 @@
 #include "library/SnippetTitleColor.h"
 #include "quick-insert/QuickInsertPlaceholderView.h"
 #include "quick-insert/QuickInsertService.h"
+#include "ui-kit/Appearance.h"
 #include "ui-kit/Color.h"
 #include "ui-kit/Image.h"
 #include "ui-kit/PlainText.h"
@@ -25,13 +26,22 @@
 namespace brindlet {
 
 namespace {
+QString tabStyle(const QColor& text)
+{
+    return QStringLiteral("QPushButton { border: none; padding: 2px 0; color: rgba(%1, %2, %3, %4); }")
+        .arg(text.red())
+        .arg(text.green())
+        .arg(text.blue())
+        .arg(text.alpha());
+}
+
 QPushButton* tabButton(const QString& title, QWidget* parent)
 {
     auto* button = new QPushButton(title, parent);
     button->setFlat(true);
     button->setAutoDefault(true); // Return presses it as Space does
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 2px 0; }"));
+    button->setStyleSheet(tabStyle(plimsworth::Color::secondaryLabel().toQColor()));
     // Wide enough for the title in the heavier weight of the chosen tab, so choosing a tab
     // neither clips its title nor moves the other.
     QFont chosen = button->font();
@@ -125,6 +135,11 @@ QuickInsertSnippetFragmentView::QuickInsertSnippetFragmentView(QuickInsertServic
     connect(&m_service, &QuickInsertService::placeholderInfoChanged, this,
         &QuickInsertSnippetFragmentView::showPlaceholders);
     connect(&m_service, &QuickInsertService::copied, this, &QuickInsertSnippetFragmentView::showCopied);
+    // The title and the tabs carry colours of their own: drawn again in the new appearance.
+    connect(&plimsworth::Appearance::shared(), &plimsworth::Appearance::changed, this, [this] {
+        paintTitle();
+        showTab();
+    });
 
     showTab();
     // A sheet over the result list: rounded, outlined, with its toasts on top.
@@ -207,12 +222,18 @@ void QuickInsertSnippetFragmentView::present(const plimsworth::ObjectRef<Snippet
 {
     m_snippet = snippet;
     m_title->setText(snippet ? snippet->displayTitle() : QStringLiteral("Untitled"));
-    QPalette palette = m_title->palette();
-    if (snippet)
-        palette.setColor(QPalette::WindowText, SnippetTitleColor::shown(*snippet).toQColor());
-    m_title->setPalette(palette);
+    paintTitle();
     m_appearedAt = QDateTime::currentDateTime();
     m_service.presentPlaceholders(m_snippet, m_appearedAt);
+}
+
+void QuickInsertSnippetFragmentView::paintTitle()
+{
+    const plimsworth::Color& color
+        = m_snippet ? SnippetTitleColor::shown(*m_snippet) : plimsworth::Color::secondaryLabel();
+    QPalette palette = m_title->palette();
+    palette.setColor(QPalette::WindowText, color.toQColor());
+    m_title->setPalette(palette);
 }
 
 void QuickInsertSnippetFragmentView::loadPlaceholders()
@@ -252,10 +273,10 @@ void QuickInsertSnippetFragmentView::showTab()
         QFont font = button->font();
         font.setWeight(current ? QFont::DemiBold : QFont::Normal);
         button->setFont(font);
-        QPalette palette = button->palette();
-        palette.setColor(QPalette::ButtonText,
-            (current ? plimsworth::Color::label() : plimsworth::Color::secondaryLabel()).toQColor());
-        button->setPalette(palette);
+        // In the style sheet, not the palette: polishing a styled button (on showing, on a change
+        // of appearance) gives it the application's palette again.
+        const QColor text = (current ? plimsworth::Color::label() : plimsworth::Color::secondaryLabel()).toQColor();
+        button->setStyleSheet(tabStyle(text));
     }
 }
 

@@ -43,6 +43,7 @@ public:
     void loadPlaceholders();
 
     QPushButton* copyButton() const { return m_copy; }
+    QLabel* titleLabel() const { return m_title; }
     plimsworth::Toaster& toaster() { return m_toaster; }
 
 protected:
@@ -50,6 +51,8 @@ protected:
 
 private:
     void showTab();
+    // Gives the title the colour of the snippet's title in the appearance of the moment.
+    void paintTitle();
     // Shows the service's highlighted text and one row per mark.
     void showPlaceholders();
     // Dismisses the sheet: clears the picked snippet, which shows the list again.

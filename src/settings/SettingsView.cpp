@@ -11,6 +11,7 @@
 #include "store/Database.h"
 #include "ui-kit/SymbolIcons.h"
 #include "ui-kit/TextLabel.h"
+#include "ui-kit/WindowCloseKeys.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -127,18 +128,9 @@ void SettingsView::showWindow()
 {
     QPointer<QWidget>& window = windowStorage();
     if (window == nullptr) {
-        window = new SettingsView;
-        window->setWindowFlag(Qt::Window);
-        window->setWindowTitle(QStringLiteral("Settings"));
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        window->resize(400, 600);
-        if (QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect frame = window->frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            window->move(frame.topLeft());
-        }
-        auto* close = new QShortcut(QKeySequence::Close, window);
-        QObject::connect(close, &QShortcut::activated, window, &QWidget::close);
+        auto* view = new SettingsView;
+        makeWindow(*view);
+        window = view;
     }
     if (window->isMinimized()) {
         window->showNormal();
@@ -147,6 +139,21 @@ void SettingsView::showWindow()
     }
     window->raise();
     window->activateWindow();
+}
+
+void SettingsView::makeWindow(SettingsView& view)
+{
+    view.setWindowFlag(Qt::Window);
+    view.setWindowTitle(QStringLiteral("Settings"));
+    view.setAttribute(Qt::WA_DeleteOnClose);
+    view.resize(400, 600);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = view.frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        view.move(frame.topLeft());
+    }
+    // A shortcut being recorded takes Esc for itself first.
+    plimsworth::WindowCloseKeys::install(&view);
 }
 
 QWidget* SettingsView::settingsWindow()

@@ -15,7 +15,7 @@ class Store;
 // The settings: five tabs, each a button with its symbol over its title, over the page of the
 // tab chosen: "General", "Text Editing", "Sync", "Shortcuts", "Backup". Never wider than 400 nor
 // lower than 300. Ctrl+Tab and Ctrl+Shift+Tab (or Ctrl+PgDown and Ctrl+PgUp) move between tabs;
-// Ctrl+W closes the window.
+// Ctrl+W and Esc close the window.
 //
 //     SettingsView::showWindow();   // the one settings window, made on first use
 class SettingsView : public QWidget {
@@ -27,6 +27,9 @@ public:
 
     // Shows the one settings window (made on first use), in front and focused.
     static void showWindow();
+    // Makes `view` a window of its own: "Settings", 400 x 600, centred on the screen, closed (and
+    // deleted) by Ctrl+W or Esc.
+    static void makeWindow(SettingsView& view);
     // The settings window, or nullptr before showWindow().
     static QWidget* settingsWindow();
 

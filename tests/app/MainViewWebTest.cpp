@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -332,6 +333,45 @@ TEST(MainWindow, WithoutATrayTheFileMenuOpensTheQuickNote)
     EXPECT_FALSE(note.windowFlags() & Qt::WindowStaysOnTopHint);
     note.viewModel()->setText(QString());
     note.close();
+}
+
+// The quick note's window closes from the keyboard, from its title as from its text's editor,
+// and keeps the note for its next opening.
+TEST(MainWindow, TheQuickNoteWindowClosesWithEscAndCtrlW)
+{
+    QuickNoteWindow& note = QuickNoteWindow::shared();
+    note.viewModel()->setText(QStringLiteral("remember the milk"));
+    const struct {
+        const char* where;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } cases[] = {
+        { "title", Qt::Key_Escape, {} },
+        { "title", Qt::Key_W, Qt::ControlModifier },
+        { "text", Qt::Key_Escape, {} },
+        { "text", Qt::Key_W, Qt::ControlModifier },
+    };
+    for (const auto& test : cases) {
+        note.present();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&note));
+        QuickNoteView* view = note.view()->noteView();
+        if (QByteArray(test.where) == "text") {
+            ASSERT_NE(view->textEditor(), nullptr);
+            view->textEditor()->setFocus();
+            ASSERT_TRUE(QTest::qWaitFor([view] {
+                QWidget* focused = QApplication::focusWidget();
+                return focused != nullptr
+                    && (focused == view->textEditor() || view->textEditor()->isAncestorOf(focused));
+            }));
+        } else {
+            ASSERT_TRUE(view->titleField()->hasFocus());
+        }
+        QTest::keyClick(QApplication::focusWidget(), test.key, test.modifiers);
+        EXPECT_TRUE(QTest::qWaitFor([&note] { return !note.isVisible(); }))
+            << test.where << " " << QKeySequence(test.key | test.modifiers).toString().toStdString();
+        EXPECT_EQ(note.viewModel()->text(), QStringLiteral("remember the milk"));
+    }
+    note.viewModel()->setText(QString());
 }
 
 } // namespace

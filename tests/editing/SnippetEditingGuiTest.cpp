@@ -14,6 +14,8 @@
 #include "editing/SnippetView.h"
 #include "editors/web/FakeAceTransport.h"
 #include "library/ManageSnippetTagsView.h"
+#include "library/SaveAsService.h"
+#include "library/ShareButton.h"
 #include "library/SnippetViewModel.h"
 #include "ui-kit/Appearance.h"
 #include "ui-kit/Color.h"
@@ -23,11 +25,13 @@
 #include <QPointer>
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -516,4 +520,52 @@ TEST(SnippetTopBarModifier, TitleFieldMarkdownSwitchAndPlaceholderSheet)
     QTest::mouseClick(bar->placeholderButton(), Qt::LeftButton);
     ASSERT_NE(bar->insertPlaceholderView(), nullptr);
     EXPECT_EQ(bar->insertPlaceholderView()->nameField()->text(), u""_s);
+}
+
+// Share › "Save to File…" offers the shown snippet's name (its title made a file name, with its
+// language's extension), not always "Untitled.txt", and writes the text of the moment.
+TEST(SnippetTopBarModifier, ShareSaveToFileOffersTheSnippetsNameAndWritesItsText)
+{
+    SharedStoreFixture store;
+    SnippetFragmentViewModel vm;
+    QWidget window;
+    auto first = store.snippet(u"Greeting"_s, u"sh"_s, u"echo hi"_s);
+    auto* bar = new SnippetTopBarModifier(first, vm, &window);
+    window.show();
+    QAction* saveToFile = nullptr;
+    for (QAction* action : bar->shareButton()->menu()->actions()) {
+        if (action->text() == u"Save to File…"_s) {
+            saveToFile = action;
+        }
+    }
+    ASSERT_NE(saveToFile, nullptr);
+
+    QTemporaryDir folder;
+    SaveAsService& saver = SaveAsService::shared();
+    const auto savedChoosePath = saver.choosePath;
+    QString offered;
+    saver.choosePath = [&](const QString& name) {
+        offered = name;
+        return folder.filePath(u"shared"_s);
+    };
+    const struct {
+        std::optional<QString> title;
+        std::optional<QString> language;
+        QString expected;
+    } cases[] = {
+        { u"Greeting"_s, u"sh"_s, u"Greeting.sh"_s },
+        { std::nullopt, u"swift"_s, u"Untitled.swift"_s },
+        { u"deploy/rollback\nnotes"_s, std::nullopt, u"deploy-rollback-notes.txt"_s },
+    };
+    for (const auto& test : cases) {
+        auto snippet = store.snippet(test.title, test.language, u"body of "_s + test.expected);
+        bar->setSnippet(snippet);
+        saveToFile->trigger();
+        testsupport::drainMainQueue();
+        EXPECT_EQ(offered, test.expected);
+        QFile saved(folder.filePath(u"shared"_s));
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(saved.readAll()), u"body of "_s + test.expected);
+    }
+    saver.choosePath = savedChoosePath;
 }

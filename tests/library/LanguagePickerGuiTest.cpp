@@ -77,3 +77,29 @@ TEST(SelectLanguageViewGui, KeyboardMovesWriteWithoutClosingAndFocusAloneWritesN
     QTest::keyClick(picker.list(), Qt::Key_Return);
     EXPECT_EQ(dismissals, 1);
 }
+
+TEST(SelectLanguageViewGui, ReturnInTheSearchPicksTheOnlyMatchAndNothingElse)
+{
+    const struct {
+        const char* typed;
+        std::optional<Language> chosen;
+    } cases[] = {
+        { "swi", Language::swift }, // one match: chosen and closed
+        { "java", std::nullopt }, // two matches: Return waits for a row
+        { "no such language", std::nullopt },
+    };
+    for (const auto& test : cases) {
+        std::optional<Language> bound;
+        int dismissals = 0;
+        QWidget window;
+        auto* picker = new SelectLanguageView(
+            plimsworth::Binding<std::optional<Language>>::to(bound), [&] { ++dismissals; }, &window);
+        window.resize(300, 400);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QTest::keyClicks(picker->searchField(), QString::fromUtf8(test.typed));
+        QTest::keyClick(picker->searchField(), Qt::Key_Return);
+        EXPECT_EQ(bound, test.chosen) << test.typed;
+        EXPECT_EQ(dismissals, test.chosen ? 1 : 0) << test.typed;
+    }
+}

@@ -79,6 +79,30 @@ TEST(SaveAsService, SuggestedNameJoinsTitleAndExtensionWithADot)
     EXPECT_FALSE(extensionOf(u"json"_s).isEmpty());
 }
 
+// A title becomes a name the file system takes: no separators or invisible characters, and a
+// long title cut between whole characters so that the name with its extension fits.
+TEST(SaveAsService, FileNameIsSafeAndFitsTheFileSystem)
+{
+    const QString emoji = u"\U0001F600"_s; // four bytes in UTF-8, two UTF-16 units
+    const struct {
+        QString title;
+        QString expected;
+    } cases[] = {
+        { u"Deploy notes"_s, u"Deploy notes.sh"_s }, // as it is
+        { u"line\nbreak\ttab\r"_s, u"line-break-tab-.sh"_s }, // invisible characters
+        { u"../up"_s, u"..-up.sh"_s }, // no separator
+        { u"caf\u00e9 \u65e5\u672c"_s + emoji, u"caf\u00e9 \u65e5\u672c"_s + emoji + u".sh"_s }, // kept
+        { QString(300, u'a'), QString(252, u'a') + u".sh"_s }, // 252 + 3 bytes
+        { u"a"_s + emoji.repeated(80), u"a"_s + emoji.repeated(62) + u".sh"_s }, // 1 + 248 + 3 bytes
+    };
+    for (const auto& test : cases) {
+        const QString name = SaveAsService::fileName(test.title, u"sh"_s);
+        EXPECT_EQ(name, test.expected) << test.title.left(20).toStdString();
+        EXPECT_LE(name.toUtf8().size(), SaveAsService::maxFileNameBytes);
+        EXPECT_TRUE(name.isValidUtf16()) << "cut between whole characters";
+    }
+}
+
 TEST(SaveAsService, WritesTheChosenFileOrReportsTheFailure)
 {
     DatabaseFixture fixture;

@@ -4,6 +4,7 @@
 #include "onboarding/ImageAsset.h"
 #include "onboarding/OnboardPage.h"
 #include "onboarding/PageControl.h"
+#include "ui-kit/Color.h"
 #include "ui-kit/PagerView.h"
 #include "ui-kit/TextLabel.h"
 
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTest>
 
 using brindlet::OnboardView;
@@ -147,4 +149,82 @@ TEST_F(OnboardViewTest, PagesShowTheConfiguredTextsAndPictures)
         EXPECT_FALSE(brindlet::ImageAsset::pixmap(QString::fromLatin1(name), QSize(200, 200), 1.0).isNull()) << name;
     }
     EXPECT_TRUE(brindlet::ImageAsset::pixmap(QStringLiteral("no-such-picture"), QSize(10, 10), 1.0).isNull());
+}
+
+// The whole onboarding by keyboard, each key pressed on whatever has the keyboard in the shown
+// window: the arrows page without finishing, Return steps on and finishes on the last page.
+TEST_F(OnboardViewTest, ArrowsPageAndReturnStepsOnAndFinishes)
+{
+    plimsworth::Config::onboard.pages = { { "onboard1", "One", "" }, { "onboard2", "Two", "" } };
+    OnboardView* view = show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_TRUE(view->nextButton()->hasFocus()) << "the keyboard starts on the next button";
+
+    const struct {
+        Qt::Key key;
+        int pageAfter;
+    } steps[] = {
+        { Qt::Key_Right, 1 },
+        { Qt::Key_Right, 2 },
+        { Qt::Key_Right, 2 }, // the last page: the arrow does not finish
+        { Qt::Key_Left, 1 },
+        { Qt::Key_Left, 0 },
+        { Qt::Key_Left, 0 },
+        { Qt::Key_Return, 1 },
+        { Qt::Key_Enter, 2 },
+    };
+    for (const auto& step : steps) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr) << "nothing has the keyboard";
+        QTest::keyClick(focused, step.key);
+        EXPECT_EQ(view->pageIndex(), step.pageAfter) << step.key;
+        EXPECT_EQ(finished, 0) << step.key;
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(finished, 1);
+    testsupport::drainMainQueue();
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(OnboardViewTest, ReturnPressesTheFocusedButtonAndEscClosesWithoutFinishing)
+{
+    plimsworth::Config::onboard.pages = { { "onboard1", "One", "" } };
+    OnboardView* view = show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(view->pageIndex(), 1);
+    view->previousButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(view->pageIndex(), 0) << "Return on the previous button goes back";
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    testsupport::drainMainQueue();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(finished, 0) << "closing is not finishing";
+}
+
+// Where the keyboard is shows: a ring in the accent colour around the focused button's circle.
+TEST_F(OnboardViewTest, TheFocusedButtonShowsAFocusRing)
+{
+    plimsworth::Config::onboard.pages = { { "onboard1", "One", "" } };
+    OnboardView* view = show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    brindlet::OnboardButton* next = view->nextButton();
+    const auto ringPixel = [next] {
+        const QImage image = next->grab().toImage();
+        return image.pixelColor(image.width() / 2, int(image.devicePixelRatio()));
+    };
+    ASSERT_TRUE(next->hasFocus());
+    const QColor focused = ringPixel();
+    const QColor accent = plimsworth::Color::accentColor().toQColor();
+    EXPECT_LE(std::abs(focused.red() - accent.red()) + std::abs(focused.green() - accent.green())
+            + std::abs(focused.blue() - accent.blue()),
+        30)
+        << focused.name().toStdString();
+    view->setFocus();
+    EXPECT_FALSE(next->hasFocus());
+    EXPECT_NE(ringPixel(), focused) << "no ring without the keyboard";
 }

@@ -12,6 +12,8 @@
 #include "store/StoreFixture.h"
 #include "support/PlainTextCheck.h"
 #include "support/TestSupport.h"
+#include "ui-kit/Appearance.h"
+#include "ui-kit/Color.h"
 #include "ui-kit/Image.h"
 #include "ui-kit/SearchField.h"
 
@@ -419,6 +421,49 @@ TEST_F(PanelFixture, TitlesShowAsTheyAre)
         titled |= label->text() == QStringLiteral("<b>x</b>");
     EXPECT_TRUE(titled);
     EXPECT_EQ(testsupport::widgetsReadingMarkup(view), QStringList());
+}
+
+// The sheet's title keeps the title colour of the appearance in force, also after a switch while
+// the sheet shows (it had kept the colour of the appearance it was made in).
+TEST_F(PanelFixture, TheSheetTitleAndTabsFollowTheAppearanceWhileShown)
+{
+    using plimsworth::Appearance;
+    using plimsworth::Color;
+    struct ForcedAppearance {
+        ~ForcedAppearance() { Appearance::shared().setForced(std::nullopt); }
+    } restore;
+    Appearance::shared().setForced(Appearance::Scheme::light);
+    snippet(QStringLiteral("Titled"), QStringLiteral("text"), 1);
+    snippet(std::nullopt, QStringLiteral("text"), 2);
+    QuickInsertView view(service);
+    view.resize(400, 500);
+    view.show();
+    ASSERT_EQ(rowsOf(view).size(), 2);
+
+    const struct {
+        int row;
+        const Color& title;
+    } cases[] = { { 0, Color::label() }, { 1, Color::secondaryLabel() } };
+    for (const auto& test : cases) {
+        Appearance::shared().setForced(Appearance::Scheme::light);
+        clickRow(view, test.row);
+        QuickInsertSnippetFragmentView* sheet = view.sheet();
+        ASSERT_TRUE(sheet->isVisibleTo(&view));
+        QPushButton* chosenTab = nullptr;
+        for (QPushButton* button : visible<QPushButton>(*sheet))
+            if (button->text() != QStringLiteral("Copy") && button->font().weight() == QFont::DemiBold)
+                chosenTab = button;
+        ASSERT_NE(chosenTab, nullptr);
+        for (const bool dark : { false, true, false }) {
+            Appearance::shared().setForced(dark ? Appearance::Scheme::dark : Appearance::Scheme::light);
+            EXPECT_EQ(sheet->titleLabel()->palette().color(QPalette::WindowText), test.title.toQColor(dark))
+                << "row " << test.row << (dark ? " dark" : " light");
+            EXPECT_EQ(chosenTab->palette().color(QPalette::ButtonText).rgba(), Color::label().toQColor(dark).rgba())
+                << "row " << test.row << (dark ? " dark" : " light");
+        }
+        service.setSelected(nullptr); // back to the list
+        ASSERT_FALSE(sheet->isVisibleTo(&view));
+    }
 }
 
 TEST(QuickInsertPanelTest, LowerLeftCornerAtThePointerInsideTheScreen)

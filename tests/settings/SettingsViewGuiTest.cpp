@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -33,6 +34,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -428,4 +430,44 @@ TEST_F(SettingsFixture, BackupTabSaysARestoreTravelsWithSync)
     auto* note = view->findChild<plimsworth::TextLabel*>(QStringLiteral("restoreNote"));
     ASSERT_NE(note, nullptr);
     EXPECT_TRUE(note->text().contains("every machine sharing the sync folder")) << note->text().toStdString();
+}
+
+// The window closes from the keyboard with Esc or Ctrl+W; while a shortcut is being recorded,
+// Esc first ends the recording and leaves the window open.
+TEST_F(SettingsFixture, EscAndCtrlWCloseTheWindowAfterARecordingEnds)
+{
+    const auto pressOnFocused = [](QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused != nullptr ? focused : &window, key, modifiers);
+    };
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool whileRecording;
+    } cases[] = {
+        { Qt::Key_Escape, {}, false },
+        { Qt::Key_W, Qt::ControlModifier, false },
+        { Qt::Key_Escape, {}, true },
+    };
+    for (const auto& test : cases) {
+        auto* made = new SettingsView(*store, *backups, database->database);
+        QPointer<SettingsView> window(made);
+        SettingsView::makeWindow(*made);
+        made->show();
+        made->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(made));
+        if (test.whileRecording) {
+            made->setCurrentTab(3);
+            auto* shortcutsPage = qobject_cast<ShortcutsSettingsView*>(made->pages()->currentWidget());
+            ASSERT_NE(shortcutsPage, nullptr);
+            shortcutsPage->recorder()->setFocus();
+            pressOnFocused(*made, test.key, test.modifiers);
+            EXPECT_TRUE(made->isVisible()) << "Esc ends the recording only";
+            EXPECT_FALSE(shortcutsPage->recorder()->hasFocus());
+        }
+        pressOnFocused(*made, test.key, test.modifiers);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window.isNull()) << QKeySequence(test.key | test.modifiers).toString().toStdString();
+        delete window.data();
+    }
 }

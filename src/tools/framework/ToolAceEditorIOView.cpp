@@ -116,6 +116,12 @@ bool ToolAceEditorIOView::showsBusyIndicator() const
     return m_busy->isShown();
 }
 
+void ToolAceEditorIOView::setPaneMinimumHeight(int height)
+{
+    m_inputSection->setMinimumHeight(height);
+    m_outputSection->setMinimumHeight(height);
+}
+
 void ToolAceEditorIOView::setOptions(const Option& inputOption, const Option& outputOption)
 {
     m_inputEditor->setOption(inputOption);

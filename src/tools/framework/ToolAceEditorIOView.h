@@ -30,6 +30,9 @@ public:
     // page has taken it (a page takes megabytes in seconds), so the busy indicator shows then too.
     void reload();
     void setOptions(const Option& inputOption, const Option& outputOption);
+    // The height below which the panes do not shrink (600 unless set); above it they share the
+    // page's height with the option view.
+    void setPaneMinimumHeight(int height);
     // Whether the tool is computing a new output: the output pane shows the busy indicator once
     // the work has lasted a moment (BusyIndicatorOverlay).
     void setWorking(bool working);

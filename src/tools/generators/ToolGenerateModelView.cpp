@@ -25,6 +25,8 @@ ToolGenerateModelView::ToolGenerateModelView(ToolGenerateModelManager& manager, 
         plimsworth::Binding<QString>([model] { return model->output(); }, [](const QString&) {}),
         ToolGenerateModel::inputOption(manager.options(), editor),
         ToolGenerateModel::outputOption(manager.options(), editor), m_options, this);
+    // The option form is tall: lower panes keep all of it in a window of the default size.
+    m_io->setPaneMinimumHeight(paneMinimumHeight);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_io);

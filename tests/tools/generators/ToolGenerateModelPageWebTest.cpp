@@ -8,11 +8,13 @@
 #include "tools/generators/ToolGenerateModelView.h"
 
 #include "support/TestSupport.h"
+#include "tools/ToolPageSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <memory>
@@ -99,6 +101,31 @@ TEST(GenerateModelPage, ADeeplyNestedSampleEndsWithAnError)
     // The library's error, shown and printed.
     EXPECT_TRUE(manager.output().contains(QStringLiteral("call stack"))) << qPrintable(manager.output());
     EXPECT_EQ(printed, manager.output().toStdString() + "\n");
+}
+
+// In the room the page has in a window of the default size, the whole option form shows below
+// the panes, without scrolling; a lower page scrolls to it.
+TEST(GenerateModelPage, TheOptionFormFitsBelowThePanesAtTheDefaultWindowSize)
+{
+    ToolGenerateModelManager& manager = ToolGenerateModel().manager();
+    QuickType::Options options = manager.options();
+    options.lang = QuickType::Language::swift; // the tallest form: its Swift rows show
+    manager.setOptions(options);
+    std::unique_ptr<QWidget> page(ToolGenerateModel().createPage());
+    auto* view = qobject_cast<ToolGenerateModelView*>(page.get());
+    ASSERT_NE(view, nullptr);
+    testsupport::showAt(*page, testsupport::defaultToolPageSize);
+    ASSERT_TRUE(view->optionSections()->swiftOptionView()->isVisibleTo(page.get()));
+
+    EXPECT_TRUE(testsupport::isInView(*page, *view->optionSections()))
+        << testsupport::rectIn(*page, *view->optionSections()).bottom() << " in " << page->height();
+    EXPECT_EQ(view->ioView()->verticalScrollBar()->maximum(), 0);
+    EXPECT_GE(view->ioView()->inputSection()->height(), ToolGenerateModelView::paneMinimumHeight);
+    EXPECT_GE(view->ioView()->outputSection()->height(), ToolGenerateModelView::paneMinimumHeight);
+
+    testsupport::showAt(*page, testsupport::smallestToolPageSize);
+    EXPECT_GT(view->ioView()->verticalScrollBar()->maximum(), 0) << "the form is reached by scrolling";
+    EXPECT_GE(view->ioView()->inputSection()->height(), ToolGenerateModelView::paneMinimumHeight);
 }
 
 } // namespace

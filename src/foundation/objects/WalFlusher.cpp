@@ -66,6 +66,13 @@ void WalFlusher::run()
         lock.unlock();
         const bool done = checkpoint();
         lock.lock();
+        if (done && m_requested == serving) {
+            // No save came meanwhile, so cutting the log has nothing left to copy and takes the
+            // write lock only for a moment.
+            lock.unlock();
+            cutLog();
+            lock.lock();
+        }
         m_flushed = serving;
         m_served.notify_all();
         if (done) {
@@ -108,15 +115,16 @@ bool WalFlusher::checkpoint()
     int logFrames = -1;
     int copiedFrames = -1;
     const int result = sqlite3_wal_checkpoint_v2(m_db, "main", SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copiedFrames);
-    if (result != SQLITE_OK || logFrames < 0 || copiedFrames < logFrames) {
-        return false;
-    }
+    return result == SQLITE_OK && logFrames >= 0 && copiedFrames >= logFrames;
+}
+
+void WalFlusher::cutLog()
+{
     if (logSize() > logSizeLimit) {
-        // Everything is copied: cutting the log takes the write lock only for a moment, and
-        // without a busy handler it gives up at once while a save or a reader is under way.
+        // Without a busy handler this gives up at once while a save or a reader is under way;
+        // the saving connection then cuts the log back itself when it next starts it again.
         sqlite3_wal_checkpoint_v2(m_db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     }
-    return true;
 }
 
 std::int64_t WalFlusher::logSize() const

@@ -23,8 +23,9 @@ namespace plimsworth {
 //
 // The log stays small: once it is copied whole, the saving connection starts it again from the
 // beginning with its next commit and cuts it to logSizeLimit, and a log that has grown past that
-// limit while saves came without pause is cut to nothing as soon as it is copied. A checkpoint
-// that cannot copy everything (a reader still needs the log) is tried again a little later.
+// limit while saves came without pause is cut to nothing once they pause and it is copied. A
+// checkpoint that cannot copy everything (a reader still needs the log) is tried again a little
+// later.
 //
 //     WalFlusher flusher(path);
 //     ... commit on the saving connection ...
@@ -55,6 +56,8 @@ private:
     void run();
     // One checkpoint of everything in the log; false when some of it is still to be copied.
     bool checkpoint();
+    // Cuts a log larger than logSizeLimit to nothing, once everything in it is copied.
+    void cutLog();
     // The connection, opened and made to read the store once: a connection that has never read
     // the file does not know its log yet, and its checkpoints do nothing.
     bool connect();

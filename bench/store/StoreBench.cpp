@@ -121,18 +121,23 @@ void BM_TitleOrBodySearch(benchmark::State& state, const char* text)
 BENCHMARK_CAPTURE(BM_TitleOrBodySearch, common, "buffer")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TitleOrBodySearch, none, "zebra")->Unit(benchmark::kMillisecond);
 
+// The first `count` top-level snippets of the library.
+QList<ObjectRef<Snippet>> topLevelSnippets(int count)
+{
+    FetchRequest<Snippet> request;
+    request.predicate = ComparisonPredicate::isNil(QStringLiteral("parent"));
+    request.fetchLimit = count;
+    return library().viewContext()->fetch(request).value();
+}
+
 // One small edit (a title and its body) and the save that writes it.
 void BM_EditAndSave(benchmark::State& state)
 {
     Database& database = library();
-    auto context = database.viewContext();
-    FetchRequest<Snippet> request;
-    request.predicate = ComparisonPredicate::isNil(QStringLiteral("parent"));
-    request.fetchLimit = 100;
-    const auto snippets = context->fetch(request);
+    const auto snippets = topLevelSnippets(100);
     int i = 0;
     for (auto _ : state) {
-        const auto& snippet = snippets->at(i++ % snippets->size());
+        const auto& snippet = snippets.at(i++ % snippets.size());
         snippet->setTitle(QStringLiteral("edited %1").arg(i));
         snippet->detail()->setText(QStringLiteral("body %1").arg(i));
         database.save();
@@ -163,18 +168,14 @@ void BM_ThousandSaves(benchmark::State& state)
 {
     const qint64 apartMs = state.range(0);
     Database& database = library();
-    auto context = database.viewContext();
-    FetchRequest<Snippet> request;
-    request.predicate = ComparisonPredicate::isNil(QStringLiteral("parent"));
-    request.fetchLimit = 1000;
-    const auto snippets = context->fetch(request);
+    const auto snippets = topLevelSnippets(1000);
     const QString body = QString(1000, u'b');
     static int edit = 0; // every repetition changes every snippet again
     for (auto _ : state) {
         std::vector<double> savesMs;
         savesMs.reserve(1000);
         for (int i = 0; i < 1000; ++i) {
-            const auto& snippet = snippets->at(i % snippets->size());
+            const auto& snippet = snippets.at(i % snippets.size());
             ++edit;
             snippet->setTitle(QStringLiteral("saved %1").arg(edit));
             snippet->detail()->setText(QStringLiteral("%1 ").arg(edit) + body);

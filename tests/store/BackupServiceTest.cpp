@@ -587,8 +587,10 @@ TEST(BackupService, ARestoreThatCannotBeReadBackPutsTheLiveStoreBackExactly)
     auto pending = fixture.snippet(u"pending"_s);
     QFile liveFile(storePath());
     const auto liveBytes = [&] {
+        // The store's own flush first: a checkpoint it runs meanwhile would make this one give up.
+        fixture.database.container()->persistentStore()->flush(true);
         sqlite3* live = fixture.database.container()->persistentStore()->connection();
-        sqlite3_wal_checkpoint_v2(live, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        EXPECT_EQ(sqlite3_wal_checkpoint_v2(live, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr), SQLITE_OK);
         EXPECT_TRUE(liveFile.open(QIODevice::ReadOnly));
         QByteArray bytes = liveFile.readAll();
         liveFile.close();

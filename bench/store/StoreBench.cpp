@@ -10,7 +10,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <vector>
 
 using namespace brindlet;
 using namespace plimsworth;
@@ -116,18 +121,23 @@ void BM_TitleOrBodySearch(benchmark::State& state, const char* text)
 BENCHMARK_CAPTURE(BM_TitleOrBodySearch, common, "buffer")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TitleOrBodySearch, none, "zebra")->Unit(benchmark::kMillisecond);
 
+// The first `count` top-level snippets of the library.
+QList<ObjectRef<Snippet>> topLevelSnippets(int count)
+{
+    FetchRequest<Snippet> request;
+    request.predicate = ComparisonPredicate::isNil(QStringLiteral("parent"));
+    request.fetchLimit = count;
+    return library().viewContext()->fetch(request).value();
+}
+
 // One small edit (a title and its body) and the save that writes it.
 void BM_EditAndSave(benchmark::State& state)
 {
     Database& database = library();
-    auto context = database.viewContext();
-    FetchRequest<Snippet> request;
-    request.predicate = ComparisonPredicate::isNil(QStringLiteral("parent"));
-    request.fetchLimit = 100;
-    const auto snippets = context->fetch(request);
+    const auto snippets = topLevelSnippets(100);
     int i = 0;
     for (auto _ : state) {
-        const auto& snippet = snippets->at(i++ % snippets->size());
+        const auto& snippet = snippets.at(i++ % snippets.size());
         snippet->setTitle(QStringLiteral("edited %1").arg(i));
         snippet->detail()->setText(QStringLiteral("body %1").arg(i));
         database.save();
@@ -137,5 +147,64 @@ void BM_EditAndSave(benchmark::State& state)
     }
 }
 BENCHMARK(BM_EditAndSave)->Unit(benchmark::kMillisecond);
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+qint64 logBytes()
+{
+    return QFileInfo(QDir(AppPaths::groupContainer()).filePath(QStringLiteral("Brindlet.sqlite-wal"))).size();
+}
+
+// 1,000 saves as the application makes them (a title and a body of ~1 KB each time, events
+// handled between saves), back to back (state.range(0) = 0, as a long import saves) or 10 ms
+// apart (still far more often than the user's work is saved): how long each save holds the main
+// thread, and how large the store's log is right after them and once the store has had a second
+// of quiet.
+void BM_ThousandSaves(benchmark::State& state)
+{
+    const qint64 apartMs = state.range(0);
+    Database& database = library();
+    const auto snippets = topLevelSnippets(1000);
+    const QString body = QString(1000, u'b');
+    static int edit = 0; // every repetition changes every snippet again
+    for (auto _ : state) {
+        std::vector<double> savesMs;
+        savesMs.reserve(1000);
+        for (int i = 0; i < 1000; ++i) {
+            const auto& snippet = snippets.at(i % snippets.size());
+            ++edit;
+            snippet->setTitle(QStringLiteral("saved %1").arg(edit));
+            snippet->detail()->setText(QStringLiteral("%1 ").arg(edit) + body);
+            QElapsedTimer took;
+            took.start();
+            database.save();
+            savesMs.push_back(took.nsecsElapsed() / 1e6);
+            QElapsedTimer pause;
+            pause.start();
+            do {
+                drain();
+            } while (pause.elapsed() < apartMs);
+        }
+        state.PauseTiming();
+        const qint64 after = logBytes();
+        QElapsedTimer quiet;
+        quiet.start();
+        while (quiet.elapsed() < 1000) {
+            drain();
+        }
+        state.counters["save_median_ms"] = median(savesMs);
+        state.counters["save_worst_ms"] = *std::max_element(savesMs.begin(), savesMs.end());
+        std::sort(savesMs.begin(), savesMs.end());
+        state.counters["save_p99_ms"] = savesMs[savesMs.size() * 99 / 100];
+        state.counters["log_MB_after"] = after / 1e6;
+        state.counters["log_MB_settled"] = logBytes() / 1e6;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ThousandSaves)->Arg(0)->Arg(10)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 } // namespace

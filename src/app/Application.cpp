@@ -19,6 +19,7 @@
 #include "preferences/Store.h"
 #include "quick-insert/QuickInsertPanel.h"
 #include "quick-insert/QuickInsertService.h"
+#include "store/Database.h"
 #include "store/StoreNotifications.h"
 #include "ui-kit/Appearance.h"
 #include "ui-kit/desktop/Alert.h"
@@ -193,7 +194,10 @@ int runApplication(int argc, char** argv, const LaunchHooks& hooks)
         }
     });
 
-    return application.exec();
+    const int status = application.exec();
+    // Every save is done (the last one at termination): the store's log goes into its file.
+    Database::shared().close();
+    return status;
 }
 
 } // namespace brindlet

@@ -8,9 +8,10 @@
 
 namespace plimsworth {
 
-std::optional<QByteArray> readRegularFile(const QString& path, qint64 maximumSize)
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 maximumSize, Links links)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (links == Links::refuse ? O_NOFOLLOW : 0);
+    const int fd = ::open(QFile::encodeName(path).constData(), flags);
     if (fd < 0) {
         return std::nullopt;
     }

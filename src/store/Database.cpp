@@ -178,7 +178,10 @@ void Database::didLoad(AppGroupPersistentCloudKitContainer& container, const QSt
     plimsworth::NotificationCenter::shared().postOnMainQueue(StoreNotifications::didSetupContainer);
     if (!error.isEmpty() && showAlert) {
         // After the announcement, and never inside this call: the caller installs the container first.
-        plimsworth::runOnMainQueue([alert = showAlert] { alert(QStringLiteral("Something went wrong")); });
+        // With the reason, which names the file at fault.
+        plimsworth::runOnMainQueue([alert = showAlert, error] {
+            alert(QStringLiteral("Something went wrong") + QStringLiteral("\n\n") + error);
+        });
     }
 }
 
@@ -261,6 +264,15 @@ void Database::reportSaveFailures(QStringList failures)
         }
     }
     m_reportedFailures = std::move(failures);
+}
+
+void Database::close()
+{
+    m_loading.reset();
+    m_mirror.reset();
+    if (m_container) {
+        m_container->close();
+    }
 }
 
 void Database::rebuildContainer()

@@ -28,7 +28,9 @@ class Mirror;
 // Users read container() (or viewContext()) at each use and do nothing when it is absent; none
 // keeps a container of its own. Creating or changing objects never writes; only save() does, and
 // the database calls it by itself while the user works: 5 s after the last change, and at least
-// every 30 s while changes keep coming, so a crash or a kill loses at most that much.
+// every 10 s while changes keep coming, so a crash or a kill loses at most that much (and the
+// mirror carries a change within about as long). Once saved, a change is in the store file
+// alone within moments (see plimsworth::WalFlusher).
 // Every new container is announced with "didSetupContainer" on a later turn of the main queue.
 class Database {
 public:
@@ -44,8 +46,8 @@ public:
     std::shared_ptr<plimsworth::ManagedObjectContext> viewContext() const;
 
     // Paces save() after the application resigns active and after every change of the view
-    // context: 5 s after the last request, and at most 30 s after the first one still waiting.
-    plimsworth::Debouncer saveDebouncer { 5.0, 30.0 };
+    // context: 5 s after the last request, and at most 10 s after the first one still waiting.
+    plimsworth::Debouncer saveDebouncer { 5.0, 10.0 };
     // Paces rebuildContainer() after the sync switch changes.
     plimsworth::Debouncer toggleSyncDebouncer { 2.0 };
 
@@ -103,6 +105,11 @@ public:
     // current value of the sync switch. When the old context's changes cannot be saved to its
     // store, the old container stays (nothing is lost) and one line is printed.
     void rebuildContainer();
+
+    // At the end of the program, after the last save: the mirror stops and the store closes, which
+    // copies its log into "Brindlet.sqlite" and removes it, so the file alone is the library.
+    // Changes not saved by then are not saved. A store still being read is dropped unread.
+    void close();
 
     // The folder mirror of the live container: present while the container mirrors (sync on) and
     // a mirror folder is chosen; made again with every container and by attachMirror().

@@ -1,6 +1,7 @@
 #include "store/Mirror.h"
 
 #include "foundation/NotificationCenter.h"
+#include "foundation/RegularFile.h"
 #include "foundation/Scheduler.h"
 #include "foundation/SyncMonitor.h"
 #include "foundation/UserDefaults.h"
@@ -1569,7 +1570,8 @@ std::map<quint64, QString> Mirror::notes(const QString& statePath)
     }
     const QFileInfo state(statePath);
     const QString prefix = state.fileName() + QStringLiteral(".note-");
-    for (const QString& name : state.dir().entryList({ prefix + u'*' }, QDir::Files | QDir::Hidden)) {
+    // Pipes, devices and links are listed too: they are ignored as notes, counted and removed.
+    for (const QString& name : state.dir().entryList({ prefix + u'*' }, QDir::Files | QDir::Hidden | QDir::System)) {
         bool ok = false;
         const quint64 sequence = QStringView(name).mid(prefix.size()).toULongLong(&ok);
         if (ok) {
@@ -1624,13 +1626,18 @@ void Mirror::takeIntents()
         return;
     }
     std::vector<std::pair<QString, Known>> noted;
+    m_ignoredNotes = 0;
     for (const auto& [sequence, path] : left) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
+        // Read like the records: no link followed, nothing but a regular file, nothing larger
+        // than a note can be. What cannot be read costs only a comparison of its objects.
+        const std::optional<QByteArray> bytes
+            = plimsworth::readRegularFile(path, maxNoteSize, plimsworth::Links::refuse);
+        if (!bytes) {
+            ++m_ignoredNotes;
             continue;
         }
         try {
-            const QJsonObject note = plimsworth::Json::decode<QJsonObject>(file.readAll());
+            const QJsonObject note = plimsworth::Json::decode<QJsonObject>(*bytes);
             if (note.value(QStringLiteral("folder")).toString() == m_folder
                 && note.value(QStringLiteral("device")).toString() == m_deviceId) {
                 QHash<QString, Known> rows;
@@ -1640,8 +1647,12 @@ void Mirror::takeIntents()
                 }
             }
         } catch (const std::exception&) {
-            // A note cut short while written: its pass had not started.
+            ++m_ignoredNotes; // damaged: notes are written whole or not at all
         }
+    }
+    if (m_ignoredNotes > 0) {
+        std::fprintf(stdout, "Mirror: ignored %d damaged notes beside %s\n", m_ignoredNotes, qPrintable(m_statePath));
+        std::fflush(stdout);
     }
     ObjectIndex index(*this);
     plimsworth::ManagedObjectContext::TransientFaults transient(*m_context);

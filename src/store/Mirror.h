@@ -70,6 +70,8 @@ public:
     ~Mirror() override;
 
     static constexpr std::chrono::seconds pollInterval { 60 };
+    // The largest note read at start (a note holds one short row per object of a pass).
+    static constexpr qint64 maxNoteSize = 32LL * 1024 * 1024;
     static constexpr qint64 tombstoneLifetime = 30LL * 24 * 60 * 60 * 1000; // ms
 
     // Writes every object the folder lacks or holds in another form, runs one import pass, then
@@ -118,6 +120,9 @@ public:
     const std::shared_ptr<plimsworth::ManagedObjectContext>& context() const { return m_context; }
     // The time of changes, ms since 1970 (the wall clock unless a test sets another).
     std::function<qint64()> clock;
+    // The notes found at start that could not be taken (a link, not a regular file, larger than
+    // maxNoteSize, damaged): ignored, each counted here and the count printed once.
+    int ignoredNotes() const { return m_ignoredNotes; }
     // Whether start() reads the folder in the background (the application) or before it returns.
     bool passesInBackground = false;
 
@@ -237,6 +242,7 @@ private:
     std::vector<QHash<QByteArray, FileStamp>> m_settled;
     std::vector<std::optional<FileStamp>> m_folderStamps; // per entity: settled as of this stamp
     int m_polls = 0;
+    int m_ignoredNotes = 0;
     QHash<QString, QByteArray> m_badFiles; // path -> stamp of files that are not records
     QHash<QString, qint64> m_deferred; // key -> time of a record left for an unsaved local edit
     QSet<const plimsworth::ManagedObject*> m_applying; // objects the running import pass applied

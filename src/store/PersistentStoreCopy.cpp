@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
@@ -210,6 +211,37 @@ private:
     bool m_discard = false;
 };
 
+// The backup's store file alone, copied into a folder of its own: SQLite would otherwise take in
+// a log ("-wal") or its index lying beside the backup's file, which Back Up never leaves, and
+// restore something other than the backup.
+class BackupFileAlone {
+public:
+    // The copy lies beside the live store, on its disk, not in a temporary folder held in memory.
+    explicit BackupFileAlone(const QString& livePath)
+        : m_folder(QFileInfo(livePath).absolutePath() + QStringLiteral("/.restoring-XXXXXX"))
+    {
+    }
+    bool take(const QString& backupPath, QString* error)
+    {
+        if (!m_folder.isValid()) {
+            *error = QStringLiteral("no temporary folder: ") + m_folder.errorString();
+            return false;
+        }
+        m_path = m_folder.filePath(QFileInfo(backupPath).fileName());
+        QFile backup(backupPath);
+        if (!backup.copy(m_path)) {
+            *error = backup.errorString();
+            return false;
+        }
+        return true;
+    }
+    const QString& path() const { return m_path; }
+
+private:
+    QTemporaryDir m_folder;
+    QString m_path;
+};
+
 } // namespace
 
 CopyPersistentStoreErrors::CopyPersistentStoreErrors(Kind kind, QString message)
@@ -281,10 +313,15 @@ void restorePersistentStore(plimsworth::PersistentContainer& container, const QU
             QStringLiteral("Missing backup store for ") + QUrl::fromLocalFile(backupPath).toString());
     }
     QString error;
-    if (!validateBackup(store->connection(), store->model(), backupPath, &error)) {
+    BackupFileAlone alone(store->path());
+    if (!alone.take(backupPath, &error)) {
+        throw CopyPersistentStoreErrors(
+            Kind::copyStoreError, QStringLiteral("Could not restore: the backup store could not be read: ") + error);
+    }
+    if (!validateBackup(store->connection(), store->model(), alone.path(), &error)) {
         throw CopyPersistentStoreErrors(Kind::copyStoreError, QStringLiteral("Could not restore: ") + error);
     }
-    Connection backup = openConnection(backupPath, SQLITE_OPEN_READONLY, &error);
+    Connection backup = openConnection(alone.path(), SQLITE_OPEN_READONLY, &error);
     if (!backup) {
         throw CopyPersistentStoreErrors(Kind::copyStoreError, QStringLiteral("Could not restore: ") + error);
     }

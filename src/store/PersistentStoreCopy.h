@@ -37,13 +37,14 @@ private:
 // live container is not changed. Throws CopyPersistentStoreErrors.
 void copyPersistentStores(plimsworth::PersistentContainer& container, const QUrl& destination);
 
-// Replaces the live store's content with the backup's in the folder `source`. The backup store is
-// checked before anything is touched (it exists, opens read-only, passes SQLite's quick check,
-// has the live store's schema version and every table and column of the model). The live
-// content is kept in a file beside the store while the backup's replaces it in one transaction;
-// the view context is then reloaded from it. When the restored content cannot be read back, the
-// live store is put back exactly as it was and the view context is left untouched. Throws
-// CopyPersistentStoreErrors.
+// Replaces the live store's content with the backup's in the folder `source`. Only the backup's
+// store file counts: it is read from a copy of its own, so a log or index file lying beside it
+// is never taken in. The backup store is checked before anything is touched (it exists, opens
+// read-only, passes SQLite's quick check, has the live store's schema version and every table
+// and column of the model). The live content is kept in a file beside the store while the
+// backup's replaces it in one transaction; the view context is then reloaded from it. When the
+// restored content cannot be read back, the live store is put back exactly as it was and the
+// view context is left untouched. Throws CopyPersistentStoreErrors.
 void restorePersistentStore(plimsworth::PersistentContainer& container, const QUrl& source);
 
 } // namespace brindlet

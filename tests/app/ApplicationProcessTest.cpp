@@ -144,6 +144,12 @@ TEST(ApplicationProcess, SnippetMadeInOneRunIsInTheStoreOnTheNextStart)
 
     const QByteArray first = runHelperUntil(home, { "--create", "Kept over a restart" }, "created");
     EXPECT_EQ(first.count("willTerminate"), 1);
+    // Ended by SIGTERM, the run leaves its work in the store file alone, which a copy of the data
+    // folder takes: no log is left beside it.
+    const QString store = home.path() + "/data/" + plimsworth::AppPaths::groupIdentifier() + "/Brindlet.sqlite";
+    EXPECT_TRUE(QFile::exists(store));
+    EXPECT_FALSE(QFile::exists(store + "-wal"));
+    EXPECT_FALSE(QFile::exists(store + "-shm"));
     const QByteArray second = runHelperUntil(home, { "--list" }, "listed");
     EXPECT_TRUE(second.contains("snippet: Kept over a restart")) << second.constData();
 

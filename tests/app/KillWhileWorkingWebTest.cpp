@@ -242,7 +242,7 @@ void storeSnippet()
 
 } // namespace
 
-TEST(KillWhileWorking, UnderContinuousTypingAKillLosesAtMostTheLastThirtySeconds)
+TEST(KillWhileWorking, UnderContinuousTypingAKillLosesAtMostTheLastElevenSeconds)
 {
     ASSERT_NO_FATAL_FAILURE(storeSnippet());
     Session session;
@@ -273,17 +273,17 @@ TEST(KillWhileWorking, UnderContinuousTypingAKillLosesAtMostTheLastThirtySeconds
     const qint64 killedAtMs = clock.elapsed();
     ASSERT_NO_FATAL_FAILURE(killAndRestart(session.app));
 
-    // Whatever is stored is what was typed, in order, and it reaches back to at least 30 s
-    // before the kill.
+    // Whatever is stored is what was typed, in order, and it reaches back to at least 11 s before
+    // the kill (a save comes at least every 10 s).
     const QString stored = readStore().bodies;
     ASSERT_TRUE(stored.startsWith(QStringLiteral("start")));
     const QString kept = stored.mid(5);
     EXPECT_TRUE(typed.startsWith(kept)) << kept.toStdString();
     int dueKeys = 0;
-    while (dueKeys < count && sentAtMs[dueKeys] <= killedAtMs - 30000) {
+    while (dueKeys < count && sentAtMs[dueKeys] <= killedAtMs - 11000) {
         ++dueKeys;
     }
-    std::printf("%d of %d keys stored; %d were typed more than 30 s before the kill\n", static_cast<int>(kept.size()),
+    std::printf("%d of %d keys stored; %d were typed more than 11 s before the kill\n", static_cast<int>(kept.size()),
         count, dueKeys);
     EXPECT_GE(kept.size(), dueKeys);
     EXPECT_GT(dueKeys, 0) << "the typing took longer than planned";

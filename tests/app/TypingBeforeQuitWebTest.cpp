@@ -3,6 +3,7 @@
 // soon as the editor has taken them, or right behind keys still on their way to the editor's
 // page; after each start the store holds every character. Then the renderer process of the editor
 // is killed while the snippet is open: the editor comes back with its text and takes more typing.
+#include "foundation/AppPaths.h"
 #include "foundation/UserDefaults.h"
 #include "foundation/objects/ManagedObjectContext.h"
 #include "store/Database.h"
@@ -171,11 +172,14 @@ void keysThenQuit(Program& program, const QString& text, qsizetype length)
     xdotool({ QStringLiteral("key"), QStringLiteral("ctrl+q") });
 }
 
-// Waits for the program to end after Ctrl+Q and checks that the store holds `expected`.
+// Waits for the program to end after Ctrl+Q and checks that the store holds `expected`, in its
+// file alone: the end leaves no log beside it for a copy of the data folder to miss.
 void expectEndedWith(QProcess& app, const QString& expected)
 {
     ASSERT_TRUE(app.waitForFinished(kTimeoutMs)) << "Ctrl+Q did not end the program";
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    const QString store = QDir(plimsworth::AppPaths::groupContainer()).filePath(QStringLiteral("Brindlet.sqlite"));
+    EXPECT_FALSE(QFile::exists(store + QStringLiteral("-wal"))) << "a log is left beside the store";
     ASSERT_EQ(storedText().toStdString(), expected.toStdString());
 }
 

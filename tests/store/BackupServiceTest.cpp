@@ -146,6 +146,71 @@ TEST(BackupService, BackupThenChangeThenRestoreBringsTheOldContentBack)
     EXPECT_TRUE(stored.readAll().startsWith(R"({"object":[)"));
 }
 
+// Back Up never leaves a log beside its store file. One placed there later (a copied data folder,
+// a hand-made backup) is no part of the backup: SQLite would take it in, so a restore reads the
+// store file alone and brings back exactly the backup, leaving the backup's folder as it was.
+TEST(BackupService, ALogLyingBesideABackupIsNotRestored)
+{
+    BackupFixture fixture;
+    fixture.snippet(u"backed up"_s);
+    QString error;
+    ASSERT_TRUE(fixture.service->backup(&error)) << qPrintable(error);
+    const Backup backup = fixture.service->backups().first();
+    const QString backupStore = QDir(backup.folder.toLocalFile()).filePath(u"Brindlet.sqlite"_s);
+    const auto titlesOpening = [](const QString& path) {
+        QStringList titles;
+        sqlite3* db = nullptr;
+        sqlite3_open(path.toUtf8().constData(), &db);
+        sqlite3_stmt* select = nullptr;
+        sqlite3_prepare_v2(db, "SELECT title FROM Snippet ORDER BY title", -1, &select, nullptr);
+        while (sqlite3_step(select) == SQLITE_ROW) {
+            titles << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)));
+        }
+        sqlite3_finalize(select);
+        sqlite3_close(db);
+        return titles;
+    };
+
+    // A log of changes to the same file, made on a copy and left beside the backup's store.
+    QTemporaryDir work;
+    const QString changed = work.filePath(u"changed.sqlite"_s);
+    ASSERT_TRUE(QFile::copy(backupStore, changed));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(changed.toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; UPDATE Snippet SET title='planted'",
+            nullptr, nullptr, nullptr),
+        SQLITE_OK)
+        << sqlite3_errmsg(db);
+    ASSERT_TRUE(QFile::copy(changed + u"-wal"_s, backupStore + u"-wal"_s));
+    sqlite3_close(db);
+    // SQLite itself takes the planted log in when it opens the backup's file where it lies.
+    const QString asFound = work.filePath(u"as-found.sqlite"_s);
+    ASSERT_TRUE(QFile::copy(backupStore, asFound));
+    ASSERT_TRUE(QFile::copy(backupStore + u"-wal"_s, asFound + u"-wal"_s));
+    ASSERT_EQ(titlesOpening(asFound), QStringList { u"planted"_s });
+    QFile backupFile(backupStore);
+    ASSERT_TRUE(backupFile.open(QIODevice::ReadOnly));
+    const QByteArray backupBytes = backupFile.readAll();
+    backupFile.close();
+
+    fixture.snippet(u"made after"_s);
+    fixture.database.save();
+    ASSERT_TRUE(fixture.service->restore(backup, &error)) << qPrintable(error);
+    EXPECT_EQ(fixture.savedTitles(), QStringList { u"backed up"_s });
+    fixture.database.setContainer(fixture.database.makeContainer(false));
+    testsupport::drainMainQueue();
+    EXPECT_EQ(fixture.savedTitles(), QStringList { u"backed up"_s }) << "the store file holds it too";
+
+    ASSERT_TRUE(backupFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(backupFile.readAll(), backupBytes) << "the backup is left as it was";
+    EXPECT_TRUE(QFile::exists(backupStore + u"-wal"_s));
+    EXPECT_TRUE(QDir(QFileInfo(storePath()).absolutePath())
+                    .entryList({ u".restoring-*"_s }, QDir::Hidden | QDir::AllEntries)
+                    .isEmpty())
+        << "the copy read in its place is gone";
+}
+
 TEST(BackupService, ARestoreFromABrokenBackupLeavesTheLiveStoreAsItWas)
 {
     BackupFixture fixture;
@@ -522,8 +587,10 @@ TEST(BackupService, ARestoreThatCannotBeReadBackPutsTheLiveStoreBackExactly)
     auto pending = fixture.snippet(u"pending"_s);
     QFile liveFile(storePath());
     const auto liveBytes = [&] {
+        // The store's own flush first: a checkpoint it runs meanwhile would make this one give up.
+        fixture.database.container()->persistentStore()->flush(true);
         sqlite3* live = fixture.database.container()->persistentStore()->connection();
-        sqlite3_wal_checkpoint_v2(live, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        EXPECT_EQ(sqlite3_wal_checkpoint_v2(live, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr), SQLITE_OK);
         EXPECT_TRUE(liveFile.open(QIODevice::ReadOnly));
         QByteArray bytes = liveFile.readAll();
         liveFile.close();

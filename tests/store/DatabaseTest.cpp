@@ -11,9 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <QThreadPool>
 
 #include <sqlite3.h>
+
+#include <sys/stat.h>
 
 using namespace storetest;
 using namespace Qt::StringLiterals;
@@ -120,7 +123,9 @@ TEST(Database, AStoreThatFailsToLoadIsReportedAndLeftAlone)
     EXPECT_TRUE(fixture.alerts.isEmpty()) << "never inside makeContainer()";
     testsupport::drainMainQueue();
     EXPECT_EQ(announcements.count, 1) << "announced all the same";
-    EXPECT_EQ(fixture.alerts, QStringList { u"Something went wrong"_s });
+    ASSERT_EQ(fixture.alerts.size(), 1);
+    EXPECT_TRUE(fixture.alerts.first().startsWith(u"Something went wrong\n\ncannot open the store "_s))
+        << fixture.alerts.first().toStdString();
 
     // Edits stay in memory; saving fails loudly; fetches fail; the file is untouched.
     fixture.snippet(u"kept in memory"_s);
@@ -132,6 +137,59 @@ TEST(Database, AStoreThatFailsToLoadIsReportedAndLeftAlone)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), garbage);
     EXPECT_FALSE(QFile::exists(storePath() + u"-wal"_s));
+}
+
+// A pipe where SQLite keeps the store's log would make every save fail (or hang) without a word:
+// the store is not opened, and the alert names the file.
+TEST(Database, ALogThatIsNotARegularFileIsNamedAtStart)
+{
+    DatabaseFixture fixture(false);
+    QDir().mkpath(plimsworth::AppPaths::groupContainer());
+    const QString log = storePath() + u"-wal"_s;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(log).constData(), 0600), 0);
+
+    testing::internal::CaptureStdout();
+    fixture.database.setContainer(fixture.database.makeContainer(false));
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_NE(output.find(log.toStdString() + " is not a regular file"), std::string::npos) << output;
+    testsupport::drainMainQueue();
+    ASSERT_EQ(fixture.alerts.size(), 1);
+    EXPECT_TRUE(fixture.alerts.first().contains(log + u" is not a regular file"_s))
+        << fixture.alerts.first().toStdString();
+    EXPECT_EQ(fixture.database.container()->persistentStore(), nullptr);
+
+    // A save fails and says so; the change stays.
+    fixture.snippet(u"kept in memory"_s);
+    testing::internal::CaptureStdout();
+    fixture.database.save();
+    EXPECT_FALSE(testing::internal::GetCapturedStdout().empty());
+    EXPECT_TRUE(fixture.context().hasChanges());
+    EXPECT_FALSE(QFile::exists(storePath()));
+    QFile::remove(log);
+}
+
+// At the end of the program the store file alone is the library: no log or index is left beside
+// it for a copy of the data folder to miss.
+TEST(Database, ClosingLeavesTheWholeLibraryInTheStoreFileAlone)
+{
+    DatabaseFixture fixture;
+    fixture.snippet(u"saved last"_s);
+    fixture.database.save();
+    fixture.database.close();
+    EXPECT_FALSE(QFile::exists(storePath() + u"-wal"_s));
+    EXPECT_FALSE(QFile::exists(storePath() + u"-shm"_s));
+
+    QTemporaryDir elsewhere;
+    const QString copy = elsewhere.filePath(u"Brindlet.sqlite"_s);
+    ASSERT_TRUE(QFile::copy(storePath(), copy));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(copy.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* titles = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT title FROM Snippet", -1, &titles, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(titles), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(titles, 0)), "saved last");
+    sqlite3_finalize(titles);
+    sqlite3_close(db);
 }
 
 TEST(Database, SaveDebouncerSavesFiveSecondsAfterTheLastResign)
@@ -206,7 +264,7 @@ TEST(Database, ChangesAreSavedFiveSecondsAfterTheLastOneWithoutLosingTheFocus)
     EXPECT_EQ(snippets.first()->title(), u"typed more"_s);
 }
 
-TEST(Database, AStreamOfChangesIsSavedAtLeastEveryThirtySeconds)
+TEST(Database, AStreamOfChangesIsSavedAtLeastEveryTenSeconds)
 {
     plimsworth::ScopedVirtualScheduler clock;
     DatabaseFixture fixture;
@@ -222,9 +280,12 @@ TEST(Database, AStreamOfChangesIsSavedAtLeastEveryThirtySeconds)
         testsupport::drainMainQueue(1);
         clock->advance(100ms);
     }
-    ASSERT_EQ(saves.at.size(), 2u) << testing::PrintToString(saves.at);
-    EXPECT_LE(saves.at[0], 30s + 100ms);
-    EXPECT_LE(saves.at[1] - saves.at[0], 30s + 100ms);
+    ASSERT_GE(saves.at.size(), 6u) << testing::PrintToString(saves.at);
+    EXPECT_LE(saves.at[0], 10s + 100ms);
+    for (std::size_t i = 1; i < saves.at.size(); ++i) {
+        EXPECT_LE(saves.at[i] - saves.at[i - 1], 10s + 100ms) << testing::PrintToString(saves.at);
+    }
+    EXPECT_GE(saves.at.back(), 60s) << "the saves go on while the stream does";
     clock->advance(5s);
     EXPECT_FALSE(fixture.context().hasChanges()) << "the last keys go 5 s after the stream stops";
 }
@@ -531,7 +592,9 @@ TEST(DatabaseLoading, AStoreThatFailsToReadIsReportedOnceInstalled)
     EXPECT_EQ(fixture.database.container()->persistentStore(), nullptr);
     testsupport::drainMainQueue();
     EXPECT_EQ(announcements.count, 1);
-    EXPECT_EQ(fixture.alerts, QStringList { u"Something went wrong"_s });
+    ASSERT_EQ(fixture.alerts.size(), 1);
+    EXPECT_TRUE(fixture.alerts.first().startsWith(u"Something went wrong\n\ncannot open the store "_s))
+        << fixture.alerts.first().toStdString();
 }
 
 TEST(DatabaseLoading, AContainerSetOrRebuiltWhileLoadingWins)

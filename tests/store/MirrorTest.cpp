@@ -638,6 +638,51 @@ TEST_F(MirrorTest, KillDuringAnExportNeitherRewritesNorOverwrites)
     EXPECT_EQ(a.find<Snippet>(*snippet->id())->title(), QStringLiteral("v3 from A"));
 }
 
+// The notes beside the state file are read like records: a link is not followed (one to an
+// endless device would hang the start while memory grows), a pipe is not opened, a note larger
+// than any note can be is not read, and a damaged one is skipped. Each is ignored and counted,
+// and the start goes on.
+TEST_F(MirrorTest, NotesThatAreNotSmallRegularFilesAreIgnoredAndCounted)
+{
+    auto snippet = b.snippet(QStringLiteral("kept"), QStringLiteral("body"));
+    b.save();
+    a.sync();
+    b.mirror.reset();
+    b.container.reset();
+    const QString state = b.data.filePath(QStringLiteral("Brindlet.mirror.json"));
+    auto note = [&](int n) { return state + QStringLiteral(".note-%1").arg(n); };
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), note(1)));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(note(2)).constData(), 0600), 0);
+    QFile large(note(3));
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(large.resize(Mirror::maxNoteSize + 1)); // sparse: no time or space to write
+    large.close();
+    QFile damaged(note(4));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("{\"folder\": ");
+    damaged.close();
+
+    testing::internal::CaptureStdout();
+    b.open();
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(b.mirror->ignoredNotes(), 4);
+    EXPECT_NE(output.find("ignored 4 damaged notes"), std::string::npos) << output;
+    EXPECT_EQ(b.find<Snippet>(*snippet->id())->title(), QStringLiteral("kept"));
+    EXPECT_TRUE(QDir(b.data.path())
+                    .entryList({ QStringLiteral("Brindlet.mirror.json.note-*") },
+                        QDir::AllEntries | QDir::Hidden | QDir::System)
+                    .isEmpty())
+        << "the next start does not meet them again";
+
+    // Nothing else changes: the next pass finds nothing to do and the edits still travel.
+    EXPECT_EQ(b.sync().applied, 0);
+    b.now += 1000;
+    b.find<Snippet>(*snippet->id())->setTitle(QStringLiteral("edited after"));
+    b.save();
+    a.sync();
+    EXPECT_EQ(a.find<Snippet>(*snippet->id())->title(), QStringLiteral("edited after"));
+}
+
 TEST_F(MirrorTest, PendingRecordsNeverOverrideALaterLocalEditAndItsEditTravels)
 {
     auto folder = a.folder(QStringLiteral("Later"));

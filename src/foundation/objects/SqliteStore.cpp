@@ -6,10 +6,13 @@
 #include <sqlite3.h>
 
 #include <QDateTime>
+#include <QFile>
 #include <QStringList>
 
 #include <algorithm>
 #include <cstring>
+
+#include <sys/stat.h>
 
 namespace plimsworth {
 
@@ -215,6 +218,28 @@ bool stepToEnd(sqlite3_stmt* statement)
     return result == SQLITE_DONE;
 }
 
+// SQLite keeps the log and its index beside the store ("-wal", "-shm") and opens them as they
+// are: a pipe there makes every save fail or hang, a link writes the log somewhere else.
+bool companionFilesAreRegular(const QString& path, QString* error)
+{
+    if (path.isEmpty() || path == QLatin1String(":memory:")) {
+        return true;
+    }
+    for (const char* suffix : { "-wal", "-shm" }) {
+        const QString companion = path + QLatin1String(suffix);
+        struct stat info { };
+        if (::lstat(QFile::encodeName(companion).constData(), &info) == 0 && !S_ISREG(info.st_mode)) {
+            if (error != nullptr) {
+                *error = QStringLiteral("cannot open the store %1: %2 is not a regular file (move it away and "
+                                        "start again)")
+                             .arg(path, companion);
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool SqliteStore::hasSchema(sqlite3* db, const ObjectModel& model, QString* error)
@@ -294,6 +319,9 @@ SqliteStore::~SqliteStore()
 std::unique_ptr<SqliteStore> SqliteStore::open(
     const QString& path, std::shared_ptr<const ObjectModel> model, QString* error)
 {
+    if (!companionFilesAreRegular(path, error)) {
+        return nullptr;
+    }
     sqlite3* db = nullptr;
     // The connection is used by one thread at a time (read on the loading thread, then only on the
     // main thread), so SQLite need not lock it around every call: loading makes millions of them.
@@ -391,7 +419,8 @@ bool SqliteStore::prepareSchema(QString* error)
     QString why;
     // No memory map of the file: its pages would count against the process for as long as it runs.
     if (!execute(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL; "
-                                "PRAGMA wal_autocheckpoint=0; PRAGMA mmap_size=0"),
+                                "PRAGMA wal_autocheckpoint=0; PRAGMA mmap_size=0; PRAGMA journal_size_limit=%1")
+                     .arg(WalFlusher::logSizeLimit),
             &why)) {
         return failed(why);
     }

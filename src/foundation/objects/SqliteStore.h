@@ -26,7 +26,9 @@ class WalFlusher;
 // WalFlusher then syncs it to the disk off the saving thread (see WalFlusher).
 //
 // A store that cannot be opened is left exactly as it was: nothing is created, converted or
-// repaired in a file that is not an empty database or a store of this model's version.
+// repaired in a file that is not an empty database or a store of this model's version. A log or
+// index beside the file ("-wal", "-shm") that is not a regular file (a pipe, a link, a folder)
+// keeps the store from opening, with an error naming it.
 class SqliteStore {
 public:
     // Opens the store at `path`, creating file and schema when there is no file or it is empty.

@@ -1,5 +1,6 @@
 #include "foundation/objects/ManagedObjectContext.h"
 #include "foundation/objects/SqliteStore.h"
+#include "foundation/objects/WalFlusher.h"
 
 #include "foundation/Scheduler.h"
 #include "foundation/objects/TestModel.h"
@@ -9,10 +10,15 @@
 
 #include <sqlite3.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 using namespace testmodel;
 using namespace Qt::StringLiterals;
@@ -411,6 +417,69 @@ TEST(SqliteStore, ASaveReachesTheDiskOffTheSavingThread)
     ASSERT_TRUE(context.save());
     store.context.reset();
     EXPECT_EQ(countOf<Book>(*store.open()), 21);
+}
+
+// A file backup or a sync of the data folder takes the store file alone: once a save is flushed,
+// a copy of that file without its log holds it, and the log has not grown with the saves.
+TEST(SqliteStore, AfterItsFlushTheStoreFileAloneHoldsTheSaveAndTheLogStaysSmall)
+{
+    StoreFixture store;
+    ManagedObjectContext& context = *store.context;
+    SqliteStore& file = *context.persistentStore();
+    QTemporaryDir copies;
+    int copied = 0;
+    auto titlesInACopyOfTheFileAlone = [&] {
+        const QString copy = copies.filePath(QStringLiteral("copy-%1.sqlite").arg(++copied));
+        EXPECT_TRUE(QFile::copy(store.path, copy));
+        return Peek(copy).column("SELECT substr(title, 1, 9) FROM Book ORDER BY title");
+    };
+
+    auto book = context.insert<Book>();
+    book->setValue(Book::title, u"first"_s);
+    ASSERT_TRUE(context.save());
+    file.flush(true);
+    EXPECT_EQ(titlesInACopyOfTheFileAlone(), QStringList { u"first"_s });
+
+    // Saves as the application makes them: each asks for a flush and goes on at once.
+    const QString body(8 * 1024, u'x');
+    for (int i = 0; i < 1000; ++i) {
+        book->setValue(Book::title, QStringLiteral("save %1 ").arg(i, 3, 10, QLatin1Char('0')) + body);
+        ASSERT_TRUE(context.save());
+    }
+    file.flush(true);
+    EXPECT_LE(QFileInfo(store.path + u"-wal"_s).size(), WalFlusher::logSizeLimit)
+        << "a log that is never copied holds every one of the 1,000 saves, more than 8 MB";
+    EXPECT_EQ(titlesInACopyOfTheFileAlone(), QStringList { u"save 999 "_s });
+}
+
+// SQLite opens the log and its index beside the store as they are: anything but a regular file
+// there is refused at once, naming it, and nothing is created.
+TEST(SqliteStore, RefusesALogOrIndexThatIsNotARegularFile)
+{
+    QTemporaryDir folder;
+    const QString elsewhere = folder.filePath(u"elsewhere"_s);
+    QFile(elsewhere).open(QIODevice::WriteOnly);
+    struct Case {
+        const char* suffix;
+        std::function<bool(const QString&)> make;
+    };
+    const Case cases[] = {
+        { "-wal", [](const QString& at) { return ::mkfifo(QFile::encodeName(at).constData(), 0600) == 0; } },
+        { "-wal", [&](const QString& at) { return QFile::link(elsewhere, at); } },
+        { "-shm", [](const QString& at) { return QDir().mkdir(at); } },
+        { "-shm", [](const QString& at) { return ::mkfifo(QFile::encodeName(at).constData(), 0600) == 0; } },
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString path = folder.filePath(QStringLiteral("store-%1.sqlite").arg(++n));
+        const QString companion = path + QLatin1String(c.suffix);
+        ASSERT_TRUE(c.make(companion)) << companion.toStdString();
+        QString error;
+        EXPECT_EQ(SqliteStore::open(path, model(), &error), nullptr) << companion.toStdString();
+        EXPECT_TRUE(error.contains(companion + u" is not a regular file"_s)) << error.toStdString();
+        EXPECT_FALSE(QFile::exists(path)) << "nothing is created beside it";
+    }
+    EXPECT_EQ(QFileInfo(elsewhere).size(), 0);
 }
 
 TEST(ObjectContext, ReportsEachTurnsChangesOnceOnALaterTurn)

@@ -32,6 +32,8 @@ window.quicktype = function (options) {
     if (typeof ran === 'function') { ran(input.name); }
     if (input.name === 'slow' && typeof waitForRelease === 'function') { waitForRelease(); }
     if (input.name === 'endless') { for (;;) {} }
+    if (input.name === 'unsettled') { return new Promise(function () {}); }
+    if (input.name === 'commentsOnly') { return Promise.resolve({ lines: ['// header', '', '// footer'] }); }
     return Promise.resolve({ lines: ['// header', options.lang + ' type ' + input.name + ' ' + Object.keys(input.value).join(',')] });
 };
 )JS";
@@ -218,10 +220,24 @@ TEST_F(GenerateModelManager, AnOversizeSampleOrAStoppedRunEndsWithAMessage)
     const bool stopped = finish(manager->generate());
     const std::string printed = testing::internal::GetCapturedStdout();
     ASSERT_TRUE(stopped);
-    EXPECT_EQ(manager->output(), QStringLiteral("The generation ran longer than 0.1 seconds and was stopped."));
+    EXPECT_EQ(manager->output(), QStringLiteral("The generation ran longer than 0.1 s and was stopped."));
     // After the engine's own line about the stopped script.
     EXPECT_TRUE(QString::fromStdString(printed).endsWith(manager->output() + QLatin1Char('\n'))) << printed;
     EXPECT_FALSE(manager->isWorking());
+}
+
+TEST_F(GenerateModelManager, NoCodeFromTheLibrarySaysSoInsteadOfLeavingTheLastOutput)
+{
+    generateFor(QStringLiteral("first"));
+    ASSERT_TRUE(finish(manager->generate()));
+    ASSERT_EQ(manager->output(), QStringLiteral("swift type first k"));
+    // A promise that never settles (no answer at all), and code that is nothing but comments.
+    for (const char* name : { "unsettled", "commentsOnly" }) {
+        generateFor(QString::fromLatin1(name));
+        ASSERT_TRUE(finish(manager->generate())) << name;
+        EXPECT_EQ(manager->output(), QStringLiteral("The generator gave no code for this sample.")) << name;
+        EXPECT_FALSE(manager->isWorking()) << name;
+    }
 }
 
 TEST_F(GenerateModelManager, PaneOptionsFollowTheUsersEditorAndTheTargetLanguage)

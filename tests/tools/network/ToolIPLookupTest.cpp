@@ -168,7 +168,7 @@ TEST(ToolIPLookup, OnlyAnExactAddressIsAnAddress)
         EXPECT_TRUE(Manager::isAddress(QString::fromLatin1(address))) << address;
     }
     for (const char* text : { "", " 203.0.113.7", "203.0.113.7 ", "203.0.113.7\n", "\t::1", "127.1", "1",
-             "203.0.113.256", "203.0.113.7.1", "fe80::1%eth0", "2001:db8::1/64", "[::1]", "example.org", "abc" }) {
+             "203.0.113.256", "203.0.113.7.1", "010.0.0.1", "1.2.3.04", "00.0.0.0", "fe80::1%eth0", "2001:db8::1/64", "[::1]", "example.org", "abc" }) {
         EXPECT_FALSE(Manager::isAddress(QString::fromLatin1(text))) << text;
     }
 }

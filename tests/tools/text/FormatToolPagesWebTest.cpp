@@ -247,16 +247,30 @@ TEST(ToolCalculatorPage, ManyResultsScrollInTheBoxAndPastTheShownRowsTheBoxSaysH
     }
     EXPECT_FALSE(page.moreRowsNote()->isVisible());
 
+    // Past the shown rows, the note says how many there are; the rows come over a few turns.
     evaluate(QStringLiteral("1:%1").arg(ToolCalculatorView::maximumShownRows + 100));
+    EXPECT_EQ(ToolCalculatorView::maximumShownRows, 1000);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !page.isAddingRows(); }));
     ASSERT_EQ(page.rows().size(), ToolCalculatorView::maximumShownRows);
     EXPECT_EQ(page.rows().first()->text(), QStringLiteral("1"));
-    EXPECT_EQ(manager.results().size(), ToolCalculatorView::maximumShownRows + 100);
+    EXPECT_EQ(page.rows().last()->text(), QStringLiteral("1000"));
+    EXPECT_EQ(manager.resultCount(), ToolCalculatorView::maximumShownRows + 100);
     EXPECT_TRUE(page.moreRowsNote()->isVisible());
-    EXPECT_EQ(page.moreRowsNote()->text(), QStringLiteral("Showing the first 50 of 150 results."));
+    EXPECT_EQ(page.moreRowsNote()->text(), QStringLiteral("Showing the first 1,000 of 1,100 results."));
 
     evaluate(QStringLiteral("2*3"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !page.isAddingRows(); }));
     ASSERT_EQ(page.rows().size(), 1);
+    EXPECT_EQ(page.rows().first()->text(), QStringLiteral("6"));
     EXPECT_FALSE(page.moreRowsNote()->isVisible());
+    EXPECT_FALSE(page.messageLabel()->isVisible());
+
+    // An evaluation a limit stops shows why instead of an empty box.
+    evaluate(QStringLiteral("zeros(20000, 20000)"));
+    EXPECT_TRUE(page.rows().isEmpty());
+    EXPECT_TRUE(page.messageLabel()->isVisible());
+    EXPECT_EQ(page.messageLabel()->text(), manager.message());
+    EXPECT_FALSE(manager.message().isEmpty());
 }
 
 TEST(ToolCalculatorPage, ALineThatCannotBeReadLeavesTheOtherResults)

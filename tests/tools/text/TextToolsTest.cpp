@@ -236,6 +236,45 @@ TEST(ToolCalculatorTest, ARunawayOrBrokenScriptGivesNoRowsAndTheToolGoesOn)
     testing::internal::GetCapturedStdout();
 }
 
+TEST(ToolCalculatorTest, HostileExpressionsEndWithAMessageAndTheToolGoesOn)
+{
+    const JsBundleService bundle(resource(JsBundleService::resourceName));
+    const MathService math(bundle);
+    ToolCalculatorManager manager(&math);
+    const auto repeated = [](const QString& part, int times) {
+        QString text;
+        text.reserve(part.size() * times);
+        for (int i = 0; i < times; ++i) {
+            text += part;
+        }
+        return text;
+    };
+    const struct {
+        QString input;
+        QString message;
+    } cases[] = {
+        { QStringLiteral("zeros(20000, 20000)"), QString() },
+        { QStringLiteral("range(1, 1e9)"), QString() },
+        { QStringLiteral("sum(range(1, 1e8))"), QString() },
+        { QStringLiteral("1") + repeated(QStringLiteral("+1"), 999'999), QString() },
+        { repeated(QStringLiteral("("), 100'000) + QLatin1Char('1') + repeated(QStringLiteral(")"), 100'000),
+            QString() },
+    };
+    testing::internal::CaptureStdout();
+    for (const auto& c : cases) {
+        manager.setInput(c.input);
+        ASSERT_TRUE(finish(manager.evaluate())) << c.input.left(40).toStdString();
+        EXPECT_TRUE(manager.results().isEmpty()) << c.input.left(40).toStdString();
+        EXPECT_EQ(manager.message(), c.message) << c.input.left(40).toStdString();
+    }
+    // The next expression is evaluated as ever.
+    manager.setInput(QStringLiteral("2*3"));
+    ASSERT_TRUE(finish(manager.evaluate()));
+    EXPECT_EQ(rowStrings(manager), QStringList { QStringLiteral("6") });
+    EXPECT_TRUE(manager.message().isEmpty());
+    testing::internal::GetCapturedStdout();
+}
+
 // A bundle whose `mathEvaluate(t)` answers where it ran, and holds on "slow" until released.
 struct GatedBundle {
     QTemporaryDir folder;

@@ -112,10 +112,7 @@ void ToolCalculatorView::showEvent(QShowEvent* event)
 void ToolCalculatorView::showResults()
 {
     ++m_generation;
-    // Hidden while they go, so the layout is not asked again after each.
-    m_rows->hide();
     qDeleteAll(rows());
-    m_rows->show();
     const qsizetype count = m_manager.resultCount();
     m_shownRows = std::min<qsizetype>(m_manager.results().size(), maximumShownRows);
     m_nextRow = 0;

@@ -95,7 +95,8 @@ ToolCalculatorView::ToolCalculatorView(ToolCalculatorManager& manager, QWidget* 
 
 QList<QLabel*> ToolCalculatorView::rows() const
 {
-    return m_rows->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    // Depth first: the groups in order, each group's rows in order.
+    return m_rows->findChildren<QLabel*>();
 }
 
 bool ToolCalculatorView::showsBusyIndicator() const
@@ -112,7 +113,7 @@ void ToolCalculatorView::showEvent(QShowEvent* event)
 void ToolCalculatorView::showResults()
 {
     ++m_generation;
-    qDeleteAll(rows());
+    qDeleteAll(m_rows->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
     const qsizetype count = m_manager.resultCount();
     m_shownRows = std::min<qsizetype>(m_manager.results().size(), maximumShownRows);
     m_nextRow = 0;
@@ -129,13 +130,19 @@ void ToolCalculatorView::showResults()
 
 void ToolCalculatorView::addRows(std::uint64_t generation)
 {
-    if (generation != m_generation) {
-        return; // a newer answer is being shown
+    if (generation != m_generation || m_nextRow >= m_shownRows) {
+        return; // a newer answer is being shown, or this one has no rows (left)
     }
     const QList<MathService::Result>& results = m_manager.results();
     const qsizetype end = std::min(m_nextRow + rowsPerTurn, m_shownRows);
+    // Each turn's rows go into a group of their own: laying out and painting the box then walks the
+    // groups and one group's rows, not every row made so far.
+    auto* group = new QWidget(m_rows);
+    auto* groupLayout = new QVBoxLayout(group);
+    groupLayout->setContentsMargins(0, 0, 0, 0);
+    groupLayout->setSpacing(m_rowsLayout->spacing());
     for (; m_nextRow < end; ++m_nextRow) {
-        auto* label = new QLabel(m_rows);
+        auto* label = new QLabel(group);
         label->setTextFormat(Qt::PlainText);
         label->setText(results.at(m_nextRow).string);
         label->setFont(m_rowFont);
@@ -143,8 +150,9 @@ void ToolCalculatorView::addRows(std::uint64_t generation)
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        m_rowsLayout->addWidget(label);
+        groupLayout->addWidget(label);
     }
+    m_rowsLayout->addWidget(group);
     if (m_nextRow < m_shownRows) {
         QMetaObject::invokeMethod(
             this, [this, generation] { addRows(generation); }, Qt::QueuedConnection);

@@ -36,7 +36,7 @@ public:
     // Rows made at most (an answer may list a million values); past them a line below the rows
     // says how many there are.
     static constexpr int maximumShownRows = 1000;
-    static constexpr int rowsPerTurn = 50;
+    static constexpr int rowsPerTurn = 25;
     QLabel* moreRowsNote() const { return m_moreRows; }
     // Says why an evaluation gave no rows, when a limit stopped it (hidden otherwise).
     QLabel* messageLabel() const { return m_message; }

@@ -1,5 +1,6 @@
 // The Generate Model tool's manager against a small stand-in for the quicktype library.
 #include "tools/generators/ToolGenerateModel.h"
+#include "foundation/Resources.h"
 #include "script/JSContext.h"
 #include "tools/framework/ToolIOManager.h"
 #include "tools/generators/QuickTypeJsService.h"
@@ -238,6 +239,24 @@ TEST_F(GenerateModelManager, NoCodeFromTheLibrarySaysSoInsteadOfLeavingTheLastOu
         EXPECT_EQ(manager->output(), QStringLiteral("The generator gave no code for this sample.")) << name;
         EXPECT_FALSE(manager->isWorking()) << name;
     }
+}
+
+// The bundled library with a flat sample of a thousand keys: the output is never left empty.
+TEST(GenerateModelLibrary, AWideSampleGivesCodeOrSaysWhyNot)
+{
+    QuickTypeJsService scripts(plimsworth::Resources::path(QString::fromLatin1(QuickTypeJsService::resourceName)));
+    const QuickTypeService service(scripts);
+    ToolGenerateModelManager manager(&service);
+    QStringList members;
+    for (int i = 0; i < 1000; ++i) {
+        members.append(QStringLiteral("\"key%1\": %1").arg(i));
+    }
+    manager.setInput(QLatin1Char('{') + members.join(QStringLiteral(", ")) + QLatin1Char('}'));
+    testing::internal::CaptureStdout();
+    const bool finished = finish(manager.generate());
+    const std::string printed = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(finished);
+    EXPECT_FALSE(manager.output().isEmpty()) << printed;
 }
 
 TEST_F(GenerateModelManager, PaneOptionsFollowTheUsersEditorAndTheTargetLanguage)

@@ -1,6 +1,7 @@
 // The pages of the XML, JWT, Format SQL and Calculator tools, driven as a user would.
 #include "editors/web/AceEditorView.h"
 #include "editors/web/EditorView.h"
+#include "foundation/Resources.h"
 #include "settings/ActionButtons.h"
 #include "settings/SectionView.h"
 #include "tools/framework/ToolAceEditorIOView.h"
@@ -223,14 +224,20 @@ TEST(ToolCalculatorPage, ALongEvaluationShowsTheBusyIndicatorWhileThePageStaysUs
 TEST(ToolCalculatorPage, ManyResultsScrollInTheBoxAndPastTheShownRowsTheBoxSaysHowManyThereAre)
 {
     plimsworth::ScopedVirtualScheduler scheduler;
-    ToolCalculatorManager manager;
+    // The bundled script under lower limits than the program's, so that a runaway input is stopped
+    // in a second or two.
+    const JsBundleService bundle(plimsworth::Resources::path(QString::fromLatin1(JsBundleService::resourceName)));
+    bundle.context()->setExecutionTimeLimit(1);
+    bundle.context()->setMemoryLimit(64 * 1024 * 1024);
+    const MathService math(bundle);
+    ToolCalculatorManager manager(&math);
     ToolCalculatorView page(manager);
     page.resize(1000, 800);
     page.show();
     const auto evaluate = [&](const QString& input) {
         page.editor()->setPlainText(input);
         scheduler->advance(200ms);
-        EXPECT_TRUE(testsupport::waitUntil([&] { return !manager.isEvaluating(); }));
+        EXPECT_TRUE(testsupport::waitUntil([&] { return !manager.isEvaluating(); }, 60000));
         // The rows' layout settles over a few posted layout requests, nested in the scroll area.
         EXPECT_TRUE(testsupport::waitUntil([&] {
             const QList<QLabel*> rows = page.rows();

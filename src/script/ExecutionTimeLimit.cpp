@@ -59,9 +59,13 @@ bool terminateOnLimits(JSContextRef, void* context)
         core->timedOut = true;
         return true;
     }
-    if ((core->memoryLimit > 0 || core->processCeiling > 0) && core->isPastMemoryLimits(residentBytes())) {
-        core->memoryExceeded = true;
-        return true;
+    if (core->memoryLimit > 0 || core->processCeiling > 0) {
+        const auto verdict = core->memoryVerdict(residentBytes());
+        if (verdict != JSContextCore::MemoryVerdict::within) {
+            core->ceilingReached = verdict == JSContextCore::MemoryVerdict::pastCeiling;
+            core->memoryExceeded = true;
+            return true;
+        }
     }
     // Another tick. The engine starts its timer again only when told so here.
     JSContextGroupSetExecutionTimeLimit(core->group, tickLength(core->timeLimit), &terminateOnLimits, core);
@@ -118,17 +122,21 @@ void JSContextCore::beginRun()
 {
     timedOut = false;
     memoryExceeded = false;
+    ceilingReached = false;
     ticks = 0;
     residentAtStart = memoryLimit > 0 || processCeiling > 0 ? residentBytes() : 0;
 }
 
-bool JSContextCore::isPastMemoryLimits(qint64 resident) const
+JSContextCore::MemoryVerdict JSContextCore::memoryVerdict(qint64 resident) const
 {
     const qint64 growth = resident - residentAtStart;
     if (memoryLimit > 0 && growth > memoryLimit) {
-        return true;
+        return MemoryVerdict::pastLimit;
     }
-    return processCeiling > 0 && resident > processCeiling && growth > JSContext::minimumGrowth;
+    if (processCeiling > 0 && resident > processCeiling && growth > JSContext::minimumGrowth) {
+        return MemoryVerdict::pastCeiling;
+    }
+    return MemoryVerdict::within;
 }
 
 void JSContextCore::endRun()

@@ -286,6 +286,33 @@ bool JSContext::didExceedMemoryLimit() const
     return m_core->memoryExceeded;
 }
 
+JSContext::Stop JSContext::stop() const
+{
+    if (m_core->timedOut) {
+        return Stop::timeLimit;
+    }
+    if (m_core->memoryExceeded) {
+        return m_core->ceilingReached ? Stop::processMemoryCeiling : Stop::memoryLimit;
+    }
+    return Stop::none;
+}
+
+QString JSContext::stopReason() const
+{
+    const auto megabytes = [](qint64 bytes) { return QString::number(bytes / (1024 * 1024)); };
+    switch (stop()) {
+    case Stop::none:
+        return {};
+    case Stop::timeLimit:
+        return QStringLiteral("ran longer than %1 s").arg(executionTimeLimit());
+    case Stop::memoryLimit:
+        return QStringLiteral("needed more than %1 MB of memory").arg(megabytes(memoryLimit()));
+    case Stop::processMemoryCeiling:
+        return QStringLiteral("took the program past %1 MB of memory").arg(megabytes(processMemoryCeiling()));
+    }
+    return {};
+}
+
 bool JSContext::supportsExecutionTimeLimit()
 {
     return detail::engineHasExecutionTimeLimit();

@@ -94,6 +94,14 @@ public:
     // Whether the last evaluation or call was stopped by either limit.
     bool wasStopped() const { return didTimeOut() || didExceedMemoryLimit(); }
 
+    // Which limit stopped the last evaluation or call.
+    enum class Stop { none, timeLimit, memoryLimit, processMemoryCeiling };
+    Stop stop() const;
+    // What the last stopped run did, to end a sentence about it: "ran longer than 5 s",
+    // "needed more than 512 MB of memory", "took the program past 900 MB of memory"; empty when
+    // it was not stopped. Each tool says "The <run> <this> and was stopped."
+    QString stopReason() const;
+
     // New values in this context.
     JSValue undefinedValue() const;
     JSValue nullValue() const;

@@ -55,14 +55,18 @@ struct JSContextCore : std::enable_shared_from_this<JSContextCore> {
     // too (0 = none); memoryExceeded is set as for the limit.
     qint64 processCeiling = 0;
     std::atomic_bool memoryExceeded { false };
+    // Set with memoryExceeded when it was the process ceiling, not the run's own limit, that the
+    // run reached.
+    std::atomic_bool ceilingReached { false };
     // The watchdog's count of ticks since the run began, and the process's size then.
     std::atomic_int ticks { 0 };
     qint64 residentAtStart = 0;
 
-    // Clears what the last run left (timedOut, memoryExceeded) and notes where this one starts.
+    // Clears what the last run left (timedOut, memoryExceeded, ceilingReached) and notes where this one starts.
     void beginRun();
-    // Whether the process, now `resident` bytes, has grown past what a run may take.
-    bool isPastMemoryLimits(qint64 resident) const;
+    // Which memory limit the process, now `resident` bytes, has grown past (none: neither).
+    enum class MemoryVerdict { within, pastLimit, pastCeiling };
+    MemoryVerdict memoryVerdict(qint64 resident) const;
     // After a run: one that was stopped by the memory limit, or grew the process by more than
     // half of it, leaves its garbage in the process, and the next run's limit would count from
     // there. Its garbage is collected and the freed memory given back first.

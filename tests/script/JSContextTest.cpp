@@ -320,6 +320,10 @@ TEST(JSContextTest, PastTheProcessCeilingARunThatGrowsIsStoppedAndOneThatNeedsLi
     r.context.evaluateScript(allocateWithoutEnd);
     EXPECT_TRUE(r.context.didExceedMemoryLimit());
     EXPECT_FALSE(r.context.didTimeOut());
+    // Told apart from the run's own limit, so the user learns that the program, not the run, was full.
+    EXPECT_EQ(r.context.stop(), JSContext::Stop::processMemoryCeiling);
+    EXPECT_EQ(r.context.stopReason(),
+        QStringLiteral("took the program past %1 MB of memory").arg(r.context.processMemoryCeiling() / (1024 * 1024)));
 
     // A process already past the ceiling: a run that needs little still finishes, one that grows
     // is stopped once it has grown by the minimum.
@@ -347,12 +351,18 @@ TEST(JSContextTest, MemoryLimitStopsScriptsThatAllocateWithoutEnd)
     EXPECT_TRUE(r.context.didExceedMemoryLimit());
     EXPECT_FALSE(r.context.didTimeOut());
     EXPECT_TRUE(r.context.wasStopped());
+    EXPECT_EQ(r.context.stop(), JSContext::Stop::memoryLimit);
+    EXPECT_EQ(r.context.stopReason(), QStringLiteral("needed more than 64 MB of memory"));
     EXPECT_EQ(r.reported.size(), 1);
     // The next run starts afresh; a script that only spins runs into the time limit instead.
     EXPECT_EQ(r.context.evaluateScript(QStringLiteral("1 + 1")).toNumber(), 2.0);
     EXPECT_FALSE(r.context.wasStopped());
+    EXPECT_EQ(r.context.stop(), JSContext::Stop::none);
+    EXPECT_EQ(r.context.stopReason(), QString());
     ASSERT_TRUE(r.context.setExecutionTimeLimit(0.2));
     r.context.evaluateScript(QStringLiteral("for (;;) {}"));
     EXPECT_TRUE(r.context.didTimeOut());
     EXPECT_FALSE(r.context.didExceedMemoryLimit());
+    EXPECT_EQ(r.context.stop(), JSContext::Stop::timeLimit);
+    EXPECT_EQ(r.context.stopReason(), QStringLiteral("ran longer than 0.2 s"));
 }

@@ -340,7 +340,10 @@ void BM_ColouredLongLineShown(benchmark::State& state)
     }
     report(state, figures);
 }
-BENCHMARK(BM_ColouredLongLineShown)->ArgsProduct({ { 128, 1024 }, { 0, 1 } })->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ColouredLongLineShown)
+    ->ArgsProduct({ { 128, 1024 }, { 0, 1 } })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // A hostile input through a tool's own manager: the time, stall and memory until it answers.
 void hostile(benchmark::State& state, const std::function<void()>& action, const std::function<bool()>& done)
@@ -496,6 +499,43 @@ void BM_CalculatorMillionRows(benchmark::State& state)
     report(state, { figures[1] }, "next_");
 }
 BENCHMARK(BM_CalculatorMillionRows)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// An answer of a thousand values typed into the shown page, until every row it shows is made
+// (the longest main-loop stall is what the user feels of the rows being made). The peer is a
+// bare QPlainTextEdit of the same size given the same thousand values as lines.
+void BM_CalculatorThousandRows(benchmark::State& state)
+{
+    plimsworth::Appearance::shared();
+    ToolCalculatorManager& manager = ToolCalculatorManager::shared();
+    auto* page = new ToolCalculatorView(manager);
+    auto shown = window(page);
+    typeAndWait(*page, manager, QStringLiteral("1+1"));
+    const qsizetype shownRows = std::min<qsizetype>(1000, ToolCalculatorView::maximumShownRows);
+    std::vector<Figures> figures;
+    for (auto _ : state) {
+        typeAndWait(*page, manager, QStringLiteral("0"));
+        figures.push_back(measure([&] { typeAndWait(*page, manager, QStringLiteral("1:1000")); },
+            [&] { return !manager.isEvaluating() && page->rows().size() == shownRows; }));
+    }
+    state.counters["rows"] = double(page->rows().size());
+    report(state, figures);
+
+    QStringList values;
+    for (int i = 1; i <= 1000; ++i) {
+        values.append(QString::number(i));
+    }
+    const QString lines = values.join(QLatin1Char('\n'));
+    auto* peer = new QPlainTextEdit;
+    auto peerShown = window(peer);
+    std::vector<Figures> peerFigures;
+    for (int run = 0; run < int(figures.size()); ++run) {
+        peer->clear();
+        QApplication::processEvents();
+        peerFigures.push_back(measure([&] { peer->setPlainText(lines); }, [] { return true; }));
+    }
+    report(state, peerFigures, "peer_");
+}
+BENCHMARK(BM_CalculatorThousandRows)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // A JSON document of about `units` UTF-16 units, minified: an array of records.
 QString jsonOfSize(qsizetype units)

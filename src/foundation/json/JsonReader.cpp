@@ -9,8 +9,10 @@
 
 namespace plimsworth {
 
-QJsonValue Json::parse(const QByteArray& bytes)
+QJsonValue Json::parse(const QByteArray& text)
 {
+    // A leading byte-order mark is no part of the value (JsonSyntax skips it too).
+    const QByteArray bytes = text.startsWith("\xEF\xBB\xBF") ? text.sliced(3) : text;
     // Strict first: QJsonDocument alone takes "1.", "\x" and raw tabs in strings, and turns bad
     // UTF-8 into replacement characters, so a damaged file would be half-read as if it were whole.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

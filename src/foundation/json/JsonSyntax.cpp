@@ -1,5 +1,7 @@
 #include "foundation/json/JsonSyntax.h"
 
+#include <QByteArrayView>
+
 #include <algorithm>
 #include <cstdio>
 #include <type_traits>
@@ -196,6 +198,7 @@ public:
         // Every node takes at least two bytes of text (a value and its separator), so this never
         // grows: no copying of a large list half-way through.
         m_nodes.reserve(m_text.size() / 2 + 2);
+        skipByteOrderMark();
         skipWhitespace();
         if (m_pos >= m_text.size()) {
             fail(m_text, m_pos, "Unexpected end of input: expected an object or an array");
@@ -219,6 +222,19 @@ public:
     }
 
 private:
+    // A byte-order mark some editors put at the start is no part of the value. Qt's UTF-8
+    // decoding drops it, so a text that reached a QString without it must read the same.
+    void skipByteOrderMark()
+    {
+        if constexpr (std::is_same_v<Char, char>) {
+            if (m_text.substr(0, 3) == std::string_view("\xEF\xBB\xBF")) {
+                m_pos = 3;
+            }
+        } else if (!m_text.empty() && m_text.front() == u'\uFEFF') {
+            m_pos = 1;
+        }
+    }
+
     void skipWhitespace()
     {
         while (m_pos < m_text.size()) {
@@ -395,7 +411,8 @@ private:
                 ++m_pos;
             }
         }
-        if (m_pos < m_text.size() && (m_text[m_pos] == 'e' || m_text[m_pos] == 'E')) {
+        const bool hasExponent = m_pos < m_text.size() && (m_text[m_pos] == 'e' || m_text[m_pos] == 'E');
+        if (hasExponent) {
             ++m_pos;
             if (m_pos < m_text.size() && (m_text[m_pos] == '+' || m_text[m_pos] == '-')) {
                 ++m_pos;
@@ -407,12 +424,38 @@ private:
                 ++m_pos;
             }
         }
+        if (!isWithinDoubleRange(start, hasExponent)) {
+            fail(m_text, start, "Invalid number: too large, or too close to zero, for a double-precision number");
+        }
         Node node;
         node.kind = Kind::Number;
         node.offset = static_cast<std::uint32_t>(start);
         node.length = static_cast<std::uint32_t>(m_pos - start);
         node.next = static_cast<std::uint32_t>(m_nodes.size() + 1);
         m_nodes.push_back(node);
+    }
+
+    // Whether the number from `start` to here reads as a finite double that is not zero unless
+    // its digits are (the JSON layer reads numbers as doubles and refuses the others, so the tool
+    // refuses them too). Without an exponent only a number of hundreds of digits can be outside.
+    bool isWithinDoubleRange(std::size_t start, bool hasExponent) const
+    {
+        const std::size_t length = m_pos - start;
+        if (!hasExponent && length < 300) {
+            return true;
+        }
+        bool ok = false;
+        if constexpr (std::is_same_v<Char, char>) {
+            (void)QByteArrayView(m_text.data() + start, static_cast<qsizetype>(length)).toDouble(&ok);
+        } else {
+            // A number is ASCII.
+            std::string ascii(length, '0');
+            std::transform(m_text.begin() + static_cast<std::ptrdiff_t>(start),
+                m_text.begin() + static_cast<std::ptrdiff_t>(m_pos), ascii.begin(),
+                [](Char unit) { return static_cast<char>(unit); });
+            (void)QByteArrayView(ascii).toDouble(&ok);
+        }
+        return ok;
     }
 
     void parseString()

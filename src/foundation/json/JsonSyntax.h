@@ -2,7 +2,9 @@
 
 // Strict JSON syntax, as RFC 8259 writes it: no trailing commas, no leading zeros, no "1." or
 // ".5", only the escapes the grammar names, no raw control characters in strings, nothing after
-// the value. Both the JSON layer's reader (every stored file) and the JSON tool read through it,
+// the value; a byte-order mark at the start is skipped, and a number must be within the range
+// of a double (no overflow to infinity, no underflow of non-zero digits to zero), since the JSON
+// layer reads numbers as doubles. Both the JSON layer's reader (every stored file) and the JSON tool read through it,
 // so a text is valid JSON in one place exactly when it is in the other.
 //
 //     const JsonSyntax::Document document = JsonSyntax::parse(utf8);   // throws JsonSyntax::Error

@@ -84,12 +84,8 @@ void QuickTypeService::generate(
         return;
     }
     generateJson.call({ context->value(input), context->value(options.typeName) });
-    if (context->didTimeOut() && onFailure) {
-        onFailure(QStringLiteral("The generation ran longer than %1 seconds and was stopped.")
-                      .arg(context->executionTimeLimit()));
-    } else if (context->didExceedMemoryLimit() && onFailure) {
-        onFailure(QStringLiteral("The generation needed more than %1 MB of memory and was stopped.")
-                      .arg(context->memoryLimit() / (1024 * 1024)));
+    if (context->wasStopped() && onFailure) {
+        onFailure(QStringLiteral("The generation %1 and was stopped.").arg(context->stopReason()));
     }
 }
 

@@ -39,9 +39,9 @@ struct ToolGenerateModelManager::Worker {
         return *own;
     }
 
-    // The text the output takes: the code, or the error of a refused or stopped run; none when
-    // the script failed without an answer.
-    std::optional<QString> generate(const QString& input, const QuickType::Options& options)
+    // The text the output takes: the code, the error of a refused or stopped run, or
+    // noCodeMessage when the library gave no code without saying why.
+    QString generate(const QString& input, const QuickType::Options& options)
     {
         std::optional<QString> answer;
         service().generate(
@@ -50,7 +50,10 @@ struct ToolGenerateModelManager::Worker {
                 printLine(error);
                 answer = error;
             });
-        return answer;
+        if (!answer || answer->isEmpty()) {
+            return QString::fromLatin1(noCodeMessage);
+        }
+        return *answer;
     }
 };
 
@@ -119,10 +122,8 @@ QFuture<void> ToolGenerateModelManager::generate()
     // The output is written on the main thread, never while the script runs.
     return m_generations.run(
         this, [worker = m_worker, input = m_input, options = m_options] { return worker->generate(input, options); },
-        [this](const std::optional<QString>& answer) {
-            if (answer) {
-                setOutput(*answer);
-            }
+        [this](const QString& answer) {
+            setOutput(answer);
             setWorking(false);
         });
 }

@@ -28,6 +28,8 @@ public:
     // The longest sample generated from, in UTF-16 units; a longer one is refused before any
     // work, with ToolIOManager::tooLongMessage() as the output.
     static constexpr qsizetype maximumInputSize = 10'000'000;
+    // The output when the library gives no code and no error (a script exception, or empty code).
+    static constexpr const char* noCodeMessage = "The generator gave no code for this sample.";
 
     static ToolGenerateModelManager& shared();
 
@@ -47,8 +49,8 @@ public:
     // Generates code from the input with the current options on the worker. The output is
     // written on the main thread when the generation ends, unless a newer one was asked for
     // meanwhile: the code, or the error text when the library refuses the sample or a script
-    // limit stops the run (also printed as a line on standard output). A script exception
-    // leaves the output as it was. The future finishes then.
+    // limit stops the run (also printed as a line on standard output), or noCodeMessage when it
+    // gives no code and no error. The future finishes then.
     QFuture<void> generate();
     // From the start of a generation until the newest one has answered.
     bool isWorking() const { return m_working; }

@@ -153,7 +153,9 @@ bool ToolIPLookupManager::isAddress(const QString& text)
     }
     const QHostAddress address(text);
     if (address.protocol() == QAbstractSocket::IPv4Protocol) {
-        return text.count(QLatin1Char('.')) == 3 && !text.contains(QLatin1Char(':'));
+        // Only the canonical dotted form: the parser reads "010.0.0.1" as octal (8.0.0.1), so a
+        // part with a leading zero would send another address on than the one the text shows.
+        return address.toString() == text;
     }
     return address.protocol() == QAbstractSocket::IPv6Protocol;
 }

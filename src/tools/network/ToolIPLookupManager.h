@@ -83,8 +83,8 @@ public:
     // The geolocation request's address: the base, then `ip` as one percent-encoded path segment
     // (address texts pass unchanged), then "/json"; nothing when that is no valid address.
     static std::optional<QUrl> geolocationUrl(const QUrl& base, const QString& ip);
-    // Whether `text` is exactly one IP address: four dotted decimal parts, or an IPv6 address
-    // without a scope, and nothing around it (no space, no line break).
+    // Whether `text` is exactly one IP address: four dotted decimal parts without leading zeros,
+    // or an IPv6 address without a scope, and nothing around it (no space, no line break).
     static bool isAddress(const QString& text);
     // The text of a coordinate row: empty while there is no result, else the shortest decimal
     // text that reads back as the value ("0" for either zero).

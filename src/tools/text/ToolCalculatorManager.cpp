@@ -63,10 +63,12 @@ QFuture<void> ToolCalculatorManager::evaluate()
 {
     setEvaluating(true);
     return m_evaluations.run(
-        this, [worker = m_worker, input = m_input] { return worker->math().evaluate(input); },
-        [this](const QList<MathService::Result>& rows) {
+        this, [worker = m_worker, input = m_input] { return worker->math().answer(input, maximumResults); },
+        [this](const MathService::Answer& answer) {
             // Every evaluation makes new rows, so the rows are always replaced and drawn again.
-            m_results = rows;
+            m_results = answer.results;
+            m_resultCount = answer.count;
+            m_message = answer.message;
             emit resultsChanged();
             setEvaluating(false);
         });

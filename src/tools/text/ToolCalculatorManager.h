@@ -26,6 +26,8 @@ class ToolCalculatorManager final : public QObject {
 public:
     // How long typing must pause before the results follow (seconds).
     static constexpr double evaluateDelay = 0.2;
+    // Rows kept of one answer (it may list millions of values); resultCount() counts them all.
+    static constexpr qsizetype maximumResults = 1000;
 
     static ToolCalculatorManager& shared();
 
@@ -37,7 +39,12 @@ public:
 
     const QString& input() const { return m_input; }
     void setInput(const QString& input);
+    // The first maximumResults rows of the last answer.
     const QList<MathService::Result>& results() const { return m_results; }
+    // How many rows the last answer listed.
+    qsizetype resultCount() const { return m_resultCount; }
+    // Why the last evaluation gave no rows, when a limit stopped it; empty otherwise.
+    const QString& message() const { return m_message; }
 
     // Evaluates the current input on the worker; the results are replaced on the main thread
     // when it ends, unless a newer evaluation was started meanwhile. The future finishes then.
@@ -57,6 +64,8 @@ private:
 
     QString m_input;
     QList<MathService::Result> m_results;
+    qsizetype m_resultCount = 0;
+    QString m_message;
     bool m_evaluating = false;
     // The worker's own script context and service, made and used on the worker only.
     struct Worker;

@@ -51,9 +51,16 @@ ToolCalculatorView::ToolCalculatorView(ToolCalculatorManager& manager, QWidget* 
     m_moreRows->setAlignment(Qt::AlignRight);
     m_moreRows->setForegroundRole(QPalette::PlaceholderText);
     m_moreRows->hide();
+    m_message = new QLabel;
+    m_message->setWordWrap(true);
+    m_message->setAlignment(Qt::AlignRight);
+    m_message->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_message->hide();
+    m_rowFont = plimsworth::font(plimsworth::TextStyle::largeTitle);
     auto* content = new QWidget;
     auto* contentLayout = new QVBoxLayout(content);
     contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLayout->addWidget(m_message);
     contentLayout->addWidget(rowsScroll, 1);
     contentLayout->addWidget(m_moreRows);
     auto* result = new OptionSectionView(QStringLiteral("Result"), content);
@@ -88,7 +95,8 @@ ToolCalculatorView::ToolCalculatorView(ToolCalculatorManager& manager, QWidget* 
 
 QList<QLabel*> ToolCalculatorView::rows() const
 {
-    return m_rows->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    // Depth first: the groups in order, each group's rows in order.
+    return m_rows->findChildren<QLabel*>();
 }
 
 bool ToolCalculatorView::showsBusyIndicator() const
@@ -104,27 +112,50 @@ void ToolCalculatorView::showEvent(QShowEvent* event)
 
 void ToolCalculatorView::showResults()
 {
-    for (QLabel* label : rows()) {
-        delete label;
+    ++m_generation;
+    qDeleteAll(m_rows->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+    const qsizetype count = m_manager.resultCount();
+    m_shownRows = std::min<qsizetype>(m_manager.results().size(), maximumShownRows);
+    m_nextRow = 0;
+    m_message->setText(m_manager.message());
+    m_message->setVisible(!m_manager.message().isEmpty());
+    m_moreRows->setVisible(count > m_shownRows);
+    if (count > m_shownRows) {
+        const QLocale english(QLocale::English);
+        m_moreRows->setText(QStringLiteral("Showing the first %1 of %2 results.")
+                                .arg(english.toString(m_shownRows), english.toString(count)));
     }
-    const QFont font = plimsworth::font(plimsworth::TextStyle::largeTitle);
+    addRows(m_generation);
+}
+
+void ToolCalculatorView::addRows(std::uint64_t generation)
+{
+    if (generation != m_generation || m_nextRow >= m_shownRows) {
+        return; // a newer answer is being shown, or this one has no rows (left)
+    }
     const QList<MathService::Result>& results = m_manager.results();
-    for (const MathService::Result& result : results.first(std::min<qsizetype>(results.size(), maximumShownRows))) {
-        auto* label = new QLabel(m_rows);
+    const qsizetype end = std::min(m_nextRow + rowsPerTurn, m_shownRows);
+    // Each turn's rows go into a group of their own: laying out and painting the box then walks the
+    // groups and one group's rows, not every row made so far.
+    auto* group = new QWidget(m_rows);
+    auto* groupLayout = new QVBoxLayout(group);
+    groupLayout->setContentsMargins(0, 0, 0, 0);
+    groupLayout->setSpacing(m_rowsLayout->spacing());
+    for (; m_nextRow < end; ++m_nextRow) {
+        auto* label = new QLabel(group);
         label->setTextFormat(Qt::PlainText);
-        label->setText(result.string);
-        label->setFont(font);
+        label->setText(results.at(m_nextRow).string);
+        label->setFont(m_rowFont);
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        m_rowsLayout->addWidget(label);
+        groupLayout->addWidget(label);
     }
-    m_moreRows->setVisible(results.size() > maximumShownRows);
-    if (results.size() > maximumShownRows) {
-        const QLocale english(QLocale::English);
-        m_moreRows->setText(QStringLiteral("Showing the first %1 of %2 results.")
-                                .arg(english.toString(maximumShownRows), english.toString(results.size())));
+    m_rowsLayout->addWidget(group);
+    if (m_nextRow < m_shownRows) {
+        QMetaObject::invokeMethod(
+            this, [this, generation] { addRows(generation); }, Qt::QueuedConnection);
     }
 }
 

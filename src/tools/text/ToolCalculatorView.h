@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QFont>
 #include <QList>
 #include <QWidget>
+
+#include <cstdint>
 
 class QLabel;
 class QPlainTextEdit;
@@ -14,9 +17,10 @@ class ToolCalculatorManager;
 
 // The Calculator tool's page: the "Expression" pane (Paste only) beside the "Result" box, which
 // shows one large, selectable row per result at its trailing edge (scrolling inside the box
-// when they do not fit). The results follow 0.2 s
+// when they do not fit), or the message of an evaluation a limit stopped. The results follow 0.2 s
 // after the last edit, and 0.2 s after the page is shown; an evaluation that takes longer than
-// the busy indicator's delay shows it over the box until its rows arrive.
+// the busy indicator's delay shows it over the box until its rows arrive. Rows are made
+// rowsPerTurn at a time, one turn of the main queue each, so a long answer never holds the window.
 class ToolCalculatorView : public QWidget {
     Q_OBJECT
 public:
@@ -31,20 +35,32 @@ public:
     static constexpr int resultHeight = 600;
     // Rows made at most (an answer may list a million values); past them a line below the rows
     // says how many there are.
-    static constexpr int maximumShownRows = 50;
+    static constexpr int maximumShownRows = 1000;
+    static constexpr int rowsPerTurn = 25;
     QLabel* moreRowsNote() const { return m_moreRows; }
+    // Says why an evaluation gave no rows, when a limit stopped it (hidden otherwise).
+    QLabel* messageLabel() const { return m_message; }
+    // Whether rows of the last answer are still being made.
+    bool isAddingRows() const { return m_nextRow < m_shownRows; }
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void showResults();
+    // Makes the next rowsPerTurn rows, and asks for another turn while some are missing.
+    void addRows(std::uint64_t generation);
 
     ToolCalculatorManager& m_manager;
     QPlainTextEdit* m_editor = nullptr;
     QWidget* m_rows = nullptr;
     QVBoxLayout* m_rowsLayout = nullptr;
     QLabel* m_moreRows = nullptr;
+    QLabel* m_message = nullptr;
+    QFont m_rowFont;
+    qsizetype m_nextRow = 0; // of the manager's results
+    qsizetype m_shownRows = 0;
+    std::uint64_t m_generation = 0; // a newer answer stops the making of the last one's rows
     BusyIndicatorOverlay* m_busy = nullptr;
 };
 

@@ -157,13 +157,8 @@ std::optional<QString> ToolFormatTextManager::transformed(
         std::fflush(stdout);
     });
     const auto failure = [&context]() -> std::optional<QString> {
-        if (context.didTimeOut()) {
-            return QStringLiteral("exception: the script ran longer than %1 s and was stopped")
-                .arg(context.executionTimeLimit());
-        }
-        if (context.didExceedMemoryLimit()) {
-            return QStringLiteral("exception: the script used more than %1 MB of memory and was stopped")
-                .arg(context.memoryLimit() / (1024 * 1024));
+        if (context.wasStopped()) {
+            return QStringLiteral("exception: the script %1 and was stopped").arg(context.stopReason());
         }
         const JSValue exception = context.exception();
         if (exception.isValid()) {

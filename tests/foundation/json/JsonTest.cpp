@@ -239,7 +239,7 @@ TEST(Json, DecodingErrorsNameTheirKindAndPath)
 TEST(Json, ReadsOnlyStrictJson)
 {
     // Each of these was once read half-way; a stored file holding one is unreadable, not guessed at.
-    const QByteArray invalid[] = { "1.", "[1.]", "\"\\x\"", "[\"a\tb\"]", "{\"a\":1,}", "[01]", "\xEF\xBB\xBF[]",
+    const QByteArray invalid[] = { "1.", "[1.]", "\"\\x\"", "[\"a\tb\"]", "{\"a\":1,}", "[01]", "[1e400]", "[1e-400]",
         "[\"\xC3\"]", "[\"\xFF\"]", "[NaN]", "{} {}" };
     for (const QByteArray& bytes : invalid) {
         try {
@@ -251,6 +251,9 @@ TEST(Json, ReadsOnlyStrictJson)
     }
     EXPECT_EQ(Json::parse(" \"a\\tb\\u00e9\" "), QJsonValue(QString::fromUtf8("a\tb\xC3\xA9")));
     EXPECT_EQ(Json::parse("-0.5e1"), QJsonValue(-5.0));
+    // A byte-order mark before the value is no part of it, whatever the value.
+    EXPECT_EQ(Json::parse("\xEF\xBB\xBF[1]"), QJsonArray { 1 });
+    EXPECT_EQ(Json::parse("\xEF\xBB\xBF 7"), QJsonValue(7));
     EXPECT_EQ(Json::parse("[\"\xF0\x9F\x98\x80\\/\"]"), QJsonArray { QString::fromUtf8("\xF0\x9F\x98\x80/") });
 }
 

@@ -1,5 +1,6 @@
 // The Generate Model tool's manager against a small stand-in for the quicktype library.
 #include "tools/generators/ToolGenerateModel.h"
+#include "foundation/Resources.h"
 #include "script/JSContext.h"
 #include "tools/framework/ToolIOManager.h"
 #include "tools/generators/QuickTypeJsService.h"
@@ -32,6 +33,8 @@ window.quicktype = function (options) {
     if (typeof ran === 'function') { ran(input.name); }
     if (input.name === 'slow' && typeof waitForRelease === 'function') { waitForRelease(); }
     if (input.name === 'endless') { for (;;) {} }
+    if (input.name === 'unsettled') { return new Promise(function () {}); }
+    if (input.name === 'commentsOnly') { return Promise.resolve({ lines: ['// header', '', '// footer'] }); }
     return Promise.resolve({ lines: ['// header', options.lang + ' type ' + input.name + ' ' + Object.keys(input.value).join(',')] });
 };
 )JS";
@@ -218,10 +221,42 @@ TEST_F(GenerateModelManager, AnOversizeSampleOrAStoppedRunEndsWithAMessage)
     const bool stopped = finish(manager->generate());
     const std::string printed = testing::internal::GetCapturedStdout();
     ASSERT_TRUE(stopped);
-    EXPECT_EQ(manager->output(), QStringLiteral("The generation ran longer than 0.1 seconds and was stopped."));
+    EXPECT_EQ(manager->output(), QStringLiteral("The generation ran longer than 0.1 s and was stopped."));
     // After the engine's own line about the stopped script.
     EXPECT_TRUE(QString::fromStdString(printed).endsWith(manager->output() + QLatin1Char('\n'))) << printed;
     EXPECT_FALSE(manager->isWorking());
+}
+
+TEST_F(GenerateModelManager, NoCodeFromTheLibrarySaysSoInsteadOfLeavingTheLastOutput)
+{
+    generateFor(QStringLiteral("first"));
+    ASSERT_TRUE(finish(manager->generate()));
+    ASSERT_EQ(manager->output(), QStringLiteral("swift type first k"));
+    // A promise that never settles (no answer at all), and code that is nothing but comments.
+    for (const char* name : { "unsettled", "commentsOnly" }) {
+        generateFor(QString::fromLatin1(name));
+        ASSERT_TRUE(finish(manager->generate())) << name;
+        EXPECT_EQ(manager->output(), QStringLiteral("The generator gave no code for this sample.")) << name;
+        EXPECT_FALSE(manager->isWorking()) << name;
+    }
+}
+
+// The bundled library with a flat sample of a thousand keys: the output is never left empty.
+TEST(GenerateModelLibrary, AWideSampleGivesCodeOrSaysWhyNot)
+{
+    QuickTypeJsService scripts(plimsworth::Resources::path(QString::fromLatin1(QuickTypeJsService::resourceName)));
+    const QuickTypeService service(scripts);
+    ToolGenerateModelManager manager(&service);
+    QStringList members;
+    for (int i = 0; i < 1000; ++i) {
+        members.append(QStringLiteral("\"key%1\": %1").arg(i));
+    }
+    manager.setInput(QLatin1Char('{') + members.join(QStringLiteral(", ")) + QLatin1Char('}'));
+    testing::internal::CaptureStdout();
+    const bool finished = finish(manager.generate());
+    const std::string printed = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(finished);
+    EXPECT_FALSE(manager.output().isEmpty()) << printed;
 }
 
 TEST_F(GenerateModelManager, PaneOptionsFollowTheUsersEditorAndTheTargetLanguage)

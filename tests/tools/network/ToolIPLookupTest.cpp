@@ -167,8 +167,9 @@ TEST(ToolIPLookup, OnlyAnExactAddressIsAnAddress)
         { "203.0.113.7", "0.0.0.0", "2001:db8::1", "2001:DB8:0:0:0:0:0:1", "::1", "::ffff:192.0.2.1" }) {
         EXPECT_TRUE(Manager::isAddress(QString::fromLatin1(address))) << address;
     }
-    for (const char* text : { "", " 203.0.113.7", "203.0.113.7 ", "203.0.113.7\n", "\t::1", "127.1", "1",
-             "203.0.113.256", "203.0.113.7.1", "fe80::1%eth0", "2001:db8::1/64", "[::1]", "example.org", "abc" }) {
+    for (const char* text :
+        { "", " 203.0.113.7", "203.0.113.7 ", "203.0.113.7\n", "\t::1", "127.1", "1", "203.0.113.256", "203.0.113.7.1",
+            "010.0.0.1", "1.2.3.04", "00.0.0.0", "fe80::1%eth0", "2001:db8::1/64", "[::1]", "example.org", "abc" }) {
         EXPECT_FALSE(Manager::isAddress(QString::fromLatin1(text))) << text;
     }
 }

@@ -1,6 +1,7 @@
 // The pages of the XML, JWT, Format SQL and Calculator tools, driven as a user would.
 #include "editors/web/AceEditorView.h"
 #include "editors/web/EditorView.h"
+#include "foundation/Resources.h"
 #include "settings/ActionButtons.h"
 #include "settings/SectionView.h"
 #include "tools/framework/ToolAceEditorIOView.h"
@@ -223,14 +224,20 @@ TEST(ToolCalculatorPage, ALongEvaluationShowsTheBusyIndicatorWhileThePageStaysUs
 TEST(ToolCalculatorPage, ManyResultsScrollInTheBoxAndPastTheShownRowsTheBoxSaysHowManyThereAre)
 {
     plimsworth::ScopedVirtualScheduler scheduler;
-    ToolCalculatorManager manager;
+    // The bundled script under lower limits than the program's, so that a runaway input is stopped
+    // in a second or two.
+    const JsBundleService bundle(plimsworth::Resources::path(QString::fromLatin1(JsBundleService::resourceName)));
+    bundle.context()->setExecutionTimeLimit(1);
+    bundle.context()->setMemoryLimit(64 * 1024 * 1024);
+    const MathService math(bundle);
+    ToolCalculatorManager manager(&math);
     ToolCalculatorView page(manager);
     page.resize(1000, 800);
     page.show();
     const auto evaluate = [&](const QString& input) {
         page.editor()->setPlainText(input);
         scheduler->advance(200ms);
-        EXPECT_TRUE(testsupport::waitUntil([&] { return !manager.isEvaluating(); }));
+        EXPECT_TRUE(testsupport::waitUntil([&] { return !manager.isEvaluating(); }, 60000));
         // The rows' layout settles over a few posted layout requests, nested in the scroll area.
         EXPECT_TRUE(testsupport::waitUntil([&] {
             const QList<QLabel*> rows = page.rows();
@@ -247,16 +254,30 @@ TEST(ToolCalculatorPage, ManyResultsScrollInTheBoxAndPastTheShownRowsTheBoxSaysH
     }
     EXPECT_FALSE(page.moreRowsNote()->isVisible());
 
+    // Past the shown rows, the note says how many there are; the rows come over a few turns.
     evaluate(QStringLiteral("1:%1").arg(ToolCalculatorView::maximumShownRows + 100));
+    EXPECT_EQ(ToolCalculatorView::maximumShownRows, 1000);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !page.isAddingRows(); }));
     ASSERT_EQ(page.rows().size(), ToolCalculatorView::maximumShownRows);
     EXPECT_EQ(page.rows().first()->text(), QStringLiteral("1"));
-    EXPECT_EQ(manager.results().size(), ToolCalculatorView::maximumShownRows + 100);
+    EXPECT_EQ(page.rows().last()->text(), QStringLiteral("1000"));
+    EXPECT_EQ(manager.resultCount(), ToolCalculatorView::maximumShownRows + 100);
     EXPECT_TRUE(page.moreRowsNote()->isVisible());
-    EXPECT_EQ(page.moreRowsNote()->text(), QStringLiteral("Showing the first 50 of 150 results."));
+    EXPECT_EQ(page.moreRowsNote()->text(), QStringLiteral("Showing the first 1,000 of 1,100 results."));
 
     evaluate(QStringLiteral("2*3"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !page.isAddingRows(); }));
     ASSERT_EQ(page.rows().size(), 1);
+    EXPECT_EQ(page.rows().first()->text(), QStringLiteral("6"));
     EXPECT_FALSE(page.moreRowsNote()->isVisible());
+    EXPECT_FALSE(page.messageLabel()->isVisible());
+
+    // An evaluation a limit stops shows why instead of an empty box.
+    evaluate(QStringLiteral("zeros(20000, 20000)"));
+    EXPECT_TRUE(page.rows().isEmpty());
+    EXPECT_TRUE(page.messageLabel()->isVisible());
+    EXPECT_EQ(page.messageLabel()->text(), manager.message());
+    EXPECT_FALSE(manager.message().isEmpty());
 }
 
 TEST(ToolCalculatorPage, ALineThatCannotBeReadLeavesTheOtherResults)

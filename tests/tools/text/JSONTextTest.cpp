@@ -1,4 +1,5 @@
 #include "tools/text/JSONText.h"
+#include "foundation/json/Json.h"
 #include "tools/text/ToolJsonManager.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,12 @@ const Case kCases[] = {
     { "[1.0,-0,1e5,2E-3,12345678901234567890123,0.1]",
         "[\n  1.0,\n  -0,\n  1e5,\n  2E-3,\n  12345678901234567890123,\n  0.1\n]",
         "[1.0,-0,1e5,2E-3,12345678901234567890123,0.1]" },
+    // Numbers at the ends of a double's range, and zeros with any exponent, are numbers too.
+    { "[4.9e-324,-1.7976931348623157e308,0e999999,-0.0E-400]",
+        "[\n  4.9e-324,\n  -1.7976931348623157e308,\n  0e999999,\n  -0.0E-400\n]",
+        "[4.9e-324,-1.7976931348623157e308,0e999999,-0.0E-400]" },
+    // A byte-order mark at the start is no part of the value.
+    { "\xEF\xBB\xBF{\"a\":1}", "{\n  \"a\" : 1\n}", "{\"a\":1}" },
     // Escapes are decoded and written again with the writer's own escaping.
     { R"(["\u00e9\n\"\\\/\t\b\f\r"])", "[\n  \"\xC3\xA9\\n\\\"\\\\/\\t\\b\\f\\r\"\n]",
         "[\"\xC3\xA9\\n\\\"\\\\\\/\\t\\b\\f\\r\"]" },
@@ -161,6 +168,16 @@ const ErrorCase kErrors[] = {
     { "[-]", "Invalid number: expected a digit at line 1, column 2." },
     { "[1e]", "Invalid number: expected a digit in the exponent" },
     { "[.5]", "Unexpected character '.': expected a value" },
+    // Past a double's range: read as a number elsewhere, these would be infinity or a silent zero.
+    { "[1e400]",
+        "Invalid number: too large, or too close to zero, for a double-precision number at line 1, column 2." },
+    { "[-1E+400]", "Invalid number: too large, or too close to zero" },
+    { "[1.797693134862316e308]", "Invalid number: too large, or too close to zero" },
+    { "[1e-400]", "Invalid number: too large, or too close to zero" },
+    { "[2e-324]", "Invalid number: too large, or too close to zero" },
+    { "[\"\xEF\xBB\xBF\", \xEF\xBB\xBF"
+      "1]",
+        "Unexpected character U+FEFF: expected a value at line 1, column 7." },
     { "[+1]", "Unexpected character '+': expected a value" },
     { "[tru]", "Invalid value: expected 'true'" },
     { "[nul]", "Invalid value: expected 'null'" },
@@ -195,6 +212,56 @@ TEST(JSONText, InvalidTextThrowsWithWhatAndWhere)
                 EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
             }
         }
+    }
+}
+
+// The JSON layer (every stored file) and the tool read the same grammar: a text the one accepts,
+// the other accepts too, whichever way the text arrives.
+TEST(JSONText, TheToolAndTheJsonLayerAcceptTheSameTexts)
+{
+    const struct {
+        const char* text;
+        bool valid;
+    } cases[] = {
+        { "\xEF\xBB\xBF{}", true },
+        { "\xEF\xBB\xBF \n[1]", true },
+        { "\xEF\xBB\xBF\xEF\xBB\xBF[]", false },
+        { " \xEF\xBB\xBF[]", false },
+        { "[1e400]", false },
+        { "[1e-400]", false },
+        { "[0.000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+          "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+          "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+          "00000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000001]",
+            false },
+        { "[1e-320, 1.7976931348623157e308]", true },
+        { "[1E308, -0e-999]", true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QByteArray bytes(c.text);
+        bool layer = true;
+        try {
+            plimsworth::Json::parse(bytes);
+        } catch (const plimsworth::JsonError&) {
+            layer = false;
+        }
+        const auto accepts = [](const auto& convert) {
+            try {
+                convert();
+                return true;
+            } catch (const JSONText::Error&) {
+                return false;
+            }
+        };
+        EXPECT_EQ(layer, c.valid);
+        EXPECT_EQ(accepts([&] { JSONText::compactUtf8(c.text); }), c.valid);
+        // The editor's text, with its mark as the character U+FEFF.
+        QString text = QString::fromUtf8(bytes); // drops a leading mark
+        if (bytes.startsWith("\xEF\xBB\xBF")) {
+            text.prepend(QChar(0xFEFF));
+        }
+        EXPECT_EQ(accepts([&] { JSONText::pretty(text); }), c.valid);
     }
 }
 

@@ -300,6 +300,71 @@ TEST(MathServiceTest, AnswersBecomeRows)
     EXPECT_FALSE(first[0].id.isNull());
 }
 
+TEST(MathServiceTest, AStoppedEvaluationSaysWhichLimitStoppedIt)
+{
+    if (!JSContext::supportsExecutionTimeLimit()) {
+        GTEST_SKIP() << "this JavaScriptCore exports no execution time limit";
+    }
+    Scripts scripts;
+    const JsBundleService bundle(
+        scripts.write(QStringLiteral("limits.js"), R"(var bundle = { mathEvaluate: function (t) {
+        if (t === 'loop') { for (;;) {} }
+        if (t === 'grow') { const kept = []; for (;;) kept.push(new Array(1000).fill(1)); }
+        if (t === 'deep') { const f = function (n) { return f(n + 1) + 1; }; return f(0); }
+        if (t === 'throw') { throw new Error('not an expression'); }
+        return t; } };)"));
+    JSContext& context = *bundle.context();
+    const MathService math(bundle);
+    const struct {
+        const char* input;
+        double seconds;
+        qint64 memoryLimit;
+        qint64 ceiling;
+        QString message;
+    } cases[] = {
+        { "loop", 0.2, JSContext::defaultMemoryLimit, 0, "The calculation ran longer than 0.2 s and was stopped." },
+        { "grow", 5, 64 * 1024 * 1024, 0, "The calculation needed more than 64 MB of memory and was stopped." },
+        // A ceiling the process is past already: the run stops once it has grown by the minimum.
+        { "grow", 5, 0, 1024 * 1024, "The calculation took the program past 1 MB of memory and was stopped." },
+        { "deep", 5, JSContext::defaultMemoryLimit, 0, "The expression nests too deeply to be calculated." },
+        // An expression that does not read is no limit: no rows, and nothing to say.
+        { "throw", 5, JSContext::defaultMemoryLimit, 0, QString() },
+    };
+    testing::internal::CaptureStdout();
+    for (const auto& c : cases) {
+        context.setExecutionTimeLimit(c.seconds);
+        context.setMemoryLimit(c.memoryLimit);
+        context.setProcessMemoryCeiling(c.ceiling);
+        const MathService::Answer answer = math.answer(QString::fromLatin1(c.input));
+        EXPECT_TRUE(answer.results.isEmpty()) << c.input;
+        EXPECT_EQ(answer.count, 0) << c.input;
+        EXPECT_EQ(answer.message, c.message) << c.input;
+    }
+    testing::internal::GetCapturedStdout();
+}
+
+TEST(MathServiceTest, OnlyTheFirstRowsAreMadeAndAllAreCounted)
+{
+    Scripts scripts;
+    const JsBundleService echo(
+        scripts.write(QStringLiteral("echo.js"), "var bundle = { mathEvaluate: function (t) { return t; } };"));
+    const MathService math(echo);
+    QStringList values;
+    for (int i = 1; i <= 2500; ++i) {
+        values.append(QString::number(i));
+    }
+    const QString answerText = QLatin1Char('[') + values.join(QStringLiteral(", ,, ")) + QLatin1Char(']');
+    const MathService::Answer answer = math.answer(answerText, 1000);
+    EXPECT_EQ(answer.count, 2500 * 2 - 1) << "a piece of spaces is a row, an empty one is not";
+    ASSERT_EQ(answer.results.size(), 1000);
+    EXPECT_EQ(answer.results.first().string, QStringLiteral("1"));
+    EXPECT_EQ(answer.results.at(1).string, QString());
+    EXPECT_EQ(answer.results.last().string, QString()); // the 1000th row is a blank one
+    EXPECT_EQ(answer.results.at(998).string, QStringLiteral("500"));
+    EXPECT_TRUE(answer.message.isEmpty());
+    EXPECT_EQ(rowStrings(math.evaluate(answerText)).size(), 2500 * 2 - 1) << "evaluate() keeps every row";
+}
+
 TEST(MathServiceTest, MissingOrBrokenScriptGivesNoRows)
 {
     Scripts scripts;

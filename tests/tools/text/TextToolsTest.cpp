@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <QFile>
 #include <QMutex>
 #include <QSemaphore>
@@ -234,6 +236,49 @@ TEST(ToolCalculatorTest, ARunawayOrBrokenScriptGivesNoRowsAndTheToolGoesOn)
     ASSERT_TRUE(finish(empty.evaluate()));
     EXPECT_TRUE(empty.results().isEmpty());
     testing::internal::GetCapturedStdout();
+}
+
+TEST(ToolCalculatorTest, HostileExpressionsEndWithAMessageAndTheToolGoesOn)
+{
+    if (!JSContext::supportsExecutionTimeLimit()) {
+        GTEST_SKIP() << "this JavaScriptCore exports no execution time limit";
+    }
+    // Lower limits than the program's, so that the test takes seconds. Which limit stops an input
+    // first (time, memory, the engine's stack) depends on the machine's speed; that one of them
+    // says so does not.
+    const JsBundleService bundle(resource(JsBundleService::resourceName));
+    bundle.context()->setExecutionTimeLimit(1);
+    bundle.context()->setMemoryLimit(64 * 1024 * 1024);
+    const MathService math(bundle);
+    ToolCalculatorManager manager(&math);
+    const QRegularExpression stopped(
+        QStringLiteral("^(The calculation (ran longer than 1 s|needed more than 64 MB of memory) and was stopped\\.|"
+                       "The expression nests too deeply to be calculated\\.)$"));
+    const auto repeated = [](const QString& part, int times) {
+        QString text;
+        text.reserve(part.size() * times);
+        for (int i = 0; i < times; ++i) {
+            text += part;
+        }
+        return text;
+    };
+    for (const QString& input : { QStringLiteral("zeros(20000, 20000)"), QStringLiteral("range(1, 1e9)"),
+             QStringLiteral("sum(range(1, 1e8))"), QStringLiteral("1") + repeated(QStringLiteral("+1"), 999'999),
+             repeated(QStringLiteral("("), 100'000) + QLatin1Char('1') + repeated(QStringLiteral(")"), 100'000) }) {
+        manager.setInput(input);
+        testing::internal::CaptureStdout(); // the engine's line about the exception
+        const bool finished = finish(manager.evaluate());
+        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(finished) << input.left(40).toStdString();
+        EXPECT_TRUE(manager.results().isEmpty()) << input.left(40).toStdString();
+        EXPECT_TRUE(stopped.match(manager.message()).hasMatch())
+            << input.left(40).toStdString() << ": " << manager.message().toStdString();
+    }
+    // The next expression is evaluated as ever.
+    manager.setInput(QStringLiteral("2*3"));
+    ASSERT_TRUE(finish(manager.evaluate()));
+    EXPECT_EQ(rowStrings(manager), QStringList { QStringLiteral("6") });
+    EXPECT_TRUE(manager.message().isEmpty());
 }
 
 // A bundle whose `mathEvaluate(t)` answers where it ran, and holds on "slow" until released.

@@ -204,7 +204,7 @@ TEST_F(ToolFormatTextTest, AScriptThatAllocatesWithoutEndOrGivesAHugeResultIsRef
         run(manager,
             QStringLiteral("function format(t) { const kept = []; for (;;) kept.push(new Array(1000).fill(t)); }"),
             QStringLiteral("x")),
-        QStringLiteral("exception: the script used more than 512 MB of memory and was stopped"));
+        QStringLiteral("exception: the script needed more than 512 MB of memory and was stopped"));
     // Measured in the engine, never copied out: 256 M units (a rope of ropes, little memory).
     EXPECT_EQ(
         run(manager, QStringLiteral("function format(t) { let s = t; for (let i = 0; i < 28; ++i) s += s; return s; }"),

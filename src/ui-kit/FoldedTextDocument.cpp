@@ -71,16 +71,22 @@ std::vector<qsizetype> FoldedTextDocument::partBreaksIn(const QTextDocument& doc
     return breaks;
 }
 
-bool FoldedTextDocument::isAfterPartBreak(int position) const
+bool FoldedTextDocument::stepOverPartBreak(QTextCursor& cursor, bool forward)
 {
-    const QTextBlock block = m_document->findBlock(position);
-    return block.isValid() && block.position() == position && endsInPartBreak(block.previous());
-}
-
-bool FoldedTextDocument::isBeforePartBreak(int position) const
-{
-    const QTextBlock block = m_document->findBlock(position);
-    return block.isValid() && block.position() + block.length() - 1 == position && endsInPartBreak(block);
+    if (cursor.hasSelection()) {
+        return false;
+    }
+    const QTextBlock block = cursor.block();
+    const int position = cursor.position();
+    if (forward && position == block.position() + block.length() - 1 && endsInPartBreak(block)) {
+        cursor.setPosition(position + 1);
+        return true;
+    }
+    if (!forward && position == block.position() && endsInPartBreak(block.previous())) {
+        cursor.setPosition(position - 1);
+        return true;
+    }
+    return false;
 }
 
 void FoldedTextDocument::setText(const QString& text)
@@ -95,12 +101,12 @@ void FoldedTextDocument::setText(const QString& text)
 
 void FoldedTextDocument::insert(QTextCursor& cursor, const QString& text)
 {
-    cursor.beginEditBlock();
     if (text.size() <= LongLineFolding::partLength) {
         cursor.insertText(text, QTextCharFormat());
-    } else {
-        insertFolded(cursor, LongLineFolding(text));
+        return;
     }
+    cursor.beginEditBlock();
+    insertFolded(cursor, LongLineFolding(text));
     cursor.endEditBlock();
 }
 

@@ -95,33 +95,36 @@ void FoldedTextDocument::setText(const QString& text)
     cursor.beginEditBlock();
     cursor.select(QTextCursor::Document);
     cursor.removeSelectedText();
-    insertFolded(cursor, LongLineFolding(text));
+    insertFolded(cursor, LongLineFolding(text), QTextCharFormat());
     cursor.endEditBlock();
 }
 
 void FoldedTextDocument::insert(QTextCursor& cursor, const QString& text)
 {
+    // The format of the characters around the cursor (a coloured pane's run goes on over what is
+    // typed in it), without a break's mark.
+    QTextCharFormat format = cursor.charFormat();
+    format.clearProperty(partBreakProperty);
     if (text.size() <= LongLineFolding::partLength) {
-        cursor.insertText(text, QTextCharFormat());
+        cursor.insertText(text, format);
         return;
     }
     cursor.beginEditBlock();
-    insertFolded(cursor, LongLineFolding(text));
+    insertFolded(cursor, LongLineFolding(text), format);
     cursor.endEditBlock();
 }
 
-void FoldedTextDocument::insertFolded(QTextCursor& cursor, const LongLineFolding& folded)
+void FoldedTextDocument::insertFolded(QTextCursor& cursor, const LongLineFolding& folded, const QTextCharFormat& format)
 {
     const QString& shown = folded.shown();
     qsizetype from = 0;
-    const QTextCharFormat plain;
     for (const qsizetype position : folded.breaks()) {
-        cursor.insertText(shown.mid(from, position - from), plain);
+        cursor.insertText(shown.mid(from, position - from), format);
         cursor.insertText(QStringLiteral("\n"), partBreakFormat());
         from = position + 1;
     }
     if (from < shown.size() || shown.isEmpty()) {
-        cursor.insertText(shown.mid(from), plain);
+        cursor.insertText(shown.mid(from), format);
     }
 }
 

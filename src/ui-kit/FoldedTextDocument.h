@@ -73,16 +73,15 @@ public:
     // Replaces the whole text, as one edit (undoable); line breaks may be "\n", "\r\n", "\r".
     void setText(const QString& text);
     // Puts `text` in place of the cursor's selection, its long lines in parts, and leaves the
-    // cursor after it. Every typed, pasted or replayed text goes in this way: in the document's
-    // plain format, never in the format of the characters around the cursor, which may be a
-    // break's (the break before an empty part, or text typed there), so that a line break put in
-    // is always the text's own. Short text joins the typing before it in the undo history, as a
-    // key typed does.
+    // cursor after it. Every typed, pasted or replayed text goes in this way: in the format of
+    // the characters around the cursor but never with a break's mark, which that format carries
+    // in an empty part after a break, so that a line break put in is always the text's own.
+    // Short text joins the typing before it in the undo history, as a key typed does.
     static void insert(QTextCursor& cursor, const QString& text);
 
 private:
     void contentsDidChange(int position, int removed, int added);
-    static void insertFolded(QTextCursor& cursor, const LongLineFolding& folded);
+    static void insertFolded(QTextCursor& cursor, const LongLineFolding& folded, const QTextCharFormat& format);
 
     QTextDocument* m_document;
     LongLineFolding m_folding;

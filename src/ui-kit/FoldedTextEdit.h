@@ -12,10 +12,9 @@ class LongLineFolding;
 
 // A plain text editor over a document that shows long lines in parts (FoldedTextDocument): the
 // keys act on the text itself, never on the breaks between parts. What is typed, pasted or dropped
-// goes in through FoldedTextDocument::insert, in the plain format, so a line break typed is always
-// the text's own, whatever the characters around the caret carry, and a long pasted line is cut
-// into parts. Backspace just after a break, and Delete just before one, remove the character
-// beyond it. Copy (and dragging) takes the text's own characters.
+// goes in through FoldedTextDocument::insert, never with a break's mark, so a line break typed is
+// always the text's own, and a long pasted line is cut into parts. Backspace just after a break, and Delete just before
+// one, remove the character beyond it. Copy (and dragging) takes the text's own characters.
 //
 // The owner keeps the folding of the document (FoldedTextDocument::followEdit on every edit) and
 // hands it over at construction; it must outlive the editor.

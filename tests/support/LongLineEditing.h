@@ -119,6 +119,68 @@ inline std::string describe(const EditSequence& sequence)
     return text + "  } }";
 }
 
+// Sequences that once went wrong in one of the editors, kept for all of them. A line of 5,000
+// units without a space is shown as parts [0, 2048), [2048, 4096) and [4096, 5000): the first
+// break lies at 2048 of the document, the second at 4097.
+inline std::vector<std::pair<std::string, EditSequence>> onceFailedSequences()
+{
+    return {
+        { "Delete just before a break removes the character after it",
+            { { { 5000, 0, 0 } }, { { EditStep::select, 2048, 2048, {} }, { EditStep::del, 0, 0, {} } } } },
+        { "Backspace just after a break removes the character before it",
+            { { { 5000, 0, 0 } }, { { EditStep::select, 2049, 2049, {} }, { EditStep::backspace, 0, 0, {} } } } },
+        { "Return in a part emptied between two breaks is a line break of the text",
+            { { { 5000, 0, 0 } },
+                { { EditStep::select, 2049, 4097, {} }, { EditStep::del, 0, 0, {} }, { EditStep::newline, 0, 0, {} },
+                    { EditStep::undo, 0, 0, {} }, { EditStep::redo, 0, 0, {} } } } },
+        { "Delete after typing over a selection across a break, and a redo with nothing to redo",
+            { { { 6716, 73, 14 } },
+                {
+                    { EditStep::select, 5996, 1997, {} },
+                    { EditStep::type, 0, 0, QStringLiteral("OZ") },
+                    { EditStep::type, 0, 0, QStringLiteral("KKG") },
+                    { EditStep::redo, 0, 0, {} },
+                    { EditStep::del, 0, 0, {} },
+                } } },
+        { "Backspace twice just after a break, after a Return over many parts",
+            { { { 59582, 64, 2 } },
+                {
+                    { EditStep::select, 40318, 50148, {} },
+                    { EditStep::newline, 0, 0, {} },
+                    { EditStep::select, 6049, 6049, {} },
+                    { EditStep::backspace, 0, 0, {} },
+                    { EditStep::backspace, 0, 0, {} },
+                } } },
+        { "typing over a selection across a break after pastes, undo and redo",
+            { { { 164862, 0, 18 }, { 9530, 199, 15 } },
+                {
+                    { EditStep::type, 0, 0, QStringLiteral(" ") },
+                    { EditStep::type, 0, 0, QStringLiteral("GH") },
+                    { EditStep::select, 16389, 16389, {} },
+                    { EditStep::del, 0, 0, {} },
+                    { EditStep::select, 163916, 102447, {} },
+                    { EditStep::undo, 0, 0, {} },
+                    { EditStep::redo, 0, 0, {} },
+                    { EditStep::paste, 0, 0, {} },
+                    { EditStep::paste, 0, 0, {} },
+                    { EditStep::backspace, 0, 0, {} },
+                    { EditStep::del, 0, 0, {} },
+                    { EditStep::backspace, 0, 0, {} },
+                    { EditStep::type, 0, 0, QStringLiteral("N") },
+                    { EditStep::redo, 0, 0, {} },
+                    { EditStep::select, 127044, 127044, {} },
+                    { EditStep::del, 0, 0, {} },
+                    { EditStep::select, 49181, 49181, {} },
+                    { EditStep::undo, 0, 0, {} },
+                    { EditStep::copy, 0, 0, {} },
+                    { EditStep::select, 65572, 65547, {} },
+                    { EditStep::select, 149851, 149851, {} },
+                    { EditStep::select, 116797, 116811, {} },
+                    { EditStep::type, 0, 0, QStringLiteral("R E") },
+                } } },
+    };
+}
+
 // A pane under test, made afresh for each sequence with its starting text.
 class EditedPane {
 public:
@@ -222,6 +284,16 @@ public:
     // Runs a fixed sequence.
     bool runFixed(const EditSequence& sequence, const std::string& name) { return run(sequence, false, name); }
 
+    // Runs onceFailedSequences(); answers how many failed.
+    int runOnceFailedSequences()
+    {
+        int failed = 0;
+        for (const auto& [name, sequence] : onceFailedSequences()) {
+            failed += runFixed(sequence, name) ? 0 : 1;
+        }
+        return failed;
+    }
+
 private:
     static int setting(const char* name, int otherwise)
     {
@@ -237,6 +309,9 @@ private:
         if (!waitUntil([&] { return pane->isReady(); }, 60000)) {
             ADD_FAILURE() << name << ": the starting text never went in";
             return false;
+        }
+        if (m_trace) {
+            std::fprintf(stderr, "%s: %s\n", name.c_str(), describe(EditSequence { sequence.lines, {} }).c_str());
         }
         EditModel model(start);
         QGuiApplication::clipboard()->setText(QStringLiteral("clip"));

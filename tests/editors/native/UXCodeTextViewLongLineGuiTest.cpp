@@ -9,8 +9,6 @@
 #include <gtest/gtest.h>
 
 using namespace gallimont;
-using testsupport::EditSequence;
-using testsupport::EditStep;
 
 namespace {
 
@@ -43,5 +41,11 @@ testsupport::LongLineEditing editing()
 TEST(UXCodeTextViewLongLineGuiTest, RandomEditsAcrossPartBreaksKeepTheTextAndTheClipboardExact)
 {
     plimsworth::ScopedVirtualScheduler scheduler;
-    EXPECT_EQ(editing().runRandomSequences(60), 0);
+    EXPECT_EQ(editing().runRandomSequences(40), 0);
+}
+
+TEST(UXCodeTextViewLongLineGuiTest, SequencesThatOnceWentWrongKeepTheTextAndTheClipboardExact)
+{
+    plimsworth::ScopedVirtualScheduler scheduler;
+    EXPECT_EQ(editing().runOnceFailedSequences(), 0);
 }

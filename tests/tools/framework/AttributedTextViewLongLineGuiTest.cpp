@@ -10,8 +10,6 @@
 
 using namespace brindlet;
 using plimsworth::Binding;
-using testsupport::EditSequence;
-using testsupport::EditStep;
 
 namespace {
 
@@ -48,4 +46,9 @@ testsupport::LongLineEditing editing()
 TEST(AttributedTextViewLongLineGuiTest, RandomEditsAcrossPartBreaksKeepTheTextAndTheClipboardExact)
 {
     EXPECT_EQ(editing().runRandomSequences(60), 0);
+}
+
+TEST(AttributedTextViewLongLineGuiTest, SequencesThatOnceWentWrongKeepTheTextAndTheClipboardExact)
+{
+    EXPECT_EQ(editing().runOnceFailedSequences(), 0);
 }

@@ -11,8 +11,6 @@
 
 using namespace brindlet;
 using plimsworth::Binding;
-using testsupport::EditSequence;
-using testsupport::EditStep;
 
 namespace {
 
@@ -46,4 +44,9 @@ testsupport::LongLineEditing editing()
 TEST(ToolIOViewLongLineGuiTest, RandomEditsAcrossPartBreaksKeepTheTextAndTheClipboardExact)
 {
     EXPECT_EQ(editing().runRandomSequences(60), 0);
+}
+
+TEST(ToolIOViewLongLineGuiTest, SequencesThatOnceWentWrongKeepTheTextAndTheClipboardExact)
+{
+    EXPECT_EQ(editing().runOnceFailedSequences(), 0);
 }

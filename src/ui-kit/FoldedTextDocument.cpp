@@ -71,16 +71,22 @@ std::vector<qsizetype> FoldedTextDocument::partBreaksIn(const QTextDocument& doc
     return breaks;
 }
 
-bool FoldedTextDocument::isAfterPartBreak(int position) const
+bool FoldedTextDocument::stepOverPartBreak(QTextCursor& cursor, bool forward)
 {
-    const QTextBlock block = m_document->findBlock(position);
-    return block.isValid() && block.position() == position && endsInPartBreak(block.previous());
-}
-
-bool FoldedTextDocument::isBeforePartBreak(int position) const
-{
-    const QTextBlock block = m_document->findBlock(position);
-    return block.isValid() && block.position() + block.length() - 1 == position && endsInPartBreak(block);
+    if (cursor.hasSelection()) {
+        return false;
+    }
+    const QTextBlock block = cursor.block();
+    const int position = cursor.position();
+    if (forward && position == block.position() + block.length() - 1 && endsInPartBreak(block)) {
+        cursor.setPosition(position + 1);
+        return true;
+    }
+    if (!forward && position == block.position() && endsInPartBreak(block.previous())) {
+        cursor.setPosition(position - 1);
+        return true;
+    }
+    return false;
 }
 
 void FoldedTextDocument::setText(const QString& text)
@@ -89,33 +95,36 @@ void FoldedTextDocument::setText(const QString& text)
     cursor.beginEditBlock();
     cursor.select(QTextCursor::Document);
     cursor.removeSelectedText();
-    insertFolded(cursor, LongLineFolding(text));
+    insertFolded(cursor, LongLineFolding(text), QTextCharFormat());
     cursor.endEditBlock();
 }
 
 void FoldedTextDocument::insert(QTextCursor& cursor, const QString& text)
 {
-    cursor.beginEditBlock();
+    // The format of the characters around the cursor (a coloured pane's run goes on over what is
+    // typed in it), without a break's mark.
+    QTextCharFormat format = cursor.charFormat();
+    format.clearProperty(partBreakProperty);
     if (text.size() <= LongLineFolding::partLength) {
-        cursor.insertText(text, QTextCharFormat());
-    } else {
-        insertFolded(cursor, LongLineFolding(text));
+        cursor.insertText(text, format);
+        return;
     }
+    cursor.beginEditBlock();
+    insertFolded(cursor, LongLineFolding(text), format);
     cursor.endEditBlock();
 }
 
-void FoldedTextDocument::insertFolded(QTextCursor& cursor, const LongLineFolding& folded)
+void FoldedTextDocument::insertFolded(QTextCursor& cursor, const LongLineFolding& folded, const QTextCharFormat& format)
 {
     const QString& shown = folded.shown();
     qsizetype from = 0;
-    const QTextCharFormat plain;
     for (const qsizetype position : folded.breaks()) {
-        cursor.insertText(shown.mid(from, position - from), plain);
+        cursor.insertText(shown.mid(from, position - from), format);
         cursor.insertText(QStringLiteral("\n"), partBreakFormat());
         from = position + 1;
     }
     if (from < shown.size() || shown.isEmpty()) {
-        cursor.insertText(shown.mid(from), plain);
+        cursor.insertText(shown.mid(from), format);
     }
 }
 

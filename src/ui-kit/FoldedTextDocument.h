@@ -65,20 +65,23 @@ public:
         LongLineFolding& folding, const QTextDocument& document, int position, int removed, int added);
     // The offsets, from `position`, of the part breaks among the `length` characters there.
     static std::vector<qsizetype> partBreaksIn(const QTextDocument& document, int position, int length);
-    // Whether a caret at `position` stands just after, or just before, such a break.
-    bool isAfterPartBreak(int position) const;
-    bool isBeforePartBreak(int position) const;
+    // Before Delete (`forward`) or Backspace with a caret and no selection: a caret just before,
+    // or just after, a break steps over it, so that the key removes the character beyond it
+    // rather than the break. Answers whether the caret moved.
+    static bool stepOverPartBreak(QTextCursor& cursor, bool forward);
 
     // Replaces the whole text, as one edit (undoable); line breaks may be "\n", "\r\n", "\r".
     void setText(const QString& text);
-    // Puts `text` in place of the cursor's selection, its long lines in parts, in the document's
-    // plain format (never the format of the break before an empty part), and leaves the cursor
-    // after it.
-    void insert(QTextCursor& cursor, const QString& text);
+    // Puts `text` in place of the cursor's selection, its long lines in parts, and leaves the
+    // cursor after it. Every typed, pasted or replayed text goes in this way: in the format of
+    // the characters around the cursor but never with a break's mark, which that format carries
+    // in an empty part after a break, so that a line break put in is always the text's own.
+    // Short text joins the typing before it in the undo history, as a key typed does.
+    static void insert(QTextCursor& cursor, const QString& text);
 
 private:
     void contentsDidChange(int position, int removed, int added);
-    void insertFolded(QTextCursor& cursor, const LongLineFolding& folded);
+    static void insertFolded(QTextCursor& cursor, const LongLineFolding& folded, const QTextCharFormat& format);
 
     QTextDocument* m_document;
     LongLineFolding m_folding;

@@ -4,6 +4,7 @@
 #include "editors/native/HighlightingTextStorage.h"
 #include "foundation/StringHelpers.h"
 #include "ui-kit/FoldedTextDocument.h"
+#include "ui-kit/FoldedTextEdit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -67,19 +68,6 @@ QStringView lineFrom(const QString& text, qsizetype position)
         end = text.size();
     }
     return QStringView(text).sliced(start, end - start);
-}
-
-bool isTypedText(const QString& text)
-{
-    if (text.isEmpty()) {
-        return false;
-    }
-    for (const QChar character : text) {
-        if (character.unicode() < 0x20 || character.unicode() == 0x7F) {
-            return false;
-        }
-    }
-    return true;
 }
 
 } // namespace
@@ -244,25 +232,16 @@ void UXCodeTextView::setSelectedStringRange(const TextRange& range, bool scrollT
 void UXCodeTextView::platformInsert(const QString& text)
 {
     QTextCursor cursor = textCursor();
-    m_folded->insert(cursor, text);
+    plimsworth::FoldedTextDocument::insert(cursor, text);
     setTextCursor(cursor);
 }
 
 void UXCodeTextView::stepOverPartBreak(bool forward)
 {
     QTextCursor cursor = textCursor();
-    if (cursor.hasSelection()) {
-        return;
+    if (plimsworth::FoldedTextDocument::stepOverPartBreak(cursor, forward)) {
+        setTextCursor(cursor);
     }
-    const int position = cursor.position();
-    if (forward && m_folded->isBeforePartBreak(position)) {
-        cursor.setPosition(position + 1);
-    } else if (!forward && m_folded->isAfterPartBreak(position)) {
-        cursor.setPosition(position - 1);
-    } else {
-        return;
-    }
-    setTextCursor(cursor);
 }
 
 void UXCodeTextView::insertNewline()
@@ -271,16 +250,14 @@ void UXCodeTextView::insertNewline()
         platformInsert(QStringLiteral("\n"));
         return;
     }
-    const QTextCursor cursor = textCursor();
+    QTextCursor cursor = textCursor();
     const QString indentation
         = indentationOf(lineFrom(m_folded->text(), m_folded->textPosition(cursor.selectionStart())));
-    QTextCursor group(document());
-    group.beginEditBlock();
-    platformInsert(QStringLiteral("\n"));
-    if (!indentation.isEmpty()) {
-        insertText(indentation);
-    }
-    group.endEditBlock();
+    // The view takes the caret once the edit is whole: its lines are laid out only then.
+    cursor.beginEditBlock();
+    plimsworth::FoldedTextDocument::insert(cursor, QStringLiteral("\n") + indentation);
+    cursor.endEditBlock();
+    setTextCursor(cursor);
 }
 
 void UXCodeTextView::insertTab()
@@ -294,20 +271,21 @@ void UXCodeTextView::insertTab()
 
 void UXCodeTextView::insertText(const QString& text, std::optional<std::pair<int, int>> replacementRange)
 {
-    QTextCursor group(document());
-    group.beginEditBlock();
     QTextCursor cursor = textCursor();
     if (replacementRange) {
         cursor.setPosition(replacementRange->first);
         cursor.setPosition(replacementRange->second, QTextCursor::KeepAnchor);
     }
-    m_folded->insert(cursor, text);
+    // One edit; the view takes the caret once it is whole, as the lines it changed are laid out
+    // only then (a caret set in the middle of it is placed on lines that are gone).
+    cursor.beginEditBlock();
+    plimsworth::FoldedTextDocument::insert(cursor, text);
+    pairAfterInsertion(cursor, text);
+    cursor.endEditBlock();
     setTextCursor(cursor);
-    pairsAfterInsertion(text);
-    group.endEditBlock();
 }
 
-bool UXCodeTextView::pairsAfterInsertion(const QString& text)
+bool UXCodeTextView::pairAfterInsertion(QTextCursor& cursor, const QString& text) const
 {
     if (autoPairCompletion.isEmpty()) {
         return false;
@@ -316,10 +294,8 @@ bool UXCodeTextView::pairsAfterInsertion(const QString& text)
     if (closing == autoPairCompletion.constEnd()) {
         return false;
     }
-    QTextCursor cursor = textCursor();
-    m_folded->insert(cursor, *closing);
+    plimsworth::FoldedTextDocument::insert(cursor, *closing);
     cursor.movePosition(QTextCursor::PreviousCharacter);
-    setTextCursor(cursor);
     return true;
 }
 
@@ -377,7 +353,7 @@ void UXCodeTextView::insertFromMimeData(const QMimeData* source)
         return;
     }
     QTextCursor cursor = textCursor();
-    m_folded->insert(cursor, source->text());
+    plimsworth::FoldedTextDocument::insert(cursor, source->text());
     setTextCursor(cursor);
     ensureCursorVisible();
 }
@@ -405,7 +381,7 @@ void UXCodeTextView::keyPressEvent(QKeyEvent* event)
             stepOverPartBreak(true);
             QPlainTextEdit::keyPressEvent(event);
             return;
-        } else if (isTypedText(event->text())
+        } else if (plimsworth::FoldedTextEdit::isTypedText(event->text())
             && !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
             insertText(event->text());
         } else {
@@ -425,10 +401,13 @@ void UXCodeTextView::inputMethodEvent(QInputMethodEvent* event)
     const bool plainCommit = !committed.isEmpty() && event->preeditString().isEmpty() && !isReadOnly();
     QPlainTextEdit::inputMethodEvent(event);
     if (plainCommit) {
-        QTextCursor group(document());
-        group.joinPreviousEditBlock();
-        pairsAfterInsertion(committed);
-        group.endEditBlock();
+        QTextCursor cursor = textCursor();
+        cursor.joinPreviousEditBlock();
+        const bool paired = pairAfterInsertion(cursor, committed);
+        cursor.endEditBlock();
+        if (paired) {
+            setTextCursor(cursor);
+        }
     }
 }
 

@@ -129,7 +129,9 @@ private:
     // deletion reaches a character of the text.
     void stepOverPartBreak(bool forward);
     void showThemeColors(const HighlightTheme& theme);
-    bool pairsAfterInsertion(const QString& text);
+    // After `text` went in at `cursor`: its closing partner when it opens a pair, the cursor
+    // left between them. Answers whether it put one in.
+    bool pairAfterInsertion(QTextCursor& cursor, const QString& text) const;
 
     std::unique_ptr<Highlighter> m_highlighter;
     plimsworth::FoldedTextDocument* m_folded;

@@ -3,6 +3,7 @@
 #include "foundation/Scheduler.h"
 #include "tools/framework/IncrementalTextFill.h"
 #include "ui-kit/FoldedTextDocument.h"
+#include "ui-kit/FoldedTextEdit.h"
 #include "ui-kit/TextStyle.h"
 
 #include <QAction>
@@ -10,7 +11,6 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
@@ -42,28 +42,6 @@ QString plainString(const QTextDocument& document)
     raw.truncate(std::max<qsizetype>(0, document.characterCount() - 1));
     return raw;
 }
-
-// A plain text view whose Copy (and drag) takes the text's own characters, not the parts' breaks.
-class FoldedPlainTextEdit final : public QPlainTextEdit {
-public:
-    FoldedPlainTextEdit(const plimsworth::LongLineFolding& folding, QWidget* parent)
-        : QPlainTextEdit(parent)
-        , m_folding(folding)
-    {
-    }
-
-protected:
-    QMimeData* createMimeDataFromSelection() const override
-    {
-        const QTextCursor cursor = textCursor();
-        auto* data = new QMimeData;
-        data->setText(m_folding.textBetween(cursor.selectionStart(), cursor.selectionEnd()));
-        return data;
-    }
-
-private:
-    const plimsworth::LongLineFolding& m_folding;
-};
 
 // The text with "\n" line breaks, as a document holds it (not copied when it has no "\r").
 AttributedText unixOf(const AttributedText& text)
@@ -159,7 +137,7 @@ AttributedTextView::AttributedTextView(
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_textView = new FoldedPlainTextEdit(m_folding, this);
+    m_textView = new plimsworth::FoldedTextEdit(m_folding, this);
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSizeF(plimsworth::font(plimsworth::TextStyle::body).pointSizeF());
     m_textView->setFont(font);
@@ -433,7 +411,8 @@ void AttributedTextView::replace(qsizetype position, qsizetype length, const QSt
     cursor.setPosition(int(end), QTextCursor::KeepAnchor);
     m_replaying = true;
     cursor.beginEditBlock();
-    cursor.insertText(with); // an edit of the user's: it reaches the binding
+    // An edit of the user's: it reaches the binding. Its line breaks are the text's own.
+    plimsworth::FoldedTextDocument::insert(cursor, with);
     cursor.endEditBlock();
     m_replaying = false;
     m_textView->setTextCursor(cursor);

@@ -3,14 +3,13 @@
 #include "ui-kit/FoldedTextDocument.h"
 
 #include <QLocale>
-#include <QMimeData>
 #include <QTextCursor>
 #include <QTextDocument>
 
 namespace brindlet {
 
 LargeTextEdit::LargeTextEdit(QWidget* parent)
-    : QPlainTextEdit(parent)
+    : plimsworth::FoldedTextEdit(m_folding, parent)
     , m_fill(new IncrementalTextFill(this))
 {
     connect(document(), &QTextDocument::contentsChange, this, &LargeTextEdit::contentsDidChange);
@@ -46,14 +45,6 @@ void LargeTextEdit::setEditable(bool editable)
 {
     m_editable = editable;
     m_fill->setReadOnly(!m_editable || isShowingPart());
-}
-
-QMimeData* LargeTextEdit::createMimeDataFromSelection() const
-{
-    const QTextCursor cursor = textCursor();
-    auto* data = new QMimeData;
-    data->setText(m_folding.textBetween(cursor.selectionStart(), cursor.selectionEnd()));
-    return data;
 }
 
 void LargeTextEdit::contentsDidChange(int position, int removed, int added)

@@ -2,8 +2,8 @@
 
 #include "foundation/LongLineFolding.h"
 #include "tools/framework/IncrementalTextFill.h"
+#include "ui-kit/FoldedTextEdit.h"
 
-#include <QPlainTextEdit>
 #include <QString>
 
 namespace brindlet {
@@ -12,8 +12,8 @@ namespace brindlet {
 // line stalls its layout, and a text longer than `shownLimit` only in its first `shownLimit`
 // units, read-only (isShowingPart(), notice()). A long text goes in over several turns of the main
 // queue (IncrementalTextFill; isFilling()), read-only until it is all in. What is copied from a selection and what
-// typing writes (edited()) are the text's own characters, never the parts' breaks.
-class LargeTextEdit : public QPlainTextEdit {
+// typing writes (edited()) are the text's own characters, never the parts' breaks (FoldedTextEdit).
+class LargeTextEdit : public plimsworth::FoldedTextEdit {
     Q_OBJECT
 public:
     static constexpr qsizetype shownLimit = 16 * 1024 * 1024;
@@ -35,9 +35,6 @@ public:
 signals:
     // The text after a change typed, pasted or undone in the pane.
     void edited(const QString& text);
-
-protected:
-    QMimeData* createMimeDataFromSelection() const override;
 
 private:
     void contentsDidChange(int position, int removed, int added);

@@ -1,0 +1,82 @@
+#include "ui-kit/FoldedTextEdit.h"
+
+#include "foundation/LongLineFolding.h"
+#include "ui-kit/FoldedTextDocument.h"
+
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextCursor>
+
+namespace plimsworth {
+
+FoldedTextEdit::FoldedTextEdit(const LongLineFolding& folding, QWidget* parent)
+    : QPlainTextEdit(parent)
+    , m_folding(folding)
+{
+}
+
+bool FoldedTextEdit::isTypedText(const QString& text)
+{
+    if (text.isEmpty()) {
+        return false;
+    }
+    for (const QChar character : text) {
+        if (character.unicode() < 0x20 || character.unicode() == 0x7F) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void FoldedTextEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (isReadOnly()) {
+        QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool plain = modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier;
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && plain) {
+        type(QStringLiteral("\n"));
+    } else if (isTypedText(event->text())
+        && !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        type(event->text());
+    } else {
+        // A deletion next to a break reaches the character beyond it.
+        QTextCursor cursor = textCursor();
+        const bool backward = key == Qt::Key_Backspace && plain;
+        if ((backward || event == QKeySequence::Delete) && FoldedTextDocument::stepOverPartBreak(cursor, !backward)) {
+            setTextCursor(cursor);
+        }
+        QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void FoldedTextEdit::type(const QString& text)
+{
+    QTextCursor cursor = textCursor();
+    FoldedTextDocument::insert(cursor, text);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+QMimeData* FoldedTextEdit::createMimeDataFromSelection() const
+{
+    const QTextCursor cursor = textCursor();
+    auto* data = new QMimeData;
+    data->setText(m_folding.textBetween(cursor.selectionStart(), cursor.selectionEnd()));
+    return data;
+}
+
+void FoldedTextEdit::insertFromMimeData(const QMimeData* source)
+{
+    if (isReadOnly() || !source || !source->hasText()) {
+        return;
+    }
+    type(source->text());
+}
+
+} // namespace plimsworth

@@ -15,6 +15,11 @@
 // them waited to be dispatched, from the map on (a window that is mapped but blocked shows up
 // there). All figures are from starting the command, medians of 7 runs.
 //
+// Beside it, the empty window: the program started with no library (onboarding already shown)
+// and a bare Qt window (the peer, bench_app_bare_window: the same GL set-up and size) started
+// in turns in the same run, each timed from starting the command to its window's MapNotify;
+// medians of 9 starts each, and the program's median over the peer's ("x_peer", goal at most 1.3).
+//
 //     xvfb-run -a -s "-screen 0 1600x1000x24" build/bench/bench_app_StartupBench
 #include "store/LibraryGenerator.h"
 
@@ -40,6 +45,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <vector>
 
 namespace {
 
@@ -121,14 +127,15 @@ public:
 
     bool isConnected() const { return xcb_connection_has_error(m_connection) == 0; }
 
-    // The main window of process `pid` once it has been mapped since the last call, else 0.
-    xcb_window_t mappedMainWindow(qint64 pid)
+    // The main window of process `pid` once it has been mapped since the last call, else 0. With
+    // `name` empty, any window of the process.
+    xcb_window_t mappedMainWindow(qint64 pid, const QByteArray& name = "Brindlet")
     {
         while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
             xcb_window_t found = 0;
             if ((event->response_type & ~0x80) == XCB_MAP_NOTIFY) {
                 const xcb_window_t window = reinterpret_cast<xcb_map_notify_event_t*>(event)->window;
-                if (isMainWindowOf(window, pid)) {
+                if (isMainWindowOf(window, pid, name)) {
                     found = window;
                 }
             }
@@ -185,13 +192,13 @@ private:
         return value;
     }
 
-    bool isMainWindowOf(xcb_window_t window, qint64 pid)
+    bool isMainWindowOf(xcb_window_t window, qint64 pid, const QByteArray& name)
     {
         const QByteArray owner = property(window, m_pidAtom, XCB_ATOM_CARDINAL);
         if (owner.size() != 4 || *reinterpret_cast<const uint32_t*>(owner.constData()) != pid) {
             return false;
         }
-        return property(window, m_nameAtom, m_utf8Atom) == "Brindlet";
+        return name.isEmpty() || property(window, m_nameAtom, m_utf8Atom) == name;
     }
 
     xcb_connection_t* m_connection;
@@ -318,6 +325,73 @@ BENCHMARK(BM_StartWithLibraryOnX)
     ->Repetitions(7)
     ->ReportAggregatesOnly(true)
     ->UseManualTime();
+
+// Milliseconds from starting `program` until its window maps (with `windowName`, or any); -1
+// when it does not map within 30 s.
+double mapOnce(XServer& x, const QString& program, const QTemporaryDir& home, const QByteArray& windowName)
+{
+    QProcess process;
+    process.setProcessEnvironment(environmentIn(home));
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    x.mappedMainWindow(0); // what the last run left unread
+    const Clock::time_point start = Clock::now();
+    process.start(program, {});
+    double mapped = -1;
+    const QDeadlineTimer deadline(30000);
+    while (mapped < 0 && !deadline.hasExpired() && process.state() != QProcess::NotRunning) {
+        if (x.mappedMainWindow(process.processId(), windowName) != 0) {
+            mapped = millisecondsSince(start);
+            break;
+        }
+        process.waitForReadyRead(1);
+        process.readAllStandardOutput();
+    }
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    if (!process.waitForFinished(20000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    return mapped;
+}
+
+void BM_EmptyWindowMapsBesideBareWindow(benchmark::State& state)
+{
+    XServer x;
+    if (!x.isConnected() || qgetenv("QT_QPA_PLATFORM") != "xcb") {
+        state.SkipWithError("needs an X display: run under xvfb-run with QT_QPA_PLATFORM=xcb");
+        return;
+    }
+    for (auto _ : state) {
+        std::vector<double> program;
+        std::vector<double> peer;
+        for (int run = 0; run < 9; ++run) {
+            QTemporaryDir programHome;
+            QTemporaryDir peerHome;
+            const QString config = programHome.path() + "/config/" + plimsworth::AppPaths::bundleIdentifier();
+            QDir().mkpath(config);
+            plimsworth::UserDefaults(config + "/defaults.json")
+                .set(true, QString::fromLatin1(brindlet::OnboardManager::hasOnboardedKey));
+            // In turns, so that both see the same machine.
+            const double peerMs = mapOnce(x, QStringLiteral(BARE_WINDOW_BINARY), peerHome, {});
+            const double programMs = mapOnce(x, QStringLiteral(BRINDLET_BINARY), programHome, "Brindlet");
+            if (peerMs < 0 || programMs < 0) {
+                state.SkipWithError("a window did not map");
+                return;
+            }
+            peer.push_back(peerMs);
+            program.push_back(programMs);
+        }
+        std::sort(program.begin(), program.end());
+        std::sort(peer.begin(), peer.end());
+        const double programMedian = program[program.size() / 2];
+        const double peerMedian = peer[peer.size() / 2];
+        state.SetIterationTime(programMedian / 1000.0);
+        state.counters["mapped_ms"] = programMedian;
+        state.counters["peer_mapped_ms"] = peerMedian;
+        state.counters["x_peer"] = programMedian / peerMedian;
+    }
+}
+BENCHMARK(BM_EmptyWindowMapsBesideBareWindow)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 QProcessEnvironment offscreenEnvironmentIn(const QTemporaryDir& home)
 {

@@ -10,5 +10,9 @@ add_dependencies(bench_app_bare_window brindlet_resources)
 add_dependencies(bench_app_MemoryBench brindlet bench_app_bare_window)
 target_compile_definitions(bench_app_MemoryBench PRIVATE
   BARE_WINDOW_BINARY="$<TARGET_FILE:bench_app_bare_window>")
+# The start-up benchmark maps the empty window beside the bare window.
+add_dependencies(bench_app_StartupBench bench_app_bare_window)
+target_compile_definitions(bench_app_StartupBench PRIVATE
+  BARE_WINDOW_BINARY="$<TARGET_FILE:bench_app_bare_window>")
 # It watches the X server and sends the program's window key presses.
 target_link_libraries(bench_app_StartupBench PRIVATE PkgConfig::XCB PkgConfig::XCB_KEYSYMS)

@@ -42,6 +42,7 @@ AppDelegate::AppDelegate(QObject* parent)
         std::fputc('\n', stdout);
         std::fflush(stdout);
     })
+    , afterFirstScreen([](std::function<void()> work) { plimsworth::runOnMainQueue(std::move(work)); })
 {
 }
 
@@ -59,7 +60,7 @@ void AppDelegate::didFinishLaunching()
         run(step);
     }
     QPointer<AppDelegate> self(this);
-    plimsworth::runOnMainQueue([self] {
+    afterFirstScreen([self] {
         if (self != nullptr) {
             self->run(LaunchStep::warmUpSqlFormatter);
         }

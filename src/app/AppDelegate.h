@@ -21,7 +21,9 @@ namespace brindlet {
 //   6. applyDockRule                   out of the taskbar when the tray item exists and hideDock is on
 //   7. trackReviewAction               one use counted towards the review prompt
 //   8. warmUpSqlFormatter              queued: formats "SELECT * FROM tbl" once on a worker thread
-//                                      and prints it on the main queue
+//                                      and prints it on the main queue. It waits for the first
+//                                      screen (afterFirstScreen): loading the script engine
+//                                      would otherwise compete with the window coming up.
 class AppDelegate : public QObject {
     Q_OBJECT
 public:
@@ -60,6 +62,9 @@ public:
     std::function<void()> toggleQuickInsertPanel;
     // Where the warm-up writes its line: standard output.
     std::function<void(const QString& line)> print;
+    // Runs queued work once the first screen is up; by default on the next turn of the main
+    // queue. The application runs it once its main window has been painted.
+    std::function<void(std::function<void()> work)> afterFirstScreen;
 
 signals:
     // Each start-up step once it has run.

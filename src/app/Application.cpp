@@ -2,6 +2,7 @@
 
 #include "app/ActivationPolicy.h"
 #include "app/AppDelegate.h"
+#include "app/FirstScreen.h"
 #include "app/MainManager.h"
 #include "app/MainWindow.h"
 #include "app/MenuBarService.h"
@@ -180,6 +181,9 @@ int runApplication(int argc, char** argv, const LaunchHooks& hooks)
     // The main window; it hands itself to the holder once it sits in its window.
     MainWindow window;
     new plimsworth::WindowAccessor([](QWidget* shown) { MainManager::shared().setWindow(shown); }, &window);
+    // What can wait (the script engine's warm-up) waits until the window has been painted.
+    auto* firstScreen = new FirstScreen(&window);
+    delegate.afterFirstScreen = [firstScreen](std::function<void()> work) { firstScreen->whenShown(std::move(work)); };
 
     // Once the event loop runs: the start-up steps, then the window comes up.
     plimsworth::runOnMainQueue([&] {

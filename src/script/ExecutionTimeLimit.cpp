@@ -1,6 +1,6 @@
-// The engine's execution time limit. JavaScriptCore exports it, but not every packaging installs
-// the header that declares it; the build checks the symbol links and sets
-// BRINDLET_JSC_HAS_TIME_LIMIT, and this file is the one place that declares and calls it.
+// The engine's execution time limit and its memory release. The engine exports them, but not
+// every packaging installs the headers that declare them: they are looked up when the engine is
+// loaded (ScriptEngineLibrary), and this file is the one place that calls them.
 #include "script/JSContextCore.h"
 
 #include "script/JSContext.h"
@@ -10,34 +10,13 @@
 #include <algorithm>
 #include <unistd.h>
 
-#if BRINDLET_JSC_HAS_TIME_LIMIT
-extern "C" {
-typedef bool (*BrindletJSShouldTerminateCallback)(JSContextRef ctx, void* context);
-JS_EXPORT void JSContextGroupSetExecutionTimeLimit(
-    JSContextGroupRef group, double limit, BrindletJSShouldTerminateCallback callback, void* context);
-JS_EXPORT void JSContextGroupClearExecutionTimeLimit(JSContextGroupRef group);
-}
-#endif
-
-#if BRINDLET_JSC_HAS_MEMORY_RELEASE
-extern "C" JS_EXPORT void JSSynchronousGarbageCollectForDebugging(JSContextRef context);
-namespace WTF {
-void releaseFastMallocFreeMemory();
-}
-#endif
-
 namespace brindlet::detail {
 
 bool engineHasExecutionTimeLimit()
 {
-#if BRINDLET_JSC_HAS_TIME_LIMIT
-    return true;
-#else
-    return false;
-#endif
+    return engine().JSContextGroupSetExecutionTimeLimit != nullptr;
 }
 
-#if BRINDLET_JSC_HAS_TIME_LIMIT
 namespace {
 
 // The watchdog wakes every tick of the script's run (processor time), so that it can look at the
@@ -68,33 +47,26 @@ bool terminateOnLimits(JSContextRef, void* context)
         }
     }
     // Another tick. The engine starts its timer again only when told so here.
-    JSContextGroupSetExecutionTimeLimit(core->group, tickLength(core->timeLimit), &terminateOnLimits, core);
+    engine().JSContextGroupSetExecutionTimeLimit(core->group, tickLength(core->timeLimit), &terminateOnLimits, core);
     return false;
 }
 
 } // namespace
-#endif
 
 bool setEngineExecutionTimeLimit(JSContextCore& core, double seconds)
 {
-#if BRINDLET_JSC_HAS_TIME_LIMIT
-    if (core.group == nullptr) {
+    if (core.group == nullptr || !engineHasExecutionTimeLimit()) {
         return false;
     }
     if (seconds > 0) {
         // The group belongs to the core, so the core outlives every call of the callback.
-        JSContextGroupSetExecutionTimeLimit(core.group, tickLength(seconds), &terminateOnLimits, &core);
+        engine().JSContextGroupSetExecutionTimeLimit(core.group, tickLength(seconds), &terminateOnLimits, &core);
         core.timeLimit = seconds;
     } else {
-        JSContextGroupClearExecutionTimeLimit(core.group);
+        engine().JSContextGroupClearExecutionTimeLimit(core.group);
         core.timeLimit = 0;
     }
     return true;
-#else
-    (void)core;
-    (void)seconds;
-    return false;
-#endif
 }
 
 qint64 residentBytes()
@@ -110,12 +82,13 @@ qint64 residentBytes()
 
 void releaseEngineMemory(JSGlobalContextRef context)
 {
-#if BRINDLET_JSC_HAS_MEMORY_RELEASE
-    JSSynchronousGarbageCollectForDebugging(context);
-    WTF::releaseFastMallocFreeMemory();
-#else
-    JSGarbageCollect(context);
-#endif
+    const ScriptEngineLibrary& library = engine();
+    if (library.JSSynchronousGarbageCollectForDebugging != nullptr && library.releaseFastMallocFreeMemory != nullptr) {
+        library.JSSynchronousGarbageCollectForDebugging(context);
+        library.releaseFastMallocFreeMemory();
+    } else {
+        library.JSGarbageCollect(context);
+    }
 }
 
 void JSContextCore::beginRun()

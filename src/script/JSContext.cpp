@@ -14,15 +14,15 @@ namespace brindlet {
 namespace detail {
 
 ScopedJSString::ScopedJSString(const QString& text)
-    : m_ref(
-        JSStringCreateWithCharacters(reinterpret_cast<const JSChar*>(text.utf16()), static_cast<size_t>(text.size())))
+    : m_ref(engine().JSStringCreateWithCharacters(
+        reinterpret_cast<const JSChar*>(text.utf16()), static_cast<size_t>(text.size())))
 {
 }
 
 ScopedJSString::~ScopedJSString()
 {
     if (m_ref != nullptr) {
-        JSStringRelease(m_ref);
+        engine().JSStringRelease(m_ref);
     }
 }
 
@@ -31,30 +31,30 @@ QString ScopedJSString::toQString() const
     if (m_ref == nullptr) {
         return {};
     }
-    return QString(reinterpret_cast<const QChar*>(JSStringGetCharactersPtr(m_ref)),
-        static_cast<qsizetype>(JSStringGetLength(m_ref)));
+    return QString(reinterpret_cast<const QChar*>(engine().JSStringGetCharactersPtr(m_ref)),
+        static_cast<qsizetype>(engine().JSStringGetLength(m_ref)));
 }
 
 JSContextCore::JSContextCore()
-    : group(JSContextGroupCreate())
-    , context(JSGlobalContextCreateInGroup(group, nullptr))
+    : group(engine().JSContextGroupCreate())
+    , context(engine().JSGlobalContextCreateInGroup(group, nullptr))
 {
 }
 
 JSContextCore::~JSContextCore()
 {
     if (lastException != nullptr) {
-        JSValueUnprotect(context, lastException);
+        engine().JSValueUnprotect(context, lastException);
     }
-    JSGlobalContextRelease(context);
-    JSContextGroupRelease(group);
+    engine().JSGlobalContextRelease(context);
+    engine().JSContextGroupRelease(group);
 }
 
 void JSContextCore::report(JSValueRef exception)
 {
-    JSValueProtect(context, exception);
+    engine().JSValueProtect(context, exception);
     if (lastException != nullptr) {
-        JSValueUnprotect(context, lastException);
+        engine().JSValueUnprotect(context, lastException);
     }
     lastException = exception;
     if (handler && !inHandler) {
@@ -72,21 +72,21 @@ void JSContextCore::report(JSValueRef exception)
 void JSContextCore::reportTypeError(const QString& message)
 {
     const ScopedJSString text(message);
-    JSValueRef argument = JSValueMakeString(context, text.get());
+    JSValueRef argument = engine().JSValueMakeString(context, text.get());
     JSValueRef exception = nullptr;
-    JSObjectRef global = JSContextGetGlobalObject(context);
+    JSObjectRef global = engine().JSContextGetGlobalObject(context);
     const ScopedJSString typeErrorName(QStringLiteral("TypeError"));
-    JSValueRef constructor = JSObjectGetProperty(context, global, typeErrorName.get(), &exception);
+    JSValueRef constructor = engine().JSObjectGetProperty(context, global, typeErrorName.get(), &exception);
     JSObjectRef error = nullptr;
-    if (exception == nullptr && constructor != nullptr && JSValueIsObject(context, constructor)) {
-        JSObjectRef constructorObject = JSValueToObject(context, constructor, nullptr);
-        if (constructorObject != nullptr && JSObjectIsConstructor(context, constructorObject)) {
-            error = JSObjectCallAsConstructor(context, constructorObject, 1, &argument, &exception);
+    if (exception == nullptr && constructor != nullptr && engine().JSValueIsObject(context, constructor)) {
+        JSObjectRef constructorObject = engine().JSValueToObject(context, constructor, nullptr);
+        if (constructorObject != nullptr && engine().JSObjectIsConstructor(context, constructorObject)) {
+            error = engine().JSObjectCallAsConstructor(context, constructorObject, 1, &argument, &exception);
         }
     }
     if (error == nullptr) {
         // The script replaced TypeError: a plain Error still carries the message.
-        error = JSObjectMakeError(context, 1, &argument, nullptr);
+        error = engine().JSObjectMakeError(context, 1, &argument, nullptr);
     }
     report(error);
 }
@@ -102,10 +102,10 @@ struct NativeFunctionData {
 JSValueRef callNativeFunction(JSContextRef ctx, JSObjectRef function, JSObjectRef, size_t argumentCount,
     const JSValueRef arguments[], JSValueRef* exception)
 {
-    auto* data = static_cast<NativeFunctionData*>(JSObjectGetPrivate(function));
+    auto* data = static_cast<NativeFunctionData*>(engine().JSObjectGetPrivate(function));
     const std::shared_ptr<JSContextCore> core = data != nullptr ? data->core.lock() : nullptr;
     if (core == nullptr || !data->function) {
-        return JSValueMakeUndefined(ctx);
+        return engine().JSValueMakeUndefined(ctx);
     }
     QList<JSValue> values;
     values.reserve(static_cast<qsizetype>(argumentCount));
@@ -114,29 +114,29 @@ JSValueRef callNativeFunction(JSContextRef ctx, JSObjectRef function, JSObjectRe
     }
     try {
         const JSValue result = data->function(values);
-        return result.valueRef() != nullptr ? result.valueRef() : JSValueMakeUndefined(ctx);
+        return result.valueRef() != nullptr ? result.valueRef() : engine().JSValueMakeUndefined(ctx);
     } catch (...) {
         // C++ exceptions must not cross the engine: the script sees an Error instead.
         const ScopedJSString message(QStringLiteral("native function failed"));
-        JSValueRef argument = JSValueMakeString(ctx, message.get());
-        *exception = JSObjectMakeError(ctx, 1, &argument, nullptr);
-        return JSValueMakeUndefined(ctx);
+        JSValueRef argument = engine().JSValueMakeString(ctx, message.get());
+        *exception = engine().JSObjectMakeError(ctx, 1, &argument, nullptr);
+        return engine().JSValueMakeUndefined(ctx);
     }
 }
 
 void finalizeNativeFunction(JSObjectRef object)
 {
-    delete static_cast<NativeFunctionData*>(JSObjectGetPrivate(object));
+    delete static_cast<NativeFunctionData*>(engine().JSObjectGetPrivate(object));
 }
 
 JSClassRef nativeFunctionClass()
 {
     static const JSClassRef jsClass = [] {
-        JSClassDefinition definition = kJSClassDefinitionEmpty;
+        JSClassDefinition definition {};
         definition.className = "NativeFunction";
         definition.callAsFunction = callNativeFunction;
         definition.finalize = finalizeNativeFunction;
-        return JSClassCreate(&definition);
+        return engine().JSClassCreate(&definition);
     }();
     return jsClass;
 }
@@ -144,6 +144,8 @@ JSClassRef nativeFunctionClass()
 } // namespace
 
 } // namespace detail
+
+using detail::engine;
 
 JSContext::JSContext()
     : m_core(std::make_shared<detail::JSContextCore>())
@@ -166,7 +168,7 @@ JSValue JSContext::evaluateScript(const QString& script, const QString& sourceUr
     const detail::ScopedJSString url(sourceUrl);
     m_core->beginRun();
     JSValueRef exception = nullptr;
-    JSValueRef result = JSEvaluateScript(
+    JSValueRef result = engine().JSEvaluateScript(
         m_core->context, source.get(), nullptr, sourceUrl.isEmpty() ? nullptr : url.get(), 1, &exception);
     // The engine finds the values on this stack, so the collection endRun() may start keeps them.
     // It comes before the exception handler, which may start runs of its own.
@@ -201,7 +203,7 @@ bool JSContext::evaluateScriptFile(const QString& path)
 
 JSValue JSContext::globalObject() const
 {
-    return m_core->wrap(JSContextGetGlobalObject(m_core->context));
+    return m_core->wrap(engine().JSContextGetGlobalObject(m_core->context));
 }
 
 JSValue JSContext::global(const QString& name) const
@@ -241,7 +243,7 @@ JSValue JSContext::exception() const
 void JSContext::clearException()
 {
     if (m_core->lastException != nullptr) {
-        JSValueUnprotect(m_core->context, m_core->lastException);
+        engine().JSValueUnprotect(m_core->context, m_core->lastException);
         m_core->lastException = nullptr;
     }
 }
@@ -325,28 +327,28 @@ JSValue JSContext::undefinedValue() const
 
 JSValue JSContext::nullValue() const
 {
-    return m_core->wrap(JSValueMakeNull(m_core->context));
+    return m_core->wrap(engine().JSValueMakeNull(m_core->context));
 }
 
 JSValue JSContext::value(const QString& text) const
 {
     const detail::ScopedJSString string(text);
-    return m_core->wrap(JSValueMakeString(m_core->context, string.get()));
+    return m_core->wrap(engine().JSValueMakeString(m_core->context, string.get()));
 }
 
 JSValue JSContext::value(double number) const
 {
-    return m_core->wrap(JSValueMakeNumber(m_core->context, number));
+    return m_core->wrap(engine().JSValueMakeNumber(m_core->context, number));
 }
 
 JSValue JSContext::value(bool flag) const
 {
-    return m_core->wrap(JSValueMakeBoolean(m_core->context, flag));
+    return m_core->wrap(engine().JSValueMakeBoolean(m_core->context, flag));
 }
 
 JSValue JSContext::newObject() const
 {
-    return m_core->wrap(JSObjectMake(m_core->context, nullptr, nullptr));
+    return m_core->wrap(engine().JSObjectMake(m_core->context, nullptr, nullptr));
 }
 
 JSValue JSContext::newArray(const QList<JSValue>& elements) const
@@ -354,11 +356,12 @@ JSValue JSContext::newArray(const QList<JSValue>& elements) const
     std::vector<JSValueRef> refs;
     refs.reserve(elements.size());
     for (const JSValue& element : elements) {
-        refs.push_back(element.valueRef() != nullptr ? element.valueRef() : JSValueMakeUndefined(m_core->context));
+        refs.push_back(
+            element.valueRef() != nullptr ? element.valueRef() : engine().JSValueMakeUndefined(m_core->context));
     }
     JSValueRef exception = nullptr;
     JSObjectRef array
-        = JSObjectMakeArray(m_core->context, refs.size(), refs.empty() ? nullptr : refs.data(), &exception);
+        = engine().JSObjectMakeArray(m_core->context, refs.size(), refs.empty() ? nullptr : refs.data(), &exception);
     if (m_core->reportIfThrown(exception) || array == nullptr) {
         return m_core->undefinedValue();
     }
@@ -368,12 +371,13 @@ JSValue JSContext::newArray(const QList<JSValue>& elements) const
 JSValue JSContext::newFunction(const QString& name, NativeFunction function) const
 {
     auto* data = new detail::NativeFunctionData { m_core, std::move(function) };
-    JSObjectRef object = JSObjectMake(m_core->context, detail::nativeFunctionClass(), data);
+    JSObjectRef object = engine().JSObjectMake(m_core->context, detail::nativeFunctionClass(), data);
     JSValue result = m_core->wrap(object);
     if (!name.isEmpty()) {
         const detail::ScopedJSString key(QStringLiteral("name"));
         const detail::ScopedJSString text(name);
-        JSObjectSetProperty(m_core->context, object, key.get(), JSValueMakeString(m_core->context, text.get()),
+        engine().JSObjectSetProperty(m_core->context, object, key.get(),
+            engine().JSValueMakeString(m_core->context, text.get()),
             kJSPropertyAttributeReadOnly | kJSPropertyAttributeDontEnum, nullptr);
     }
     return result;

@@ -3,6 +3,7 @@
 // Internal to the script layer: the engine context shared by a JSContext and its values.
 
 #include "script/JSValue.h"
+#include "script/ScriptEngineLibrary.h"
 
 #include <JavaScriptCore/JavaScript.h>
 
@@ -37,7 +38,7 @@ struct JSContextCore : std::enable_shared_from_this<JSContextCore> {
     }
 
     JSValue wrap(JSValueRef value) { return JSValue(shared_from_this(), value); }
-    JSValue undefinedValue() { return wrap(JSValueMakeUndefined(context)); }
+    JSValue undefinedValue() { return wrap(engine().JSValueMakeUndefined(context)); }
 
     JSContextGroupRef group = nullptr;
     JSGlobalContextRef context = nullptr;

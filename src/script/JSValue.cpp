@@ -7,6 +7,8 @@
 
 namespace brindlet {
 
+using detail::engine;
+
 JSValue::JSValue(std::shared_ptr<detail::JSContextCore> core, JSValueRef value)
     : m_core(std::move(core))
     , m_value(value)
@@ -16,7 +18,7 @@ JSValue::JSValue(std::shared_ptr<detail::JSContextCore> core, JSValueRef value)
         m_value = nullptr;
         return;
     }
-    JSValueProtect(m_core->context, m_value);
+    engine().JSValueProtect(m_core->context, m_value);
 }
 
 JSValue::JSValue(const JSValue& other)
@@ -44,7 +46,7 @@ JSValue& JSValue::operator=(JSValue&& other) noexcept
 {
     if (this != &other) {
         if (m_value != nullptr) {
-            JSValueUnprotect(m_core->context, m_value);
+            engine().JSValueUnprotect(m_core->context, m_value);
         }
         m_core = std::move(other.m_core);
         m_value = other.m_value;
@@ -56,7 +58,7 @@ JSValue& JSValue::operator=(JSValue&& other) noexcept
 JSValue::~JSValue()
 {
     if (m_value != nullptr) {
-        JSValueUnprotect(m_core->context, m_value);
+        engine().JSValueUnprotect(m_core->context, m_value);
     }
 }
 
@@ -67,37 +69,37 @@ JSContextRef JSValue::contextRef() const
 
 bool JSValue::isUndefined() const
 {
-    return m_value != nullptr && JSValueIsUndefined(m_core->context, m_value);
+    return m_value != nullptr && engine().JSValueIsUndefined(m_core->context, m_value);
 }
 
 bool JSValue::isNull() const
 {
-    return m_value != nullptr && JSValueIsNull(m_core->context, m_value);
+    return m_value != nullptr && engine().JSValueIsNull(m_core->context, m_value);
 }
 
 bool JSValue::isBoolean() const
 {
-    return m_value != nullptr && JSValueIsBoolean(m_core->context, m_value);
+    return m_value != nullptr && engine().JSValueIsBoolean(m_core->context, m_value);
 }
 
 bool JSValue::isNumber() const
 {
-    return m_value != nullptr && JSValueIsNumber(m_core->context, m_value);
+    return m_value != nullptr && engine().JSValueIsNumber(m_core->context, m_value);
 }
 
 bool JSValue::isString() const
 {
-    return m_value != nullptr && JSValueIsString(m_core->context, m_value);
+    return m_value != nullptr && engine().JSValueIsString(m_core->context, m_value);
 }
 
 bool JSValue::isObject() const
 {
-    return m_value != nullptr && JSValueIsObject(m_core->context, m_value);
+    return m_value != nullptr && engine().JSValueIsObject(m_core->context, m_value);
 }
 
 bool JSValue::isArray() const
 {
-    return m_value != nullptr && JSValueIsArray(m_core->context, m_value);
+    return m_value != nullptr && engine().JSValueIsArray(m_core->context, m_value);
 }
 
 bool JSValue::isFunction() const
@@ -105,8 +107,8 @@ bool JSValue::isFunction() const
     if (!isObject()) {
         return false;
     }
-    JSObjectRef object = JSValueToObject(m_core->context, m_value, nullptr);
-    return object != nullptr && JSObjectIsFunction(m_core->context, object);
+    JSObjectRef object = engine().JSValueToObject(m_core->context, m_value, nullptr);
+    return object != nullptr && engine().JSObjectIsFunction(m_core->context, object);
 }
 
 std::optional<QString> JSValue::toString() const
@@ -115,10 +117,10 @@ std::optional<QString> JSValue::toString() const
         return std::nullopt;
     }
     JSValueRef exception = nullptr;
-    JSStringRef string = JSValueToStringCopy(m_core->context, m_value, &exception);
+    JSStringRef string = engine().JSValueToStringCopy(m_core->context, m_value, &exception);
     if (m_core->reportIfThrown(exception) || string == nullptr) {
         if (string != nullptr) {
-            JSStringRelease(string);
+            engine().JSStringRelease(string);
         }
         return std::nullopt;
     }
@@ -131,14 +133,14 @@ double JSValue::toNumber() const
         return std::nan("");
     }
     JSValueRef exception = nullptr;
-    const double number = JSValueToNumber(m_core->context, m_value, &exception);
+    const double number = engine().JSValueToNumber(m_core->context, m_value, &exception);
     m_core->reportIfThrown(exception);
     return number;
 }
 
 bool JSValue::toBool() const
 {
-    return m_value != nullptr && JSValueToBoolean(m_core->context, m_value);
+    return m_value != nullptr && engine().JSValueToBoolean(m_core->context, m_value);
 }
 
 JSValue JSValue::property(const QString& name) const
@@ -147,12 +149,12 @@ JSValue JSValue::property(const QString& name) const
         return {};
     }
     JSValueRef exception = nullptr;
-    JSObjectRef object = JSValueToObject(m_core->context, m_value, &exception);
+    JSObjectRef object = engine().JSValueToObject(m_core->context, m_value, &exception);
     if (m_core->reportIfThrown(exception) || object == nullptr) {
         return m_core->undefinedValue();
     }
     const detail::ScopedJSString key(name);
-    JSValueRef result = JSObjectGetProperty(m_core->context, object, key.get(), &exception);
+    JSValueRef result = engine().JSObjectGetProperty(m_core->context, object, key.get(), &exception);
     if (m_core->reportIfThrown(exception) || result == nullptr) {
         return m_core->undefinedValue();
     }
@@ -165,11 +167,11 @@ JSValue JSValue::property(unsigned index) const
         return {};
     }
     JSValueRef exception = nullptr;
-    JSObjectRef object = JSValueToObject(m_core->context, m_value, &exception);
+    JSObjectRef object = engine().JSValueToObject(m_core->context, m_value, &exception);
     if (m_core->reportIfThrown(exception) || object == nullptr) {
         return m_core->undefinedValue();
     }
-    JSValueRef result = JSObjectGetPropertyAtIndex(m_core->context, object, index, &exception);
+    JSValueRef result = engine().JSObjectGetPropertyAtIndex(m_core->context, object, index, &exception);
     if (m_core->reportIfThrown(exception) || result == nullptr) {
         return m_core->undefinedValue();
     }
@@ -181,11 +183,11 @@ bool JSValue::setProperty(const QString& name, const JSValue& value) const
     if (!isObject()) {
         return false;
     }
-    JSObjectRef object = JSValueToObject(m_core->context, m_value, nullptr);
+    JSObjectRef object = engine().JSValueToObject(m_core->context, m_value, nullptr);
     const detail::ScopedJSString key(name);
     JSValueRef exception = nullptr;
-    JSValueRef stored = value.m_value != nullptr ? value.m_value : JSValueMakeUndefined(m_core->context);
-    JSObjectSetProperty(m_core->context, object, key.get(), stored, kJSPropertyAttributeNone, &exception);
+    JSValueRef stored = value.m_value != nullptr ? value.m_value : engine().JSValueMakeUndefined(m_core->context);
+    engine().JSObjectSetProperty(m_core->context, object, key.get(), stored, kJSPropertyAttributeNone, &exception);
     return !m_core->reportIfThrown(exception);
 }
 
@@ -195,11 +197,11 @@ JSValue callFunction(const std::shared_ptr<detail::JSContextCore>& core, JSValue
     const QList<JSValue>& arguments, const QString& calleeName)
 {
     JSValueRef exception = nullptr;
-    JSObjectRef function = JSValueToObject(core->context, callee, &exception);
+    JSObjectRef function = engine().JSValueToObject(core->context, callee, &exception);
     if (core->reportIfThrown(exception) || function == nullptr) {
         return core->undefinedValue();
     }
-    if (!JSObjectIsFunction(core->context, function)) {
+    if (!engine().JSObjectIsFunction(core->context, function)) {
         core->reportTypeError(calleeName + QStringLiteral(" is not a function"));
         return core->undefinedValue();
     }
@@ -207,9 +209,10 @@ JSValue callFunction(const std::shared_ptr<detail::JSContextCore>& core, JSValue
     argv.reserve(arguments.size());
     core->beginRun();
     for (const JSValue& argument : arguments) {
-        argv.push_back(argument.valueRef() != nullptr ? argument.valueRef() : JSValueMakeUndefined(core->context));
+        argv.push_back(
+            argument.valueRef() != nullptr ? argument.valueRef() : engine().JSValueMakeUndefined(core->context));
     }
-    JSValueRef result = JSObjectCallAsFunction(
+    JSValueRef result = engine().JSObjectCallAsFunction(
         core->context, function, thisObject, argv.size(), argv.empty() ? nullptr : argv.data(), &exception);
     // The engine finds the values on this stack, so the collection endRun() may start keeps them.
     // It comes before the exception handler, which may start runs of its own.
@@ -236,7 +239,7 @@ JSValue JSValue::invokeMethod(const QString& name, const QList<JSValue>& argumen
         return {};
     }
     JSValueRef exception = nullptr;
-    JSObjectRef object = JSValueToObject(m_core->context, m_value, &exception);
+    JSObjectRef object = engine().JSValueToObject(m_core->context, m_value, &exception);
     if (m_core->reportIfThrown(exception) || object == nullptr) {
         return m_core->undefinedValue();
     }

@@ -653,6 +653,7 @@ void Mirror::exportInBackground()
         m_context->fetchObjects(plimsworth::FetchRequestBase(entity.description->name), found);
         run->objects.insert(run->objects.end(), found.begin(), found.end());
     }
+    reserveForExport(*run);
     if (m_monitor != nullptr) {
         m_monitor->setExportState(SyncMonitor::StageState::inProgress(run->began));
     }
@@ -669,6 +670,19 @@ void Mirror::exportInBackground()
                 }
             });
         });
+}
+
+// The tables an export fills grow with every object: they are made large enough up front, so
+// that no slice of the export pays for growing one of them (a rehash of tens of thousands of keys,
+// a move of every record made so far) and holds the window for it.
+void Mirror::reserveForExport(ExportRun& run)
+{
+    const auto count = qsizetype(run.objects.size());
+    run.outgoing.reserve(run.objects.size());
+    run.present.reserve(count);
+    if (m_known.capacity() < count) {
+        m_known.reserve(count);
+    }
 }
 
 void Mirror::continueExport(quint64 generation)
@@ -732,6 +746,13 @@ void Mirror::takeWrittenInSlices(const std::shared_ptr<std::vector<Outgoing>>& o
         return;
     }
     saveStateInBackground();
+    // The records made (a file's content each) are freed on a worker thread.
+    QThreadPool::globalInstance()->start(
+        [written = std::make_shared<std::vector<Outgoing>>(std::move(*outgoing)),
+            writtenStamps = std::make_shared<std::vector<QByteArray>>(std::move(*stamps))]() mutable {
+            written.reset();
+            writtenStamps.reset();
+        });
     finishExport(error);
 }
 
@@ -756,6 +777,9 @@ void Mirror::finishExport(const QString& error)
     if (std::exchange(m_passAfterExport, false)) {
         requestPass(true);
     }
+    // Its tables hold an entry per object: freeing them is left to a worker thread.
+    QThreadPool::globalInstance()->start(
+        [finished = std::shared_ptr<ExportRun>(std::move(run))]() mutable { finished.reset(); });
     emit exportFinished();
 }
 

@@ -175,6 +175,7 @@ private:
         std::vector<Outgoing>* outgoing);
     QString writeOutgoing(std::vector<Outgoing>& outgoing);
     void catchUpExport();
+    void reserveForExport(ExportRun& run);
     void continueExport(quint64 generation);
     void finishExport(const QString& error);
     void collectObjects(std::vector<plimsworth::ManagedObject*>* objects, QSet<QString>* present) const;

@@ -1,0 +1,71 @@
+#include "script/ScriptEngineLibrary.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
+
+namespace brindlet::detail {
+
+namespace {
+
+std::atomic_bool loaded { false };
+
+[[noreturn]] void fail(const char* what)
+{
+    std::fprintf(stderr, "brindlet: the script engine cannot be loaded (%s): %s\n", BRINDLET_SCRIPT_ENGINE_LIBRARY,
+        what != nullptr ? what : "unknown error");
+    std::fflush(stderr);
+    std::abort();
+}
+
+template <typename Function> void resolve(void* library, const char* symbol, Function& into, bool required)
+{
+    into = reinterpret_cast<Function>(::dlsym(library, symbol));
+    if (into == nullptr && required) {
+        fail(symbol);
+    }
+}
+
+ScriptEngineLibrary load()
+{
+    void* library = ::dlopen(BRINDLET_SCRIPT_ENGINE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        fail(::dlerror());
+    }
+    // Never closed: contexts and values may live until the process ends.
+    ScriptEngineLibrary made;
+#define BRINDLET_SCRIPT_ENGINE_RESOLVE(name) resolve(library, #name, made.name, true);
+    BRINDLET_SCRIPT_ENGINE_FUNCTIONS(BRINDLET_SCRIPT_ENGINE_RESOLVE)
+#undef BRINDLET_SCRIPT_ENGINE_RESOLVE
+    resolve(library, "JSContextGroupSetExecutionTimeLimit", made.JSContextGroupSetExecutionTimeLimit, false);
+    resolve(library, "JSContextGroupClearExecutionTimeLimit", made.JSContextGroupClearExecutionTimeLimit, false);
+    if (made.JSContextGroupSetExecutionTimeLimit == nullptr || made.JSContextGroupClearExecutionTimeLimit == nullptr) {
+        made.JSContextGroupSetExecutionTimeLimit = nullptr;
+        made.JSContextGroupClearExecutionTimeLimit = nullptr;
+    }
+    resolve(library, "JSSynchronousGarbageCollectForDebugging", made.JSSynchronousGarbageCollectForDebugging, false);
+    resolve(library, "_ZN3WTF27releaseFastMallocFreeMemoryEv", made.releaseFastMallocFreeMemory, false);
+    loaded = true;
+    return made;
+}
+
+} // namespace
+
+const ScriptEngineLibrary& ScriptEngineLibrary::shared()
+{
+    static const ScriptEngineLibrary library = load();
+    return library;
+}
+
+bool ScriptEngineLibrary::isLoaded()
+{
+    return loaded;
+}
+
+QString ScriptEngineLibrary::fileName()
+{
+    return QString::fromUtf8(BRINDLET_SCRIPT_ENGINE_LIBRARY);
+}
+
+} // namespace brindlet::detail

@@ -1,0 +1,59 @@
+// Work held until the main window's first paint, with real (offscreen) windows.
+#include "app/FirstScreen.h"
+
+#include "foundation/Scheduler.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+using namespace brindlet;
+
+TEST(FirstScreen, WorkWaitsForTheFirstPaintThenRunsInOrderOnTheMainQueue)
+{
+    plimsworth::ScopedVirtualScheduler scheduler;
+    QWidget window;
+    window.resize(400, 300);
+    auto* firstScreen = new FirstScreen(&window);
+    QStringList ran;
+    firstScreen->whenShown([&] { ran << QStringLiteral("first"); });
+    firstScreen->whenShown([&] { ran << QStringLiteral("second"); });
+
+    testsupport::drainMainQueue();
+    EXPECT_TRUE(ran.isEmpty()) << "the window has not been painted";
+
+    window.show();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return firstScreen->isShown(); }));
+    EXPECT_TRUE(ran.isEmpty()) << "the work runs on a later turn than the paint";
+    ASSERT_TRUE(testsupport::waitUntil([&] { return ran.size() == 2; }));
+    EXPECT_EQ(ran, (QStringList { QStringLiteral("first"), QStringLiteral("second") }));
+
+    // Later work goes straight to the main queue, once.
+    firstScreen->whenShown([&] { ran << QStringLiteral("later"); });
+    EXPECT_EQ(ran.size(), 2);
+    testsupport::drainMainQueue();
+    window.update();
+    testsupport::drainMainQueue();
+    EXPECT_EQ(ran, (QStringList { QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("later") }));
+}
+
+TEST(FirstScreen, AWindowNeverPaintedLetsTheWorkGoAfterItsPatience)
+{
+    plimsworth::ScopedVirtualScheduler scheduler;
+    QWidget window; // never shown
+    auto* firstScreen = new FirstScreen(&window, std::chrono::milliseconds(3000));
+    int ran = 0;
+    firstScreen->whenShown([&] { ++ran; });
+
+    scheduler->advance(std::chrono::milliseconds(2999));
+    testsupport::drainMainQueue();
+    EXPECT_EQ(ran, 0);
+    scheduler->advance(std::chrono::milliseconds(1));
+    testsupport::drainMainQueue();
+    EXPECT_EQ(ran, 1);
+    scheduler->advance(std::chrono::milliseconds(10000));
+    testsupport::drainMainQueue();
+    EXPECT_EQ(ran, 1) << "the work runs once";
+}

@@ -32,8 +32,10 @@ void setLines(QMessageBox& box, const QStringList& lines)
     box.setText(lines.size() == 1 ? QStringLiteral("A change cannot be saved")
                                   : QStringLiteral("Some changes cannot be saved"));
     box.setInformativeText(UnsavedWorkAlert::listing(lines)
-        + QStringLiteral("\n\nThey stay here, unsaved, until they can be saved: shorten what is too large. "
-                         "Quitting before then loses them."));
+        + (lines.size() == 1 ? QStringLiteral("\n\nIt stays here, unsaved, until it can be saved: shorten what is "
+                                              "too large. Quitting before then loses it.")
+                             : QStringLiteral("\n\nThey stay here, unsaved, until they can be saved: shorten what "
+                                              "is too large. Quitting before then loses them.")));
 }
 
 std::unique_ptr<QMessageBox> placed(std::unique_ptr<QMessageBox> box, QWidget* parent)
@@ -49,7 +51,13 @@ std::unique_ptr<QMessageBox> placed(std::unique_ptr<QMessageBox> box, QWidget* p
 
 QString UnsavedWorkAlert::listing(const QStringList& lines)
 {
-    QStringList shown = lines.mid(0, shownLines);
+    if (lines.size() == 1) {
+        return lines.first();
+    }
+    QStringList shown;
+    for (const QString& line : lines.mid(0, shownLines)) {
+        shown << QStringLiteral("• ") + line;
+    }
     if (lines.size() > shownLines) {
         shown << QStringLiteral("and %1 more").arg(lines.size() - shownLines);
     }

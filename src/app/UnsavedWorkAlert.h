@@ -32,7 +32,8 @@ public:
     static inline const QString warningName = QStringLiteral("unsavedWorkWarning");
     static inline const QString questionName = QStringLiteral("unsavedWorkQuestion");
 
-    // `lines` as a list for the user: at most `shownLines` of them, then how many more.
+    // `lines` as a list for the user: one line as it is; more as bullets, at most `shownLines`
+    // of them, then how many more.
     static QString listing(const QStringList& lines);
     static constexpr int shownLines = 8;
 };

@@ -110,6 +110,11 @@ void AppDelegate::setUpStore()
     database.showAlert
         = [](const QString& message) { plimsworth::Alert::show(message, plimsworth::AlertStyle::critical); };
     database.mirrorFolder = [] { return Mirror::folderSetting(plimsworth::UserDefaults::standard()); };
+    database.showUnsavedWork = [self = QPointer<AppDelegate>(this)](const QStringList& lines) {
+        if (self != nullptr && self->showUnsavedWork) {
+            self->showUnsavedWork(lines);
+        }
+    };
     // The library is read off the main thread: the window comes up meanwhile, and its lists fill
     // when "didSetupContainer" announces the container.
     database.loadContainer(Store::shared().preference().enablesSync);
@@ -174,11 +179,31 @@ void AppDelegate::warmUpSqlFormatter()
     });
 }
 
+bool AppDelegate::shouldTerminate()
+{
+    plimsworth::Lifecycle::shared().runBeforeSaving();
+    Database& database = Database::shared();
+    database.save();
+    const QStringList unsaved = database.unsavedWork();
+    if (unsaved.isEmpty()) {
+        return true;
+    }
+    if (confirmQuitWithUnsavedWork && confirmQuitWithUnsavedWork(unsaved)) {
+        return true;
+    }
+    MainManager::shared().makeKeyAndOrderFront();
+    return false;
+}
+
 void AppDelegate::willTerminate()
 {
     // What the store takes is saved, even when one object is refused; what it refuses goes
-    // with the process.
-    Database::shared().save();
+    // with the process, and is named on the way out.
+    Database& database = Database::shared();
+    database.save();
+    if (!database.unsavedWork().isEmpty() && print) {
+        print(QStringLiteral("Quit without saving: ") + database.unsavedWork().join(QStringLiteral("; ")));
+    }
 }
 
 void AppDelegate::didResignActive()
@@ -200,6 +225,8 @@ bool AppDelegate::shouldTerminateAfterLastWindowClosed()
 void AppDelegate::connectLifecycle()
 {
     plimsworth::Lifecycle& lifecycle = plimsworth::Lifecycle::shared();
+    lifecycle.setShouldTerminate(
+        [self = QPointer<AppDelegate>(this)] { return self == nullptr || self->shouldTerminate(); });
     connect(&lifecycle, &plimsworth::Lifecycle::willTerminate, this, &AppDelegate::willTerminate);
     connect(&lifecycle, &plimsworth::Lifecycle::willResignActive, this, &AppDelegate::didResignActive);
     connect(&lifecycle, &plimsworth::Lifecycle::reopenRequested, this, [this] { shouldHandleReopen(false); });

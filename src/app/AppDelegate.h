@@ -45,7 +45,13 @@ public:
     // The start-up steps, in order; the warm-up is queued and runs on a later turn. The store is
     // read in the background (Database::loadContainer): the window comes up meanwhile.
     void didFinishLaunching();
-    // Saves the store's pending changes (what the store refuses is lost with the process).
+    // Whether a quit someone asked for may go ahead (the lifecycle asks before every such quit):
+    // the editors hand over what was typed and the store saves; when some of the user's work
+    // cannot be saved, confirmQuitWithUnsavedWork asks, naming it. Staying brings the main window
+    // to the front, to fix it there.
+    bool shouldTerminate();
+    // Saves the store's pending changes. What the store still refuses is lost with the process:
+    // its lines are printed (a quit by signal asks nobody).
     void willTerminate();
     // Schedules the store's save 5.0 s from now (each call restarts the wait).
     void didResignActive();
@@ -55,7 +61,8 @@ public:
     // Closing the last window quits exactly when there is no tray item.
     static bool shouldTerminateAfterLastWindowClosed();
 
-    // Connects the lifecycle (termination, resigning active, reopen) to the operations above.
+    // Connects the lifecycle (the question before quitting, termination, resigning active,
+    // reopen) to the operations above.
     void connectLifecycle();
 
     // The key-up handler of "quickInsert": toggles the shared quick-insert panel.
@@ -65,6 +72,11 @@ public:
     // Runs queued work once the first screen is up; by default on the next turn of the main
     // queue. The application runs it once its main window has been painted.
     std::function<void(std::function<void()> work)> afterFirstScreen;
+    // Shows what the store refused to save (lines of Database::unsavedWork()) in the window.
+    std::function<void(const QStringList& lines)> showUnsavedWork;
+    // Asks whether to quit although the work of `lines` cannot be saved: true quits. Without it,
+    // such a quit does not go ahead.
+    std::function<bool(const QStringList& lines)> confirmQuitWithUnsavedWork;
 
 signals:
     // Each start-up step once it has run.

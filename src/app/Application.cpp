@@ -8,6 +8,7 @@
 #include "app/MenuBarService.h"
 #include "app/TaskbarHints.h"
 #include "app/TrayStatusItem.h"
+#include "app/UnsavedWorkAlert.h"
 #include "app/ViewTrace.h"
 #include "editors/web/AceEditorHost.h"
 #include "editors/web/ForwardedKeys.h"
@@ -69,8 +70,19 @@ void connectDesktop(QApplication& application)
         [] { QApplication::setQuitOnLastWindowClosed(AppDelegate::shouldTerminateAfterLastWindowClosed()); });
 
     plimsworth::Lifecycle& lifecycle = plimsworth::Lifecycle::shared();
-    QObject::connect(&application, &QGuiApplication::commitDataRequest, &application,
-        [](QSessionManager&) { QCoreApplication::quit(); });
+    // The session ending asks, like any quit, only when the session lets the user answer.
+    QObject::connect(
+        &application, &QGuiApplication::commitDataRequest, &application, [&lifecycle](QSessionManager& manager) {
+            if (manager.allowsInteraction()) {
+                const bool terminates = lifecycle.shouldTerminate();
+                manager.release();
+                if (!terminates) {
+                    manager.cancel();
+                    return;
+                }
+            }
+            lifecycle.quitWithoutAsking();
+        });
     QObject::connect(&application, &QGuiApplication::applicationStateChanged, &lifecycle,
         [&lifecycle, wasActive = false](Qt::ApplicationState state) mutable {
             const bool active = state == Qt::ApplicationActive;
@@ -144,6 +156,8 @@ int runApplication(int argc, char** argv, const LaunchHooks& hooks)
 
     AppDelegate delegate;
     delegate.toggleQuickInsertPanel = [] { QuickInsertPanel::toggle(QuickInsertService::shared()); };
+    delegate.showUnsavedWork = &UnsavedWorkAlert::show;
+    delegate.confirmQuitWithUnsavedWork = &UnsavedWorkAlert::confirmQuit;
     delegate.connectLifecycle();
     if (qEnvironmentVariableIsSet("BRINDLET_TRACE_LIFECYCLE")) {
         QObject::connect(&delegate, &AppDelegate::launchStepRan,

@@ -1,6 +1,7 @@
 #include "foundation/Lifecycle.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -46,7 +47,7 @@ void Lifecycle::install()
     connect(notifier, &QSocketNotifier::activated, this, [] {
         char byte = 0;
         [[maybe_unused]] const auto bytesRead = ::read(signalPipe[0], &byte, 1);
-        QCoreApplication::quit();
+        Lifecycle::shared().quitWithoutAsking();
     });
 
     struct sigaction action = {};
@@ -56,6 +57,49 @@ void Lifecycle::install()
     for (const int signalNumber : { SIGTERM, SIGINT, SIGHUP }) {
         ::sigaction(signalNumber, &action, nullptr);
     }
+}
+
+void Lifecycle::setShouldTerminate(std::function<bool()> question)
+{
+    m_shouldTerminate = std::move(question);
+    if (!m_guarding && QCoreApplication::instance() != nullptr) {
+        m_guarding = true;
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+}
+
+bool Lifecycle::shouldTerminate()
+{
+    if (m_asking) {
+        return false; // a second quit while the first is still being answered
+    }
+    if (!m_shouldTerminate) {
+        return true;
+    }
+    m_asking = true;
+    const bool terminates = m_shouldTerminate();
+    m_asking = false;
+    return terminates;
+}
+
+void Lifecycle::quitWithoutAsking()
+{
+    m_quitsWithoutAsking = true;
+    QCoreApplication::quit();
+}
+
+bool Lifecycle::eventFilter(QObject* watched, QEvent* event)
+{
+    // Every orderly quit reaches the application object as one Quit event, whether a menu asked
+    // for it or the last window closed; eating it keeps the application running.
+    if (event->type() != QEvent::Quit || watched != QCoreApplication::instance()) {
+        return false;
+    }
+    if (m_quitsWithoutAsking) {
+        m_quitsWithoutAsking = false;
+        return false;
+    }
+    return !shouldTerminate();
 }
 
 void Lifecycle::terminate()

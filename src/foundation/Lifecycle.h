@@ -16,6 +16,9 @@ namespace plimsworth {
 // - The work set with setBeforeSaving runs before willTerminate and willResignActive reach any
 //   handler: the editors hand over what was typed, so every save that follows includes it.
 // - reopenRequested: a second launch handed its arguments to this process.
+// - The question set with setShouldTerminate is asked before a quit someone asked for (a quit
+//   action, the last window closing) goes ahead; false keeps the application running. A signal
+//   or quitWithoutAsking() ends it without asking: nobody is there to answer.
 class Lifecycle : public QObject {
     Q_OBJECT
 public:
@@ -41,6 +44,14 @@ public:
             m_beforeSaving();
         }
     }
+    // Asks `question` whenever the application is asked to quit (its Quit event), from now on.
+    // Call once the application object exists.
+    void setShouldTerminate(std::function<bool()> question);
+    // The answer to that question now: true without question.
+    bool shouldTerminate();
+    // Quits without asking: the session is ending, or it was asked already.
+    void quitWithoutAsking();
+
     void becomeActive() { emit didBecomeActive(); }
     void requestReopen(const QStringList& arguments) { emit reopenRequested(arguments); }
 
@@ -50,11 +61,18 @@ signals:
     void didBecomeActive();
     void reopenRequested(const QStringList& arguments);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     Lifecycle() = default;
     bool m_installed = false;
     bool m_terminated = false;
+    bool m_guarding = false; // the application's Quit events are filtered
+    bool m_asking = false;
+    bool m_quitsWithoutAsking = false;
     std::function<void()> m_beforeSaving;
+    std::function<bool()> m_shouldTerminate;
 };
 
 } // namespace plimsworth

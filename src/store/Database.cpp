@@ -56,6 +56,7 @@ void Database::watchChanges()
     QObject::disconnect(m_changeWatch);
     m_refused.clear();
     m_reportedFailures.clear();
+    tellUnsavedWork({});
     const auto context = viewContext();
     if (!context) {
         return;
@@ -231,21 +232,27 @@ void Database::save()
     if (!context->hasChanges()) {
         m_refused.clear();
         m_reportedFailures.clear();
+        tellUnsavedWork({});
         return;
     }
     std::vector<plimsworth::ManagedObjectContext::Refusal> refused;
     QString error;
     QStringList failures;
+    std::vector<UnsavedWork::Item> unsaved;
     if (!context->saveAccepted(refused, &error)) {
         failures << error;
+        unsaved.push_back(UnsavedWork::failed(error));
     }
+    const qint64 maximumLength = UnsavedWork::maximumLength(m_container->persistentStore());
     for (const auto& refusal : refused) {
         if (refusal.waitsFor == nullptr) { // what waits with a refused object adds nothing to say
             failures << refusal.error;
+            unsaved.push_back(UnsavedWork::refused(*refusal.object, refusal.error, maximumLength));
         }
     }
     m_refused = std::move(refused);
     reportSaveFailures(std::move(failures));
+    tellUnsavedWork(unsaved);
 }
 
 QString Database::saveError(const plimsworth::ManagedObject* object) const
@@ -272,6 +279,25 @@ void Database::close()
     m_mirror.reset();
     if (m_container) {
         m_container->close();
+    }
+}
+
+void Database::tellUnsavedWork(const std::vector<UnsavedWork::Item>& unsaved)
+{
+    QStringList lines;
+    QStringList keys;
+    QStringList news;
+    for (const UnsavedWork::Item& item : unsaved) {
+        lines << item.line;
+        keys << item.key;
+        if (!m_toldUnsavedWork.contains(item.key)) {
+            news << item.line;
+        }
+    }
+    m_unsavedWork = std::move(lines);
+    m_toldUnsavedWork = std::move(keys);
+    if (!news.isEmpty() && showUnsavedWork) {
+        showUnsavedWork(news);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/Debouncer.h"
 #include "store/AppGroupPersistentCloudKitContainer.h"
+#include "store/UnsavedWork.h"
 
 #include <QObject>
 #include <QPointer>
@@ -96,10 +97,19 @@ public:
     // Saves the view context when it has changes. An object whose values the store refuses (a
     // body too large) keeps its changes and its error, and everything else is saved; a save that
     // writes nothing at all keeps every change. Each failure prints one line, once: the next
-    // save that fails the same way says nothing more. The changes stay for the next save.
+    // save that fails the same way says nothing more; it is told to the user through
+    // showUnsavedWork the same way. The changes stay for the next save.
     void save();
     // Why the last save left `object`'s changes unsaved; empty when it did not.
     QString saveError(const plimsworth::ManagedObject* object) const;
+    // What the last save left unsaved, in the user's words (UnsavedWork): one line per object
+    // the store refused (not those that only wait for one), or one line when it could write
+    // nothing. Empty when it saved everything.
+    const QStringList& unsavedWork() const { return m_unsavedWork; }
+    // Told, on the main thread, the lines of unsavedWork() that the save before did not have:
+    // each refusal once, until a save takes it. Nothing by default (the store draws no windows):
+    // the application shows them in its window.
+    std::function<void(const QStringList& lines)> showUnsavedWork;
 
     // Saves the current view context, closes its store and installs a new container for the
     // current value of the sync switch. When the old context's changes cannot be saved to its
@@ -132,6 +142,8 @@ private:
     void watchChanges();
     // Prints the failures of the last save that the one before did not have.
     void reportSaveFailures(QStringList failures);
+    // Keeps what the last save left unsaved and tells what the one before did not have.
+    void tellUnsavedWork(const std::vector<UnsavedWork::Item>& unsaved);
     // Reports a failed load and announces the container (the caller installs it).
     void didLoad(AppGroupPersistentCloudKitContainer& container, const QString& error);
 
@@ -141,6 +153,8 @@ private:
     QMetaObject::Connection m_changeWatch;
     std::vector<plimsworth::ManagedObjectContext::Refusal> m_refused; // by the last save
     QStringList m_reportedFailures; // printed for the last save, not printed again
+    QStringList m_unsavedWork;
+    QStringList m_toldUnsavedWork; // the keys of the last save's unsaved work, not told again
     std::vector<std::pair<QPointer<const QObject>, plimsworth::PersistentContainer::LoadingStep>> m_loadingSteps;
 };
 

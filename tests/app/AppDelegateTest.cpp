@@ -3,7 +3,9 @@
 #include "app/ActivationPolicy.h"
 #include "app/MainManager.h"
 #include "app/MenuBarService.h"
+#include "foundation/Lifecycle.h"
 #include "foundation/Scheduler.h"
+#include "foundation/objects/SqliteStore.h"
 #include "preferences/Store.h"
 #include "quick-insert/GlobalShortcuts.h"
 #include "store/Database.h"
@@ -17,6 +19,8 @@
 
 #include <algorithm>
 #include <chrono>
+
+#include <sqlite3.h>
 
 using namespace brindlet;
 using namespace std::chrono_literals;
@@ -232,6 +236,48 @@ TEST_F(AppDelegateTest, TerminationSavesPendingChanges)
     const bool present = std::any_of(found->begin(), found->end(),
         [](const auto& each) { return each->title() == QStringLiteral("kept at the end"); });
     EXPECT_TRUE(present);
+}
+
+TEST_F(AppDelegateTest, AQuitAsksOnlyWhenWorkCannotBeSavedAndCountsWhatWasJustTyped)
+{
+    plimsworth::ScopedVirtualScheduler scheduler;
+    delegate.didFinishLaunching();
+    auto context = Database::shared().loadedViewContext();
+    ASSERT_NE(context, nullptr);
+    auto snippet = context->insert<Snippet>();
+    snippet->setTitle(QStringLiteral("Release notes"));
+    sqlite3* db = Database::shared().container()->persistentStore()->connection();
+    const int limit = sqlite3_limit(db, SQLITE_LIMIT_LENGTH, 1000);
+    QList<QStringList> asked;
+    bool answer = false;
+    delegate.confirmQuitWithUnsavedWork = [&](const QStringList& lines) {
+        asked << lines;
+        return answer;
+    };
+
+    // Everything saves: no question.
+    EXPECT_TRUE(delegate.shouldTerminate());
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_FALSE(context->hasChanges());
+
+    // The editor hands over a paste too large only as the quit begins: it is asked about.
+    plimsworth::Lifecycle::shared().setBeforeSaving([&] { snippet->setNote(QString(2000, u'x')); });
+    const QString line = QStringLiteral("“Release notes”: its note is too large to save (2.0 kB; at most 1.0 kB)");
+    EXPECT_FALSE(delegate.shouldTerminate()) << "Keep Open";
+    EXPECT_EQ(asked, QList<QStringList> { { line } });
+    EXPECT_TRUE(context->hasChanges());
+    answer = true;
+    EXPECT_TRUE(delegate.shouldTerminate()) << "Quit Anyway";
+    EXPECT_EQ(asked.size(), 2);
+    plimsworth::Lifecycle::shared().setBeforeSaving(nullptr);
+
+    // Going anyway, what is lost is named on the way out.
+    delegate.willTerminate();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Quit without saving: ") + line)) << qPrintable(printed.join(u'\n'));
+
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, limit);
+    delegate.willTerminate();
+    EXPECT_FALSE(context->hasChanges());
 }
 
 TEST_F(AppDelegateTest, ResigningActiveSavesFiveSecondsAfterTheLastResign)

@@ -390,6 +390,74 @@ TEST(Database, ARefusedValueHoldsBackOnlyItsObject)
     EXPECT_EQ(countOfTags(fixture.context()), 1);
 }
 
+TEST(Database, WhatCannotBeSavedIsToldOncePerNewReasonNamingWhoseWorkItIs)
+{
+    DatabaseFixture fixture;
+    QList<QStringList> told;
+    fixture.database.showUnsavedWork = [&](const QStringList& lines) { told << lines; };
+    auto notes = fixture.snippet(u"Release notes"_s);
+    auto part = fixture.snippet(u"Part two"_s);
+    part->setParent(notes);
+    fixture.database.save();
+    sqlite3_limit(fixture.database.container()->persistentStore()->connection(), SQLITE_LIMIT_LENGTH, 1000);
+    testing::internal::CaptureStdout();
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        QStringList unsaved; // what the save after the change leaves unsaved
+        QStringList told; // what of it is told
+    };
+    const QString notesTooLarge = u"“Release notes”: its text is too large to save (2.0 kB; at most 1.0 kB)"_s;
+    const QString longName = QString(2000, u'n');
+    const QString tagTooLarge
+        = u"the tag “"_s + QString(59, u'n') + u"…”: its name is too large to save (2.0 kB; at most 1.0 kB)"_s;
+    const std::vector<Step> steps {
+        { "a body too large", [&] { notes->detail()->setText(QString(2000, u'x')); }, { notesTooLarge },
+            { notesTooLarge } },
+        { "typing on in it: the same reason, not told again", [&] { notes->detail()->setText(QString(2100, u'x')); },
+            { u"“Release notes”: its text is too large to save (2.1 kB; at most 1.0 kB)"_s }, {} },
+        { "a fragment's body and a tag's name too large: only they are told",
+            [&] {
+                part->detail()->setText(QString(3000, u'y'));
+                auto tag = fixture.context().insert<Tag>();
+                tag->setId(QUuid::createUuid());
+                tag->setName(longName);
+            },
+            { u"“Release notes”: its text is too large to save (2.1 kB; at most 1.0 kB)"_s,
+                u"fragment “Part two” of “Release notes”: its text is too large to save (3.0 kB; at most 1.0 kB)"_s,
+                tagTooLarge },
+            { u"fragment “Part two” of “Release notes”: its text is too large to save (3.0 kB; at most 1.0 kB)"_s,
+                tagTooLarge } },
+        { "everything shortened: saved, nothing left",
+            [&] {
+                notes->detail()->setText(u"short"_s);
+                part->detail()->setText(u"short"_s);
+                const auto tags = fixture.context().fetch(Tag::fetchRequest()).value();
+                tags.first()->setName(u"short"_s);
+            },
+            {}, {} },
+        { "too large again after that: told again", [&] { notes->detail()->setText(QString(2000, u'x')); },
+            { notesTooLarge }, { notesTooLarge } },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        told.clear();
+        step.change();
+        fixture.database.save();
+        const auto sorted = [](QStringList lines) {
+            lines.sort();
+            return lines;
+        };
+        EXPECT_EQ(sorted(fixture.database.unsavedWork()), sorted(step.unsaved));
+        ASSERT_EQ(told.size(), step.told.isEmpty() ? 0 : 1) << "told at most once per save";
+        if (!told.isEmpty()) {
+            EXPECT_EQ(sorted(told.first()), sorted(step.told));
+        }
+    }
+    testing::internal::GetCapturedStdout();
+}
+
 TEST(Database, SyncSwitchRebuildsOnceTwoSecondsAfterTheLastFlipWithTheValueThen)
 {
     plimsworth::ScopedVirtualScheduler scheduler;

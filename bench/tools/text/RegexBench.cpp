@@ -1,5 +1,5 @@
-// The Regex tool over 10 MB of text (about 150,000 matches), beside Python's `re` and `grep -P -o`
-// on the same bytes, in the same run:
+// The Regex tool, in its own configuration (its limits as shipped), over 10 MB of text (about
+// 150,000 matches), beside Python's `re` and `grep -P -o` on the same bytes, in the same run:
 //   evaluation   the tool's model running the pattern over the text until its matches and
 //                highlights are stored (no page shown);
 //   page         the shown page from the pattern's change until its matches list holds every
@@ -7,7 +7,9 @@
 //                the main thread went without answering (a 1 ms timer's worst lateness);
 //   python re    `python3` reading the file and listing every match with re.finditer (whole
 //                process), and its in-process time for the matching alone;
-//   grep -P -o   the whole process (as text, in a UTF-8 locale), its output read through a pipe.
+//   grep -P -o   the whole process (as text, in a UTF-8 locale), its output read through a pipe;
+//   runaway      the shown page given a pattern that backtracks without end, "(a+)+$" over 40
+//                characters, until it says the limit stopped it: the time and the longest stall.
 // Medians of 5 runs, in milliseconds. Run it on the real X platform:
 //   xvfb-run -a -s "-screen 0 1600x1000x24" env QT_QPA_PLATFORM=xcb build/bench/bench_tools_text_RegexBench
 #include "support/BenchTiming.h"
@@ -15,6 +17,7 @@
 #include "tools/text/ToolRegexManager.h"
 #include "tools/text/ToolRegexMatchesView.h"
 #include "tools/text/ToolRegexView.h"
+#include "ui-kit/TextLabel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -104,7 +107,6 @@ void BM_RegexOver10MB(benchmark::State& state)
     qsizetype found = 0;
     qsizetype grepFound = 0;
     ToolRegexManager manager;
-    manager.setTimeLimit(std::chrono::seconds(60));
     manager.setCharacters(corpus.text);
     for (auto _ : state) {
         for (int i = 0; i < 5; ++i) {
@@ -157,7 +159,6 @@ void BM_RegexPageOver10MB(benchmark::State& state)
 {
     const Corpus& corpus = Corpus::shared();
     ToolRegexManager manager;
-    manager.setTimeLimit(std::chrono::seconds(60));
     ToolRegexView page(manager);
     page.resize(1300, 800);
     page.show();
@@ -215,5 +216,52 @@ void BM_RegexPageOver10MB(benchmark::State& state)
     state.counters["longest_stall_ms"] = benchsupport::median(stalls);
 }
 BENCHMARK(BM_RegexPageOver10MB)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The shown page given a runaway pattern over a short text, until the page says what stopped it.
+void BM_RegexPageRunaway(benchmark::State& state)
+{
+    ToolRegexManager manager;
+    ToolRegexView page(manager);
+    page.resize(1300, 800);
+    page.show();
+    manager.setCharacters(QString(40, QLatin1Char('a')) + QLatin1Char('b'));
+    std::vector<double> shown;
+    std::vector<double> stalls;
+    for (auto _ : state) {
+        for (int i = 0; i < 5; ++i) {
+            manager.setPattern(noMatch);
+            manager.evaluate();
+            benchsupport::processEventsUntil(
+                [&] { return !manager.isEvaluating() && manager.stoppedBy() == ToolRegexManager::End::finished; },
+                60000);
+            double longestStall = 0;
+            QElapsedTimer sinceTick;
+            QTimer tick;
+            tick.setTimerType(Qt::PreciseTimer);
+            QObject::connect(&tick, &QTimer::timeout, [&] {
+                longestStall = std::max(longestStall, sinceTick.nsecsElapsed() / 1e6);
+                sinceTick.restart();
+            });
+            const auto stopShown = [&] { return page.stopLabel()->isVisibleTo(&page); };
+            const double ms = benchsupport::milliseconds([&] {
+                sinceTick.start();
+                tick.start(1);
+                manager.setPattern(QStringLiteral("(a+)+$"));
+                manager.evaluate();
+                benchsupport::processEventsUntil(stopShown, 60000);
+                tick.stop();
+            });
+            if (!stopShown()) {
+                state.SkipWithError("the page never said the pattern was stopped");
+                return;
+            }
+            shown.push_back(ms);
+            stalls.push_back(longestStall);
+        }
+    }
+    state.counters["page_ms"] = benchsupport::median(shown);
+    state.counters["longest_stall_ms"] = benchsupport::median(stalls);
+}
+BENCHMARK(BM_RegexPageRunaway)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

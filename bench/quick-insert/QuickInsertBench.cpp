@@ -201,13 +201,20 @@ void BM_PickHugeSnippet(benchmark::State& state, const QString& unit)
         text += unit;
     const qsizetype marks = Placeholder::matches(text).size();
     auto context = Database::shared().viewContext();
-    auto picked = context->insert<Snippet>();
-    picked->setId(QUuid::createUuid());
-    picked->setCreatedAt(QDateTime::currentDateTimeUtc());
-    picked->setTitle(QStringLiteral("Huge"));
-    auto detail = context->insert<SnippetDetail>();
-    detail->setText(text);
-    picked->setDetail(detail);
+    const auto made = [&](const QString& title, const QString& body) {
+        auto snippet = context->insert<Snippet>();
+        snippet->setId(QUuid::createUuid());
+        snippet->setCreatedAt(QDateTime::currentDateTimeUtc());
+        snippet->setTitle(title);
+        auto detail = context->insert<SnippetDetail>();
+        detail->setText(body);
+        snippet->setDetail(detail);
+        return snippet;
+    };
+    auto picked = made(QStringLiteral("Huge"), text);
+    // Shown between runs, so that each run starts from another snippet's sheet.
+    const QString tinyText = QStringLiteral("Hello {{name:text}}");
+    auto tiny = made(QStringLiteral("Tiny"), tinyText);
 
     QuickInsertService service;
     QuickInsertPanel::toggle(service);
@@ -218,7 +225,12 @@ void BM_PickHugeSnippet(benchmark::State& state, const QString& unit)
     std::vector<double> idleStalls;
     for (auto _ : state) {
         for (int i = 0; i < 5; ++i) {
-            service.setSelected(nullptr);
+            service.setSelected(tiny);
+            processEventsUntil([&] {
+                QuickInsertSnippetFragmentView* shown = panel->view()->sheet();
+                return shown != nullptr && shown->isVisible() && shown->textView()->isComplete()
+                    && shown->textView()->shownText().string == tinyText;
+            });
             processEventsUntil([] { return false; }, 200);
             QuickInsertSnippetFragmentView* sheet = nullptr;
             const auto allIn = [&] {
@@ -254,6 +266,7 @@ void BM_PickHugeSnippet(benchmark::State& state, const QString& unit)
     }
     service.setSelected(nullptr);
     context->deleteObject(picked.get());
+    context->deleteObject(tiny.get());
     state.counters["marks"] = double(marks);
     state.counters["shown_ms"] = benchsupport::median(shown);
     state.counters["longest_stall_ms"] = benchsupport::median(stalls);

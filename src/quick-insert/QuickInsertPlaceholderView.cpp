@@ -45,7 +45,7 @@ void QuickInsertPlaceholderView::DateField::keyPressEvent(QKeyEvent* event)
 void QuickInsertPlaceholderView::rebuild(const QDateTime& appearedAt, QWidget* before, QWidget* after)
 {
     ++m_generation; // the batches of an earlier rebuild stop
-    delete m_content;
+    retire(m_content);
     m_content = nullptr;
     m_rows = nullptr;
     m_stack = nullptr;
@@ -75,10 +75,37 @@ void QuickInsertPlaceholderView::rebuild(const QDateTime& appearedAt, QWidget* b
     m_stack->setSpacing(8);
     m_stack->setContentsMargins(0, 4, 0, 4);
     m_stack->addStretch(1);
-    addRows(m_generation);
     scroll->setWidget(m_rows);
     m_content = scroll;
     m_layout->addWidget(scroll);
+    // In the window already, so that the first fields take their place in its tab order.
+    addRows(m_generation);
+}
+
+void QuickInsertPlaceholderView::retire(QWidget* content)
+{
+    if (content == nullptr)
+        return;
+    content->hide();
+    m_layout->removeWidget(content);
+    // A form of thousands of rows goes a batch per turn, as it came.
+    QList<QPointer<QWidget>> batches;
+    if (auto* scroll = qobject_cast<QScrollArea*>(content); scroll != nullptr && scroll->widget() != nullptr) {
+        for (QWidget* batch : scroll->widget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            batches.append(batch);
+    }
+    removeBatches(QPointer<QWidget>(content), std::move(batches));
+}
+
+void QuickInsertPlaceholderView::removeBatches(QPointer<QWidget> content, QList<QPointer<QWidget>> batches)
+{
+    if (batches.isEmpty()) {
+        delete content.data();
+        return;
+    }
+    delete batches.takeLast().data();
+    plimsworth::runOnMainQueue(
+        [content, batches = std::move(batches)]() mutable { removeBatches(content, std::move(batches)); });
 }
 
 void QuickInsertPlaceholderView::addRows(quint64 generation)

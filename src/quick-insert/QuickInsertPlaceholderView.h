@@ -50,6 +50,10 @@ private:
     // Makes the next rowsPerTurn rows, then schedules the rest; `generation` tells a batch of an
     // older rebuild.
     void addRows(quint64 generation);
+    // Takes a form that was shown out of the view and deletes it over several turns.
+    void retire(QWidget* content);
+    // Deletes one of `batches` per turn, then `content`.
+    static void removeBatches(QPointer<QWidget> content, QList<QPointer<QWidget>> batches);
 
     QuickInsertService& m_service;
     QVBoxLayout* m_layout;

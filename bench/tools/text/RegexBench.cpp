@@ -13,6 +13,7 @@
 // Medians of 5 runs, in milliseconds. Run it on the real X platform:
 //   xvfb-run -a -s "-screen 0 1600x1000x24" env QT_QPA_PLATFORM=xcb build/bench/bench_tools_text_RegexBench
 #include "support/BenchTiming.h"
+#include "support/MainLoopFigures.h"
 #include "tools/framework/AttributedTextView.h"
 #include "tools/text/ToolRegexManager.h"
 #include "tools/text/ToolRegexMatchesView.h"
@@ -179,6 +180,7 @@ void BM_RegexPageOver10MB(benchmark::State& state)
         = [&] { return lastMatchHighlighted() && !page.matchesView()->matchesModel()->rows().isEmpty(); };
     std::vector<double> shown;
     std::vector<double> stalls;
+    std::vector<double> idleStalls;
     for (auto _ : state) {
         for (int i = 0; i < 5; ++i) {
             // No matches, and the pane's highlights gone, before each run.
@@ -209,11 +211,13 @@ void BM_RegexPageOver10MB(benchmark::State& state)
             }
             shown.push_back(ms);
             stalls.push_back(longestStall);
+            idleStalls.push_back(benchsupport::idleLongestStall(ms));
         }
     }
     state.counters["matches"] = double(manager.matches().size());
     state.counters["page_ms"] = benchsupport::median(shown);
     state.counters["longest_stall_ms"] = benchsupport::median(stalls);
+    state.counters["idle_longest_stall_ms"] = benchsupport::median(idleStalls);
 }
 BENCHMARK(BM_RegexPageOver10MB)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -227,6 +231,7 @@ void BM_RegexPageRunaway(benchmark::State& state)
     manager.setCharacters(QString(40, QLatin1Char('a')) + QLatin1Char('b'));
     std::vector<double> shown;
     std::vector<double> stalls;
+    std::vector<double> idleStalls;
     for (auto _ : state) {
         for (int i = 0; i < 5; ++i) {
             manager.setPattern(noMatch);
@@ -257,10 +262,12 @@ void BM_RegexPageRunaway(benchmark::State& state)
             }
             shown.push_back(ms);
             stalls.push_back(longestStall);
+            idleStalls.push_back(benchsupport::idleLongestStall(ms));
         }
     }
     state.counters["page_ms"] = benchsupport::median(shown);
     state.counters["longest_stall_ms"] = benchsupport::median(stalls);
+    state.counters["idle_longest_stall_ms"] = benchsupport::median(idleStalls);
 }
 BENCHMARK(BM_RegexPageRunaway)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -241,19 +241,12 @@ void BM_PickHugeSnippet(benchmark::State& state, const QString& unit)
                     && !sheet->placeholderView()->isBuilding() && sheet->placeholderView()->fields().size() == marks;
             };
             double longestStall = 0;
-            QElapsedTimer sinceTick;
-            QTimer tick;
-            tick.setTimerType(Qt::PreciseTimer);
-            QObject::connect(&tick, &QTimer::timeout, [&] {
-                longestStall = std::max(longestStall, sinceTick.nsecsElapsed() / 1e6);
-                sinceTick.restart();
-            });
+            benchsupport::StallWatch watch;
             const double ms = benchsupport::milliseconds([&] {
-                sinceTick.start();
-                tick.start(1);
+                watch.start();
                 service.setSelected(picked);
                 processEventsUntil(allIn, 120000);
-                tick.stop();
+                longestStall = watch.stop();
             });
             if (!allIn() || sheet->textView()->shownText().string != text) {
                 state.SkipWithError("the sheet never showed the whole snippet");

@@ -231,21 +231,14 @@ void BM_DiffPage10MB(benchmark::State& state)
             manager.setText2(QString());
             benchsupport::processEventsUntil([] { return false; }, 200);
             double longestStall = 0;
-            QElapsedTimer sinceTick;
-            QTimer tick;
-            tick.setTimerType(Qt::PreciseTimer);
-            QObject::connect(&tick, &QTimer::timeout, [&] {
-                longestStall = std::max(longestStall, sinceTick.nsecsElapsed() / 1e6);
-                sinceTick.restart();
-            });
+            benchsupport::StallWatch watch;
             // The texts go in (a paste into each pane), then "Diff" is chosen.
             entered.push_back(milliseconds([&] {
-                sinceTick.start();
-                tick.start(1);
+                watch.start();
                 manager.setText1(before);
                 manager.setText2(after);
                 benchsupport::processEventsUntil([] { return false; }, 100);
-                tick.stop();
+                longestStall = watch.stop();
             }));
             enterStalls.push_back(longestStall);
             longestStall = 0;
@@ -258,14 +251,13 @@ void BM_DiffPage10MB(benchmark::State& state)
                     && page.diffView2()->textView()->document()->characterCount() > after.size();
             };
             shown.push_back(milliseconds([&] {
-                sinceTick.start();
-                tick.start(1);
+                watch.start();
                 manager.setMode(ToolDiffManager::Mode::diff);
                 benchsupport::processEventsUntil(allShown, 300000);
-                tick.stop();
+                longestStall = watch.stop();
             }));
-            if (!allShown() || page.diffView1()->shownText() != manager.attr1()
-                || page.diffView2()->shownText() != manager.attr2()) {
+            if (!allShown() || page.diffView1()->shownText().string != manager.attr1().string
+                || page.diffView2()->shownText().string != manager.attr2().string) {
                 state.SkipWithError("the panes never showed the comparison");
                 return;
             }

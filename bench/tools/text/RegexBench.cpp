@@ -33,6 +33,8 @@
 #include <QTextBlock>
 #include <QTimer>
 
+#include <functional>
+
 using namespace brindlet;
 
 namespace {
@@ -154,6 +156,41 @@ void BM_RegexOver10MB(benchmark::State& state)
 }
 BENCHMARK(BM_RegexOver10MB)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// What the shown page's runs took: the time until the page showed the outcome, the longest stall
+// meanwhile and the idle loop's over the same time, one entry per run.
+struct PageFigures {
+    std::vector<double> shown;
+    std::vector<double> stalls;
+    std::vector<double> idleStalls;
+
+    // Runs `pattern` on the page's manager until `done` holds; false when it never does.
+    bool run(ToolRegexManager& manager, const QString& pattern, const std::function<bool()>& done, int timeoutMs)
+    {
+        double longestStall = 0;
+        benchsupport::StallWatch watch;
+        const double ms = benchsupport::milliseconds([&] {
+            watch.start();
+            manager.setPattern(pattern);
+            manager.evaluate();
+            benchsupport::processEventsUntil(done, timeoutMs);
+            longestStall = watch.stop();
+        });
+        if (!done()) {
+            return false;
+        }
+        shown.push_back(ms);
+        stalls.push_back(longestStall);
+        idleStalls.push_back(benchsupport::idleLongestStall(ms));
+        return true;
+    }
+    void report(benchmark::State& state) const
+    {
+        state.counters["page_ms"] = benchsupport::median(shown);
+        state.counters["longest_stall_ms"] = benchsupport::median(stalls);
+        state.counters["idle_longest_stall_ms"] = benchsupport::median(idleStalls);
+    }
+};
+
 // The shown page: the text is in the pane, the pattern changes, and the run goes as the user
 // sees it (the debounce is left out: the run starts at once).
 void BM_RegexPageOver10MB(benchmark::State& state)
@@ -178,9 +215,7 @@ void BM_RegexPageOver10MB(benchmark::State& state)
     };
     const auto highlighted
         = [&] { return lastMatchHighlighted() && !page.matchesView()->matchesModel()->rows().isEmpty(); };
-    std::vector<double> shown;
-    std::vector<double> stalls;
-    std::vector<double> idleStalls;
+    PageFigures figures;
     for (auto _ : state) {
         for (int i = 0; i < 5; ++i) {
             // No matches, and the pane's highlights gone, before each run.
@@ -188,36 +223,14 @@ void BM_RegexPageOver10MB(benchmark::State& state)
             manager.evaluate();
             benchsupport::processEventsUntil(
                 [&] { return manager.matches().isEmpty() && !lastMatchHighlighted(); }, 120000);
-            // The main thread's answers: a 1 ms timer, and how late it fires at worst.
-            double longestStall = 0;
-            QElapsedTimer sinceTick;
-            QTimer tick;
-            tick.setTimerType(Qt::PreciseTimer);
-            QObject::connect(&tick, &QTimer::timeout, [&] {
-                longestStall = std::max(longestStall, sinceTick.nsecsElapsed() / 1e6);
-                sinceTick.restart();
-            });
-            const double ms = benchsupport::milliseconds([&] {
-                sinceTick.start();
-                tick.start(1);
-                manager.setPattern(pattern);
-                manager.evaluate();
-                benchsupport::processEventsUntil(highlighted, 120000);
-                tick.stop();
-            });
-            if (!highlighted()) {
+            if (!figures.run(manager, pattern, highlighted, 120000)) {
                 state.SkipWithError("the page never showed the matches");
                 return;
             }
-            shown.push_back(ms);
-            stalls.push_back(longestStall);
-            idleStalls.push_back(benchsupport::idleLongestStall(ms));
         }
     }
     state.counters["matches"] = double(manager.matches().size());
-    state.counters["page_ms"] = benchsupport::median(shown);
-    state.counters["longest_stall_ms"] = benchsupport::median(stalls);
-    state.counters["idle_longest_stall_ms"] = benchsupport::median(idleStalls);
+    figures.report(state);
 }
 BENCHMARK(BM_RegexPageOver10MB)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -229,9 +242,7 @@ void BM_RegexPageRunaway(benchmark::State& state)
     page.resize(1300, 800);
     page.show();
     manager.setCharacters(QString(40, QLatin1Char('a')) + QLatin1Char('b'));
-    std::vector<double> shown;
-    std::vector<double> stalls;
-    std::vector<double> idleStalls;
+    PageFigures figures;
     for (auto _ : state) {
         for (int i = 0; i < 5; ++i) {
             manager.setPattern(noMatch);
@@ -239,35 +250,14 @@ void BM_RegexPageRunaway(benchmark::State& state)
             benchsupport::processEventsUntil(
                 [&] { return !manager.isEvaluating() && manager.stoppedBy() == ToolRegexManager::End::finished; },
                 60000);
-            double longestStall = 0;
-            QElapsedTimer sinceTick;
-            QTimer tick;
-            tick.setTimerType(Qt::PreciseTimer);
-            QObject::connect(&tick, &QTimer::timeout, [&] {
-                longestStall = std::max(longestStall, sinceTick.nsecsElapsed() / 1e6);
-                sinceTick.restart();
-            });
             const auto stopShown = [&] { return page.stopLabel()->isVisibleTo(&page); };
-            const double ms = benchsupport::milliseconds([&] {
-                sinceTick.start();
-                tick.start(1);
-                manager.setPattern(QStringLiteral("(a+)+$"));
-                manager.evaluate();
-                benchsupport::processEventsUntil(stopShown, 60000);
-                tick.stop();
-            });
-            if (!stopShown()) {
+            if (!figures.run(manager, QStringLiteral("(a+)+$"), stopShown, 60000)) {
                 state.SkipWithError("the page never said the pattern was stopped");
                 return;
             }
-            shown.push_back(ms);
-            stalls.push_back(longestStall);
-            idleStalls.push_back(benchsupport::idleLongestStall(ms));
         }
     }
-    state.counters["page_ms"] = benchsupport::median(shown);
-    state.counters["longest_stall_ms"] = benchsupport::median(stalls);
-    state.counters["idle_longest_stall_ms"] = benchsupport::median(idleStalls);
+    figures.report(state);
 }
 BENCHMARK(BM_RegexPageRunaway)->Iterations(1)->Unit(benchmark::kMillisecond);
 

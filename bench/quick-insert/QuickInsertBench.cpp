@@ -9,17 +9,26 @@
 #include "editing/Placeholder.h"
 #include "preferences/Store.h"
 #include "quick-insert/QuickInsertPanel.h"
+#include "quick-insert/QuickInsertPlaceholderView.h"
 #include "quick-insert/QuickInsertService.h"
+#include "quick-insert/QuickInsertSnippetFragmentView.h"
 #include "quick-insert/QuickInsertView.h"
+#include "store/Database.h"
 #include "store/LibraryOperations.h"
+#include "store/SnippetDetail.h"
 #include "support/BenchTiming.h"
+#include "support/MainLoopFigures.h"
+#include "tools/framework/AttributedTextView.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QProcess>
+#include <QTimer>
+#include <QUuid>
 #include <QWindow>
 
 #include <cstdio>
@@ -180,6 +189,83 @@ void BM_MatchesAndFill(benchmark::State& state)
     }
 }
 
+// Picking a snippet of 180 KB full of marks in the shown panel, over the realistic library, until
+// its text and its form are all in: the time, and the longest the main thread went without
+// answering (a 1 ms timer's worst lateness). "unclosed": marks never closed, on one line without a
+// blank; "marks": about 13,000 marks, one row each in the form.
+void BM_PickHugeSnippet(benchmark::State& state, const QString& unit)
+{
+    ensureLibrary();
+    QString text;
+    while (text.size() < 180 * 1000)
+        text += unit;
+    const qsizetype marks = Placeholder::matches(text).size();
+    auto context = Database::shared().viewContext();
+    const auto made = [&](const QString& title, const QString& body) {
+        auto snippet = context->insert<Snippet>();
+        snippet->setId(QUuid::createUuid());
+        snippet->setCreatedAt(QDateTime::currentDateTimeUtc());
+        snippet->setTitle(title);
+        auto detail = context->insert<SnippetDetail>();
+        detail->setText(body);
+        snippet->setDetail(detail);
+        return snippet;
+    };
+    auto picked = made(QStringLiteral("Huge"), text);
+    // Shown between runs, so that each run starts from another snippet's sheet.
+    const QString tinyText = QStringLiteral("Hello {{name:text}}");
+    auto tiny = made(QStringLiteral("Tiny"), tinyText);
+
+    QuickInsertService service;
+    QuickInsertPanel::toggle(service);
+    processEventsUntil([&] { return panelShown(service); });
+    QuickInsertPanel* panel = QuickInsertPanel::of(service);
+    std::vector<double> shown;
+    std::vector<double> stalls;
+    std::vector<double> idleStalls;
+    for (auto _ : state) {
+        for (int i = 0; i < 5; ++i) {
+            service.setSelected(tiny);
+            processEventsUntil([&] {
+                QuickInsertSnippetFragmentView* shown = panel->view()->sheet();
+                return shown != nullptr && shown->isVisible() && shown->textView()->isComplete()
+                    && shown->textView()->shownText().string == tinyText;
+            });
+            processEventsUntil([] { return false; }, 200);
+            QuickInsertSnippetFragmentView* sheet = nullptr;
+            const auto allIn = [&] {
+                sheet = panel->view()->sheet();
+                // Cheap enough to ask between events; the text itself is checked after.
+                return sheet != nullptr && sheet->isVisible() && sheet->textView()->isComplete()
+                    && sheet->textView()->textView()->document()->characterCount() > text.size()
+                    && !sheet->placeholderView()->isBuilding() && sheet->placeholderView()->fields().size() == marks;
+            };
+            double longestStall = 0;
+            benchsupport::StallWatch watch;
+            const double ms = benchsupport::milliseconds([&] {
+                watch.start();
+                service.setSelected(picked);
+                processEventsUntil(allIn, 120000);
+                longestStall = watch.stop();
+            });
+            if (!allIn() || sheet->textView()->shownText().string != text) {
+                state.SkipWithError("the sheet never showed the whole snippet");
+                return;
+            }
+            shown.push_back(ms);
+            stalls.push_back(longestStall);
+            idleStalls.push_back(benchsupport::idleLongestStall(ms));
+        }
+    }
+    service.setSelected(nullptr);
+    context->deleteObject(picked.get());
+    context->deleteObject(tiny.get());
+    state.counters["marks"] = double(marks);
+    state.counters["shown_ms"] = benchsupport::median(shown);
+    state.counters["longest_stall_ms"] = benchsupport::median(stalls);
+    state.counters["idle_longest_stall_ms"] = benchsupport::median(idleStalls);
+}
+
 const bool registered = [] {
     if (qEnvironmentVariableIsSet(firstPanelChild)) {
         benchmark::RegisterBenchmark("BM_FirstPanelInThisProcess", BM_FirstPanelInThisProcess)
@@ -204,6 +290,12 @@ const bool registered = [] {
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::RegisterBenchmark("BM_MatchesAndFill", BM_MatchesAndFill)->Unit(benchmark::kMicrosecond);
+    for (const auto& [name, unit] : { std::pair { "unclosed", QStringLiteral("{{name:text") },
+             std::pair { "marks", QStringLiteral("{{name:text}} ") } }) {
+        benchmark::RegisterBenchmark((std::string("BM_PickHugeSnippet/") + name).c_str(), BM_PickHugeSnippet, unit)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    }
     return true;
 }();
 

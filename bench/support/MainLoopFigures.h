@@ -3,6 +3,8 @@
 // What a user feels of work on the main thread: the longest time the main loop went without
 // running (from a 1 ms timer) and the process's peak memory.
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QObject>
@@ -46,6 +48,19 @@ private:
     double m_last = 0;
     double m_longest = 0;
 };
+
+// The watch over the idle loop for `ms` (at most 3 s): the stalls the machine itself causes (a
+// loaded one delays every thread), the floor under the figures of the same run.
+inline double idleLongestStall(double ms)
+{
+    StallWatch watch;
+    watch.start();
+    QDeadlineTimer deadline(qint64(std::min(ms, 3000.0)));
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return watch.stop();
+}
 
 // A field of /proc/self/status in kilobytes ("VmHWM:", "VmRSS:"); 0 when unreadable.
 inline qint64 statusKilobytes(const char* field)

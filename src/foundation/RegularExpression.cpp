@@ -4,6 +4,32 @@
 
 namespace plimsworth {
 
+using End = SearchResult::End;
+using Deadline = std::chrono::steady_clock::time_point;
+
+// What the callbacks of one search look at: its limits, how many moves along the text are left
+// before they are looked at again, and what stopped the search.
+struct SearchWatch {
+    Deadline deadline = Deadline::max();
+    std::int64_t maximumReports = 0; // 0: no limit on the engine's steps
+    const std::atomic<bool>* cancelled = nullptr;
+    int movesUntilCheck = 0;
+    End stoppedBy = End::finished;
+
+    bool watches() const { return deadline != Deadline::max() || maximumReports > 0 || cancelled != nullptr; }
+
+    // Whether the search may go on; otherwise `stoppedBy` says why.
+    bool mayGoOn()
+    {
+        if (cancelled != nullptr && cancelled->load(std::memory_order_relaxed)) {
+            stoppedBy = End::cancelled;
+        } else if (deadline != Deadline::max() && std::chrono::steady_clock::now() >= deadline) {
+            stoppedBy = End::stepLimit;
+        }
+        return stoppedBy == End::finished;
+    }
+};
+
 namespace {
 
 const UChar* utf16(const QString& text)
@@ -43,31 +69,28 @@ struct MatcherDeleter {
 };
 using Matcher = std::unique_ptr<URegularExpression, MatcherDeleter>;
 
-using Deadline = std::chrono::steady_clock::time_point;
-
-// What the callbacks of one search look at: the deadline, and how many moves along the text are
-// left before the clock is read again.
-struct Watch {
-    Deadline deadline;
-    int movesUntilClockRead = 0;
-};
-
-// ICU calls this every few thousand matching steps; returning false stops the search.
-UBool U_CALLCONV beforeDeadline(const void* context, int32_t)
+// ICU calls this every RegularExpression::stepsPerReport matching steps with the number of
+// reports so far in this search; returning false stops the search.
+UBool U_CALLCONV withinLimits(const void* context, int32_t reports)
 {
-    return std::chrono::steady_clock::now() < static_cast<const Watch*>(context)->deadline;
+    auto* watch = const_cast<SearchWatch*>(static_cast<const SearchWatch*>(context));
+    if (watch->maximumReports > 0 && reports > watch->maximumReports) {
+        watch->stoppedBy = End::stepLimit;
+        return false;
+    }
+    return watch->mayGoOn();
 }
 
-// ICU calls this at every position a find moves along the text: the clock is read at one call
-// in many, not once per character.
-UBool U_CALLCONV findBeforeDeadline(const void* context, int64_t)
+// ICU calls this at every position a find moves along the text: the limits are looked at once
+// in many calls, not once per character.
+UBool U_CALLCONV findWithinLimits(const void* context, int64_t)
 {
-    auto* watch = const_cast<Watch*>(static_cast<const Watch*>(context));
-    if (--watch->movesUntilClockRead > 0) {
+    auto* watch = const_cast<SearchWatch*>(static_cast<const SearchWatch*>(context));
+    if (--watch->movesUntilCheck > 0) {
         return true;
     }
-    watch->movesUntilClockRead = 4096;
-    return std::chrono::steady_clock::now() < watch->deadline;
+    watch->movesUntilCheck = 4096;
+    return watch->mayGoOn();
 }
 
 } // namespace
@@ -122,23 +145,24 @@ int RegularExpression::numberOfCaptureGroups() const
 }
 
 template <typename Visit>
-bool RegularExpression::scan(const QString& text, Visit&& visit, std::optional<Deadline> deadline) const
+SearchResult::End RegularExpression::scan(const QString& text, Visit&& visit, SearchWatch* watch) const
 {
     UErrorCode status = U_ZERO_ERROR;
     Matcher matcher(uregex_clone(m_compiled->matcher.get(), &status));
     if (U_FAILURE(status)) {
-        return true;
+        return End::finished;
     }
-    Watch watch { deadline.value_or(Deadline::max()), 0 };
-    if (deadline) {
-        uregex_setMatchCallback(matcher.get(), beforeDeadline, &watch, &status);
-        uregex_setFindProgressCallback(matcher.get(), findBeforeDeadline, &watch, &status);
+    if (watch != nullptr && watch->watches()) {
+        uregex_setMatchCallback(matcher.get(), withinLimits, watch, &status);
+        uregex_setFindProgressCallback(matcher.get(), findWithinLimits, watch, &status);
+    } else {
+        watch = nullptr;
     }
     uregex_setText(matcher.get(), utf16(text), int32_t(text.size()), &status);
     // ICU's callbacks watch long matches and long stretches without one; a great many quick
-    // matches are watched here, looking at the clock every so many of them.
-    constexpr int matchesBetweenClockReads = 256;
-    int untilClockRead = matchesBetweenClockReads;
+    // matches are watched here, every so many of them.
+    constexpr int matchesBetweenChecks = 256;
+    int untilCheck = matchesBetweenChecks;
     while (U_SUCCESS(status) && uregex_findNext(matcher.get(), &status) && U_SUCCESS(status)) {
         TextMatch match;
         match.ranges.reserve(m_compiled->groupCount + 1);
@@ -148,16 +172,19 @@ bool RegularExpression::scan(const QString& text, Visit&& visit, std::optional<D
             match.ranges.append(start < 0 ? TextRange {} : TextRange { start, end - start });
         }
         if (!visit(std::move(match))) {
-            return true;
+            return End::finished;
         }
-        if (deadline && --untilClockRead == 0) {
-            untilClockRead = matchesBetweenClockReads;
-            if (std::chrono::steady_clock::now() >= *deadline) {
-                return false;
+        if (watch != nullptr && --untilCheck == 0) {
+            untilCheck = matchesBetweenChecks;
+            if (!watch->mayGoOn()) {
+                return watch->stoppedBy;
             }
         }
     }
-    return status != U_REGEX_STOPPED_BY_CALLER && status != U_REGEX_TIME_OUT;
+    if (watch != nullptr && (status == U_REGEX_STOPPED_BY_CALLER || status == U_REGEX_TIME_OUT)) {
+        return watch->stoppedBy == End::finished ? End::stepLimit : watch->stoppedBy;
+    }
+    return End::finished;
 }
 
 QList<TextMatch> RegularExpression::matches(const QString& text) const
@@ -180,17 +207,46 @@ std::optional<QList<TextMatch>> RegularExpression::matches(
     const QString& text, std::chrono::steady_clock::time_point deadline) const
 {
     QList<TextMatch> found;
-    const bool finished = scan(
+    SearchWatch watch;
+    watch.deadline = deadline;
+    const End end = scan(
         text,
         [&](TextMatch&& match) {
             found.append(std::move(match));
             return true;
         },
-        deadline);
-    if (!finished) {
+        &watch);
+    if (end != End::finished) {
         return std::nullopt;
     }
     return found;
+}
+
+SearchResult RegularExpression::matches(const QString& text, const SearchLimits& limits) const
+{
+    SearchResult result;
+    SearchWatch watch;
+    watch.maximumReports
+        = limits.maximumSteps > 0 ? std::max<std::int64_t>(1, limits.maximumSteps / stepsPerReport) : 0;
+    watch.cancelled = limits.cancelled;
+    bool full = false;
+    result.end = scan(
+        text,
+        [&](TextMatch&& match) {
+            // One match past the limit tells a text with more matches from one with just as many.
+            full = limits.maximumMatches > 0 && result.matches.size() >= limits.maximumMatches;
+            if (!full) {
+                result.matches.append(std::move(match));
+            }
+            return !full;
+        },
+        &watch);
+    if (full) {
+        result.end = End::matchLimit;
+    } else if (result.end != End::finished) {
+        result.matches.clear();
+    }
+    return result;
 }
 
 std::optional<TextMatch> RegularExpression::firstMatch(const QString& text) const

@@ -21,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -29,6 +30,8 @@
 struct URegularExpression;
 
 namespace plimsworth {
+
+struct SearchWatch;
 
 // A range of UTF-16 code units. A capture group that took no part in a match has
 // location notFound and length 0.
@@ -55,6 +58,28 @@ public:
     }
     // The text of range `index` in the searched `text`; a null string when the group took no part.
     QString text(const QString& text, qsizetype index) const;
+};
+
+// How far one search may go. The engine's work is counted in its own matching steps: a pattern
+// that backtracks without end spends them quickly whatever the text, a long text only in
+// proportion to its length, so a limit that grows with the text stops the one and not the other.
+struct SearchLimits {
+    std::int64_t maximumSteps = 0; // 0: no limit
+    qsizetype maximumMatches = 0; // 0: no limit
+    // Set from any thread to stop the search soon after.
+    const std::atomic<bool>* cancelled = nullptr;
+};
+
+// The matches of a limited search, and what ended it.
+struct SearchResult {
+    enum class End {
+        finished, // the whole text was searched
+        stepLimit, // the engine ran out of steps; `matches` is empty
+        matchLimit, // `matches` holds the first maximumMatches matches
+        cancelled, // `matches` is empty
+    };
+    QList<TextMatch> matches;
+    End end = End::finished;
 };
 
 class RegularExpression {
@@ -87,6 +112,10 @@ public:
     std::optional<QList<TextMatch>> matches(const QString& text, std::chrono::milliseconds timeLimit) const;
     // The same, stopped at `deadline`.
     std::optional<QList<TextMatch>> matches(const QString& text, std::chrono::steady_clock::time_point deadline) const;
+    // Every match in the whole text within `limits`; see SearchResult::End.
+    SearchResult matches(const QString& text, const SearchLimits& limits) const;
+    // The engine counts its work in steps and reports it every so many.
+    static constexpr std::int64_t stepsPerReport = 10000;
     std::optional<TextMatch> firstMatch(const QString& text) const;
     // Whether the expression matches at the very start of the text (not necessarily to its end).
     bool matchesAtStart(const QString& text) const;
@@ -94,10 +123,9 @@ public:
 private:
     struct Compiled;
     RegularExpression(QString pattern, Options options, std::shared_ptr<Compiled> compiled);
-    // False when the search was stopped at `deadline`.
+    // What ended the search; a search without `watch` always finishes (or is ended by `visit`).
     template <typename Visit>
-    bool scan(const QString& text, Visit&& visit,
-        std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt) const;
+    SearchResult::End scan(const QString& text, Visit&& visit, SearchWatch* watch = nullptr) const;
 
     QString m_pattern;
     Options m_options = 0;

@@ -1,5 +1,6 @@
 #include "quick-insert/QuickInsertPlaceholderView.h"
 
+#include "foundation/Scheduler.h"
 #include "quick-insert/QuickInsertService.h"
 #include "ui-kit/PlainText.h"
 
@@ -41,17 +42,27 @@ void QuickInsertPlaceholderView::DateField::keyPressEvent(QKeyEvent* event)
     QDateTimeEdit::keyPressEvent(event);
 }
 
-void QuickInsertPlaceholderView::rebuild(const QDateTime& appearedAt)
+void QuickInsertPlaceholderView::rebuild(const QDateTime& appearedAt, QWidget* before, QWidget* after)
 {
-    delete m_content;
+    ++m_generation; // the batches of an earlier rebuild stop
+    retire(m_content);
+    m_content = nullptr;
+    m_rows = nullptr;
+    m_stack = nullptr;
     m_fields.clear();
-    const QList<Placeholder::Match> matches = m_service.placeholderInfo().matches;
-    if (matches.isEmpty()) {
+    m_matches = m_service.placeholderInfo().matches;
+    m_next = 0;
+    m_appearedAt = appearedAt;
+    m_before = before;
+    m_after = after;
+    if (m_matches.isEmpty()) {
         auto* empty = new QLabel(QStringLiteral("No placeholders found"), this);
         empty->setAlignment(Qt::AlignCenter);
         empty->setForegroundRole(QPalette::PlaceholderText);
         m_content = empty;
         m_layout->addWidget(empty);
+        if (before != nullptr && after != nullptr)
+            QWidget::setTabOrder(before, after);
         return;
     }
     auto* scroll = new QScrollArea(this);
@@ -59,17 +70,64 @@ void QuickInsertPlaceholderView::rebuild(const QDateTime& appearedAt)
     scroll->setFrameShape(QFrame::NoFrame);
     // The rows take the form's width; only a long form scrolls, vertically.
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* rows = new QWidget(scroll);
-    auto* stack = new QVBoxLayout(rows);
-    stack->setSpacing(8);
-    stack->setContentsMargins(0, 4, 0, 4);
-    for (const Placeholder::Match& match : matches) {
+    m_rows = new QWidget(scroll);
+    m_stack = new QVBoxLayout(m_rows);
+    m_stack->setSpacing(8);
+    m_stack->setContentsMargins(0, 4, 0, 4);
+    m_stack->addStretch(1);
+    scroll->setWidget(m_rows);
+    m_content = scroll;
+    m_layout->addWidget(scroll);
+    // In the window already, so that the first fields take their place in its tab order.
+    addRows(m_generation);
+}
+
+void QuickInsertPlaceholderView::retire(QWidget* content)
+{
+    if (content == nullptr)
+        return;
+    content->hide();
+    m_layout->removeWidget(content);
+    // A form of thousands of rows goes a batch per turn, as it came.
+    QList<QPointer<QWidget>> batches;
+    if (auto* scroll = qobject_cast<QScrollArea*>(content); scroll != nullptr && scroll->widget() != nullptr) {
+        for (QWidget* batch : scroll->widget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            batches.append(batch);
+    }
+    removeBatches(QPointer<QWidget>(content), std::move(batches));
+}
+
+void QuickInsertPlaceholderView::removeBatches(QPointer<QWidget> content, QList<QPointer<QWidget>> batches)
+{
+    if (batches.isEmpty()) {
+        delete content.data();
+        return;
+    }
+    delete batches.takeLast().data();
+    plimsworth::runOnMainQueue(
+        [content, batches = std::move(batches)]() mutable { removeBatches(content, std::move(batches)); });
+}
+
+void QuickInsertPlaceholderView::addRows(quint64 generation)
+{
+    if (generation != m_generation || m_rows == nullptr)
+        return;
+    const qsizetype end = std::min(m_next + rowsPerTurn, m_matches.size());
+    const qsizetype firstField = m_fields.size();
+    QPointer<QuickInsertService> service(&m_service);
+    // The batch is made apart and joins the form as one widget: the form is laid out once per
+    // batch, not once per row shown.
+    auto* batch = new QWidget;
+    auto* batchRows = new QVBoxLayout(batch);
+    batchRows->setSpacing(8);
+    batchRows->setContentsMargins(0, 0, 0, 0);
+    for (; m_next < end; ++m_next) {
+        const Placeholder::Match& match = m_matches.at(m_next);
         auto* row = new QVBoxLayout;
         row->setSpacing(4);
-        row->addWidget(plimsworth::PlainText::label(match.detail.name, rows));
-        QPointer<QuickInsertService> service(&m_service);
+        row->addWidget(plimsworth::PlainText::label(match.detail.name, batch));
         if (match.detail.tag == Placeholder::Tag::date) {
-            auto* picker = new DateField(m_service.filler.date(match).value_or(appearedAt), rows);
+            auto* picker = new DateField(m_service.filler.date(match).value_or(m_appearedAt), batch);
             picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
             picker->setCalendarPopup(true);
             picker->setAccessibleName(match.detail.name);
@@ -80,7 +138,7 @@ void QuickInsertPlaceholderView::rebuild(const QDateTime& appearedAt)
             row->addWidget(picker);
             m_fields << picker;
         } else {
-            auto* field = new QLineEdit(m_service.filler.text(match), rows);
+            auto* field = new QLineEdit(m_service.filler.text(match), batch);
             field->setPlaceholderText(match.detail.name);
             field->setAccessibleName(match.detail.name);
             connect(field, &QLineEdit::textEdited, field, [service, match](const QString& text) {
@@ -90,12 +148,26 @@ void QuickInsertPlaceholderView::rebuild(const QDateTime& appearedAt)
             row->addWidget(field);
             m_fields << field;
         }
-        stack->addLayout(row);
+        batchRows->addLayout(row);
     }
-    stack->addStretch(1);
-    scroll->setWidget(rows);
-    m_content = scroll;
-    m_layout->addWidget(scroll);
+    m_stack->insertWidget(m_stack->count() - 1, batch); // above the closing stretch
+    // This batch's fields go in the tab order after the previous field (or `before`), and
+    // `after` follows the last field made so far.
+    QWidget* previous = firstField > 0 ? m_fields.at(firstField - 1) : m_before.data();
+    for (qsizetype i = firstField; i < m_fields.size(); ++i) {
+        if (previous != nullptr)
+            QWidget::setTabOrder(previous, m_fields.at(i));
+        previous = m_fields.at(i);
+    }
+    if (previous != nullptr && m_after != nullptr)
+        QWidget::setTabOrder(previous, m_after);
+    if (isBuilding()) {
+        QPointer<QuickInsertPlaceholderView> self(this);
+        plimsworth::runOnMainQueue([self, generation] {
+            if (self)
+                self->addRows(generation);
+        });
+    }
 }
 
 } // namespace brindlet

@@ -15,11 +15,11 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTextCharFormat>
 #include <QTextCursor>
-#include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -49,6 +49,24 @@ QPushButton* tabButton(const QString& title, QWidget* parent)
     button->setMinimumWidth(QFontMetrics(chosen).horizontalAdvance(title) + 6);
     return button;
 }
+
+// The marks in the fixed highlight colour; the plain text takes the view's own text colour.
+AttributedText highlightedText(const Placeholder::HighlightedText& attr)
+{
+    AttributedText text = AttributedText::plain(attr.text);
+    QTextCharFormat marked;
+    marked.setForeground(Placeholder::HighlightedText::highlightColor());
+    for (const Placeholder::Run& run : attr.runs) {
+        if (run.highlighted) {
+            QTextLayout::FormatRange range;
+            range.start = int(run.range.location);
+            range.length = int(run.range.length);
+            range.format = marked;
+            text.ranges.append(range);
+        }
+    }
+    return text;
+}
 } // namespace
 
 QuickInsertSnippetFragmentView::QuickInsertSnippetFragmentView(QuickInsertService& service, QWidget* parent)
@@ -56,7 +74,9 @@ QuickInsertSnippetFragmentView::QuickInsertSnippetFragmentView(QuickInsertServic
     , m_service(service)
     , m_title(plimsworth::PlainText::label(QString(), this))
     , m_body(new QStackedWidget(this))
-    , m_text(new QTextEdit(this))
+    , m_text(new AttributedTextView(
+          plimsworth::Binding<AttributedText>([this] { return m_shownText; }, [](const AttributedText&) {}), false,
+          this))
     , m_placeholders(new QuickInsertPlaceholderView(service, this))
     , m_snippetTab(tabButton(QStringLiteral("Snippet"), this))
     , m_placeholderTab(tabButton(QStringLiteral("Placeholder"), this))
@@ -81,18 +101,20 @@ QuickInsertSnippetFragmentView::QuickInsertSnippetFragmentView(QuickInsertServic
     header->addWidget(m_title, 1);
     layout->addLayout(header);
 
-    m_text->setReadOnly(true);
+    QPlainTextEdit* textView = m_text->textView();
     // Read with the keyboard too (arrows, select, copy); Tab moves on instead of staying.
-    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_text->setFocusPolicy(Qt::StrongFocus);
-    m_text->setTabChangesFocus(true);
-    m_text->setFrameShape(QFrame::NoFrame);
+    textView->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    textView->setFocusPolicy(Qt::StrongFocus);
+    textView->setTabChangesFocus(true);
+    textView->setFrameShape(QFrame::NoFrame);
     // The marks' yellow is read on a dark surface whatever the scheme.
-    QPalette surface = m_text->palette();
+    QPalette surface = textView->palette();
     surface.setColor(QPalette::Base, Placeholder::HighlightedText::surfaceColor());
     surface.setColor(QPalette::Text, Placeholder::HighlightedText::textColor());
-    m_text->setPalette(surface);
-    m_text->setLineWrapMode(QTextEdit::WidgetWidth);
+    textView->setPalette(surface);
+    textView->setAutoFillBackground(true);
+    textView->viewport()->setAutoFillBackground(true);
+    textView->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     auto* placeholderPage = new QWidget(this);
     placeholderPage->setObjectName(QStringLiteral("placeholderPage"));
     auto* placeholderLayout = new QVBoxLayout(placeholderPage);
@@ -215,7 +237,7 @@ void QuickInsertSnippetFragmentView::focusContent()
         m_copy->setFocus(Qt::OtherFocusReason); // no fields: Return copies
         return;
     }
-    m_text->setFocus(Qt::OtherFocusReason);
+    m_text->textView()->setFocus(Qt::OtherFocusReason);
 }
 
 void QuickInsertSnippetFragmentView::present(const plimsworth::ObjectRef<Snippet>& snippet)
@@ -244,24 +266,16 @@ void QuickInsertSnippetFragmentView::loadPlaceholders()
 
 void QuickInsertSnippetFragmentView::showPlaceholders()
 {
-    const Placeholder::HighlightedText& attr = m_service.placeholderInfo().attr;
-    m_text->clear();
-    QTextCursor cursor(m_text->document());
-    QTextCharFormat plain;
-    plain.setForeground(Placeholder::HighlightedText::textColor());
-    QTextCharFormat marked;
-    marked.setForeground(Placeholder::HighlightedText::highlightColor());
-    for (const Placeholder::Run& run : attr.runs)
-        cursor.insertText(attr.text.mid(run.range.location, run.range.length), run.highlighted ? marked : plain);
-    m_text->moveCursor(QTextCursor::Start);
-    m_placeholders->rebuild(m_appearedAt);
+    m_shownText = highlightedText(m_service.placeholderInfo().attr);
+    m_text->reload();
+    m_text->textView()->moveCursor(QTextCursor::Start);
     // Tab goes through the sheet in reading order: back, the text or the form's fields, the tabs,
-    // Copy (the fields are made anew for each snippet, so the order is set again here).
-    QList<QWidget*> order { m_back, m_text };
-    order << m_placeholders->fields();
-    order << m_snippetTab << m_placeholderTab << m_copy;
-    for (qsizetype i = 1; i < order.size(); ++i)
-        QWidget::setTabOrder(order[i - 1], order[i]);
+    // Copy. The fields are made anew for each snippet, some of them over later turns, and each
+    // batch is put in its place in that order.
+    QWidget::setTabOrder(m_back, m_text->textView());
+    m_placeholders->rebuild(m_appearedAt, m_text->textView(), m_snippetTab);
+    QWidget::setTabOrder(m_snippetTab, m_placeholderTab);
+    QWidget::setTabOrder(m_placeholderTab, m_copy);
 }
 
 void QuickInsertSnippetFragmentView::showTab()

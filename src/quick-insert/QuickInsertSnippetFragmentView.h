@@ -2,6 +2,7 @@
 
 #include "foundation/objects/ManagedObject.h"
 #include "store/Snippet.h"
+#include "tools/framework/AttributedTextView.h"
 #include "ui-kit/Toaster.h"
 
 #include <QDateTime>
@@ -13,10 +14,10 @@ class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
-class QTextEdit;
 
 namespace brindlet {
 
+class AttributedTextView;
 class QuickInsertPlaceholderView;
 class QuickInsertService;
 
@@ -44,6 +45,8 @@ public:
 
     QPushButton* copyButton() const { return m_copy; }
     QLabel* titleLabel() const { return m_title; }
+    AttributedTextView* textView() const { return m_text; }
+    QuickInsertPlaceholderView* placeholderView() const { return m_placeholders; }
     plimsworth::Toaster& toaster() { return m_toaster; }
 
 protected:
@@ -67,7 +70,10 @@ private:
     QWidget* m_back = nullptr;
     QLabel* m_title;
     QStackedWidget* m_body;
-    QTextEdit* m_text;
+    // The snippet's text with its marks highlighted: long lines in parts and many marks put on
+    // over several turns of the main queue, so that a huge snippet never holds the panel.
+    AttributedTextView* m_text;
+    AttributedText m_shownText;
     QuickInsertPlaceholderView* m_placeholders;
     QPushButton* m_snippetTab;
     QPushButton* m_placeholderTab;

@@ -6,6 +6,8 @@
 using plimsworth::Regex;
 using plimsworth::RegularExpression;
 using plimsworth::ResourceState;
+using plimsworth::SearchLimits;
+using plimsworth::SearchResult;
 using plimsworth::TextMatch;
 using plimsworth::TextRange;
 
@@ -154,4 +156,40 @@ TEST(RegularExpression, ATimeLimitStopsARunawaySearch)
     ASSERT_TRUE(limited.has_value());
     EXPECT_EQ(limited->size(), 2);
     EXPECT_EQ(limited->at(1).range(1), TextRange {});
+}
+
+TEST(RegularExpression, LimitedSearchesSayWhatEndedThem)
+{
+    using End = SearchResult::End;
+    std::atomic<bool> cancelled { true };
+    const QString runawayText = QString(40, QLatin1Char('a')) + QLatin1Char('b');
+    struct Case {
+        const char* what;
+        QString pattern;
+        QString text;
+        SearchLimits limits;
+        End end;
+        qsizetype matches;
+    };
+    const QList<Case> cases {
+        { "no limits", QStringLiteral("a"), QStringLiteral("aaa"), {}, End::finished, 3 },
+        { "backtracking past the steps", QStringLiteral("(a+)+$"), runawayText, { .maximumSteps = 1'000'000 },
+            End::stepLimit, 0 },
+        { "a linear search within them", QStringLiteral("(a+)$"), runawayText + QStringLiteral(" aa"),
+            { .maximumSteps = 1'000'000 }, End::finished, 1 },
+        { "the first matches only", QStringLiteral("a"), QStringLiteral("aaaa"), { .maximumMatches = 2 },
+            End::matchLimit, 2 },
+        { "exactly as many as allowed", QStringLiteral("a"), QStringLiteral("aa"), { .maximumMatches = 2 },
+            End::finished, 2 },
+        { "cancelled", QStringLiteral("a"), QStringLiteral("a").repeated(100000), { .cancelled = &cancelled },
+            End::cancelled, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto expression = RegularExpression::compile(c.pattern);
+        ASSERT_TRUE(expression);
+        const SearchResult result = expression->matches(c.text, c.limits);
+        EXPECT_EQ(result.end, c.end);
+        EXPECT_EQ(result.matches.size(), c.matches);
+    }
 }

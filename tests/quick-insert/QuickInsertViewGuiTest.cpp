@@ -1,5 +1,6 @@
 #include "quick-insert/MenuBarViewModel.h"
 #include "quick-insert/QuickInsertPanel.h"
+#include "quick-insert/QuickInsertPlaceholderView.h"
 #include "quick-insert/QuickInsertService.h"
 #include "quick-insert/QuickInsertSnippetFragmentView.h"
 #include "quick-insert/QuickInsertView.h"
@@ -12,6 +13,7 @@
 #include "store/StoreFixture.h"
 #include "support/PlainTextCheck.h"
 #include "support/TestSupport.h"
+#include "tools/framework/AttributedTextView.h"
 #include "ui-kit/Appearance.h"
 #include "ui-kit/Color.h"
 #include "ui-kit/Image.h"
@@ -28,7 +30,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTextEdit>
 #include <QToolButton>
 
 using namespace brindlet;
@@ -164,9 +165,10 @@ TEST_F(PanelFixture, SearchPickFillCopyAndGoBack)
     QuickInsertSnippetFragmentView& sheet = *view.sheet();
     ASSERT_TRUE(sheet.isVisibleTo(&panel));
     EXPECT_EQ(service.placeholderInfo().matches.size(), 3);
-    EXPECT_EQ(sheet.findChild<QTextEdit*>()->toPlainText(),
+    testsupport::drainMainQueue(); // the text goes in on the next turn
+    EXPECT_EQ(sheet.textView()->textView()->toPlainText(),
         QStringLiteral("Hello {{name:text}}, see you {{when:date}} — {{name:text}}"));
-    EXPECT_TRUE(sheet.findChild<QTextEdit*>()->isReadOnly());
+    EXPECT_TRUE(sheet.textView()->textView()->isReadOnly());
     saveShot(panel, "quick-insert-detail.png");
 
     // The form: two rows for the repeated mark, each with its own text, and a date picker.
@@ -392,7 +394,8 @@ TEST_F(PanelFixture, ASnippetEditedWhileThePanelWasHiddenShowsAndCopiesItsNewTex
     picked->detail()->setText(QStringLiteral("Hello {{name:text}}! Bye {{other:text}}"));
     testsupport::drainMainQueue();
     panel.showAt(QPoint(100, 600));
-    EXPECT_EQ(sheet.findChild<QTextEdit*>()->toPlainText(), QStringLiteral("Hello {{name:text}}! Bye {{other:text}}"));
+    testsupport::drainMainQueue();
+    EXPECT_EQ(sheet.textView()->textView()->toPlainText(), QStringLiteral("Hello {{name:text}}! Bye {{other:text}}"));
     const auto fields = visible<QLineEdit>(sheet);
     ASSERT_EQ(fields.size(), 2);
     EXPECT_EQ(fields[0]->text(), QStringLiteral("Bob"));
@@ -400,6 +403,43 @@ TEST_F(PanelFixture, ASnippetEditedWhileThePanelWasHiddenShowsAndCopiesItsNewTex
     sheet.copyButton()->click();
     testsupport::drainMainQueue();
     EXPECT_EQ(copied, QStringList { QStringLiteral("Hello Bob! Bye {{other:text}}") });
+}
+
+TEST_F(PanelFixture, AHugeSnippetFullOfMarksComesInOverSeveralTurns)
+{
+    // 3,000 marks on one line of 40 K units without a blank: the form makes its rows a batch
+    // per turn of the main queue, and the text pane shows the line in parts.
+    QString text;
+    for (int i = 0; i < 3000; ++i)
+        text += QStringLiteral("{{m%1:text}}").arg(i);
+    auto picked = snippet(QStringLiteral("Huge"), text, 1);
+    QuickInsertPanel panel(service);
+    panel.show();
+    service.setDetailTab(QuickInsertService::DetailTab::placeholder);
+    service.setSelected(picked);
+    QuickInsertSnippetFragmentView& sheet = *panel.view()->sheet();
+    const QuickInsertPlaceholderView& form = *sheet.placeholderView();
+    ASSERT_EQ(form.fields().size(), QuickInsertPlaceholderView::rowsPerTurn);
+    EXPECT_TRUE(form.isBuilding());
+    // The first row takes typing while the others come in.
+    QTest::keyClicks(form.fields().first(), QStringLiteral("A"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !form.isBuilding(); }));
+    ASSERT_EQ(form.fields().size(), 3000);
+    QTest::keyClicks(form.fields().last(), QStringLiteral("Z"));
+    // Tab goes from the last field on to the tabs.
+    const auto* next = qobject_cast<QPushButton*>(form.fields().last()->nextInFocusChain());
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->text(), QStringLiteral("Snippet"));
+
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !sheet.textView()->isFilling(); }));
+    testsupport::drainMainQueue();
+    EXPECT_EQ(sheet.textView()->shownText().string, text);
+    EXPECT_GT(sheet.textView()->textView()->document()->blockCount(), 1);
+
+    sheet.copyButton()->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !copied.isEmpty(); }));
+    EXPECT_TRUE(copied.first().startsWith(QStringLiteral("A{{m1:text}}")));
+    EXPECT_TRUE(copied.first().endsWith(QStringLiteral("{{m2998:text}}Z")));
 }
 
 TEST_F(PanelFixture, TitlesShowAsTheyAre)

@@ -7,18 +7,23 @@
 // ones are the main-thread part of showing a result. Medians of several runs.
 #include "foundation/Resources.h"
 #include "tools/diff/DiffService.h"
+#include "tools/diff/ToolDiffManager.h"
+#include "tools/diff/ToolDiffView.h"
 #include "tools/framework/AttributedTextView.h"
 #include "tools/text/JsBundleService.h"
 
 #include "support/BenchTiming.h"
+#include "support/MainLoopFigures.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -202,5 +207,69 @@ void BM_ShowColouredWords1MBInAPane(benchmark::State& state)
     state.counters["median_ms"] = median(runs);
 }
 BENCHMARK(BM_ShowColouredWords1MBInAPane)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The shown tool page with two 10 MB texts (1 % of the lines changed): from choosing "Diff" until
+// both coloured panes hold their whole texts and runs, with the longest the main thread went
+// without answering meanwhile (a 1 ms timer's worst lateness). The manager as the program has it,
+// its worker comparing in the default style.
+void BM_DiffPage10MB(benchmark::State& state)
+{
+    const auto [before, after] = texts(10 * 1024 * 1024);
+    ToolDiffManager manager;
+    ToolDiffView page(manager);
+    page.resize(1300, 800);
+    page.show();
+    std::vector<double> shown;
+    std::vector<double> stalls;
+    std::vector<double> idleStalls;
+    std::vector<double> entered;
+    std::vector<double> enterStalls;
+    for (auto _ : state) {
+        for (int i = 0; i < 3; ++i) {
+            manager.setMode(ToolDiffManager::Mode::edit);
+            manager.setText1(QString());
+            manager.setText2(QString());
+            benchsupport::processEventsUntil([] { return false; }, 200);
+            double longestStall = 0;
+            benchsupport::StallWatch watch;
+            // The texts go in (a paste into each pane), then "Diff" is chosen.
+            entered.push_back(milliseconds([&] {
+                watch.start();
+                manager.setText1(before);
+                manager.setText2(after);
+                benchsupport::processEventsUntil([] { return false; }, 100);
+                longestStall = watch.stop();
+            }));
+            enterStalls.push_back(longestStall);
+            longestStall = 0;
+            // Cheap enough to ask between events; the panes' whole contents are checked after.
+            const auto allShown = [&] {
+                return !manager.isComparing() && manager.attr1().string.size() == before.size()
+                    && manager.attr2().string.size() == after.size() && page.diffView1()->isComplete()
+                    && page.diffView2()->isComplete()
+                    && page.diffView1()->textView()->document()->characterCount() > before.size()
+                    && page.diffView2()->textView()->document()->characterCount() > after.size();
+            };
+            shown.push_back(milliseconds([&] {
+                watch.start();
+                manager.setMode(ToolDiffManager::Mode::diff);
+                benchsupport::processEventsUntil(allShown, 300000);
+                longestStall = watch.stop();
+            }));
+            if (!allShown() || page.diffView1()->shownText().string != manager.attr1().string
+                || page.diffView2()->shownText().string != manager.attr2().string) {
+                state.SkipWithError("the panes never showed the comparison");
+                return;
+            }
+            stalls.push_back(longestStall);
+            idleStalls.push_back(benchsupport::idleLongestStall(shown.back()));
+        }
+    }
+    state.counters["texts_in_longest_stall_ms"] = median(enterStalls);
+    state.counters["diff_shown_ms"] = median(shown);
+    state.counters["diff_longest_stall_ms"] = median(stalls);
+    state.counters["idle_longest_stall_ms"] = median(idleStalls);
+}
+BENCHMARK(BM_DiffPage10MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -1,5 +1,5 @@
-// The Regex tool over 10 MB of text (about 150,000 matches), beside Python's `re` and `grep -P -o`
-// on the same bytes, in the same run:
+// The Regex tool, in its own configuration (its limits as shipped), over 10 MB of text (about
+// 150,000 matches), beside Python's `re` and `grep -P -o` on the same bytes, in the same run:
 //   evaluation   the tool's model running the pattern over the text until its matches and
 //                highlights are stored (no page shown);
 //   page         the shown page from the pattern's change until its matches list holds every
@@ -7,14 +7,18 @@
 //                the main thread went without answering (a 1 ms timer's worst lateness);
 //   python re    `python3` reading the file and listing every match with re.finditer (whole
 //                process), and its in-process time for the matching alone;
-//   grep -P -o   the whole process (as text, in a UTF-8 locale), its output read through a pipe.
+//   grep -P -o   the whole process (as text, in a UTF-8 locale), its output read through a pipe;
+//   runaway      the shown page given a pattern that backtracks without end, "(a+)+$" over 40
+//                characters, until it says the limit stopped it: the time and the longest stall.
 // Medians of 5 runs, in milliseconds. Run it on the real X platform:
 //   xvfb-run -a -s "-screen 0 1600x1000x24" env QT_QPA_PLATFORM=xcb build/bench/bench_tools_text_RegexBench
 #include "support/BenchTiming.h"
+#include "support/MainLoopFigures.h"
 #include "tools/framework/AttributedTextView.h"
 #include "tools/text/ToolRegexManager.h"
 #include "tools/text/ToolRegexMatchesView.h"
 #include "tools/text/ToolRegexView.h"
+#include "ui-kit/TextLabel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,6 +32,8 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTimer>
+
+#include <functional>
 
 using namespace brindlet;
 
@@ -104,7 +110,6 @@ void BM_RegexOver10MB(benchmark::State& state)
     qsizetype found = 0;
     qsizetype grepFound = 0;
     ToolRegexManager manager;
-    manager.setTimeLimit(std::chrono::seconds(60));
     manager.setCharacters(corpus.text);
     for (auto _ : state) {
         for (int i = 0; i < 5; ++i) {
@@ -151,13 +156,47 @@ void BM_RegexOver10MB(benchmark::State& state)
 }
 BENCHMARK(BM_RegexOver10MB)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// What the shown page's runs took: the time until the page showed the outcome, the longest stall
+// meanwhile and the idle loop's over the same time, one entry per run.
+struct PageFigures {
+    std::vector<double> shown;
+    std::vector<double> stalls;
+    std::vector<double> idleStalls;
+
+    // Runs `pattern` on the page's manager until `done` holds; false when it never does.
+    bool run(ToolRegexManager& manager, const QString& pattern, const std::function<bool()>& done, int timeoutMs)
+    {
+        double longestStall = 0;
+        benchsupport::StallWatch watch;
+        const double ms = benchsupport::milliseconds([&] {
+            watch.start();
+            manager.setPattern(pattern);
+            manager.evaluate();
+            benchsupport::processEventsUntil(done, timeoutMs);
+            longestStall = watch.stop();
+        });
+        if (!done()) {
+            return false;
+        }
+        shown.push_back(ms);
+        stalls.push_back(longestStall);
+        idleStalls.push_back(benchsupport::idleLongestStall(ms));
+        return true;
+    }
+    void report(benchmark::State& state) const
+    {
+        state.counters["page_ms"] = benchsupport::median(shown);
+        state.counters["longest_stall_ms"] = benchsupport::median(stalls);
+        state.counters["idle_longest_stall_ms"] = benchsupport::median(idleStalls);
+    }
+};
+
 // The shown page: the text is in the pane, the pattern changes, and the run goes as the user
 // sees it (the debounce is left out: the run starts at once).
 void BM_RegexPageOver10MB(benchmark::State& state)
 {
     const Corpus& corpus = Corpus::shared();
     ToolRegexManager manager;
-    manager.setTimeLimit(std::chrono::seconds(60));
     ToolRegexView page(manager);
     page.resize(1300, 800);
     page.show();
@@ -176,8 +215,7 @@ void BM_RegexPageOver10MB(benchmark::State& state)
     };
     const auto highlighted
         = [&] { return lastMatchHighlighted() && !page.matchesView()->matchesModel()->rows().isEmpty(); };
-    std::vector<double> shown;
-    std::vector<double> stalls;
+    PageFigures figures;
     for (auto _ : state) {
         for (int i = 0; i < 5; ++i) {
             // No matches, and the pane's highlights gone, before each run.
@@ -185,35 +223,42 @@ void BM_RegexPageOver10MB(benchmark::State& state)
             manager.evaluate();
             benchsupport::processEventsUntil(
                 [&] { return manager.matches().isEmpty() && !lastMatchHighlighted(); }, 120000);
-            // The main thread's answers: a 1 ms timer, and how late it fires at worst.
-            double longestStall = 0;
-            QElapsedTimer sinceTick;
-            QTimer tick;
-            tick.setTimerType(Qt::PreciseTimer);
-            QObject::connect(&tick, &QTimer::timeout, [&] {
-                longestStall = std::max(longestStall, sinceTick.nsecsElapsed() / 1e6);
-                sinceTick.restart();
-            });
-            const double ms = benchsupport::milliseconds([&] {
-                sinceTick.start();
-                tick.start(1);
-                manager.setPattern(pattern);
-                manager.evaluate();
-                benchsupport::processEventsUntil(highlighted, 120000);
-                tick.stop();
-            });
-            if (!highlighted()) {
+            if (!figures.run(manager, pattern, highlighted, 120000)) {
                 state.SkipWithError("the page never showed the matches");
                 return;
             }
-            shown.push_back(ms);
-            stalls.push_back(longestStall);
         }
     }
     state.counters["matches"] = double(manager.matches().size());
-    state.counters["page_ms"] = benchsupport::median(shown);
-    state.counters["longest_stall_ms"] = benchsupport::median(stalls);
+    figures.report(state);
 }
 BENCHMARK(BM_RegexPageOver10MB)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The shown page given a runaway pattern over a short text, until the page says what stopped it.
+void BM_RegexPageRunaway(benchmark::State& state)
+{
+    ToolRegexManager manager;
+    ToolRegexView page(manager);
+    page.resize(1300, 800);
+    page.show();
+    manager.setCharacters(QString(40, QLatin1Char('a')) + QLatin1Char('b'));
+    PageFigures figures;
+    for (auto _ : state) {
+        for (int i = 0; i < 5; ++i) {
+            manager.setPattern(noMatch);
+            manager.evaluate();
+            benchsupport::processEventsUntil(
+                [&] { return !manager.isEvaluating() && manager.stoppedBy() == ToolRegexManager::End::finished; },
+                60000);
+            const auto stopShown = [&] { return page.stopLabel()->isVisibleTo(&page); };
+            if (!figures.run(manager, QStringLiteral("(a+)+$"), stopShown, 60000)) {
+                state.SkipWithError("the page never said the pattern was stopped");
+                return;
+            }
+        }
+    }
+    figures.report(state);
+}
+BENCHMARK(BM_RegexPageRunaway)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

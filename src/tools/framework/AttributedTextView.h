@@ -72,6 +72,8 @@ public:
 
     // Whether a long text is still going into the view (over several turns of the main queue).
     bool isFilling() const;
+    // Whether the value shown is all in: its text filled and every run put on.
+    bool isComplete() const { return !isFilling() && !m_slicing; }
     // The characters and runs the view shows, as the text has them (the parts' breaks left out).
     AttributedText shownText() const;
 

@@ -1,8 +1,7 @@
 #include "tools/text/ToolRegexManager.h"
 
-#include <QPromise>
+#include <QLocale>
 #include <QTextCharFormat>
-#include <QThreadPool>
 
 #include <array>
 
@@ -33,8 +32,8 @@ const std::array<plimsworth::Color, paletteSize>& groupColors()
     return colors;
 }
 
-// Building the results looks at the clock once per so many matches.
-constexpr qsizetype matchesBetweenClockReads = 1024;
+// Building the results looks for a cancellation once per so many matches.
+constexpr qsizetype matchesBetweenCancelChecks = 1024;
 
 } // namespace
 
@@ -69,7 +68,7 @@ ToolRegexEvaluation::GroupFormats ToolRegexEvaluation::groupFormats()
 }
 
 ToolRegexEvaluation ToolRegexEvaluation::run(const QString& pattern, RegularExpression::Options options,
-    const QString& characters, std::chrono::steady_clock::time_point deadline, const GroupFormats& formats)
+    const QString& characters, const plimsworth::SearchLimits& limits, const GroupFormats& formats)
 {
     ToolRegexEvaluation evaluation;
     const auto expression = RegularExpression::compile(pattern, options);
@@ -77,19 +76,17 @@ ToolRegexEvaluation ToolRegexEvaluation::run(const QString& pattern, RegularExpr
         return evaluation;
     }
     evaluation.compiled = true;
-    std::optional<QList<plimsworth::TextMatch>> found = expression->matches(characters, deadline);
-    if (!found) {
-        evaluation.timedOut = true;
-        return evaluation;
-    }
+    plimsworth::SearchResult found = expression->matches(characters, limits);
+    evaluation.end = found.end;
+    const auto cancelled = [&limits] { return limits.cancelled != nullptr && limits.cancelled->load(); };
     const auto& colors = groupColors();
-    evaluation.matches.reserve(found->size());
-    evaluation.highlights.reserve(found->size() * (expression->numberOfCaptureGroups() + 1));
-    for (qsizetype i = 0; i < found->size(); ++i) {
-        if (i % matchesBetweenClockReads == 0 && i > 0 && std::chrono::steady_clock::now() >= deadline) {
-            return ToolRegexEvaluation { .compiled = true, .timedOut = true, .matches = {}, .highlights = {} };
+    evaluation.matches.reserve(found.matches.size());
+    evaluation.highlights.reserve(found.matches.size() * (expression->numberOfCaptureGroups() + 1));
+    for (qsizetype i = 0; i < found.matches.size(); ++i) {
+        if (i % matchesBetweenCancelChecks == 0 && cancelled()) {
+            return ToolRegexEvaluation { .compiled = true, .end = End::cancelled, .matches = {}, .highlights = {} };
         }
-        const plimsworth::TextMatch& result = found->at(i);
+        const plimsworth::TextMatch& result = found.matches.at(i);
         ToolRegexMatch match;
         match.index = int(i);
         match.groups.reserve(result.numberOfRanges());
@@ -108,10 +105,6 @@ ToolRegexEvaluation ToolRegexEvaluation::run(const QString& pattern, RegularExpr
             evaluation.highlights.append(std::move(format));
         }
         evaluation.matches.append(std::move(match));
-    }
-    found.reset();
-    if (std::chrono::steady_clock::now() >= deadline) {
-        return ToolRegexEvaluation { .compiled = true, .timedOut = true, .matches = {}, .highlights = {} };
     }
     return evaluation;
 }
@@ -136,9 +129,19 @@ ToolRegexManager& ToolRegexManager::shared()
     return *instance;
 }
 
+plimsworth::SearchLimits ToolRegexManager::limits(qsizetype length, const std::atomic<bool>* cancelled)
+{
+    return { .maximumSteps = stepLimit(length), .maximumMatches = maximumMatches, .cancelled = cancelled };
+}
+
 ToolRegexManager::ToolRegexManager(QObject* parent)
     : QObject(parent)
 {
+}
+
+ToolRegexManager::~ToolRegexManager()
+{
+    m_cancelled->store(true); // the worker waits for the run in progress: let it end soon
 }
 
 void ToolRegexManager::setPattern(const QString& pattern)
@@ -147,6 +150,7 @@ void ToolRegexManager::setPattern(const QString& pattern)
         return;
     }
     m_pattern = pattern;
+    cancelRun();
     emit patternChanged();
 }
 
@@ -157,6 +161,9 @@ void ToolRegexManager::setText(const AttributedText& text)
     }
     const bool characters = text.string != m_text.string;
     m_text = text;
+    if (characters) {
+        cancelRun();
+    }
     emit textChanged();
     if (characters) {
         emit charactersChanged();
@@ -185,34 +192,46 @@ void ToolRegexManager::setOption(RegularExpression::Option option, bool on)
         return;
     }
     m_options = options;
+    cancelRun();
     emit optionsChanged();
 }
 
 QFuture<void> ToolRegexManager::evaluate()
 {
-    const std::uint64_t run = ++m_latestRun;
+    m_cancelled->store(true);
+    auto cancelled = m_cancelled = std::make_shared<std::atomic<bool>>(false);
     const QString characters = m_text.string;
-    const auto deadline = std::chrono::steady_clock::now() + m_timeLimit;
     // The text colours follow the appearance, which is read here on the main thread.
     const ToolRegexEvaluation::GroupFormats formats = ToolRegexEvaluation::groupFormats();
-    if (characters.size() < backgroundThreshold) {
-        store(ToolRegexEvaluation::run(m_pattern, m_options, characters, deadline, formats), characters);
-        return QtFuture::makeReadyFuture();
-    }
-    auto promise = std::make_shared<QPromise<ToolRegexEvaluation>>();
-    QFuture<ToolRegexEvaluation> future = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start(
-        [promise, pattern = m_pattern, options = m_options, characters, deadline, formats] {
-            promise->addResult(ToolRegexEvaluation::run(pattern, options, characters, deadline, formats));
-            promise->finish();
+    setEvaluating(true);
+    return m_worker.run(
+        this,
+        [pattern = m_pattern, options = m_options, characters, formats, cancelled] {
+            return ToolRegexEvaluation::run(
+                pattern, options, characters, limits(characters.size(), cancelled.get()), formats);
+        },
+        [this, characters](ToolRegexEvaluation evaluation) {
+            setEvaluating(false);
+            if (evaluation.end != End::cancelled) {
+                store(std::move(evaluation), characters);
+            }
         });
-    return future.then(this, [this, run, characters](ToolRegexEvaluation evaluation) {
-        // A newer run, or other characters, make these results stale.
-        if (run == m_latestRun && characters == m_text.string) {
-            store(std::move(evaluation), characters);
-        }
-    });
+}
+
+void ToolRegexManager::cancelRun()
+{
+    m_cancelled->store(true);
+    m_worker.overtake();
+    setEvaluating(false);
+}
+
+void ToolRegexManager::setEvaluating(bool evaluating)
+{
+    if (evaluating == m_evaluating) {
+        return;
+    }
+    m_evaluating = evaluating;
+    emit evaluatingChanged(evaluating);
 }
 
 void ToolRegexManager::store(ToolRegexEvaluation&& evaluation, const QString& characters)
@@ -220,9 +239,9 @@ void ToolRegexManager::store(ToolRegexEvaluation&& evaluation, const QString& ch
     if (!evaluation.compiled) {
         return; // keep the last matches and highlights
     }
-    const bool changed = evaluation.matches != m_matches || evaluation.timedOut != m_timedOut;
+    const bool changed = evaluation.end != m_stoppedBy || evaluation.matches != m_matches;
     m_matches = std::move(evaluation.matches);
-    m_timedOut = evaluation.timedOut;
+    m_stoppedBy = evaluation.end;
     if (changed) {
         emit matchesChanged();
     }
@@ -233,6 +252,22 @@ void ToolRegexManager::store(ToolRegexEvaluation&& evaluation, const QString& ch
         highlighted.ranges = std::move(evaluation.highlights);
         storeText(highlighted);
     }
+}
+
+QString ToolRegexManager::stopMessage() const
+{
+    switch (m_stoppedBy) {
+    case End::stepLimit:
+        return QStringLiteral("The pattern backtracked past the limit for a text of this length, so matching "
+                              "was stopped. Try a pattern that backtracks less.");
+    case End::matchLimit:
+        return QStringLiteral("Matching stopped at the first %1 matches; only those are listed and highlighted.")
+            .arg(QLocale(QLocale::English).toString(maximumMatches));
+    case End::finished:
+    case End::cancelled:
+        break;
+    }
+    return QString();
 }
 
 void ToolRegexManager::clearHighlights()

@@ -3,6 +3,7 @@
 #include "foundation/Debouncer.h"
 #include "foundation/RegularExpression.h"
 #include "tools/framework/AttributedTextView.h"
+#include "tools/framework/NewestOnlyWorker.h"
 #include "ui-kit/Color.h"
 
 #include <QFuture>
@@ -12,9 +13,9 @@
 #include <QTextCharFormat>
 
 #include <array>
-#include <chrono>
+#include <atomic>
 #include <cstdint>
-#include <optional>
+#include <memory>
 
 namespace brindlet {
 
@@ -52,9 +53,11 @@ struct ToolRegexMatch {
 };
 
 // One run of a pattern over a text, made apart from the model so that it can run on any thread:
-// the matches and the highlights they give, or nothing when the pattern does not compile, or
-// `timedOut` when the run (matching and building the results) passed its deadline.
+// the matches and the highlights they give, or nothing when the pattern does not compile, and
+// what ended the run (`end`): the whole text searched, the engine's step limit (no matches), the
+// match limit (the first matches only) or a cancellation (no matches).
 struct ToolRegexEvaluation {
+    using End = plimsworth::SearchResult::End;
     static constexpr int groupColorCount = 14;
     // The highlight of each group colour: the colour behind the text and a text colour readable
     // on it (ToolRegexMatch::textColor) in the current appearance. Made on the main thread.
@@ -62,40 +65,49 @@ struct ToolRegexEvaluation {
     static GroupFormats groupFormats();
 
     bool compiled = false;
-    bool timedOut = false;
+    End end = End::finished;
     QList<ToolRegexMatch> matches;
     QList<QTextLayout::FormatRange> highlights;
 
+    // Matching stays within `limits`; building the results stops too once `limits.cancelled` is set.
     static ToolRegexEvaluation run(const QString& pattern, plimsworth::RegularExpression::Options options,
-        const QString& characters, std::chrono::steady_clock::time_point deadline,
+        const QString& characters, const plimsworth::SearchLimits& limits,
         const GroupFormats& formats = groupFormats());
 };
 
 // The Regex tool's model: the pattern, the text (with the highlights of the last run), the
 // matches and the option bits. One shared instance for the life of the process; nothing stored.
 //
-// A run (evaluate()) never takes longer than `timeLimit`, matching and building the results
-// together: a pattern that would backtrack for ages, or one with more matches than can be listed
-// in time, is stopped, its highlights are cleared and `timedOut` is set. A text of
-// backgroundThreshold units or more is matched on a worker thread and the results stored on the
-// main queue, unless a newer run started meanwhile; a shorter one is matched at once.
-// scheduleEvaluate() runs it 0.5 s after the last request; the page requests it when it is shown
-// and whenever the pattern, the text's characters or the options change (never for a change of
-// highlights alone).
+// Every run (evaluate()) goes to a worker thread, whatever the text's length, and its results are
+// stored on the main thread unless a newer run or an edit came meanwhile: an edit of the pattern,
+// the characters or the options cancels the run in progress. A run's limits stop runaway
+// backtracking, not long texts: the engine may take stepLimit(length) steps, a fixed allowance
+// and a share per unit of text that a pattern running in linear time stays well within; a
+// pattern that backtracks without end spends them in a moment on a short text. A run stopped by
+// that limit keeps no matches; one that finds more than `maximumMatches` keeps the first ones.
+// Either way `stopMessage()` says what happened. scheduleEvaluate() runs it 0.5 s after the last
+// request; the page requests it when it is shown and whenever the pattern, the text's characters
+// or the options change (never for a change of highlights alone).
 class ToolRegexManager final : public QObject {
     Q_OBJECT
 public:
     using Match = ToolRegexMatch;
     using Options = plimsworth::RegularExpression::Options;
+    using End = ToolRegexEvaluation::End;
 
     static constexpr double evaluateDelay = 0.5;
-    static constexpr std::chrono::milliseconds defaultTimeLimit { 1000 };
-    // Texts of at least this many UTF-16 units are matched on a worker thread.
-    static constexpr qsizetype backgroundThreshold = 64 * 1024;
+    // The engine's steps allowed a run: baseSteps, and stepsPerUnit per UTF-16 unit of the text.
+    static constexpr std::int64_t baseSteps = 50'000'000;
+    static constexpr std::int64_t stepsPerUnit = 100;
+    static constexpr qsizetype maximumMatches = 1'000'000;
+    static std::int64_t stepLimit(qsizetype length) { return baseSteps + stepsPerUnit * std::int64_t(length); }
+    // The limits of a run over `length` units, stopped early once `cancelled` is set.
+    static plimsworth::SearchLimits limits(qsizetype length, const std::atomic<bool>* cancelled);
 
     static ToolRegexManager& shared();
 
     explicit ToolRegexManager(QObject* parent = nullptr);
+    ~ToolRegexManager() override;
 
     const QString& pattern() const { return m_pattern; }
     void setPattern(const QString& pattern);
@@ -107,14 +119,16 @@ public:
     Options options() const { return m_options; }
     bool contains(plimsworth::RegularExpression::Option option) const { return (m_options & option) != 0; }
     void setOption(plimsworth::RegularExpression::Option option, bool on);
-    // Whether the last run was stopped for taking longer than the time limit.
-    bool timedOut() const { return m_timedOut; }
+    // What ended the last stored run: `finished`, `stepLimit` or `matchLimit`.
+    End stoppedBy() const { return m_stoppedBy; }
+    // What a limit did to the last stored run, for the page; empty when it searched the whole text.
+    QString stopMessage() const;
+    // Whether a run is under way.
+    bool isEvaluating() const { return m_evaluating; }
 
-    void setTimeLimit(std::chrono::milliseconds limit) { m_timeLimit = limit; }
-
-    // Runs the pattern over the whole text: stores the matches and the re-highlighted text. A
-    // pattern that does not compile changes nothing. The future finishes on the main thread once
-    // the results are stored (or dropped for a newer run's).
+    // Runs the pattern over the whole text on the worker; stores the matches and the re-highlighted
+    // text. A pattern that does not compile changes nothing. The future finishes on the main thread
+    // once the results are stored (or dropped for a newer run's or an edit).
     QFuture<void> evaluate();
     // Removes every background colour from the text.
     void clearHighlights();
@@ -135,19 +149,25 @@ signals:
     void charactersChanged();
     void optionsChanged();
     void matchesChanged();
+    void evaluatingChanged(bool evaluating);
 
 private:
     void storeText(const AttributedText& text);
     void store(ToolRegexEvaluation&& evaluation, const QString& characters);
+    // Stops the run in progress, if any: its results would be for older input.
+    void cancelRun();
+    void setEvaluating(bool evaluating);
 
     QString m_pattern;
     AttributedText m_text;
     QList<Match> m_matches;
     Options m_options = 0;
-    bool m_timedOut = false;
-    std::chrono::milliseconds m_timeLimit = defaultTimeLimit;
+    End m_stoppedBy = End::finished;
+    bool m_evaluating = false;
     plimsworth::Debouncer m_debouncer { evaluateDelay };
-    std::uint64_t m_latestRun = 0;
+    // Set to stop the run in progress; each run has its own.
+    std::shared_ptr<std::atomic<bool>> m_cancelled = std::make_shared<std::atomic<bool>>(false);
+    NewestOnlyWorker m_worker { QStringLiteral("ToolRegexManager") };
 };
 
 } // namespace brindlet

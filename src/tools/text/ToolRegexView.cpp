@@ -2,6 +2,7 @@
 
 #include "settings/SectionView.h"
 #include "tools/framework/AttributedTextView.h"
+#include "tools/framework/BusyIndicatorOverlay.h"
 #include "tools/framework/ScrollingPage.h"
 #include "tools/framework/ToolTextEditorStyle.h"
 #include "tools/text/ToolRegexManager.h"
@@ -9,7 +10,6 @@
 #include "ui-kit/TextLabel.h"
 
 #include <QCheckBox>
-#include <QPlainTextEdit>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -51,10 +51,9 @@ ToolRegexView::ToolRegexView(ToolRegexManager& manager, QWidget* parent)
     auto* matchesColumn = new QVBoxLayout(matchesBox);
     matchesColumn->setContentsMargins(0, 0, 0, 0);
     m_matches = new ToolRegexMatchesView;
-    m_timedOut = new plimsworth::TextLabel(
-        QStringLiteral("The pattern took too long to match, so it was stopped. Try a pattern that backtracks less."));
-    m_timedOut->setColor(plimsworth::Color::secondaryLabel());
-    matchesColumn->addWidget(m_timedOut);
+    m_stopped = new plimsworth::TextLabel;
+    m_stopped->setColor(plimsworth::Color::secondaryLabel());
+    matchesColumn->addWidget(m_stopped);
     matchesColumn->addWidget(m_matches);
     m_matchesSection = new SectionView(QStringLiteral("Matches"), std::nullopt, std::nullopt, matchesBox);
 
@@ -84,6 +83,9 @@ ToolRegexView::ToolRegexView(ToolRegexManager& manager, QWidget* parent)
         m_manager.scheduleEvaluate();
     });
     connect(model, &ToolRegexManager::matchesChanged, this, &ToolRegexView::showMatches);
+    m_busy = new BusyIndicatorOverlay(m_text);
+    m_busy->setWorking(model->isEvaluating());
+    connect(model, &ToolRegexManager::evaluatingChanged, m_busy, &BusyIndicatorOverlay::setWorking);
 }
 
 QWidget* ToolRegexView::optionsSection()
@@ -117,8 +119,10 @@ void ToolRegexView::showMatches()
 {
     m_matches->setMatches(m_manager.matches());
     m_matches->setVisible(!m_manager.matches().isEmpty());
-    m_timedOut->setVisible(m_manager.timedOut());
-    m_matchesSection->setVisible(!m_manager.matches().isEmpty() || m_manager.timedOut());
+    const QString stopMessage = m_manager.stopMessage();
+    m_stopped->setText(stopMessage);
+    m_stopped->setVisible(!stopMessage.isEmpty());
+    m_matchesSection->setVisible(!m_manager.matches().isEmpty() || !stopMessage.isEmpty());
 }
 
 void ToolRegexView::showEvent(QShowEvent* event)

@@ -12,6 +12,7 @@ class TextLabel;
 namespace brindlet {
 
 class AttributedTextView;
+class BusyIndicatorOverlay;
 class SectionView;
 class ToolRegexManager;
 class ToolRegexMatchesView;
@@ -19,7 +20,8 @@ class ToolRegexMatchesView;
 // The Regex tool's page, top to bottom: "Pattern" (Paste, Copy), "Text" (Paste, Copy; the
 // matches highlighted in their groups' colours), "Matches" (absent while there are none) and
 // "Options", one toggle per option bit. Matching follows half a second after the last change of
-// the pattern, the text or the options, and once when the page is shown.
+// the pattern, the text or the options, and once when the page is shown; it runs on the model's
+// worker, with the busy indicator over the text while it lasts.
 class ToolRegexView : public QWidget {
     Q_OBJECT
 public:
@@ -32,7 +34,9 @@ public:
     AttributedTextView* textView() const { return m_text; }
     SectionView* matchesSection() const { return m_matchesSection; }
     ToolRegexMatchesView* matchesView() const { return m_matches; }
-    plimsworth::TextLabel* timedOutLabel() const { return m_timedOut; }
+    // What a limit did to the last run, shown above the matches while there is something to say.
+    plimsworth::TextLabel* stopLabel() const { return m_stopped; }
+    BusyIndicatorOverlay* busyIndicator() const { return m_busy; }
     const QList<QCheckBox*>& optionToggles() const { return m_toggles; }
 
 protected:
@@ -47,7 +51,8 @@ private:
     AttributedTextView* m_text = nullptr;
     SectionView* m_matchesSection = nullptr;
     ToolRegexMatchesView* m_matches = nullptr;
-    plimsworth::TextLabel* m_timedOut = nullptr;
+    plimsworth::TextLabel* m_stopped = nullptr;
+    BusyIndicatorOverlay* m_busy = nullptr;
     QList<QCheckBox*> m_toggles;
 };
 

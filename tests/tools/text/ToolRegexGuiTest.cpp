@@ -3,6 +3,7 @@
 #include "support/TestSupport.h"
 #include "tools/ToolPageSupport.h"
 #include "tools/framework/AttributedTextView.h"
+#include "tools/framework/BusyIndicatorOverlay.h"
 #include "tools/text/ToolRegex.h"
 #include "tools/text/ToolRegexMatchesView.h"
 #include "ui-kit/TextLabel.h"
@@ -26,6 +27,10 @@ using testsupport::drainMainQueue;
 
 namespace {
 
+// The longest a run may take to come back: a runaway pattern spends its allowance of the engine's
+// steps in well under a second on an idle machine, many times that on a loaded one.
+constexpr int runBound = 120000;
+
 QStringList rowTexts(const ToolRegexView& page)
 {
     QStringList rows;
@@ -41,6 +46,13 @@ QString backgroundShownAt(const ToolRegexView& page, int position)
     cursor.setPosition(position + 1);
     const QTextCharFormat format = cursor.charFormat(); // the format of the character before
     return format.hasProperty(QTextFormat::BackgroundBrush) ? format.background().color().name().toUpper() : QString();
+}
+
+// Waits for the run under way on the manager's worker, then for the page to take its results.
+void settle(const ToolRegexManager& manager)
+{
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !manager.isEvaluating(); }, runBound));
+    drainMainQueue();
 }
 
 } // namespace
@@ -78,10 +90,10 @@ TEST(ToolRegexView, TypingHighlightsAndListsTheMatchesHalfASecondLater)
     scheduler->advance(400ms);
     EXPECT_TRUE(manager.matches().isEmpty());
     scheduler->advance(100ms);
-    drainMainQueue();
+    settle(manager);
 
     EXPECT_TRUE(page.matchesSection()->isVisibleTo(&page));
-    EXPECT_FALSE(page.timedOutLabel()->isVisibleTo(&page));
+    EXPECT_FALSE(page.stopLabel()->isVisibleTo(&page));
     EXPECT_EQ(rowTexts(page),
         (QStringList { QStringLiteral("Match 1 1 → 3 ab"), QStringLiteral("Group 1 2 → 3 b"),
             QStringLiteral("Match 2 4 → 6 ab"), QStringLiteral("Group 1 5 → 6 b") }));
@@ -94,13 +106,13 @@ TEST(ToolRegexView, TypingHighlightsAndListsTheMatchesHalfASecondLater)
     // The tool's own highlighting asks for no further run.
     const AttributedText highlighted = manager.text();
     scheduler->advance(2s);
-    drainMainQueue();
+    settle(manager);
     EXPECT_EQ(manager.text(), highlighted);
 
     // An option that removes every match clears the highlights and the list.
     page.optionToggles().at(2)->click(); // literal pattern
     scheduler->advance(500ms);
-    drainMainQueue();
+    settle(manager);
     EXPECT_TRUE(manager.matches().isEmpty());
     EXPECT_FALSE(page.matchesSection()->isVisibleTo(&page));
     EXPECT_EQ(backgroundShownAt(page, 1), QString());
@@ -129,22 +141,49 @@ TEST(ToolRegexView, PasteIntoTheTextReplacesItAndMatchingFollows)
 
     page.optionToggles().at(0)->click(); // case insensitive
     scheduler->advance(500ms);
-    drainMainQueue();
+    settle(manager);
     EXPECT_EQ(rowTexts(page), QStringList { QStringLiteral("Match 1 0 → 1 a") });
 }
 
-TEST(ToolRegexView, ARunawayPatternSaysItTookTooLong)
+TEST(ToolRegexView, ARunawayPatternSaysTheBacktrackingLimitStoppedIt)
 {
     plimsworth::ScopedVirtualScheduler scheduler;
     ToolRegexManager manager;
-    manager.setTimeLimit(100ms);
     ToolRegexView page(manager);
     page.show();
     manager.setPattern(QStringLiteral("(a+)+$"));
     manager.setCharacters(QString(40, QLatin1Char('a')) + QLatin1Char('b'));
     scheduler->advance(500ms);
-    drainMainQueue();
+    settle(manager);
     EXPECT_TRUE(page.matchesSection()->isVisibleTo(&page));
-    EXPECT_TRUE(page.timedOutLabel()->isVisibleTo(&page));
+    EXPECT_TRUE(page.stopLabel()->isVisibleTo(&page));
+    EXPECT_EQ(page.stopLabel()->text(), manager.stopMessage());
+    EXPECT_TRUE(page.stopLabel()->text().contains(QStringLiteral("backtracked")));
     EXPECT_FALSE(page.matchesView()->isVisibleTo(&page));
+}
+
+TEST(ToolRegexView, TheBusyIndicatorShowsWhileARunLastsAndAnEditEndsIt)
+{
+    plimsworth::ScopedVirtualScheduler scheduler;
+    ToolRegexManager manager;
+    ToolRegexView page(manager);
+    page.resize(900, 1200);
+    page.show();
+    // A runaway over 2 M units: the engine's allowance for such a text is seconds of work.
+    manager.setCharacters(QString(2'000'000, QLatin1Char('a')) + QLatin1Char('b'));
+    manager.setPattern(QStringLiteral("(a+)+$"));
+    scheduler->advance(500ms);
+    ASSERT_TRUE(manager.isEvaluating());
+    EXPECT_FALSE(page.busyIndicator()->isShown()); // quick runs show nothing
+    scheduler->advance(std::chrono::milliseconds(BusyIndicatorOverlay::delayMs));
+    EXPECT_TRUE(page.busyIndicator()->isShown());
+
+    // Typing a new pattern stops that run; the next one finds the match.
+    page.patternEditor()->setPlainText(QStringLiteral("b$"));
+    EXPECT_FALSE(manager.isEvaluating());
+    EXPECT_FALSE(page.busyIndicator()->isShown());
+    scheduler->advance(500ms);
+    settle(manager);
+    EXPECT_FALSE(page.busyIndicator()->isShown());
+    EXPECT_EQ(rowTexts(page), QStringList { QStringLiteral("Match 1 2000000 → 2000001 b") });
 }

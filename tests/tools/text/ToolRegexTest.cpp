@@ -14,6 +14,10 @@ using plimsworth::RegularExpression;
 
 namespace {
 
+// The longest a run may take to come back: a runaway pattern spends its allowance of the engine's
+// steps in well under a second on an idle machine, many times that on a loaded one.
+constexpr int runBound = 120000;
+
 struct GroupRow {
     int match;
     int group;
@@ -55,11 +59,18 @@ QString backgroundAt(const AttributedText& text, int position)
     return color;
 }
 
+// Runs the pattern on the manager's worker and waits until its results are stored.
+void evaluateAndWait(ToolRegexManager& manager)
+{
+    QFuture<void> run = manager.evaluate();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return run.isFinished(); }, runBound));
+}
+
 ToolRegexManager& evaluated(ToolRegexManager& manager, const QString& pattern, const QString& text)
 {
     manager.setPattern(pattern);
     manager.setCharacters(text);
-    manager.evaluate();
+    evaluateAndWait(manager);
     return manager;
 }
 
@@ -144,12 +155,12 @@ TEST(ToolRegex, APatternThatDoesNotCompileKeepsThePreviousState)
     QSignalSpy matchChanges(&manager, &ToolRegexManager::matchesChanged);
 
     manager.setPattern(QStringLiteral("a(b"));
-    manager.evaluate();
+    evaluateAndWait(manager);
     EXPECT_EQ(manager.matches(), matches);
     EXPECT_EQ(manager.text(), text);
     EXPECT_EQ(textChanges.count(), 0);
     EXPECT_EQ(matchChanges.count(), 0);
-    EXPECT_FALSE(manager.timedOut());
+    EXPECT_EQ(manager.stoppedBy(), ToolRegexManager::End::finished);
 }
 
 TEST(ToolRegex, NoMatchesClearTheHighlightsOnly)
@@ -158,7 +169,7 @@ TEST(ToolRegex, NoMatchesClearTheHighlightsOnly)
     evaluated(manager, QStringLiteral("b"), QStringLiteral("abc"));
     ASSERT_EQ(backgroundAt(manager.text(), 1), QStringLiteral("#1ABC9C"));
     manager.setPattern(QStringLiteral("z"));
-    manager.evaluate();
+    evaluateAndWait(manager);
     EXPECT_TRUE(manager.matches().isEmpty());
     EXPECT_EQ(manager.text().string, QStringLiteral("abc"));
     EXPECT_EQ(backgroundAt(manager.text(), 1), QString());
@@ -195,7 +206,7 @@ TEST(ToolRegex, HighlightedTextIsReadableOnEveryGroupColourInBothAppearances)
 
         // The text colour goes with the highlight.
         manager.setPattern(QStringLiteral("z"));
-        manager.evaluate();
+        evaluateAndWait(manager);
         for (const QTextLayout::FormatRange& range : manager.text().ranges) {
             EXPECT_FALSE(range.format.hasProperty(QTextFormat::ForegroundBrush));
         }
@@ -209,7 +220,7 @@ TEST(ToolRegex, OptionsReachTheExpression)
     evaluated(manager, QStringLiteral("A"), QStringLiteral("a"));
     EXPECT_TRUE(manager.matches().isEmpty());
     manager.setOption(RegularExpression::caseInsensitive, true);
-    manager.evaluate();
+    evaluateAndWait(manager);
     EXPECT_EQ(manager.matches().size(), 1);
     EXPECT_EQ(manager.options(), ToolRegexManager::Options(1));
 
@@ -228,30 +239,98 @@ TEST(ToolRegex, OnlyARealChangeAsksForANewRun)
     evaluated(manager, QStringLiteral("b"), QStringLiteral("abc"));
     EXPECT_EQ(characters.count(), 1); // the text set once
     EXPECT_EQ(text.count(), 2); // ... and highlighted once
-    manager.evaluate();
+    evaluateAndWait(manager);
     EXPECT_EQ(characters.count(), 1);
     EXPECT_EQ(text.count(), 2); // the same highlights are no change
 }
 
-TEST(ToolRegex, ARunawayPatternIsStoppedWithinTheLimit)
+TEST(ToolRegex, ARunawayPatternIsStoppedByTheStepLimitAndSaysSo)
 {
     ToolRegexManager manager;
     evaluated(manager, QStringLiteral("b"), QStringLiteral("abc"));
     ASSERT_FALSE(manager.text().ranges.isEmpty());
 
-    const auto started = std::chrono::steady_clock::now();
     evaluated(manager, QStringLiteral("(a+)+$"), QString(40, QLatin1Char('a')) + QLatin1Char('b'));
-    const auto elapsed = std::chrono::steady_clock::now() - started;
-    EXPECT_LT(elapsed, ToolRegexManager::defaultTimeLimit + std::chrono::milliseconds(500));
-    EXPECT_TRUE(manager.timedOut());
+    EXPECT_EQ(manager.stoppedBy(), ToolRegexManager::End::stepLimit);
+    EXPECT_TRUE(manager.stopMessage().startsWith(QStringLiteral("The pattern backtracked past the limit")));
     EXPECT_TRUE(manager.matches().isEmpty());
     EXPECT_TRUE(manager.text().ranges.isEmpty());
 
     // The next pattern that finishes clears the state.
     manager.setPattern(QStringLiteral("b$"));
-    manager.evaluate();
-    EXPECT_FALSE(manager.timedOut());
+    evaluateAndWait(manager);
+    EXPECT_EQ(manager.stoppedBy(), ToolRegexManager::End::finished);
+    EXPECT_EQ(manager.stopMessage(), QString());
     EXPECT_EQ(manager.matches().size(), 1);
+}
+
+TEST(ToolRegex, EveryRunLeavesTheMainThreadWithTheBusyStateMeanwhile)
+{
+    // A runaway pattern over a few characters: the call returns at once, nothing is stored
+    // within it, and the manager says it is working until the results are in.
+    ToolRegexManager manager;
+    QSignalSpy evaluating(&manager, &ToolRegexManager::evaluatingChanged);
+    manager.setPattern(QStringLiteral("(a+)+$"));
+    manager.setCharacters(QString(40, QLatin1Char('a')) + QLatin1Char('b'));
+    QFuture<void> run = manager.evaluate();
+    EXPECT_FALSE(run.isFinished());
+    EXPECT_TRUE(manager.isEvaluating());
+    EXPECT_EQ(manager.stoppedBy(), ToolRegexManager::End::finished);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return run.isFinished(); }, runBound));
+    EXPECT_FALSE(manager.isEvaluating());
+    EXPECT_EQ(manager.stoppedBy(), ToolRegexManager::End::stepLimit);
+    EXPECT_EQ(evaluating.count(), 2);
+}
+
+TEST(ToolRegex, AnEditCancelsTheRunInProgress)
+{
+    // A runaway over 20 M units may take the engine billions of steps, many seconds of work;
+    // a new pattern stops it, and the newer run's results come in soon after.
+    ToolRegexManager manager;
+    manager.setCharacters(QString(20'000'000, QLatin1Char('a')) + QLatin1Char('b'));
+    manager.setPattern(QStringLiteral("(a+)+$"));
+    QFuture<void> runaway = manager.evaluate();
+    ASSERT_TRUE(manager.isEvaluating());
+    manager.setPattern(QStringLiteral("b$"));
+    EXPECT_FALSE(manager.isEvaluating());
+    evaluateAndWait(manager);
+    EXPECT_TRUE(runaway.isFinished());
+    EXPECT_EQ(manager.stoppedBy(), ToolRegexManager::End::finished);
+    ASSERT_EQ(manager.matches().size(), 1);
+    EXPECT_EQ(manager.matches().first().groups.first().range, (plimsworth::TextRange { 20'000'000, 1 }));
+}
+
+TEST(ToolRegex, TheLimitsLetALinearPatternFinishOverTwentyMegabytes)
+{
+    // The tool's own limits: every match of a pattern that runs in linear time is found, while
+    // the same allowance stops a backtracking pattern over a short text.
+    const QString line
+        = QStringLiteral("The quick brown fox jumps over the lazy dog; write to some_one@example.com today.\n");
+    const QString text = line.repeated(20'000'000 / line.size() + 1);
+    const auto expression = plimsworth::RegularExpression::compile(QStringLiteral("(\\w+)@(\\w+)\\.com"));
+    ASSERT_TRUE(expression);
+    const plimsworth::SearchResult found = expression->matches(text, ToolRegexManager::limits(text.size(), nullptr));
+    EXPECT_EQ(found.end, plimsworth::SearchResult::End::finished);
+    EXPECT_EQ(found.matches.size(), text.size() / line.size());
+    EXPECT_EQ(found.matches.first().range(1), (plimsworth::TextRange { line.indexOf(QLatin1Char('@')) - 8, 8 }));
+
+    const auto runaway = plimsworth::RegularExpression::compile(QStringLiteral("(a+)+$"));
+    const QString shortText = QString(40, QLatin1Char('a')) + QLatin1Char('b');
+    EXPECT_EQ(runaway->matches(shortText, ToolRegexManager::limits(shortText.size(), nullptr)).end,
+        plimsworth::SearchResult::End::stepLimit);
+}
+
+TEST(ToolRegex, PastTheMatchLimitTheFirstMatchesAreKeptAndTheMessageSaysSo)
+{
+    ToolRegexManager manager;
+    evaluated(manager, QStringLiteral("a"), QString(ToolRegexManager::maximumMatches + 10, QLatin1Char('a')));
+    EXPECT_EQ(manager.stoppedBy(), ToolRegexManager::End::matchLimit);
+    EXPECT_EQ(manager.matches().size(), ToolRegexManager::maximumMatches);
+    EXPECT_EQ(manager.matches().last().groups.first().range,
+        (plimsworth::TextRange { ToolRegexManager::maximumMatches - 1, 1 }));
+    EXPECT_EQ(manager.text().ranges.size(), ToolRegexManager::maximumMatches);
+    EXPECT_EQ(manager.stopMessage(),
+        QStringLiteral("Matching stopped at the first 1,000,000 matches; only those are listed and highlighted."));
 }
 
 TEST(ToolRegex, OptionTitlesAndHelp)
@@ -284,11 +363,11 @@ TEST(ToolRegex, OptionTitlesAndHelp)
     EXPECT_EQ(ToolRegexManager::title(RegularExpression::Option(128)), QString());
 }
 
-TEST(ToolRegex, ALongTextIsMatchedOffTheMainThreadAndStaleResultsAreDropped)
+TEST(ToolRegex, ALongTextsResultsComeBackOnTheMainQueueAndStaleOnesAreDropped)
 {
     ToolRegexManager manager;
-    // "ab" repeated past the size from which a run leaves the main thread.
-    const QString text = QStringLiteral("ab").repeated(ToolRegexManager::backgroundThreshold);
+    const qsizetype count = 64 * 1024;
+    const QString text = QStringLiteral("ab").repeated(count);
     manager.setCharacters(text);
     manager.setPattern(QStringLiteral("(a)b"));
     QFuture<void> first = manager.evaluate();
@@ -298,35 +377,37 @@ TEST(ToolRegex, ALongTextIsMatchedOffTheMainThreadAndStaleResultsAreDropped)
     // the run for the new characters stores its own.
     manager.setCharacters(QStringLiteral("x") + text);
     QFuture<void> second = manager.evaluate();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return first.isFinished() && second.isFinished(); }));
-    ASSERT_EQ(manager.matches().size(), ToolRegexManager::backgroundThreshold);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return first.isFinished() && second.isFinished(); }, runBound));
+    ASSERT_EQ(manager.matches().size(), count);
     EXPECT_EQ(manager.matches().first().groups.at(0).range, (plimsworth::TextRange { 1, 2 }));
     EXPECT_EQ(manager.matches().first().groups.at(1).range, (plimsworth::TextRange { 1, 1 }));
     EXPECT_EQ(manager.text().string, QStringLiteral("x") + text);
-    EXPECT_EQ(manager.text().ranges.size(), 2 * ToolRegexManager::backgroundThreshold);
+    EXPECT_EQ(manager.text().ranges.size(), 2 * count);
     // Highlights made off the main thread carry the text colour readable on them, too.
     const QTextCharFormat& whole = manager.text().ranges.first().format;
     EXPECT_EQ(whole.foreground().color(), ToolRegexMatch::textColor(ToolRegexMatch::color(0)));
-    EXPECT_FALSE(manager.timedOut());
+    EXPECT_EQ(manager.stoppedBy(), ToolRegexManager::End::finished);
 }
 
-TEST(ToolRegex, TheTimeLimitCoversTheWholeRun)
+TEST(ToolRegex, ACancellationStopsEvenTheBuildingOfTheResults)
 {
-    // A deadline already passed stops even a run with nothing slow about it; one far off lets it
-    // finish with every match and highlight.
+    // A flag already set stops even a run with nothing slow about it; without it the run
+    // finishes with every match and highlight.
     const QString text = QStringLiteral("ab ").repeated(5000);
-    const auto now = std::chrono::steady_clock::now();
+    std::atomic<bool> cancelled { true };
     const ToolRegexEvaluation stopped
-        = ToolRegexEvaluation::run(QStringLiteral("(a)b"), 0, text, now - std::chrono::milliseconds(1));
+        = ToolRegexEvaluation::run(QStringLiteral("(a)b"), 0, text, ToolRegexManager::limits(text.size(), &cancelled));
     EXPECT_TRUE(stopped.compiled);
-    EXPECT_TRUE(stopped.timedOut);
+    EXPECT_EQ(stopped.end, ToolRegexEvaluation::End::cancelled);
     EXPECT_TRUE(stopped.matches.isEmpty());
     EXPECT_TRUE(stopped.highlights.isEmpty());
+    cancelled = false;
     const ToolRegexEvaluation finished
-        = ToolRegexEvaluation::run(QStringLiteral("(a)b"), 0, text, now + std::chrono::seconds(60));
-    EXPECT_FALSE(finished.timedOut);
+        = ToolRegexEvaluation::run(QStringLiteral("(a)b"), 0, text, ToolRegexManager::limits(text.size(), &cancelled));
+    EXPECT_EQ(finished.end, ToolRegexEvaluation::End::finished);
     EXPECT_EQ(finished.matches.size(), 5000);
     EXPECT_EQ(finished.highlights.size(), 10000);
     // A pattern that does not compile is no run at all.
-    EXPECT_FALSE(ToolRegexEvaluation::run(QStringLiteral("(a"), 0, text, now + std::chrono::seconds(60)).compiled);
+    EXPECT_FALSE(ToolRegexEvaluation::run(QStringLiteral("(a"), 0, text, ToolRegexManager::limits(text.size(), nullptr))
+                     .compiled);
 }

@@ -484,6 +484,32 @@ TEST(QuickInsertPanelTest, LowerLeftCornerAtThePointerInsideTheScreen)
             << c.pointer.x() << "," << c.pointer.y();
 }
 
+TEST_F(PanelFixture, APreparedPanelStaysHiddenUntilTheShortcutShowsItWithFreshResults)
+{
+    snippet(QStringLiteral("Older"), QStringLiteral("a"), 20);
+    QuickInsertPanel::prepare(service);
+    QuickInsertPanel* panel = QuickInsertPanel::of(service);
+    ASSERT_NE(panel, nullptr);
+    testsupport::drainMainQueue();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(service.isPanelShown());
+    QuickInsertPanel::prepare(service);
+    EXPECT_EQ(QuickInsertPanel::of(service), panel) << "one panel per service";
+
+    // Added after the panel was made: the first showing lists it all the same.
+    snippet(QStringLiteral("Newer"), QStringLiteral("b"), 10);
+    QuickInsertPanel::toggle(service);
+    EXPECT_EQ(QuickInsertPanel::of(service), panel);
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return panel->isVisible() && panel->view()->resultList()->count() == 2; }));
+    EXPECT_TRUE(service.isPanelShown());
+    EXPECT_EQ(service.snippets().front()->title(), QStringLiteral("Newer"));
+
+    QuickInsertPanel::toggle(service);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(service.isPanelShown());
+}
+
 TEST_F(PanelFixture, QuickNoteAddsASnippetInThePreferredLanguageAndClears)
 {
     Preference preference = Store::shared().preference();

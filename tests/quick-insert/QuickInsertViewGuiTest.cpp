@@ -27,6 +27,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
@@ -421,6 +422,38 @@ TEST_F(PanelFixture, TitlesShowAsTheyAre)
         titled |= label->text() == QStringLiteral("<b>x</b>");
     EXPECT_TRUE(titled);
     EXPECT_EQ(testsupport::widgetsReadingMarkup(view), QStringList());
+}
+
+// The rows are built as they come into view; every title is there once it is scrolled to, by
+// moving the current row or by the scroll bar.
+TEST_F(PanelFixture, RowsComeAsTheyScrollIntoView)
+{
+    for (int i = 0; i < 50; ++i)
+        snippet(QStringLiteral("Snippet %1").arg(i), QStringLiteral("text"), i + 1);
+    QuickInsertView view(service);
+    view.resize(400, 500);
+    view.show();
+    QListWidget* list = view.resultList();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return list->count() == 50; }));
+    const auto titleOf = [&](int row) {
+        QWidget* widget = list->itemWidget(list->item(row));
+        return widget == nullptr ? QString() : visible<QLabel>(*widget).last()->text();
+    };
+    EXPECT_EQ(titleOf(0), QStringLiteral("Snippet 0"));
+    EXPECT_EQ(titleOf(49), QString()) << "not built before it is scrolled to";
+
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 2);
+    const int middle = list->indexAt(list->viewport()->rect().center()).row();
+    ASSERT_GT(middle, 0);
+    EXPECT_EQ(titleOf(middle), QStringLiteral("Snippet %1").arg(middle));
+
+    // As the arrow keys move on: the list scrolls to the current row.
+    list->setCurrentRow(49);
+    EXPECT_EQ(titleOf(49), QStringLiteral("Snippet 49"));
+    for (int row = 0; row < 50; ++row) {
+        if (list->visualItemRect(list->item(row)).intersects(list->viewport()->rect()))
+            EXPECT_EQ(titleOf(row), QStringLiteral("Snippet %1").arg(row)) << row;
+    }
 }
 
 // The sheet's title keeps the title colour of the appearance in force, also after a switch while

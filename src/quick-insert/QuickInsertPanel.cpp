@@ -77,11 +77,9 @@ void QuickInsertPanel::prepare(QuickInsertService& service)
     if (of(service) != nullptr)
         return;
     QuickInsertPanel* panel = made(service);
-    // The style, fonts and layout of every child, then the window itself; the first paint of the
-    // same widgets off screen leaves little for the shown one to do.
+    // The style and fonts of every child, then the window itself.
     panel->ensurePolished();
     panel->create();
-    panel->grab();
 }
 
 void QuickInsertPanel::toggle(QuickInsertService& service)

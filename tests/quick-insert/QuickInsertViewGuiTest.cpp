@@ -537,6 +537,11 @@ TEST_F(PanelFixture, APreparedPanelStaysHiddenUntilTheShortcutShowsItWithFreshRe
         testsupport::waitUntil([&] { return panel->isVisible() && panel->view()->resultList()->count() == 2; }));
     EXPECT_TRUE(service.isPanelShown());
     EXPECT_EQ(service.snippets().front()->title(), QStringLiteral("Newer"));
+    // Laid out for its shown size: the content lies inside the panel.
+    QListWidget* list = panel->view()->resultList();
+    const QRect listArea(list->mapTo(panel, QPoint(0, 0)), list->size());
+    EXPECT_TRUE(panel->rect().contains(listArea)) << listArea.x() << "," << listArea.width();
+    EXPECT_GT(listArea.width(), panel->width() / 2);
 
     QuickInsertPanel::toggle(service);
     EXPECT_FALSE(panel->isVisible());

@@ -3,8 +3,12 @@
 // the panel is on screen with the newest snippets listed (each run a new process, as after a
 // start, whose main window is already up as in the running application, so the figure is the
 // panel's own and not the process's first window); showing the panel again once it exists; and
-// the title search itself. Figures are medians. On the real X server:
+// the title search itself. The first panel is timed twice: pressed once the application has
+// prepared the panel, as it does after the main window's first paint, and pressed before that
+// (right after a start), when the shortcut builds the whole panel. Figures are medians. On the
+// real X server:
 //   xvfb-run -a -s "-screen 0 1600x1000x24" env QT_QPA_PLATFORM=xcb ./bench_quick_insert_QuickInsertBench
+#include "app/FirstScreen.h"
 #include "app/MainView.h"
 #include "editing/Placeholder.h"
 #include "preferences/Store.h"
@@ -66,11 +70,10 @@ bool panelShown(const QuickInsertService& service)
     return list != nullptr && list->count() == service.snippets().size() && !service.snippets().isEmpty();
 }
 
-// The panel's first toggle in this process, until it is shown: creating the panel, its first
-// search and its first paint.
-double firstPanelMs()
+// The panel's first toggle in this process, until it is shown: what is left of creating the
+// panel, its first search and its first paint.
+double firstPanelMs(QuickInsertService& service)
 {
-    QuickInsertService service;
     double shownAfter = -1;
     const double ms = benchsupport::milliseconds([&] {
         QuickInsertPanel::toggle(service);
@@ -82,25 +85,39 @@ double firstPanelMs()
     return shownAfter < 0 ? -1 : ms;
 }
 
+// When the shortcut comes: after the application has prepared the panel, as it does once the
+// main window has been painted, or before that, right after a start.
+enum class FirstPress { afterFirstScreen, beforePreparing };
+
 // Runs in the fresh process that BM_FirstPanel starts: prints the one figure.
 void BM_FirstPanelInThisProcess(benchmark::State& state)
 {
+    const auto press = qEnvironmentVariable(firstPanelChild) == QLatin1String("beforePreparing")
+        ? FirstPress::beforePreparing
+        : FirstPress::afterFirstScreen;
+    // As in the application, the service is there before the library is read, so its title index
+    // is filed as the library loads.
+    QuickInsertService service;
     ensureLibrary();
     // The application's main window is up and has settled before the shortcut comes.
     MainView window(Store::shared());
+    FirstScreen firstScreen(&window);
+    if (press == FirstPress::afterFirstScreen) {
+        firstScreen.whenShown([&] { QuickInsertPanel::prepare(service); });
+    }
     window.resize(1300, 800);
     window.show();
     processEventsUntil([&] { return window.windowHandle() != nullptr && window.windowHandle()->isExposed(); });
     processEventsUntil([] { return false; }, 500);
     for (auto _ : state) {
-        const double ms = firstPanelMs();
+        const double ms = firstPanelMs(service);
         std::printf("%s%f\n", firstPanelLine, ms);
         std::fflush(stdout);
         state.SetIterationTime(std::max(ms, 0.0) / 1000.0);
     }
 }
 
-void BM_FirstPanel(benchmark::State& state)
+void BM_FirstPanel(benchmark::State& state, FirstPress press)
 {
     benchlibrary::installStore({}); // generates the library file once, outside the measured processes
     for (auto _ : state) {
@@ -108,7 +125,9 @@ void BM_FirstPanel(benchmark::State& state)
         for (int i = 0; i < 7; ++i) {
             QProcess child;
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert(QString::fromLatin1(firstPanelChild), QStringLiteral("1"));
+            environment.insert(QString::fromLatin1(firstPanelChild),
+                press == FirstPress::beforePreparing ? QStringLiteral("beforePreparing")
+                                                     : QStringLiteral("afterFirstScreen"));
             child.setProcessEnvironment(environment);
             child.start(QCoreApplication::applicationFilePath(),
                 { QStringLiteral("--benchmark_filter=^BM_FirstPanelInThisProcess") });
@@ -274,10 +293,13 @@ const bool registered = [] {
             ->Unit(benchmark::kMillisecond);
         return true;
     }
-    benchmark::RegisterBenchmark("BM_FirstPanel", BM_FirstPanel)
-        ->Iterations(1)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+    for (const auto& [name, press] : { std::pair { "afterFirstScreen", FirstPress::afterFirstScreen },
+             std::pair { "beforePreparing", FirstPress::beforePreparing } }) {
+        benchmark::RegisterBenchmark((std::string("BM_FirstPanel/") + name).c_str(), BM_FirstPanel, press)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
     benchmark::RegisterBenchmark("BM_ShowCreatedPanel", BM_ShowCreatedPanel)
         ->Iterations(1)
         ->UseManualTime()

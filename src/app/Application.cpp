@@ -198,6 +198,8 @@ int runApplication(int argc, char** argv, const LaunchHooks& hooks)
     // What can wait (the script engine's warm-up) waits until the window has been painted.
     auto* firstScreen = new FirstScreen(&window);
     delegate.afterFirstScreen = [firstScreen](std::function<void()> work) { firstScreen->whenShown(std::move(work)); };
+    // The quick-insert panel is built then too, hidden, so that the first shortcut only shows it.
+    firstScreen->whenShown([] { QuickInsertPanel::prepare(QuickInsertService::shared()); });
 
     // Once the event loop runs: the start-up steps, then the window comes up.
     plimsworth::runOnMainQueue([&] {

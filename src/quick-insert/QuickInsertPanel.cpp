@@ -62,13 +62,29 @@ void QuickInsertPanel::installShortcut()
     GlobalShortcuts::shared().onKeyUp(GlobalShortcuts::quickInsert, [] { toggle(QuickInsertService::shared()); });
 }
 
-void QuickInsertPanel::toggle(QuickInsertService& service)
+QuickInsertPanel* QuickInsertPanel::made(QuickInsertService& service)
 {
     QPointer<QuickInsertPanel>& panel = panels()[&service];
     if (!panel) {
         panel = new QuickInsertPanel(service); // never closed; deleted with its service
         connect(&service, &QObject::destroyed, [key = &service] { delete panels().take(key); });
     }
+    return panel;
+}
+
+void QuickInsertPanel::prepare(QuickInsertService& service)
+{
+    if (of(service) != nullptr)
+        return;
+    QuickInsertPanel* panel = made(service);
+    // The style and fonts of every child, then the window itself.
+    panel->ensurePolished();
+    panel->create();
+}
+
+void QuickInsertPanel::toggle(QuickInsertService& service)
+{
+    QuickInsertPanel* panel = made(service);
     if (panel->isVisible())
         panel->hide();
     else

@@ -25,7 +25,11 @@ public:
     // panel or shows a hidden one with its lower-left corner at the pointer, focused on search
     // (or on the detail sheet left open).
     static void toggle(QuickInsertService& service);
-    // The panel toggle() made for `service`; none before its first toggle.
+    // Makes the service's panel ahead of its first toggle, hidden: its widgets laid out and
+    // styled and its window made, so that the first shortcut only has to show it. Does nothing
+    // once the panel exists.
+    static void prepare(QuickInsertService& service);
+    // The panel toggle() or prepare() made for `service`; none before either.
     static QuickInsertPanel* of(const QuickInsertService& service);
     // The command-line argument that toggles the running instance's panel, for desktops where
     // the shortcut cannot be grabbed: bind `brindlet --toggle-quick-insert` there.
@@ -46,6 +50,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    static QuickInsertPanel* made(QuickInsertService& service);
+
     QPointer<QuickInsertService> m_service;
     QuickInsertView* m_view;
     QPoint m_dragOffset;

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace brindlet {
@@ -77,6 +78,7 @@ QuickInsertView::QuickInsertView(QuickInsertService& service, QWidget* parent)
     // Typing on the list goes on with the search, so going back to the list and typing a new
     // search needs no trip to the field first.
     m_list->installEventFilter(this);
+    m_list->viewport()->installEventFilter(this);
     connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { open(m_list->row(item)); });
     connect(m_list, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { open(m_list->row(item)); });
     connect(&m_service, &QuickInsertService::searchTextChanged, this, [this] {
@@ -85,6 +87,7 @@ QuickInsertView::QuickInsertView(QuickInsertService& service, QWidget* parent)
         m_searchDebouncer.schedule([this] { m_service.search(); });
     });
     connect(&m_service, &QuickInsertService::snippetsChanged, this, &QuickInsertView::showSnippets);
+    connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, &QuickInsertView::buildRowsInView);
     connect(&m_service, &QuickInsertService::selectedChanged, this, &QuickInsertView::showSelected);
 
     m_sheet->setObjectName(QStringLiteral("quickInsertSheet"));
@@ -112,6 +115,8 @@ void QuickInsertView::resizeEvent(QResizeEvent* event)
 
 bool QuickInsertView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_list->viewport() && event->type() == QEvent::Resize)
+        buildRowsInView();
     if (watched != m_list || event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
@@ -147,14 +152,26 @@ void QuickInsertView::showSnippets()
 {
     m_shown = m_service.snippets();
     m_list->clear();
-    for (const auto& snippet : m_shown) {
+    for (qsizetype i = 0; i < m_shown.size(); ++i) {
         auto* item = new QListWidgetItem(m_list);
         item->setSizeHint(QSize(0, 30));
-        m_list->setItemWidget(item, new SnippetRow(snippet));
     }
+    buildRowsInView();
     m_empty->setGeometry(m_list->rect());
     m_empty->setVisible(m_shown.isEmpty());
     m_empty->raise();
+}
+
+void QuickInsertView::buildRowsInView()
+{
+    // The rows are built as they come into view: a first showing lays out one screenful, not 50.
+    const int height = std::max(m_list->viewport()->height(), 30);
+    const QRect wanted(0, 0, std::max(m_list->viewport()->width(), 1), 2 * height);
+    for (int row = 0; row < m_list->count() && row < m_shown.size(); ++row) {
+        QListWidgetItem* item = m_list->item(row);
+        if (m_list->itemWidget(item) == nullptr && m_list->visualItemRect(item).intersects(wanted))
+            m_list->setItemWidget(item, new SnippetRow(m_shown[row]));
+    }
 }
 
 void QuickInsertView::showSelected()

@@ -51,6 +51,8 @@ protected:
 
 private:
     void showSnippets();
+    // Builds the rows that lie in the list's view (and a screenful below it) and have none yet.
+    void buildRowsInView();
     void showSelected();
     void placeSheet();
     // Runs the search now when one waits for the typing to pause.

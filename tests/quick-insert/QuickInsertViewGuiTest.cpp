@@ -29,6 +29,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -463,6 +464,38 @@ TEST_F(PanelFixture, TitlesShowAsTheyAre)
     EXPECT_EQ(testsupport::widgetsReadingMarkup(view), QStringList());
 }
 
+// The rows are built as they come into view; every title is there once it is scrolled to, by
+// moving the current row or by the scroll bar.
+TEST_F(PanelFixture, RowsComeAsTheyScrollIntoView)
+{
+    for (int i = 0; i < 50; ++i)
+        snippet(QStringLiteral("Snippet %1").arg(i), QStringLiteral("text"), i + 1);
+    QuickInsertView view(service);
+    view.resize(400, 500);
+    view.show();
+    QListWidget* list = view.resultList();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return list->count() == 50; }));
+    const auto titleOf = [&](int row) {
+        QWidget* widget = list->itemWidget(list->item(row));
+        return widget == nullptr ? QString() : visible<QLabel>(*widget).last()->text();
+    };
+    EXPECT_EQ(titleOf(0), QStringLiteral("Snippet 0"));
+    EXPECT_EQ(titleOf(49), QString()) << "not built before it is scrolled to";
+
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 2);
+    const int middle = list->indexAt(list->viewport()->rect().center()).row();
+    ASSERT_GT(middle, 0);
+    EXPECT_EQ(titleOf(middle), QStringLiteral("Snippet %1").arg(middle));
+
+    // As the arrow keys move on: the list scrolls to the current row.
+    list->setCurrentRow(49);
+    EXPECT_EQ(titleOf(49), QStringLiteral("Snippet 49"));
+    for (int row = 0; row < 50; ++row) {
+        if (list->visualItemRect(list->item(row)).intersects(list->viewport()->rect()))
+            EXPECT_EQ(titleOf(row), QStringLiteral("Snippet %1").arg(row)) << row;
+    }
+}
+
 // The sheet's title keeps the title colour of the appearance in force, also after a switch while
 // the sheet shows (it had kept the colour of the appearance it was made in).
 TEST_F(PanelFixture, TheSheetTitleAndTabsFollowTheAppearanceWhileShown)
@@ -522,6 +555,37 @@ TEST(QuickInsertPanelTest, LowerLeftCornerAtThePointerInsideTheScreen)
     for (const Case& c : cases)
         EXPECT_EQ(QuickInsertPanel::placement(c.pointer, size, available), c.topLeft)
             << c.pointer.x() << "," << c.pointer.y();
+}
+
+TEST_F(PanelFixture, APreparedPanelStaysHiddenUntilTheShortcutShowsItWithFreshResults)
+{
+    snippet(QStringLiteral("Older"), QStringLiteral("a"), 20);
+    QuickInsertPanel::prepare(service);
+    QuickInsertPanel* panel = QuickInsertPanel::of(service);
+    ASSERT_NE(panel, nullptr);
+    testsupport::drainMainQueue();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(service.isPanelShown());
+    QuickInsertPanel::prepare(service);
+    EXPECT_EQ(QuickInsertPanel::of(service), panel) << "one panel per service";
+
+    // Added after the panel was made: the first showing lists it all the same.
+    snippet(QStringLiteral("Newer"), QStringLiteral("b"), 10);
+    QuickInsertPanel::toggle(service);
+    EXPECT_EQ(QuickInsertPanel::of(service), panel);
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return panel->isVisible() && panel->view()->resultList()->count() == 2; }));
+    EXPECT_TRUE(service.isPanelShown());
+    EXPECT_EQ(service.snippets().front()->title(), QStringLiteral("Newer"));
+    // Laid out for its shown size: the content lies inside the panel.
+    QListWidget* list = panel->view()->resultList();
+    const QRect listArea(list->mapTo(panel, QPoint(0, 0)), list->size());
+    EXPECT_TRUE(panel->rect().contains(listArea)) << listArea.x() << "," << listArea.width();
+    EXPECT_GT(listArea.width(), panel->width() / 2);
+
+    QuickInsertPanel::toggle(service);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(service.isPanelShown());
 }
 
 TEST_F(PanelFixture, QuickNoteAddsASnippetInThePreferredLanguageAndClears)

@@ -1,0 +1,32 @@
+#include "app/StartupWarmUp.h"
+
+#include <QFontDatabase>
+#include <QImageReader>
+
+#include <fontconfig/fontconfig.h>
+
+namespace brindlet {
+
+StartupWarmUp StartupWarmUp::fontConfiguration()
+{
+    StartupWarmUp warmUp;
+    warmUp.m_threads.emplace_back([] { FcInit(); });
+    return warmUp;
+}
+
+StartupWarmUp StartupWarmUp::windowParts()
+{
+    StartupWarmUp warmUp;
+    warmUp.m_threads.emplace_back([] { QFontDatabase::families(); });
+    warmUp.m_threads.emplace_back([] { QImageReader::supportedImageFormats(); });
+    return warmUp;
+}
+
+StartupWarmUp::~StartupWarmUp()
+{
+    for (std::thread& thread : m_threads) {
+        thread.join();
+    }
+}
+
+} // namespace brindlet

@@ -165,11 +165,20 @@ void QuickInsertView::showSnippets()
 void QuickInsertView::buildRowsInView()
 {
     // The rows are built as they come into view: a first showing lays out one screenful, not 50.
+    // Which rows those are is read before any is built, as each row put in has the list lay all
+    // its items out again before it can tell where the next one lies.
     const int height = std::max(m_list->viewport()->height(), 30);
     const QRect wanted(0, 0, std::max(m_list->viewport()->width(), 1), 2 * height);
+    QList<int> coming;
     for (int row = 0; row < m_list->count() && row < m_shown.size(); ++row) {
         QListWidgetItem* item = m_list->item(row);
         if (m_list->itemWidget(item) == nullptr && m_list->visualItemRect(item).intersects(wanted))
+            coming.append(row);
+    }
+    for (const int row : coming) {
+        // Showing a row can have the list resized, which builds rows in turn.
+        QListWidgetItem* item = m_list->item(row);
+        if (m_list->itemWidget(item) == nullptr)
             m_list->setItemWidget(item, new SnippetRow(m_shown[row]));
     }
 }

@@ -1,6 +1,8 @@
 #include "app/StartupWarmUp.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QImageReader>
 
 #include <fontconfig/fontconfig.h>
@@ -17,7 +19,11 @@ StartupWarmUp StartupWarmUp::fontConfiguration()
 StartupWarmUp StartupWarmUp::windowParts()
 {
     StartupWarmUp warmUp;
-    warmUp.m_threads.emplace_back([] { QFontDatabase::families(); });
+    warmUp.m_threads.emplace_back([] {
+        QFontDatabase::families();
+        // The fallback families of the interface's font are kept for every thread.
+        QFontMetrics(QGuiApplication::font()).height();
+    });
     warmUp.m_threads.emplace_back([] { QImageReader::supportedImageFormats(); });
     return warmUp;
 }

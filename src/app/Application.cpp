@@ -6,6 +6,7 @@
 #include "app/MainManager.h"
 #include "app/MainWindow.h"
 #include "app/MenuBarService.h"
+#include "app/StartupWarmUp.h"
 #include "app/TaskbarHints.h"
 #include "app/TrayStatusItem.h"
 #include "app/UnsavedWorkAlert.h"
@@ -122,8 +123,11 @@ int runApplication(int argc, char** argv, const LaunchHooks& hooks)
         }
     }
 
+    // The fonts and image readers the window needs are readied meanwhile, off the main thread.
+    const StartupWarmUp fontConfiguration = StartupWarmUp::fontConfiguration();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
+    const StartupWarmUp windowParts = StartupWarmUp::windowParts();
     QApplication::setApplicationName(QStringLiteral("Brindlet"));
     QApplication::setApplicationVersion(QStringLiteral(BRINDLET_VERSION));
     QGuiApplication::setDesktopFileName(plimsworth::AppPaths::bundleIdentifier());

@@ -1,6 +1,7 @@
 #include "quick-insert/QuickInsertView.h"
 
 #include "editors/web/Language.h"
+#include "foundation/Scheduler.h"
 #include "library/SnippetTitleColor.h"
 #include "quick-insert/QuickInsertService.h"
 #include "quick-insert/QuickInsertSnippetFragmentView.h"
@@ -13,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -117,6 +119,14 @@ bool QuickInsertView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_list->viewport() && event->type() == QEvent::Resize)
         buildRowsInView();
+    if (watched == m_list->viewport() && event->type() == QEvent::Paint && m_rowsBelowWaiting) {
+        m_rowsBelowWaiting = false;
+        QPointer<QuickInsertView> self(this);
+        plimsworth::runOnMainQueue([self] {
+            if (self != nullptr)
+                self->buildRows(2 * self->m_list->viewport()->height());
+        });
+    }
     if (watched != m_list || event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
@@ -165,11 +175,26 @@ void QuickInsertView::showSnippets()
 void QuickInsertView::buildRowsInView()
 {
     // The rows are built as they come into view: a first showing lays out one screenful, not 50.
-    const int height = std::max(m_list->viewport()->height(), 30);
-    const QRect wanted(0, 0, std::max(m_list->viewport()->width(), 1), 2 * height);
+    // The screenful below follows once the list has been painted, so scrolling finds it built.
+    buildRows(m_list->viewport()->height());
+    m_rowsBelowWaiting = true;
+}
+
+void QuickInsertView::buildRows(int height)
+{
+    // Which rows those are is read before any is built, as each row put in has the list lay all
+    // its items out again before it can tell where the next one lies.
+    const QRect wanted(0, 0, std::max(m_list->viewport()->width(), 1), std::max(height, 30));
+    QList<int> coming;
     for (int row = 0; row < m_list->count() && row < m_shown.size(); ++row) {
         QListWidgetItem* item = m_list->item(row);
         if (m_list->itemWidget(item) == nullptr && m_list->visualItemRect(item).intersects(wanted))
+            coming.append(row);
+    }
+    for (const int row : coming) {
+        // Showing a row can have the list resized, which builds rows in turn.
+        QListWidgetItem* item = m_list->item(row);
+        if (m_list->itemWidget(item) == nullptr)
             m_list->setItemWidget(item, new SnippetRow(m_shown[row]));
     }
 }

@@ -51,8 +51,11 @@ protected:
 
 private:
     void showSnippets();
-    // Builds the rows that lie in the list's view (and a screenful below it) and have none yet.
+    // Builds the rows that lie in the list's view and have none yet; those of the screenful below
+    // it follow once the list has been painted.
     void buildRowsInView();
+    // Builds the rows within `height` from the top of the list's view that have none yet.
+    void buildRows(int height);
     void showSelected();
     void placeSheet();
     // Runs the search now when one waits for the typing to pause.
@@ -68,6 +71,7 @@ private:
     QList<plimsworth::ObjectRef<Snippet>> m_shown;
     plimsworth::Debouncer m_searchDebouncer { 0.5 };
     bool m_appeared = false;
+    bool m_rowsBelowWaiting = false;
 };
 
 } // namespace brindlet

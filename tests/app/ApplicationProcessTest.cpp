@@ -184,15 +184,16 @@ TEST(ApplicationProcess, WithoutATrayClosingTheMainWindowQuits)
     EXPECT_EQ(process.readAllStandardOutput().count("willTerminate"), 1);
 }
 
-TEST(ApplicationProcess, TheCommandLoadsNoGuiOrWebLibraries)
+TEST(ApplicationProcess, TheCommandLoadsNoLibraryItWouldDrop)
 {
-    // The command a key binding runs must not pay for loading the interface to hand over.
+    // The command a key binding runs must not pay for loading the interface to hand over, and a
+    // start, which goes on to the application, must not load libraries twice.
     QProcess readelf;
     readelf.start(QStringLiteral("readelf"), { QStringLiteral("-d"), QStringLiteral(BRINDLET_BINARY) });
     ASSERT_TRUE(readelf.waitForFinished(10000));
     const QByteArray needed = readelf.readAllStandardOutput();
-    EXPECT_TRUE(needed.contains("libQt6Core.so"));
-    for (const char* library : { "libQt6Gui", "libQt6Widgets", "libQt6WebEngine", "libjavascriptcore" }) {
+    EXPECT_TRUE(needed.contains("libc.so"));
+    for (const char* library : { "libQt6", "libjavascriptcore", "libicu", "libssl", "libcrypto" }) {
         EXPECT_FALSE(needed.contains(library)) << library;
     }
 }

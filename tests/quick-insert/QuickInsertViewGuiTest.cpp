@@ -481,6 +481,12 @@ TEST_F(PanelFixture, RowsComeAsTheyScrollIntoView)
     };
     EXPECT_EQ(titleOf(0), QStringLiteral("Snippet 0"));
     EXPECT_EQ(titleOf(49), QString()) << "not built before it is scrolled to";
+    // The screenful below the view follows once the list has been painted.
+    int below = 0;
+    while (list->visualItemRect(list->item(below)).top() < list->viewport()->height())
+        ++below;
+    ASSERT_LT(below, 40);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return titleOf(below) == QStringLiteral("Snippet %1").arg(below); }));
 
     list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 2);
     const int middle = list->indexAt(list->viewport()->rect().center()).row();

@@ -1,6 +1,7 @@
 #include "tools/diff/ToolDiffView.h"
 
 #include "foundation/Metrics.h"
+#include "foundation/Scheduler.h"
 #include "settings/SectionView.h"
 #include "tools/diff/MonacoDiffView.h"
 #include "tools/framework/AttributedTextView.h"
@@ -122,9 +123,15 @@ QWidget* ToolDiffView::diffContent()
     const QString title2 = QStringLiteral("Text 2");
     m_diff1 = pane(title1, [model] { return model->attr1(); });
     m_diff2 = pane(title2, [model] { return model->attr2(); });
+    // Each pane takes its text on a turn of the main queue of its own: preparing a text of
+    // megabytes takes a while, and the two together would hold the window twice as long.
     connect(model, &ToolDiffManager::comparedChanged, this, [this] {
         m_diff1->reload();
-        m_diff2->reload();
+        plimsworth::runOnMainQueue([second = QPointer<AttributedTextView>(m_diff2)] {
+            if (second) {
+                second->reload();
+            }
+        });
     });
     // The headers keep the texts as they are now, which the panes show only after the next
     // comparison.

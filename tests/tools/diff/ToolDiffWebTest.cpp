@@ -269,3 +269,25 @@ TEST(ToolDiffGuiTest, AnEditDuringAComparisonLeavesTheNewestResult)
     EXPECT_EQ(marked(manager.attr2()), QStringLiteral("row 7: the quick brown fox\nrow 19000: the quick brown fox\n"));
     EXPECT_EQ(page.diffView2()->shownText().ranges.isEmpty(), false);
 }
+
+// A long text pasted over another: the one shown goes out of the pane over several turns, and
+// the pane ends with exactly the new text, taking typing again.
+TEST(ToolDiffGuiTest, ALongTextPastedOverAnotherIsShownExactly)
+{
+    ToolDiffManager manager;
+    ToolDiffView page(manager);
+    page.show();
+    pasteThroughHeader(page, page.editor1(), sample(40'000, 3000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !page.editor1()->isFilling(); }, 30000));
+    const QString next = QStringLiteral("first\r\n") + sample(20'000, 0);
+    pasteThroughHeader(page, page.editor1(), next);
+    EXPECT_TRUE(page.editor1()->isReadOnly()) << "no typing into a pane on its way out";
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !page.editor1()->isFilling(); }, 30000));
+    EXPECT_EQ(page.editor1()->toPlainText(), QString(next).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    EXPECT_EQ(manager.text1(), next);
+    page.editor1()->setFocus();
+    page.editor1()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(page.editor1(), QStringLiteral("!"));
+    EXPECT_EQ(
+        manager.text1(), QString(next).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) + QStringLiteral("!"));
+}

@@ -123,16 +123,7 @@ QWidget* ToolDiffView::diffContent()
     const QString title2 = QStringLiteral("Text 2");
     m_diff1 = pane(title1, [model] { return model->attr1(); });
     m_diff2 = pane(title2, [model] { return model->attr2(); });
-    // Each pane takes its text on a turn of the main queue of its own: preparing a text of
-    // megabytes takes a while, and the two together would hold the window twice as long.
-    connect(model, &ToolDiffManager::comparedChanged, this, [this] {
-        m_diff1->reload();
-        plimsworth::runOnMainQueue([second = QPointer<AttributedTextView>(m_diff2)] {
-            if (second) {
-                second->reload();
-            }
-        });
-    });
+    connect(model, &ToolDiffManager::comparedChanged, this, &ToolDiffView::showComparison);
     // The headers keep the texts as they are now, which the panes show only after the next
     // comparison.
     return twoPanes(new SectionView(
@@ -181,6 +172,30 @@ QWidget* ToolDiffView::optionsForm()
     m_rows->addRow(QStringLiteral("Style"), m_style);
 
     return ToolIOPage::optionForm(QString(), box);
+}
+
+void ToolDiffView::showComparison()
+{
+    m_diff1->reload();
+    secondPaneAfterFirst(++m_comparisonShown);
+}
+
+void ToolDiffView::secondPaneAfterFirst(quint64 comparison)
+{
+    // Preparing and filling a text of megabytes takes many turns of the main queue: the two panes
+    // one after the other put one pane's work on each turn, not both.
+    QPointer<ToolDiffView> self(this);
+    plimsworth::runOnMainQueue([self, comparison] {
+        if (!self || comparison != self->m_comparisonShown) {
+            return; // a newer comparison took over
+        }
+        // (The first pane's reload was asked for first, so it has begun by now.)
+        if (self->m_diff1->isComplete()) {
+            self->m_diff2->reload();
+        } else {
+            self->secondPaneAfterFirst(comparison);
+        }
+    });
 }
 
 bool ToolDiffView::isCompareShown() const

@@ -53,6 +53,23 @@ qsizetype characterBoundaryAtOrBefore(QStringView line, qsizetype position)
     return previous > 0 ? from + previous : position;
 }
 
+// Puts `added` in place of [from, to) of `text`: in place when no one else holds the text, else
+// into a new string of just the size needed. (A shared string would grow while it is copied, into
+// fresh memory of twice its size: for a text of megabytes, most of the time of a key typed.)
+void replaceRange(QString& text, qsizetype from, qsizetype to, QStringView added)
+{
+    if (text.isDetached()) {
+        text.replace(from, to - from, added.data(), added.size());
+        return;
+    }
+    QString edited(text.size() - (to - from) + added.size(), Qt::Uninitialized);
+    QChar* out = edited.data();
+    out = std::copy(text.cbegin(), text.cbegin() + from, out);
+    out = std::copy(added.begin(), added.end(), out);
+    std::copy(text.cbegin() + to, text.cend(), out);
+    text = std::move(edited);
+}
+
 } // namespace
 
 std::vector<qsizetype> LongLineFolding::partEnds(QStringView line)
@@ -168,9 +185,19 @@ void LongLineFolding::edit(
 
     const qsizetype from = textPosition(position);
     const qsizetype to = textPosition(position + removed);
-    m_shown.replace(position, removed, added);
+    if (m_breaks.empty() && addedBreaks.empty()) {
+        // No parts: the shown text is the text, edited once, in place unless someone else holds
+        // it (a text of megabytes is not copied for each of its forms).
+        m_shown = QString();
+        m_text = QString();
+        replaceRange(m_plain, from, to, added);
+        m_shown = m_plain;
+        m_text = m_plain;
+        return;
+    }
+    replaceRange(m_shown, position, position + removed, added);
     if (addedBreaks.empty()) {
-        m_plain.replace(from, to - from, added);
+        replaceRange(m_plain, from, to, added);
     } else {
         QString addedText;
         addedText.reserve(added.size());
@@ -180,7 +207,7 @@ void LongLineFolding::edit(
             copied = offset + 1;
         }
         addedText += QStringView(added).sliced(copied);
-        m_plain.replace(from, to - from, addedText);
+        replaceRange(m_plain, from, to, addedText);
     }
 
     const auto first = std::lower_bound(m_breaks.begin(), m_breaks.end(), position);

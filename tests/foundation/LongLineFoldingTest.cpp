@@ -141,4 +141,26 @@ TEST(LongLineFolding, OtherLineBreaksStayUntilTheTextIsEdited)
     EXPECT_EQ(folding.text(), QStringLiteral("a\nb\ncd"));
 }
 
+// An edit never reaches a copy of the text someone else holds (the pane hands its text to the
+// tool), whether the text is in parts or not, and edits made one after another all land.
+TEST(LongLineFolding, EditsLeaveCopiesHeldElsewhereAlone)
+{
+    for (const QString& text : { QStringLiteral("short line\nand another\n"), QString(3 * part, u'x') }) {
+        LongLineFolding folding(text);
+        QString expected = text;
+        for (const qsizetype at : { qsizetype(3), qsizetype(5), text.size() - 2 }) {
+            const QString held = folding.text();
+            const QString shown = folding.shown();
+            const qsizetype shownAt = folding.shownPosition(at);
+            folding.edit(shownAt, 1, QStringLiteral("YZ"));
+            expected.replace(at, 1, QStringLiteral("YZ"));
+            EXPECT_EQ(folding.text(), expected);
+            EXPECT_EQ(folding.textBetween(0, folding.shown().size()), expected);
+            EXPECT_NE(held, folding.text()) << "the copy held before the edit keeps the text as it was";
+            EXPECT_EQ(held.size() + 1, folding.text().size());
+            EXPECT_EQ(shown.size() + 1, folding.shown().size());
+        }
+    }
+}
+
 } // namespace

@@ -6,10 +6,14 @@
 // the first comparison, and filling the two panes on the main thread, each step apart. The last
 // ones are the main-thread part of showing a result. Medians of several runs.
 #include "foundation/Resources.h"
+#include "settings/SectionView.h"
 #include "tools/diff/DiffService.h"
+#include "tools/diff/MonacoDiffView.h"
 #include "tools/diff/ToolDiffManager.h"
 #include "tools/diff/ToolDiffView.h"
 #include "tools/framework/AttributedTextView.h"
+#include "tools/framework/LargeTextEdit.h"
+#include "tools/framework/SegmentedPicker.h"
 #include "tools/text/JsBundleService.h"
 
 #include "support/BenchTiming.h"
@@ -17,8 +21,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -28,6 +37,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -208,67 +218,185 @@ void BM_ShowColouredWords1MBInAPane(benchmark::State& state)
 }
 BENCHMARK(BM_ShowColouredWords1MBInAPane)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The shown tool page with two 10 MB texts (1 % of the lines changed): from choosing "Diff" until
-// both coloured panes hold their whole texts and runs, with the longest the main thread went
-// without answering meanwhile (a 1 ms timer's worst lateness). The manager as the program has it,
-// its worker comparing in the default style.
+// The shown tool page with two 10 MB texts (1 % of the lines changed), as the user meets it, step
+// by step: both texts pasted into the Edit panes through their headers' Paste buttons, "Diff"
+// chosen (until both coloured panes hold their whole texts and runs), one key typed in the middle
+// of a 10 MB pane (until the manager has it), and "Visual" chosen (until the page has loaded, and
+// a second more while the editor lays the texts out). For each step, the longest the main thread
+// went without answering (a 1 ms timer's worst lateness); beside them, the idle loop watched as
+// long (the stalls the machine itself causes). Medians of three rounds.
+class DiffPageRounds {
+public:
+    DiffPageRounds(const QString& before, const QString& after)
+        : m_before(before)
+        , m_after(after)
+        , m_page(m_manager)
+    {
+        m_page.resize(1300, 800);
+        m_page.show();
+        benchsupport::processEventsUntil([this] { return m_page.isVisible(); });
+    }
+
+    // Each step's longest stall; false when a step never reached its end. Every round's texts
+    // differ from the last round's, as when the user comes back with other texts.
+    bool round()
+    {
+        startEmpty();
+        const QString mark = QStringLiteral("round %1\n").arg(++m_round);
+        m_first = mark + m_before;
+        m_second = mark + m_after;
+        return measure(
+                   "texts_in", [this] { pasteBoth(); }, [this] { return textsAreIn(m_first, m_second); })
+            && measure(
+                "diff", [this] { choose(ToolDiffManager::Mode::diff); }, [this] { return diffIsShown(); })
+            && typeOneKey()
+            && measure(
+                "visual", [this] { choose(ToolDiffManager::Mode::visual); }, [this] { return visualIsLoaded(); }, 1000);
+    }
+
+    void report(benchmark::State& state) const
+    {
+        for (const auto& [name, values] : m_stalls) {
+            state.counters[name + "_longest_stall_ms"] = median(values);
+        }
+        for (const auto& [name, values] : m_durations) {
+            state.counters[name + "_ms"] = median(values);
+        }
+    }
+
+private:
+    void startEmpty()
+    {
+        choose(ToolDiffManager::Mode::edit);
+        m_manager.setText1(QString());
+        m_manager.setText2(QString());
+        benchsupport::processEventsUntil([this] { return textsAreIn(QString(), QString()); }, 120000);
+        benchsupport::processEventsUntil([] { return false; }, 200);
+    }
+
+    // Runs `action` and the loop until `done` (at most five minutes) and `settleMs` after it.
+    bool measure(const std::string& name, const std::function<void()>& action, const std::function<bool()>& done,
+        int settleMs = 100)
+    {
+        benchsupport::StallWatch watch;
+        bool reached = false;
+        const double ms = milliseconds([&] {
+            watch.start();
+            action();
+            reached = benchsupport::processEventsUntil(done, 300000);
+        });
+        benchsupport::processEventsUntil([] { return false; }, settleMs);
+        m_stalls[name].push_back(watch.stop());
+        m_durations[name].push_back(ms);
+        m_stalls["idle"].push_back(benchsupport::idleLongestStall(ms));
+        return reached;
+    }
+
+    SectionView* sectionOf(QWidget* pane) const
+    {
+        for (SectionView* section : m_page.findChildren<SectionView*>()) {
+            if (section->isAncestorOf(pane)) {
+                return section;
+            }
+        }
+        return nullptr;
+    }
+
+    void pasteBoth()
+    {
+        QApplication::clipboard()->setText(m_first);
+        sectionOf(m_page.editor1())->actionButtons()->pasteButton()->click();
+        QApplication::clipboard()->setText(m_second);
+        sectionOf(m_page.editor2())->actionButtons()->pasteButton()->click();
+    }
+
+    void choose(ToolDiffManager::Mode mode)
+    {
+        m_page.modePicker()->segment(int(ToolDiffManager::allModes().indexOf(mode)))->click();
+    }
+
+    // Both panes hold their texts whole and take typing again.
+    bool textsAreIn(const QString& first, const QString& second) const
+    {
+        const auto holds = [](QPlainTextEdit* editor, const QString& text) {
+            return !editor->isReadOnly() && editor->document()->characterCount() > text.size()
+                && (!text.isEmpty() || editor->document()->characterCount() == 1);
+        };
+        return m_manager.text1().size() == first.size() && m_manager.text2().size() == second.size()
+            && holds(m_page.editor1(), first) && holds(m_page.editor2(), second);
+    }
+
+    bool diffIsShown() const
+    {
+        return !m_manager.isComparing() && m_manager.attr1().string.size() == m_manager.text1().size()
+            && m_manager.attr2().string.size() == m_manager.text2().size() && m_page.diffView1()->isComplete()
+            && m_page.diffView2()->isComplete()
+            && m_page.diffView1()->textView()->document()->characterCount() > m_manager.text1().size()
+            && m_page.diffView2()->textView()->document()->characterCount() > m_manager.text2().size();
+    }
+
+    bool typeOneKey()
+    {
+        choose(ToolDiffManager::Mode::edit);
+        QPlainTextEdit* editor = m_page.editor1();
+        editor->setFocus();
+        QTextCursor cursor(editor->document());
+        cursor.setPosition(editor->document()->characterCount() / 2);
+        editor->setTextCursor(cursor);
+        editor->ensureCursorVisible();
+        benchsupport::processEventsUntil([] { return false; }, 300);
+        const qsizetype length = m_manager.text1().size();
+        return measure(
+            "typing",
+            [editor] {
+                QApplication::postEvent(
+                    editor, new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")));
+                QApplication::postEvent(
+                    editor, new QKeyEvent(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")));
+            },
+            [this, length] { return m_manager.text1().size() == length + 1; });
+    }
+
+    bool visualIsLoaded()
+    {
+        MonacoDiffView* view = m_page.visualView();
+        if (view == nullptr || view->surface() == nullptr) {
+            return false;
+        }
+        if (view != m_watchedVisual) {
+            m_watchedVisual = view;
+            m_visualLoaded = false;
+            QObject::connect(view, &MonacoDiffView::loadFinished, view, [this](bool ok) { m_visualLoaded = ok; });
+        }
+        return m_visualLoaded;
+    }
+
+    QString m_before;
+    QString m_after;
+    QString m_first;
+    QString m_second;
+    int m_round = 0;
+    ToolDiffManager m_manager;
+    ToolDiffView m_page;
+    QPointer<MonacoDiffView> m_watchedVisual;
+    bool m_visualLoaded = false;
+    std::map<std::string, std::vector<double>> m_stalls;
+    std::map<std::string, std::vector<double>> m_durations;
+};
+
 void BM_DiffPage10MB(benchmark::State& state)
 {
     const auto [before, after] = texts(10 * 1024 * 1024);
-    ToolDiffManager manager;
-    ToolDiffView page(manager);
-    page.resize(1300, 800);
-    page.show();
-    std::vector<double> shown;
-    std::vector<double> stalls;
-    std::vector<double> idleStalls;
-    std::vector<double> entered;
-    std::vector<double> enterStalls;
+    DiffPageRounds rounds(before, after);
     for (auto _ : state) {
         for (int i = 0; i < 3; ++i) {
-            manager.setMode(ToolDiffManager::Mode::edit);
-            manager.setText1(QString());
-            manager.setText2(QString());
-            benchsupport::processEventsUntil([] { return false; }, 200);
-            double longestStall = 0;
-            benchsupport::StallWatch watch;
-            // The texts go in (a paste into each pane), then "Diff" is chosen.
-            entered.push_back(milliseconds([&] {
-                watch.start();
-                manager.setText1(before);
-                manager.setText2(after);
-                benchsupport::processEventsUntil([] { return false; }, 100);
-                longestStall = watch.stop();
-            }));
-            enterStalls.push_back(longestStall);
-            longestStall = 0;
-            // Cheap enough to ask between events; the panes' whole contents are checked after.
-            const auto allShown = [&] {
-                return !manager.isComparing() && manager.attr1().string.size() == before.size()
-                    && manager.attr2().string.size() == after.size() && page.diffView1()->isComplete()
-                    && page.diffView2()->isComplete()
-                    && page.diffView1()->textView()->document()->characterCount() > before.size()
-                    && page.diffView2()->textView()->document()->characterCount() > after.size();
-            };
-            shown.push_back(milliseconds([&] {
-                watch.start();
-                manager.setMode(ToolDiffManager::Mode::diff);
-                benchsupport::processEventsUntil(allShown, 300000);
-                longestStall = watch.stop();
-            }));
-            if (!allShown() || page.diffView1()->shownText().string != manager.attr1().string
-                || page.diffView2()->shownText().string != manager.attr2().string) {
-                state.SkipWithError("the panes never showed the comparison");
+            if (!rounds.round()) {
+                state.SkipWithError("a step never reached its end");
                 return;
             }
-            stalls.push_back(longestStall);
-            idleStalls.push_back(benchsupport::idleLongestStall(shown.back()));
         }
     }
-    state.counters["texts_in_longest_stall_ms"] = median(enterStalls);
-    state.counters["diff_shown_ms"] = median(shown);
-    state.counters["diff_longest_stall_ms"] = median(stalls);
-    state.counters["idle_longest_stall_ms"] = median(idleStalls);
+    rounds.report(state);
 }
 BENCHMARK(BM_DiffPage10MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 

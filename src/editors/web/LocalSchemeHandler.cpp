@@ -50,7 +50,12 @@ QUrl LocalSchemeHandler::baseUrl() const
 
 QUrl LocalSchemeHandler::publish(const QString& name, const QString& html)
 {
-    m_documents.insert(name, html.toUtf8());
+    return publishUtf8(name, html.toUtf8());
+}
+
+QUrl LocalSchemeHandler::publishUtf8(const QString& name, QByteArray html)
+{
+    m_documents.insert(name, std::move(html));
     QUrl url = baseUrl().resolved(QUrl(name + QStringLiteral(".html")));
     // A new address for every version, so each load is a fresh document and never a cached one.
     url.setQuery(QStringLiteral("v=%1").arg(++m_version));

@@ -35,6 +35,9 @@ public:
     // Publishes a page document under a fresh address and returns it; the same `name` replaces
     // the document it published before. `withdraw` forgets it.
     QUrl publish(const QString& name, const QString& html);
+    // The same with the document already encoded as UTF-8 (a long one can be encoded off the
+    // main thread).
+    QUrl publishUtf8(const QString& name, QByteArray html);
     void withdraw(const QString& name);
 
     // What a request for `url` answers: the bytes and their MIME type, or nothing (not found,

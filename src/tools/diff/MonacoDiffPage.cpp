@@ -77,39 +77,50 @@ QString MonacoDiffPage::templateLiteralText(const QString& text)
     QString out;
     out.reserve(text.size() + text.size() / 16 + 16);
     const qsizetype size = text.size();
+    // The characters between two that need an escape go in as one run: megabytes of plain text
+    // are copied, not appended one character at a time.
+    qsizetype plain = 0;
+    const auto escape = [&](qsizetype at, QStringView with) {
+        out += QStringView(text).sliced(plain, at - plain);
+        out += with;
+        plain = at + 1;
+    };
     for (qsizetype i = 0; i < size; ++i) {
-        const QChar c = text.at(i);
-        switch (c.unicode()) {
+        const char16_t c = text.at(i).unicode();
+        switch (c) {
         case '\\':
-            out += QLatin1String("\\\\");
+            escape(i, u"\\\\");
             continue;
         case '`':
-            out += QLatin1String("\\`");
+            escape(i, u"\\`");
             continue;
         case '$':
-            out += (i + 1 < size && text.at(i + 1) == QLatin1Char('{')) ? QLatin1String("\\$") : QLatin1String("$");
+            if (i + 1 < size && text.at(i + 1) == QLatin1Char('{')) {
+                escape(i, u"\\$");
+            }
             continue;
         case '<':
-            out += QLatin1String("\\u003C");
+            escape(i, u"\\u003C");
             continue;
         case '\r':
-            out += QLatin1String("\\r");
+            escape(i, u"\\r");
             continue;
         case 0:
-            out += QLatin1String("\\u0000");
+            escape(i, u"\\u0000");
             continue;
         default:
             break;
         }
-        if (c.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
-            out += c;
-            out += text.at(++i);
-        } else if (c.isSurrogate()) {
-            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        if (!QChar::isSurrogate(c)) {
+            continue;
+        }
+        if (QChar::isHighSurrogate(c) && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
+            ++i; // a pair stays as it is
         } else {
-            out += c;
+            escape(i, QStringLiteral("\\u%1").arg(int(c), 4, 16, QLatin1Char('0')));
         }
     }
+    out += QStringView(text).sliced(plain);
     return out;
 }
 

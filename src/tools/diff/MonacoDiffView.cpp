@@ -62,13 +62,25 @@ MonacoDiffView::~MonacoDiffView()
 
 void MonacoDiffView::update()
 {
-    const std::optional<QString> html = MonacoDiffPage::html(MonacoDiffPage::templateText(), m_text1.get(),
-        m_text2.get(), plimsworth::Appearance::shared().scheme(), m_style.get());
-    if (!html || m_surface == nullptr) {
+    if (m_surface == nullptr) {
         return;
     }
-    // Every update is a new document on a new page, which may go nowhere else.
-    m_surface->loadOnFreshPage(handler()->publish(m_documentName, *html));
+    m_pages.run(
+        this,
+        [pageTemplate = MonacoDiffPage::templateText(), text1 = m_text1.get(), text2 = m_text2.get(),
+            scheme = plimsworth::Appearance::shared().scheme(), style = m_style.get()]() -> std::optional<QByteArray> {
+            const std::optional<QString> html = MonacoDiffPage::html(pageTemplate, text1, text2, scheme, style);
+            if (!html) {
+                return std::nullopt;
+            }
+            return html->toUtf8();
+        },
+        [this](const std::optional<QByteArray>& page) {
+            if (page) {
+                // Every update is a new document on a new page, which may go nowhere else.
+                m_surface->loadOnFreshPage(handler()->publishUtf8(m_documentName, *page));
+            }
+        });
 }
 
 } // namespace brindlet

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/diff/MonacoDiffPage.h"
+#include "tools/framework/NewestOnlyWorker.h"
 #include "ui-kit/Binding.h"
 
 #include <QString>
@@ -15,6 +16,11 @@ class WebSurface;
 // as a fresh document (served from memory by the "brindlet-monaco" scheme together with
 // Monaco's files); nothing comes back from the page. Without a template (or without the web
 // engine) the view stays as it was (blank the first time).
+//
+// The page holds both texts, escaped: for texts of megabytes, writing it takes longer than the
+// window may wait, so it is written on the view's own worker from the values of the moment of
+// the update, and the newest page is loaded once it is ready (an update overtaken before its
+// turn is never built).
 class MonacoDiffView : public QWidget {
     Q_OBJECT
 public:
@@ -24,8 +30,9 @@ public:
         plimsworth::Binding<Monaco::DiffStyle> style, QWidget* parent = nullptr);
     ~MonacoDiffView() override;
 
-    // Builds the page from the current values and loads it. The view does so when made, and
-    // when the appearance changes; the owner calls it when the style changes.
+    // Builds the page from the current values and loads it (once built on the worker). The view
+    // does so when made, and when the appearance changes; the owner calls it when the style
+    // changes.
     void update();
 
     QWidget* webView() const { return m_webView; }
@@ -44,6 +51,8 @@ private:
     QString m_documentName;
     QWidget* m_webView = nullptr;
     WebSurface* m_surface = nullptr;
+    // Declared last: destroyed first, waiting for a page being written.
+    NewestOnlyWorker m_pages { QStringLiteral("MonacoDiffView") };
 };
 
 } // namespace brindlet

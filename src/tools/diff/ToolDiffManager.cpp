@@ -3,8 +3,6 @@
 #include "foundation/Resources.h"
 #include "tools/text/JsBundleService.h"
 
-#include <QPromise>
-
 namespace brindlet {
 
 struct ToolDiffManager::Worker {
@@ -68,16 +66,12 @@ ToolDiffManager::ToolDiffManager(const DiffService* service, QString workerScrip
               ? plimsworth::Resources::path(QString::fromLatin1(JsBundleService::resourceName))
               : std::move(workerScript))
     , m_worker(std::make_shared<Worker>())
+    , m_comparer(QStringLiteral("ToolDiffManager"))
 {
     m_worker->script = m_workerScript;
-    m_pool.setMaxThreadCount(1);
-    m_pool.setObjectName(QStringLiteral("ToolDiffManager"));
 }
 
-ToolDiffManager::~ToolDiffManager()
-{
-    m_pool.waitForDone();
-}
+ToolDiffManager::~ToolDiffManager() = default;
 
 void ToolDiffManager::setText1(const QString& text)
 {
@@ -149,34 +143,33 @@ void ToolDiffManager::setCompared(std::pair<AttributedText, AttributedText> pair
 
 QFuture<void> ToolDiffManager::compare()
 {
-    const std::uint64_t request = ++m_latest;
     ++m_comparisons;
     const QString text1 = m_text1;
     const QString text2 = m_text2;
     const Diff::CompareStyle style = m_compareStyle;
     if (text1.size() + text2.size() < backgroundThreshold) {
+        m_comparer.overtake(); // a longer comparison still under way is older than this one
+        setComparing(false);
         const DiffService& service = m_service != nullptr ? *m_service : DiffService::shared();
         setCompared(service.attributedStrings(text1, text2, style));
         return QtFuture::makeReadyFuture();
     }
-    if (m_pending++ == 0) {
-        emit comparingChanged(true);
+    setComparing(true);
+    return m_comparer.run(
+        this, [worker = m_worker, text1, text2, style] { return worker->get().attributedStrings(text1, text2, style); },
+        [this](const std::pair<AttributedText, AttributedText>& pair) {
+            setCompared(pair);
+            setComparing(false);
+        });
+}
+
+void ToolDiffManager::setComparing(bool comparing)
+{
+    if (comparing == m_comparing) {
+        return;
     }
-    auto promise = std::make_shared<QPromise<std::pair<AttributedText, AttributedText>>>();
-    auto future = promise->future();
-    promise->start();
-    m_pool.start([promise, worker = m_worker, text1, text2, style] {
-        promise->addResult(worker->get().attributedStrings(text1, text2, style));
-        promise->finish();
-    });
-    return future.then(this, [this, request](std::pair<AttributedText, AttributedText> pair) {
-        if (request == m_latest) {
-            setCompared(std::move(pair));
-        }
-        if (--m_pending == 0) {
-            emit comparingChanged(false);
-        }
-    });
+    m_comparing = comparing;
+    emit comparingChanged(comparing);
 }
 
 } // namespace brindlet

@@ -2,13 +2,12 @@
 
 #include "tools/diff/DiffService.h"
 #include "tools/diff/MonacoDiffPage.h"
+#include "tools/framework/NewestOnlyWorker.h"
 
 #include <QFuture>
 #include <QObject>
 #include <QString>
-#include <QThreadPool>
 
-#include <cstdint>
 #include <memory>
 
 namespace brindlet {
@@ -20,8 +19,9 @@ class JsBundleService;
 //
 // The coloured pair is recomputed only when the mode becomes diff and when the compare style
 // changes in the diff mode; editing a text never recomputes. Short texts are compared at once on
-// the main thread; longer ones on the manager's worker (with its own script context), the
-// result written back on the main queue unless a newer comparison started meanwhile.
+// the main thread; longer ones on the manager's worker (a NewestOnlyWorker with its own script
+// context): a comparison overtaken before its turn never runs, and only the newest one's result
+// is written, on the main queue.
 class ToolDiffManager final : public QObject {
     Q_OBJECT
 public:
@@ -64,11 +64,12 @@ public:
 
     // Replaces attr1 and attr2 with the comparison of the current texts in the current style.
     // The future finishes on the main thread once they are written (or the result was dropped
-    // as stale).
+    // as overtaken).
     QFuture<void> compare();
-    // How many comparisons have run (for tests: what triggers one).
+    // How many comparisons were asked for (for tests: what triggers one).
     int comparisons() const { return m_comparisons; }
-    bool isComparing() const { return m_pending > 0; }
+    // Whether the newest comparison is still to be written.
+    bool isComparing() const { return m_comparing; }
 
 signals:
     void text1Changed(const QString& text);
@@ -81,6 +82,7 @@ signals:
 
 private:
     void setCompared(std::pair<AttributedText, AttributedText> pair);
+    void setComparing(bool comparing);
 
     const DiffService* m_service;
     QString m_workerScript;
@@ -91,13 +93,13 @@ private:
     Mode m_mode = Mode::edit;
     Diff::CompareStyle m_compareStyle = Diff::CompareStyle::word;
     Monaco::DiffStyle m_visualDiffStyle = Monaco::DiffStyle::sideBySide;
-    std::uint64_t m_latest = 0;
     int m_comparisons = 0;
-    int m_pending = 0;
+    bool m_comparing = false;
     // The worker's own script context and service, made and used on the worker only.
     struct Worker;
     std::shared_ptr<Worker> m_worker;
-    QThreadPool m_pool;
+    // Declared last: destroyed first, so a comparison running is waited for while the rest lives.
+    NewestOnlyWorker m_comparer;
 };
 
 } // namespace brindlet

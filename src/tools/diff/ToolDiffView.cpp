@@ -1,9 +1,11 @@
 #include "tools/diff/ToolDiffView.h"
 
 #include "foundation/Metrics.h"
+#include "foundation/Scheduler.h"
 #include "settings/SectionView.h"
 #include "tools/diff/MonacoDiffView.h"
 #include "tools/framework/AttributedTextView.h"
+#include "tools/framework/LargeTextEdit.h"
 #include "tools/framework/ScrollingPage.h"
 #include "tools/framework/SegmentedPicker.h"
 #include "tools/framework/ToolIOPage.h"
@@ -12,9 +14,8 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QPlainTextEdit>
+#include <QLabel>
 #include <QStackedWidget>
-#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 namespace brindlet {
@@ -23,23 +24,27 @@ namespace {
 
 constexpr int paneHeight = 600;
 
-// A text pane bound both ways to one of the manager's texts.
-QPlainTextEdit* textEditor(ToolDiffManager& manager, const QString& (ToolDiffManager::*get)() const,
-    void (ToolDiffManager::*set)(const QString&), void (ToolDiffManager::*changed)(const QString&))
+// A text pane bound both ways to one of the manager's texts, with the line below it that says
+// when it shows only the start of a text too long to show whole. It takes texts of megabytes and
+// lines of any length without holding the window (LargeTextEdit).
+QWidget* textPane(LargeTextEdit*& editor, const QString& name, ToolDiffManager& manager,
+    const QString& (ToolDiffManager::*get)() const, void (ToolDiffManager::*set)(const QString&),
+    void (ToolDiffManager::*changed)(const QString&))
 {
-    auto* editor = new QPlainTextEdit;
+    editor = new LargeTextEdit;
+    editor->setAccessibleName(name);
     View::toolTextEditorStyle(*editor);
     editor->setFixedHeight(paneHeight);
     editor->setTabChangesFocus(true);
-    editor->setPlainText((manager.*get)());
-    QObject::connect(editor, &QPlainTextEdit::textChanged, &manager,
-        [editor, &manager, set] { (manager.*set)(editor->toPlainText()); });
-    QObject::connect(&manager, changed, editor, [editor](const QString& text) {
-        if (editor->toPlainText() != text) {
-            editor->setPlainText(text); // a paste through the header's button
-        }
-    });
-    return editor;
+    QLabel* notice = nullptr;
+    QWidget* pane = LargeTextEdit::paneWithNotice(editor, notice);
+    editor->showText((manager.*get)(), *notice);
+    QObject::connect(
+        editor, &LargeTextEdit::edited, &manager, [&manager, set](const QString& text) { (manager.*set)(text); });
+    // A paste through the header's button (what was typed is the text shown, and stays).
+    QObject::connect(
+        &manager, changed, editor, [editor, notice](const QString& text) { editor->showText(text, *notice); });
+    return pane;
 }
 
 QWidget* twoPanes(QWidget* first, QWidget* second)
@@ -89,40 +94,42 @@ ToolDiffView::ToolDiffView(ToolDiffManager& manager, QWidget* parent)
 QWidget* ToolDiffView::editContent()
 {
     ToolDiffManager* model = &m_manager;
-    m_editor1
-        = textEditor(m_manager, &ToolDiffManager::text1, &ToolDiffManager::setText1, &ToolDiffManager::text1Changed);
-    m_editor2
-        = textEditor(m_manager, &ToolDiffManager::text2, &ToolDiffManager::setText2, &ToolDiffManager::text2Changed);
+    const QString title1 = QStringLiteral("Text 1");
+    const QString title2 = QStringLiteral("Text 2");
+    QWidget* pane1 = textPane(m_editor1, title1, m_manager, &ToolDiffManager::text1, &ToolDiffManager::setText1,
+        &ToolDiffManager::text1Changed);
+    QWidget* pane2 = textPane(m_editor2, title2, m_manager, &ToolDiffManager::text2, &ToolDiffManager::setText2,
+        &ToolDiffManager::text2Changed);
     return twoPanes(new SectionView(
-                        QStringLiteral("Text 1"), [model] { return model->text1(); }, model->text1Binding(), m_editor1),
+                        title1, [model] { return model->text1(); }, model->text1Binding(), pane1),
         new SectionView(
-            QStringLiteral("Text 2"), [model] { return model->text2(); }, model->text2Binding(), m_editor2));
+            title2, [model] { return model->text2(); }, model->text2Binding(), pane2));
 }
 
 QWidget* ToolDiffView::diffContent()
 {
     ToolDiffManager* model = &m_manager;
-    auto pane = [](std::function<AttributedText()> get) {
+    auto pane = [](const QString& name, std::function<AttributedText()> get) {
         auto* view = new AttributedTextView(
             plimsworth::Binding<AttributedText>(std::move(get), [](const AttributedText&) {}), false);
+        view->textView()->setAccessibleName(name);
         View::toolTextPaneBackground(*view->textView());
         // Read only, but the keyboard can still move through it and select.
         view->textView()->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         view->setFixedHeight(paneHeight);
         return view;
     };
-    m_diff1 = pane([model] { return model->attr1(); });
-    m_diff2 = pane([model] { return model->attr2(); });
-    connect(model, &ToolDiffManager::comparedChanged, this, [this] {
-        m_diff1->reload();
-        m_diff2->reload();
-    });
+    const QString title1 = QStringLiteral("Text 1");
+    const QString title2 = QStringLiteral("Text 2");
+    m_diff1 = pane(title1, [model] { return model->attr1(); });
+    m_diff2 = pane(title2, [model] { return model->attr2(); });
+    connect(model, &ToolDiffManager::comparedChanged, this, &ToolDiffView::showComparison);
     // The headers keep the texts as they are now, which the panes show only after the next
     // comparison.
     return twoPanes(new SectionView(
-                        QStringLiteral("Text 1"), [model] { return model->text1(); }, model->text1Binding(), m_diff1),
+                        title1, [model] { return model->text1(); }, model->text1Binding(), m_diff1),
         new SectionView(
-            QStringLiteral("Text 2"), [model] { return model->text2(); }, model->text2Binding(), m_diff2));
+            title2, [model] { return model->text2(); }, model->text2Binding(), m_diff2));
 }
 
 QWidget* ToolDiffView::optionsForm()
@@ -165,6 +172,30 @@ QWidget* ToolDiffView::optionsForm()
     m_rows->addRow(QStringLiteral("Style"), m_style);
 
     return ToolIOPage::optionForm(QString(), box);
+}
+
+void ToolDiffView::showComparison()
+{
+    m_diff1->reload();
+    secondPaneAfterFirst(++m_comparisonShown);
+}
+
+void ToolDiffView::secondPaneAfterFirst(quint64 comparison)
+{
+    // Preparing and filling a text of megabytes takes many turns of the main queue: the two panes
+    // one after the other put one pane's work on each turn, not both.
+    QPointer<ToolDiffView> self(this);
+    plimsworth::runOnMainQueue([self, comparison] {
+        if (!self || comparison != self->m_comparisonShown) {
+            return; // a newer comparison took over
+        }
+        // (The first pane's reload was asked for first, so it has begun by now.)
+        if (self->m_diff1->isComplete()) {
+            self->m_diff2->reload();
+        } else {
+            self->secondPaneAfterFirst(comparison);
+        }
+    });
 }
 
 bool ToolDiffView::isCompareShown() const

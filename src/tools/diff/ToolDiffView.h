@@ -8,12 +8,12 @@
 
 class QComboBox;
 class QFormLayout;
-class QPlainTextEdit;
 class QStackedWidget;
 
 namespace brindlet {
 
 class AttributedTextView;
+class LargeTextEdit;
 class SegmentedPicker;
 
 // The Diff tool's page: the content of the current mode above the options form. Edit shows the
@@ -30,8 +30,8 @@ public:
     QComboBox* stylePicker() const { return m_style; }
     bool isCompareShown() const;
     bool isStyleShown() const;
-    QPlainTextEdit* editor1() const { return m_editor1; }
-    QPlainTextEdit* editor2() const { return m_editor2; }
+    LargeTextEdit* editor1() const { return m_editor1; }
+    LargeTextEdit* editor2() const { return m_editor2; }
     AttributedTextView* diffView1() const { return m_diff1; }
     AttributedTextView* diffView2() const { return m_diff2; }
     MonacoDiffView* visualView() const { return m_visual; }
@@ -41,15 +41,19 @@ private:
     QWidget* diffContent();
     QWidget* optionsForm();
     void showMode(ToolDiffManager::Mode mode);
+    // Shows the newest comparison in the first pane, then in the second once the first has it all.
+    void showComparison();
+    void secondPaneAfterFirst(quint64 comparison);
 
     ToolDiffManager& m_manager;
+    quint64 m_comparisonShown = 0;
     QStackedWidget* m_content = nullptr;
     QWidget* m_edit = nullptr;
     QWidget* m_diff = nullptr;
     QWidget* m_visualHolder = nullptr;
     QPointer<MonacoDiffView> m_visual;
-    QPlainTextEdit* m_editor1 = nullptr;
-    QPlainTextEdit* m_editor2 = nullptr;
+    LargeTextEdit* m_editor1 = nullptr;
+    LargeTextEdit* m_editor2 = nullptr;
     AttributedTextView* m_diff1 = nullptr;
     AttributedTextView* m_diff2 = nullptr;
     QFormLayout* m_rows = nullptr;

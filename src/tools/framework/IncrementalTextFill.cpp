@@ -33,7 +33,13 @@ void IncrementalTextFill::start(
         m_undo = document->isUndoRedoEnabled();
     }
     document->setUndoRedoEnabled(false);
-    document->clear();
+    // A long text shown before makes way for another long one over several turns too: clearing
+    // megabytes at once holds the window as long as filling them would. (A short text still goes
+    // in at once.)
+    m_emptying = m_text.size() >= threshold && document->characterCount() > threshold;
+    if (!m_emptying) {
+        document->clear();
+    }
     if (m_text.size() < threshold) {
         if (m_filling) {
             m_filling = false;
@@ -68,6 +74,11 @@ void IncrementalTextFill::fillNext(std::uint64_t generation)
     if (!m_view || generation != m_generation) {
         return;
     }
+    if (m_emptying) {
+        m_emptying = !takeOutLastChunk();
+        scheduleNext(generation);
+        return;
+    }
     qsizetype end = std::min(m_text.size(), m_filled + chunkLength);
     if (end < m_text.size()) {
         // After a line break near the end of the chunk, else anywhere but inside a surrogate pair.
@@ -80,12 +91,7 @@ void IncrementalTextFill::fillNext(std::uint64_t generation)
     }
     insertUpTo(end);
     if (m_filled < m_text.size()) {
-        const QPointer<IncrementalTextFill> self(this);
-        plimsworth::runOnMainQueue([self, generation] {
-            if (self) {
-                self->fillNext(generation);
-            }
-        });
+        scheduleNext(generation);
         return;
     }
     m_filling = false;
@@ -96,6 +102,31 @@ void IncrementalTextFill::fillNext(std::uint64_t generation)
     if (const std::function<void()> done = std::move(m_done)) {
         done();
     }
+}
+
+void IncrementalTextFill::scheduleNext(std::uint64_t generation)
+{
+    const QPointer<IncrementalTextFill> self(this);
+    plimsworth::runOnMainQueue([self, generation] {
+        if (self) {
+            self->fillNext(generation);
+        }
+    });
+}
+
+bool IncrementalTextFill::takeOutLastChunk()
+{
+    QTextDocument* document = m_view->document();
+    const int end = document->characterCount() - 1;
+    if (end <= removedPerTurn) {
+        document->clear();
+        return true;
+    }
+    QTextCursor cursor(document);
+    cursor.setPosition(end - int(removedPerTurn));
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    return false;
 }
 
 void IncrementalTextFill::insertUpTo(qsizetype end)

@@ -16,14 +16,16 @@ namespace brindlet {
 
 // Fills a text pane with a text (and runs of formats over it), a long one over several turns of
 // the main queue, so that the window keeps running while a pane takes megabytes: each turn adds
-// about chunkLength units, cut after a line break where one is near. A text shorter than
-// threshold goes in at once. The document's undo stack is left out of it; the pane is read-only
-// while it fills. start() again replaces a fill under way.
+// about chunkLength units, cut after a line break where one is near; a long text shown before
+// is first taken out from its end, removedPerTurn units a turn. A text shorter than threshold
+// goes in at once. The document's undo stack is left out of it; the pane is read-only while it
+// fills. start() again replaces a fill under way.
 class IncrementalTextFill : public QObject {
     Q_OBJECT
 public:
     static constexpr qsizetype threshold = 256 * 1024;
     static constexpr qsizetype chunkLength = 64 * 1024;
+    static constexpr qsizetype removedPerTurn = 256 * 1024;
 
     explicit IncrementalTextFill(QPlainTextEdit* view);
 
@@ -39,6 +41,9 @@ public:
 
 private:
     void fillNext(std::uint64_t generation);
+    void scheduleNext(std::uint64_t generation);
+    // Takes the last removedPerTurn units out of the document; true once it is empty.
+    bool takeOutLastChunk();
     void insertUpTo(qsizetype end);
 
     QPointer<QPlainTextEdit> m_view;
@@ -51,6 +56,7 @@ private:
     qsizetype m_nextRange = 0;
     std::uint64_t m_generation = 0;
     bool m_filling = false;
+    bool m_emptying = false;
     bool m_wasReadOnly = false;
     bool m_undo = true;
 };

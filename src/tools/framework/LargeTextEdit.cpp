@@ -2,9 +2,11 @@
 
 #include "ui-kit/FoldedTextDocument.h"
 
+#include <QLabel>
 #include <QLocale>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QVBoxLayout>
 
 namespace brindlet {
 
@@ -13,6 +15,28 @@ LargeTextEdit::LargeTextEdit(QWidget* parent)
     , m_fill(new IncrementalTextFill(this))
 {
     connect(document(), &QTextDocument::contentsChange, this, &LargeTextEdit::contentsDidChange);
+}
+
+QWidget* LargeTextEdit::paneWithNotice(LargeTextEdit* editor, QLabel*& notice)
+{
+    auto* pane = new QWidget;
+    auto* column = new QVBoxLayout(pane);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addWidget(editor, 1);
+    notice = new QLabel;
+    notice->setWordWrap(true);
+    notice->setTextFormat(Qt::PlainText);
+    notice->hide();
+    column->addWidget(notice);
+    return pane;
+}
+
+void LargeTextEdit::showText(const QString& text, QLabel& notice)
+{
+    showText(text);
+    notice.setText(this->notice());
+    notice.setVisible(isShowingPart());
 }
 
 void LargeTextEdit::showText(const QString& text)

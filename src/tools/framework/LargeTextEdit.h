@@ -6,6 +6,8 @@
 
 #include <QString>
 
+class QLabel;
+
 namespace brindlet {
 
 // A plain text pane for texts of any size: it shows long lines in parts (LongLineFolding), so no
@@ -20,8 +22,14 @@ public:
 
     explicit LargeTextEdit(QWidget* parent = nullptr);
 
+    // A tool page's pane: `editor` with the line below it that says when it shows only a part of
+    // its text (hidden otherwise), made into `notice`.
+    static QWidget* paneWithNotice(LargeTextEdit* editor, QLabel*& notice);
+
     // Shows `text`, unless it is the one shown (so the caret stays where it is while typing).
     void showText(const QString& text);
+    // The same, with the pane's notice line telling whether only a part of it is shown.
+    void showText(const QString& text, QLabel& notice);
     // The text shown, with the edits typed since.
     const QString& text() const { return m_folding.text(); }
     bool isShowingPart() const { return m_length > shownLimit; }

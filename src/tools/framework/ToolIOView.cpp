@@ -9,38 +9,10 @@
 #include "tools/framework/ToolTextEditorStyle.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QStyle>
 #include <QVBoxLayout>
 
 namespace brindlet {
-
-namespace {
-
-// The editor, with the line below it that tells when it shows only a part of its text.
-QWidget* paneAround(LargeTextEdit* editor, QLabel*& notice)
-{
-    auto* pane = new QWidget;
-    auto* column = new QVBoxLayout(pane);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    column->addWidget(editor, 1);
-    notice = new QLabel;
-    notice->setWordWrap(true);
-    notice->setTextFormat(Qt::PlainText);
-    notice->hide();
-    column->addWidget(notice);
-    return pane;
-}
-
-void showText(LargeTextEdit& editor, QLabel& notice, const QString& text)
-{
-    editor.showText(text);
-    notice.setText(editor.notice());
-    notice.setVisible(editor.isShowingPart());
-}
-
-} // namespace
 
 ToolIOView::ToolIOView(
     plimsworth::Binding<QString> input, plimsworth::Binding<QString> output, QWidget* optionView, QWidget* parent)
@@ -63,8 +35,8 @@ ToolIOView::ToolIOView(
 
     m_inputEditor = new LargeTextEdit;
     View::toolTextEditorStyle(*m_inputEditor);
-    QWidget* inputPane = paneAround(m_inputEditor, m_inputNotice);
-    showText(*m_inputEditor, *m_inputNotice, m_input.get());
+    QWidget* inputPane = LargeTextEdit::paneWithNotice(m_inputEditor, m_inputNotice);
+    m_inputEditor->showText(m_input.get(), *m_inputNotice);
     connect(m_inputEditor, &LargeTextEdit::edited, this, [this](const QString& text) { m_input.set(text); });
     m_inputSection = View::toolInputSection(
         m_input, [this] { reload(); }, inputPane, m_paneRow);
@@ -72,9 +44,9 @@ ToolIOView::ToolIOView(
     m_outputEditor = new LargeTextEdit;
     View::toolTextEditorStyle(*m_outputEditor);
     m_outputEditor->setEditable(false); // shows what the tool computed; typing changes nothing
-    QWidget* outputPane = paneAround(m_outputEditor, m_outputNotice);
+    QWidget* outputPane = LargeTextEdit::paneWithNotice(m_outputEditor, m_outputNotice);
     m_busy = new BusyIndicatorOverlay(m_outputEditor);
-    showText(*m_outputEditor, *m_outputNotice, m_output.get());
+    m_outputEditor->showText(m_output.get(), *m_outputNotice);
     m_outputSection = View::toolOutputSection(m_output, outputPane, m_paneRow);
 
     row->addWidget(m_inputSection, 1);
@@ -105,8 +77,8 @@ QPlainTextEdit* ToolIOView::outputEditor() const
 
 void ToolIOView::reload()
 {
-    showText(*m_inputEditor, *m_inputNotice, m_input.get());
-    showText(*m_outputEditor, *m_outputNotice, m_output.get());
+    m_inputEditor->showText(m_input.get(), *m_inputNotice);
+    m_outputEditor->showText(m_output.get(), *m_outputNotice);
 }
 
 void ToolIOView::setWorking(bool working)

@@ -25,6 +25,8 @@ TEST(MonacoDiffPageTest, TextsComeBackExactlyFromTheTemplateLiteral)
         QString(QChar(0)) + QStringLiteral("nul"),
         QStringLiteral("lone ") + QChar(0xD800) + QStringLiteral(" high and ") + QChar(0xDC00) + QStringLiteral(" low"),
         QStringLiteral("trailing backslash \\"),
+        QStringLiteral("ends in a lone high ") + QChar(0xD83D),
+        QString(QChar(0xDE00)) + QStringLiteral("`starts` with a lone low"),
     };
     JSContext context;
     for (const QString& text : texts) {

@@ -168,3 +168,30 @@ TEST(MonacoDiffViewWebTest, PublishedPagesAreServedAsUtf8)
     EXPECT_EQ(evaluate(surface.get(), QStringLiteral("document.getElementById('t').textContent")).toString(), text);
     handler->withdraw(QStringLiteral("charset-check"));
 }
+
+// The page is written off the main thread: updates asked for one after the other (the texts
+// changed between them) end with the page of the newest values, never an older one loaded later.
+TEST(MonacoDiffViewWebTest, TheNewestUpdateIsThePageShown)
+{
+    QString text1 = QStringLiteral("first");
+    QString text2 = QString(2 * 1024 * 1024, QLatin1Char('a'));
+    Monaco::DiffStyle style = Monaco::DiffStyle::sideBySide;
+    MonacoDiffView view(plimsworth::Binding<QString>::to(text1), plimsworth::Binding<QString>::to(text2),
+        plimsworth::Binding<Monaco::DiffStyle>::to(style));
+    int loads = 0;
+    QObject::connect(&view, &MonacoDiffView::loadFinished, [&](bool) { ++loads; });
+    view.resize(700, 600);
+    view.show();
+    for (const QString& newer : { QStringLiteral("second"), QStringLiteral("third") }) {
+        text1 = newer;
+        view.update();
+    }
+    style = Monaco::DiffStyle::inline_;
+    view.update();
+    ASSERT_TRUE(waitUntil([&] { return loads > 0; }, 60000));
+    EXPECT_TRUE(waitUntil(
+        [&] { return evaluate(view.surface(), QStringLiteral("window.brindletDiff.original")).toString() == text1; },
+        10000));
+    EXPECT_FALSE(evaluate(view.surface(), QStringLiteral("window.brindletDiff.renderSideBySide")).toBool());
+    EXPECT_EQ(evaluate(view.surface(), QStringLiteral("window.brindletDiff.modified.length")).toInt(), text2.size());
+}

@@ -1,18 +1,24 @@
 // The Diff tool's page and model: what recomputes the coloured texts, which options each mode
-// shows, and long texts compared off the main thread.
+// shows, texts that reach the comparison exactly through the panes, and long texts compared off
+// the main thread.
+#include "settings/SectionView.h"
+#include "support/TestSupport.h"
 #include "tools/ToolPageSupport.h"
 #include "tools/diff/ToolDiff.h"
 #include "tools/diff/ToolDiffView.h"
 #include "tools/framework/AttributedTextView.h"
+#include "tools/framework/LargeTextEdit.h"
 #include "tools/framework/SegmentedPicker.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
-#include <QPlainTextEdit>
+#include <QTest>
 
 using namespace brindlet;
 
@@ -43,6 +49,46 @@ QString marked(const AttributedText& text)
         }
     }
     return result;
+}
+
+// The header above `pane` (its Paste and Copy buttons).
+SectionView* sectionOf(const ToolDiffView& page, const QWidget* pane)
+{
+    for (SectionView* section : page.findChildren<SectionView*>()) {
+        if (section->isAncestorOf(pane)) {
+            return section;
+        }
+    }
+    return nullptr;
+}
+
+void pasteThroughHeader(const ToolDiffView& page, const QWidget* pane, const QString& text)
+{
+    QApplication::clipboard()->setText(text);
+    sectionOf(page, pane)->actionButtons()->pasteButton()->click();
+}
+
+// Both coloured panes hold the newest comparison whole (a pane shows every line break as "\n").
+bool diffIsShown(const ToolDiffView& page, const ToolDiffManager& manager)
+{
+    const auto holds = [](const AttributedTextView& pane, const AttributedText& text) {
+        return pane.isComplete() && pane.shownText().string == text.withLineBreaks(plimsworth::LineBreak::lf).string;
+    };
+    return !manager.isComparing() && holds(*page.diffView1(), manager.attr1())
+        && holds(*page.diffView2(), manager.attr2());
+}
+
+// Lines of `lines` words, and one line of `longLine` units with no place to break.
+QString sample(int lines, qsizetype longLine)
+{
+    QString text;
+    for (int line = 0; line < lines; ++line) {
+        text += QStringLiteral("line %1: the quick brown fox\n").arg(line);
+        if (line == lines / 2) {
+            text += QString(longLine, QLatin1Char('x')) + QStringLiteral(" caf\u00e9 \U0001F600\n");
+        }
+    }
+    return text;
 }
 
 } // namespace
@@ -157,4 +203,91 @@ TEST(ToolDiffGuiTest, LongTextsAreComparedOnTheWorkerAndOnlyTheLatestResultIsKep
     EXPECT_EQ(manager.attr1().string, first);
     EXPECT_EQ(marked(manager.attr1()), QStringLiteral("line 7 of the text\n"));
     EXPECT_EQ(marked(manager.attr2()), QStringLiteral("row 7 of the text\n"));
+}
+
+// What is pasted into a pane reaches the manager unchanged (line breaks, a line far longer than a
+// pane shows in one piece, characters beyond the BMP), a key typed inside the long line lands in
+// its place, and the comparison and its coloured panes hold exactly those texts.
+TEST(ToolDiffGuiTest, TextsReachTheComparisonExactlyThroughThePanes)
+{
+    ToolDiffManager manager;
+    ToolDiffView page(manager);
+    page.resize(1300, 800);
+    page.show();
+    const QString first = QStringLiteral("windows\r\nlines\r\n") + sample(40, 50'000);
+    QString second = sample(40, 50'000);
+    second.replace(QStringLiteral("line 7:"), QStringLiteral("row 7:"));
+    pasteThroughHeader(page, page.editor1(), first);
+    pasteThroughHeader(page, page.editor2(), second);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !page.editor1()->isFilling() && !page.editor2()->isFilling(); }));
+    EXPECT_EQ(manager.text1(), first);
+    EXPECT_EQ(manager.text2(), second);
+    EXPECT_FALSE(page.editor2()->toPlainText().contains(QString(3000, QLatin1Char('x'))))
+        << "the long line is shown in parts";
+
+    // A key typed in the middle of the long line, through the pane, several parts in.
+    QTextCursor cursor = page.editor2()->document()->find(QStringLiteral("xxxx"));
+    cursor.setPosition(cursor.position() + 25'000);
+    page.editor2()->setTextCursor(cursor);
+    page.editor2()->setFocus();
+    QTest::keyClicks(page.editor2(), QStringLiteral("Y"));
+    const qsizetype typed = manager.text2().indexOf(QLatin1Char('Y'));
+    ASSERT_GT(typed, 0);
+    EXPECT_EQ(manager.text2().mid(typed - 1, 3), QStringLiteral("xYx"));
+    EXPECT_EQ(QString(manager.text2()).remove(QLatin1Char('Y')), second);
+
+    chooseMode(page, Mode::diff);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return diffIsShown(page, manager); }, 60000));
+    EXPECT_EQ(manager.attr1().string, first);
+    EXPECT_EQ(manager.attr2().string, manager.text2());
+    EXPECT_EQ(marked(manager.attr2()).count(QLatin1Char('Y')), 1);
+}
+
+// Long texts compare on the worker: a newer comparison asked for while one runs (the text edited
+// in between) is the one the panes end with, whatever order the work finishes in.
+TEST(ToolDiffGuiTest, AnEditDuringAComparisonLeavesTheNewestResult)
+{
+    ToolDiffManager manager;
+    ToolDiffView page(manager);
+    const QString first = sample(20'000, 0);
+    QString second = first;
+    second.replace(QStringLiteral("line 7:"), QStringLiteral("row 7:"));
+    manager.setText1(first);
+    manager.setText2(second);
+    QSignalSpy compared(&manager, &ToolDiffManager::comparedChanged);
+    chooseMode(page, Mode::diff); // on the worker
+    ASSERT_TRUE(manager.isComparing());
+    chooseMode(page, Mode::edit);
+    QString edited = second;
+    edited.replace(QStringLiteral("line 19000:"), QStringLiteral("row 19000:"));
+    pasteThroughHeader(page, page.editor2(), edited);
+    chooseMode(page, Mode::diff); // overtakes the first
+    chooseCompare(page, Diff::CompareStyle::line); // and this one overtakes that
+    ASSERT_TRUE(testsupport::waitUntil([&] { return diffIsShown(page, manager); }, 60000));
+    EXPECT_EQ(compared.count(), 1) << "only the newest comparison is written";
+    EXPECT_EQ(manager.attr2().string, edited);
+    EXPECT_EQ(marked(manager.attr2()), QStringLiteral("row 7: the quick brown fox\nrow 19000: the quick brown fox\n"));
+    EXPECT_EQ(page.diffView2()->shownText().ranges.isEmpty(), false);
+}
+
+// A long text pasted over another: the one shown goes out of the pane over several turns, and
+// the pane ends with exactly the new text, taking typing again.
+TEST(ToolDiffGuiTest, ALongTextPastedOverAnotherIsShownExactly)
+{
+    ToolDiffManager manager;
+    ToolDiffView page(manager);
+    page.show();
+    pasteThroughHeader(page, page.editor1(), sample(40'000, 3000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !page.editor1()->isFilling(); }, 30000));
+    const QString next = QStringLiteral("first\r\n") + sample(20'000, 0);
+    pasteThroughHeader(page, page.editor1(), next);
+    EXPECT_TRUE(page.editor1()->isReadOnly()) << "no typing into a pane on its way out";
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !page.editor1()->isFilling(); }, 30000));
+    EXPECT_EQ(page.editor1()->toPlainText(), QString(next).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    EXPECT_EQ(manager.text1(), next);
+    page.editor1()->setFocus();
+    page.editor1()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(page.editor1(), QStringLiteral("!"));
+    EXPECT_EQ(
+        manager.text1(), QString(next).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) + QStringLiteral("!"));
 }

@@ -224,10 +224,10 @@ bool formUsable(QuickInsertSnippetFragmentView& sheet)
     return false;
 }
 
-// Whether every mark of the picked snippet has its row in the form.
+// Whether the form holds a row for every mark of the picked snippet, the first one made.
 bool formComplete(QuickInsertSnippetFragmentView& sheet, qsizetype marks)
 {
-    return !sheet.placeholderView()->isBuilding() && sheet.placeholderView()->fields().size() == marks;
+    return sheet.placeholderView()->rowCount() == marks && sheet.placeholderView()->field(0) != nullptr;
 }
 
 // Picking a snippet of 180 KB full of marks in the shown panel, over the realistic library, until

@@ -551,6 +551,45 @@ TEST_F(PanelFixture, AFormOfThousandsOfMarksMakesTheRowsInViewAndTabsThroughEver
     EXPECT_TRUE(copied.first().endsWith(QStringLiteral("Z")));
 }
 
+// The snippet is edited while a field far down has the keyboard: the keyboard stays on the field
+// in the same place, or on the last one when the text has fewer marks now, shown whole.
+TEST_F(PanelFixture, MarksFoundAgainKeepTheKeyboardInTheForm)
+{
+    QString text;
+    for (int i = 0; i < 3000; ++i)
+        text += QStringLiteral("{{m%1:text}} ").arg(i);
+    auto picked = snippet(QStringLiteral("Huge"), text, 1);
+    QuickInsertPanel panel(service);
+    panel.showAt(QPoint(100, 600));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+    service.setDetailTab(QuickInsertService::DetailTab::placeholder);
+    service.setSelected(picked);
+    QuickInsertPlaceholderView& form = *panel.view()->sheet()->placeholderView();
+    ASSERT_NE(form.focusField(2500, Qt::TabFocusReason), nullptr);
+    type(QStringLiteral("Q"));
+
+    const struct {
+        QString text;
+        QString focused;
+    } cases[] = {
+        { QStringLiteral("{{new:text}} ") + text, QStringLiteral("m2499") },
+        { QStringLiteral("{{a:text}} {{b:date}} {{c:text}}"), QStringLiteral("c") },
+    };
+    for (const auto& c : cases) {
+        picked->detail()->setText(c.text);
+        testsupport::drainMainQueue();
+        QWidget* focused = QApplication::focusWidget();
+        if (focused != nullptr && qobject_cast<QAbstractSpinBox*>(focused->parentWidget()))
+            focused = focused->parentWidget();
+        ASSERT_TRUE(focused != nullptr && form.isAncestorOf(focused)) << c.focused.toStdString();
+        EXPECT_EQ(focused->accessibleName(), c.focused);
+        EXPECT_EQ(focused->visibleRegion().boundingRect(), focused->rect()) << c.focused.toStdString();
+    }
+    EXPECT_EQ(service.filler.text(service.placeholderInfo().matches.last()), QString());
+    type(QStringLiteral("C"));
+    EXPECT_EQ(service.filler.text(service.placeholderInfo().matches.last()), QStringLiteral("C"));
+}
+
 TEST_F(PanelFixture, TitlesShowAsTheyAre)
 {
     const QString image = QStringLiteral("<img src=\"%1/none.png\">").arg(QDir::tempPath());

@@ -41,18 +41,15 @@ void QuickInsertPlaceholderView::rebuild(const QDateTime& appearedAt, QWidget* b
     m_matches = m_service ? m_service->placeholderInfo().matches : QList<Placeholder::Match>();
     m_appearedAt = appearedAt;
     m_shown.clear();
+    const bool keepsKeyboard = focused != nullptr && !m_matches.isEmpty();
     for (QuickInsertPlaceholderRow* row : std::as_const(m_rows)) {
-        row->release();
-        if (row != focused)
-            row->hide();
+        if (row != focused || !keepsKeyboard)
+            letGo(row);
     }
     measureRows();
     // The keyboard stays in the form, on the mark in the same place, when there is one.
-    const bool keepsKeyboard = focused != nullptr && !m_matches.isEmpty();
     if (keepsKeyboard)
         showMark(focused, std::min(focusedIndex, m_matches.size() - 1));
-    else if (focused != nullptr)
-        focused->hide();
     m_empty->setVisible(m_matches.isEmpty());
     // The form takes its place in the tab order as one stop, which hands the keyboard on to the
     // first field (or to the last one, from behind).
@@ -176,8 +173,7 @@ void QuickInsertPlaceholderView::layoutRows()
         const qsizetype index = row->index();
         if (index >= 0 && (index < first || index >= end) && row != focused) {
             m_shown.remove(index);
-            row->release();
-            row->hide();
+            letGo(row);
         }
     }
     for (qsizetype index = first; index < end; ++index)
@@ -211,6 +207,17 @@ QuickInsertPlaceholderRow* QuickInsertPlaceholderView::rowFor(qsizetype index)
     return row;
 }
 
+void QuickInsertPlaceholderView::letGo(QuickInsertPlaceholderRow* row)
+{
+    row->release();
+    row->hide();
+    // The form remembers the field that last had the keyboard, and gives it back when its page is
+    // shown again: never a row that stands for no mark, or for another one by then.
+    QWidget* remembered = viewport()->focusWidget();
+    if (remembered != nullptr && row->isAncestorOf(remembered))
+        remembered->clearFocus();
+}
+
 void QuickInsertPlaceholderView::showMark(QuickInsertPlaceholderRow* row, qsizetype index)
 {
     const Placeholder::Match& match = m_matches.at(index);
@@ -233,7 +240,7 @@ QuickInsertPlaceholderRow* QuickInsertPlaceholderView::focusedRow() const
     while (widget != nullptr && widget->parentWidget() != viewport())
         widget = widget->parentWidget();
     auto* row = qobject_cast<QuickInsertPlaceholderRow*>(widget);
-    return row != nullptr && row != m_probe ? row : nullptr;
+    return row != nullptr && row != m_probe && row->index() >= 0 && !row->isHidden() ? row : nullptr;
 }
 
 } // namespace brindlet

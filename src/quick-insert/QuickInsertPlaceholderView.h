@@ -56,8 +56,10 @@ private:
     // The row of the mark at `index`, given a free (or new) row when it has none.
     QuickInsertPlaceholderRow* rowFor(qsizetype index);
     void showMark(QuickInsertPlaceholderRow* row, qsizetype index);
+    // Frees `row` and hides it.
+    void letGo(QuickInsertPlaceholderRow* row);
     void place(QuickInsertPlaceholderRow* row);
-    // The row whose input has the window's keyboard, if any.
+    // The shown row whose input has the window's keyboard, if any.
     QuickInsertPlaceholderRow* focusedRow() const;
     // Gives the keyboard to the widget after (or before) the form in the window's tab order.
     bool leaveForm(bool next);

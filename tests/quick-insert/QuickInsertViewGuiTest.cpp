@@ -357,6 +357,17 @@ TEST_F(PanelFixture, TheSheetOpensOnTheFirstFieldUntilTheUserPicksATab)
     EXPECT_EQ(service.detailTab(), QuickInsertService::DetailTab::snippet);
     service.setSelected(nullptr);
 
+    // From sheet to sheet without going back, as a search result is picked after another.
+    for (const auto& picked : { marked, plain, marked, marked }) {
+        service.setSelected(picked);
+        testsupport::drainMainQueue();
+        if (picked == marked)
+            EXPECT_EQ(QApplication::focusWidget(), visible<QLineEdit>(sheet).first());
+        else
+            EXPECT_EQ(service.detailTab(), QuickInsertService::DetailTab::snippet);
+    }
+    service.setSelected(nullptr);
+
     // Once the user picks a tab, the sheet opens on it.
     service.setSelected(marked);
     for (QPushButton* button : sheet.findChildren<QPushButton*>())

@@ -227,14 +227,15 @@ bool formUsable(QuickInsertSnippetFragmentView& sheet)
 // Whether the form holds a row for every mark of the picked snippet, the first one made.
 bool formComplete(QuickInsertSnippetFragmentView& sheet, qsizetype marks)
 {
-    return sheet.placeholderView()->rowCount() == marks && sheet.placeholderView()->field(0) != nullptr;
+    const QuickInsertPlaceholderView& form = *sheet.placeholderView();
+    return form.rowCount() == marks && (marks == 0 || form.field(0) != nullptr);
 }
 
 // Picking a snippet of 180 KB full of marks in the shown panel, over the realistic library, until
 // its text and its form are all in: the time, the time until the form's first field is shown, and
 // the longest the main thread went without answering (a 1 ms timer's worst lateness).
 // "unclosed": marks never closed, on one line without a blank; "marks": about 13,000 copies of
-// one mark, one row each in the form; "numbered": about 13,000 marks of their own names, every
+// one mark, one row each in the form; "numbered": about 12,000 marks of their own names, every
 // eighth a date mark.
 void BM_PickHugeSnippet(benchmark::State& state, const std::function<QString(int)>& piece)
 {
@@ -283,7 +284,7 @@ void BM_PickHugeSnippet(benchmark::State& state, const std::function<QString(int
                 sheet = panel->view()->sheet();
                 if (sheet == nullptr || !sheet->isVisible())
                     return false;
-                if (usableAfter < 0 && formUsable(*sheet))
+                if (usableAfter < 0 && (marks == 0 || formUsable(*sheet)))
                     usableAfter = double(clock.nsecsElapsed()) / 1e6;
                 // Cheap enough to ask between events; the text itself is checked after.
                 return sheet->textView()->isComplete()

@@ -21,7 +21,6 @@ QuickInsertPlaceholderView::QuickInsertPlaceholderView(QuickInsertService& servi
     : QAbstractScrollArea(parent)
     , m_service(&service)
     , m_empty(new QLabel(QStringLiteral("No placeholders found"), viewport()))
-    , m_probe(new QuickInsertPlaceholderRow(viewport()))
 {
     setFrameShape(QFrame::NoFrame);
     // The rows take the form's width; only a long form scrolls, vertically.
@@ -30,7 +29,6 @@ QuickInsertPlaceholderView::QuickInsertPlaceholderView(QuickInsertService& servi
     verticalScrollBar()->setSingleStep(20);
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setForegroundRole(QPalette::PlaceholderText);
-    m_probe->hide();
     setFocusPolicy(Qt::NoFocus);
 }
 
@@ -40,34 +38,44 @@ void QuickInsertPlaceholderView::rebuild(const QDateTime& appearedAt, QWidget* b
     const qsizetype focusedIndex = focused != nullptr ? focused->index() : -1;
     m_matches = m_service ? m_service->placeholderInfo().matches : QList<Placeholder::Match>();
     m_appearedAt = appearedAt;
-    m_shown.clear();
-    const bool keepsKeyboard = focused != nullptr && !m_matches.isEmpty();
-    for (QuickInsertPlaceholderRow* row : std::as_const(m_rows)) {
-        if (row != focused || !keepsKeyboard)
-            letGo(row);
-    }
-    measureRows();
     // The keyboard stays in the form, on the mark in the same place, when there is one.
+    const bool keepsKeyboard = focused != nullptr && !m_matches.isEmpty();
+    letGoRows(keepsKeyboard ? focused : nullptr);
+    measureRows();
     if (keepsKeyboard)
         showMark(focused, std::min(focusedIndex, m_matches.size() - 1));
     m_empty->setVisible(m_matches.isEmpty());
-    // The form takes its place in the tab order as one stop, which hands the keyboard on to the
-    // first field (or to the last one, from behind).
-    setFocusPolicy(m_matches.isEmpty() ? Qt::NoFocus : Qt::TabFocus);
-    if (m_matches.isEmpty()) {
-        if (before != nullptr && after != nullptr)
-            QWidget::setTabOrder(before, after);
-    } else {
-        if (before != nullptr)
-            QWidget::setTabOrder(before, this);
-        if (after != nullptr)
-            QWidget::setTabOrder(this, after);
-    }
+    takePlaceInTabOrder(before, after);
     updateScrollRange();
     verticalScrollBar()->setValue(0);
     if (keepsKeyboard)
         focusField(focused->index());
     layoutRows();
+}
+
+void QuickInsertPlaceholderView::letGoRows(const QuickInsertPlaceholderRow* kept)
+{
+    m_shown.clear();
+    for (QuickInsertPlaceholderRow* row : std::as_const(m_rows)) {
+        if (row != kept)
+            letGo(row);
+    }
+}
+
+void QuickInsertPlaceholderView::takePlaceInTabOrder(QWidget* before, QWidget* after)
+{
+    // The form is one stop, which hands the keyboard on to the first field (or to the last one,
+    // from behind); without marks, none.
+    setFocusPolicy(m_matches.isEmpty() ? Qt::NoFocus : Qt::TabFocus);
+    if (m_matches.isEmpty()) {
+        if (before != nullptr && after != nullptr)
+            QWidget::setTabOrder(before, after);
+        return;
+    }
+    if (before != nullptr)
+        QWidget::setTabOrder(before, this);
+    if (after != nullptr)
+        QWidget::setTabOrder(this, after);
 }
 
 QWidget* QuickInsertPlaceholderView::focusField(qsizetype index, Qt::FocusReason reason)
@@ -139,7 +147,8 @@ void QuickInsertPlaceholderView::resizeEvent(QResizeEvent* event)
 void QuickInsertPlaceholderView::changeEvent(QEvent* event)
 {
     QAbstractScrollArea::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+    const bool restyled = event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange;
+    if (restyled && !m_matches.isEmpty()) {
         measureRows();
         updateScrollRange();
         layoutRows();
@@ -148,6 +157,10 @@ void QuickInsertPlaceholderView::changeEvent(QEvent* event)
 
 void QuickInsertPlaceholderView::measureRows()
 {
+    if (m_probe == nullptr) {
+        m_probe = new QuickInsertPlaceholderRow(viewport());
+        m_probe->hide();
+    }
     const int textHeight = m_probe->heightFor(Placeholder::Tag::text);
     const int dateHeight = m_probe->heightFor(Placeholder::Tag::date);
     QList<int> heights;

@@ -58,6 +58,10 @@ private:
     void showMark(QuickInsertPlaceholderRow* row, qsizetype index);
     // Frees `row` and hides it.
     void letGo(QuickInsertPlaceholderRow* row);
+    // Lets go of every row but `kept`.
+    void letGoRows(const QuickInsertPlaceholderRow* kept);
+    // Puts the form in the tab order between `before` and `after`.
+    void takePlaceInTabOrder(QWidget* before, QWidget* after);
     void place(QuickInsertPlaceholderRow* row);
     // The shown row whose input has the window's keyboard, if any.
     QuickInsertPlaceholderRow* focusedRow() const;
@@ -69,8 +73,8 @@ private:
     QDateTime m_appearedAt;
     PlaceholderRowGeometry m_geometry;
     QLabel* m_empty;
-    // Never shown: the rows' heights are measured on it.
-    QuickInsertPlaceholderRow* m_probe;
+    // Never shown: the rows' heights are measured on it (made at the first measuring).
+    QuickInsertPlaceholderRow* m_probe = nullptr;
     QList<QuickInsertPlaceholderRow*> m_rows;
     QHash<qsizetype, QuickInsertPlaceholderRow*> m_shown;
 };

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -116,6 +117,31 @@ struct PanelFixture : ::testing::Test {
         QWidget* focused = QApplication::focusWidget();
         ASSERT_NE(focused, nullptr) << "nothing has the keyboard";
         QTest::keyClicks(focused, text);
+    }
+
+    // `count` marks, the i-th as `mark` writes it.
+    static QString manyMarks(int count, const std::function<QString(int)>& mark)
+    {
+        QString text;
+        for (int i = 0; i < count; ++i)
+            text += mark(i);
+        return text;
+    }
+    // Shows the panel with the keyboard, and `picked` on the "Placeholder" tab.
+    void openForm(QuickInsertPanel& panel, const ObjectRef<Snippet>& picked)
+    {
+        panel.showAt(QPoint(100, 600));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+        service.setDetailTab(QuickInsertService::DetailTab::placeholder);
+        service.setSelected(picked);
+    }
+    // The input that has the keyboard: a date picker rather than the line edit inside it.
+    static QWidget* focusedInput()
+    {
+        QWidget* focused = QApplication::focusWidget();
+        if (focused && qobject_cast<QAbstractSpinBox*>(focused->parentWidget()))
+            focused = focused->parentWidget();
+        return focused;
     }
 
     plimsworth::ScopedVirtualScheduler clock;
@@ -424,15 +450,10 @@ TEST_F(PanelFixture, AHugeSnippetFullOfMarksShowsAtOnce)
 {
     // 3,000 marks on one line of 40 K units without a blank: the form's first field takes typing
     // at once, and the text pane shows the line in parts.
-    QString text;
-    for (int i = 0; i < 3000; ++i)
-        text += QStringLiteral("{{m%1:text}}").arg(i);
+    const QString text = manyMarks(3000, [](int i) { return QStringLiteral("{{m%1:text}}").arg(i); });
     auto picked = snippet(QStringLiteral("Huge"), text, 1);
     QuickInsertPanel panel(service);
-    panel.showAt(QPoint(100, 600));
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
-    service.setDetailTab(QuickInsertService::DetailTab::placeholder);
-    service.setSelected(picked);
+    openForm(panel, picked);
     QuickInsertSnippetFragmentView& sheet = *panel.view()->sheet();
     QuickInsertPlaceholderView& form = *sheet.placeholderView();
     ASSERT_EQ(form.rowCount(), 3000);
@@ -464,22 +485,21 @@ TEST_F(PanelFixture, AHugeSnippetFullOfMarksShowsAtOnce)
 TEST_F(PanelFixture, AFormOfThousandsOfMarksMakesTheRowsInViewAndTabsThroughEveryMark)
 {
     const int count = 3000;
-    QString text;
-    for (int i = 0; i < count; ++i)
-        text += (i % 7 == 2 ? QStringLiteral("{{d%1:date}}") : QStringLiteral("{{m%1:text}}")).arg(i);
-    auto picked = snippet(QStringLiteral("Huge"), text, 1);
+    auto picked = snippet(QStringLiteral("Huge"),
+        manyMarks(count,
+            [](int i) {
+                return (i % 7 == 2 ? QStringLiteral("{{d%1:date}}") : QStringLiteral("{{m%1:text}}")).arg(i);
+            }),
+        1);
     QuickInsertPanel panel(service);
-    panel.showAt(QPoint(100, 600));
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
-    service.setSelected(picked);
+    openForm(panel, picked);
     QuickInsertSnippetFragmentView& sheet = *panel.view()->sheet();
     QWidget& form = *sheet.placeholderView();
-    ASSERT_EQ(service.detailTab(), QuickInsertService::DetailTab::placeholder);
     testsupport::drainMainQueue();
     const QList<Placeholder::Match>& matches = service.placeholderInfo().matches;
     ASSERT_EQ(matches.size(), count);
 
-    // The inputs made, a date picker counted once; and the input that has the keyboard.
+    // The inputs made, a date picker counted once.
     const auto inputs = [&] {
         QList<QWidget*> made;
         for (QWidget* child : form.findChildren<QWidget*>())
@@ -487,12 +507,6 @@ TEST_F(PanelFixture, AFormOfThousandsOfMarksMakesTheRowsInViewAndTabsThroughEver
                 && !qobject_cast<QAbstractSpinBox*>(child->parentWidget()))
                 made << child;
         return made;
-    };
-    const auto focusedInput = []() -> QWidget* {
-        QWidget* focused = QApplication::focusWidget();
-        if (focused && qobject_cast<QAbstractSpinBox*>(focused->parentWidget()))
-            focused = focused->parentWidget();
-        return focused;
     };
     const auto wholeInView = [](QWidget* widget) { return widget->visibleRegion().boundingRect() == widget->rect(); };
     const qsizetype bound = 40; // a panel's height of rows, many times over
@@ -566,15 +580,10 @@ TEST_F(PanelFixture, AFormOfThousandsOfMarksMakesTheRowsInViewAndTabsThroughEver
 // in the same place, or on the last one when the text has fewer marks now, shown whole.
 TEST_F(PanelFixture, MarksFoundAgainKeepTheKeyboardInTheForm)
 {
-    QString text;
-    for (int i = 0; i < 3000; ++i)
-        text += QStringLiteral("{{m%1:text}} ").arg(i);
+    const QString text = manyMarks(3000, [](int i) { return QStringLiteral("{{m%1:text}} ").arg(i); });
     auto picked = snippet(QStringLiteral("Huge"), text, 1);
     QuickInsertPanel panel(service);
-    panel.showAt(QPoint(100, 600));
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
-    service.setDetailTab(QuickInsertService::DetailTab::placeholder);
-    service.setSelected(picked);
+    openForm(panel, picked);
     QuickInsertPlaceholderView& form = *panel.view()->sheet()->placeholderView();
     ASSERT_NE(form.focusField(2500, Qt::TabFocusReason), nullptr);
     type(QStringLiteral("Q"));
@@ -589,9 +598,7 @@ TEST_F(PanelFixture, MarksFoundAgainKeepTheKeyboardInTheForm)
     for (const auto& c : cases) {
         picked->detail()->setText(c.text);
         testsupport::drainMainQueue();
-        QWidget* focused = QApplication::focusWidget();
-        if (focused != nullptr && qobject_cast<QAbstractSpinBox*>(focused->parentWidget()))
-            focused = focused->parentWidget();
+        QWidget* focused = focusedInput();
         ASSERT_TRUE(focused != nullptr && form.isAncestorOf(focused)) << c.focused.toStdString();
         EXPECT_EQ(focused->accessibleName(), c.focused);
         EXPECT_EQ(focused->visibleRegion().boundingRect(), focused->rect()) << c.focused.toStdString();

@@ -26,9 +26,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAbstractSpinBox>
 #include <QCoreApplication>
+#include <QDateTimeEdit>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QTimer>
@@ -36,6 +39,7 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <functional>
 
 using namespace brindlet;
 
@@ -208,16 +212,37 @@ void BM_MatchesAndFill(benchmark::State& state)
     }
 }
 
+// The form of a picked snippet: whether its first field is shown, ready for typing.
+bool formUsable(QuickInsertSnippetFragmentView& sheet)
+{
+    for (QWidget* field : sheet.placeholderView()->findChildren<QWidget*>()) {
+        if ((qobject_cast<QLineEdit*>(field) != nullptr || qobject_cast<QDateTimeEdit*>(field) != nullptr)
+            && qobject_cast<QAbstractSpinBox*>(field->parentWidget()) == nullptr && field->isVisible()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether the form holds a row for every mark of the picked snippet, the first one made.
+bool formComplete(QuickInsertSnippetFragmentView& sheet, qsizetype marks)
+{
+    const QuickInsertPlaceholderView& form = *sheet.placeholderView();
+    return form.rowCount() == marks && (marks == 0 || form.field(0) != nullptr);
+}
+
 // Picking a snippet of 180 KB full of marks in the shown panel, over the realistic library, until
-// its text and its form are all in: the time, and the longest the main thread went without
-// answering (a 1 ms timer's worst lateness). "unclosed": marks never closed, on one line without a
-// blank; "marks": about 13,000 marks, one row each in the form.
-void BM_PickHugeSnippet(benchmark::State& state, const QString& unit)
+// its text and its form are all in: the time, the time until the form's first field is shown, and
+// the longest the main thread went without answering (a 1 ms timer's worst lateness).
+// "unclosed": marks never closed, on one line without a blank; "marks": about 13,000 copies of
+// one mark, one row each in the form; "numbered": about 12,000 marks of their own names, every
+// eighth a date mark.
+void BM_PickHugeSnippet(benchmark::State& state, const std::function<QString(int)>& piece)
 {
     ensureLibrary();
     QString text;
-    while (text.size() < 180 * 1000)
-        text += unit;
+    for (int i = 0; text.size() < 180 * 1000; ++i)
+        text += piece(i);
     const qsizetype marks = Placeholder::matches(text).size();
     auto context = Database::shared().viewContext();
     const auto made = [&](const QString& title, const QString& body) {
@@ -240,6 +265,7 @@ void BM_PickHugeSnippet(benchmark::State& state, const QString& unit)
     processEventsUntil([&] { return panelShown(service); });
     QuickInsertPanel* panel = QuickInsertPanel::of(service);
     std::vector<double> shown;
+    std::vector<double> usable;
     std::vector<double> stalls;
     std::vector<double> idleStalls;
     for (auto _ : state) {
@@ -252,26 +278,34 @@ void BM_PickHugeSnippet(benchmark::State& state, const QString& unit)
             });
             processEventsUntil([] { return false; }, 200);
             QuickInsertSnippetFragmentView* sheet = nullptr;
+            QElapsedTimer clock;
+            double usableAfter = -1;
             const auto allIn = [&] {
                 sheet = panel->view()->sheet();
+                if (sheet == nullptr || !sheet->isVisible())
+                    return false;
+                if (usableAfter < 0 && (marks == 0 || formUsable(*sheet)))
+                    usableAfter = double(clock.nsecsElapsed()) / 1e6;
                 // Cheap enough to ask between events; the text itself is checked after.
-                return sheet != nullptr && sheet->isVisible() && sheet->textView()->isComplete()
+                return sheet->textView()->isComplete()
                     && sheet->textView()->textView()->document()->characterCount() > text.size()
-                    && !sheet->placeholderView()->isBuilding() && sheet->placeholderView()->fields().size() == marks;
+                    && formComplete(*sheet, marks);
             };
             double longestStall = 0;
             benchsupport::StallWatch watch;
             const double ms = benchsupport::milliseconds([&] {
                 watch.start();
+                clock.start();
                 service.setSelected(picked);
                 processEventsUntil(allIn, 120000);
                 longestStall = watch.stop();
             });
-            if (!allIn() || sheet->textView()->shownText().string != text) {
+            if (!allIn() || sheet->textView()->shownText().string != text || usableAfter < 0) {
                 state.SkipWithError("the sheet never showed the whole snippet");
                 return;
             }
             shown.push_back(ms);
+            usable.push_back(usableAfter);
             stalls.push_back(longestStall);
             idleStalls.push_back(benchsupport::idleLongestStall(ms));
         }
@@ -281,6 +315,7 @@ void BM_PickHugeSnippet(benchmark::State& state, const QString& unit)
     context->deleteObject(tiny.get());
     state.counters["marks"] = double(marks);
     state.counters["shown_ms"] = benchsupport::median(shown);
+    state.counters["form_usable_ms"] = benchsupport::median(usable);
     state.counters["longest_stall_ms"] = benchsupport::median(stalls);
     state.counters["idle_longest_stall_ms"] = benchsupport::median(idleStalls);
 }
@@ -312,9 +347,16 @@ const bool registered = [] {
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::RegisterBenchmark("BM_MatchesAndFill", BM_MatchesAndFill)->Unit(benchmark::kMicrosecond);
-    for (const auto& [name, unit] : { std::pair { "unclosed", QStringLiteral("{{name:text") },
-             std::pair { "marks", QStringLiteral("{{name:text}} ") } }) {
-        benchmark::RegisterBenchmark((std::string("BM_PickHugeSnippet/") + name).c_str(), BM_PickHugeSnippet, unit)
+    const std::pair<const char*, std::function<QString(int)>> hugeSnippets[] = {
+        { "unclosed", [](int) { return QStringLiteral("{{name:text"); } },
+        { "marks", [](int) { return QStringLiteral("{{name:text}} "); } },
+        { "numbered",
+            [](int i) {
+                return (i % 8 == 7 ? QStringLiteral("{{d%1:date}} ") : QStringLiteral("{{n%1:text}} ")).arg(i);
+            } },
+    };
+    for (const auto& [name, piece] : hugeSnippets) {
+        benchmark::RegisterBenchmark((std::string("BM_PickHugeSnippet/") + name).c_str(), BM_PickHugeSnippet, piece)
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
     }

@@ -1,173 +1,259 @@
 #include "quick-insert/QuickInsertPlaceholderView.h"
 
-#include "foundation/Scheduler.h"
+#include "quick-insert/QuickInsertPlaceholderRow.h"
 #include "quick-insert/QuickInsertService.h"
-#include "ui-kit/PlainText.h"
 
-#include <QKeyEvent>
+#include <QEvent>
+#include <QFocusEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPointer>
-#include <QScrollArea>
-#include <QVBoxLayout>
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace brindlet {
 
+namespace {
+constexpr int rowSpacing = 8;
+constexpr int formMargin = 4;
+} // namespace
+
 QuickInsertPlaceholderView::QuickInsertPlaceholderView(QuickInsertService& service, QWidget* parent)
-    : QWidget(parent)
-    , m_service(service)
-    , m_layout(new QVBoxLayout(this))
+    : QAbstractScrollArea(parent)
+    , m_service(&service)
+    , m_empty(new QLabel(QStringLiteral("No placeholders found"), viewport()))
 {
-    m_layout->setContentsMargins(0, 0, 0, 0);
-}
-
-bool QuickInsertPlaceholderView::DateField::focusNextPrevChild(bool next)
-{
-    // The date edit's own version steps through its sections first.
-    return QWidget::focusNextPrevChild(next);
-}
-
-void QuickInsertPlaceholderView::DateField::keyPressEvent(QKeyEvent* event)
-{
-    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (plain && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
-        const int index = currentSectionIndex() + (event->key() == Qt::Key_Right ? 1 : -1);
-        if (index >= 0 && index < sectionCount()) {
-            setCurrentSectionIndex(index);
-            setSelectedSection(currentSection());
-        }
-        event->accept();
-        return;
-    }
-    QDateTimeEdit::keyPressEvent(event);
+    setFrameShape(QFrame::NoFrame);
+    // The rows take the form's width; only a long form scrolls, vertically.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setBackgroundRole(QPalette::NoRole);
+    verticalScrollBar()->setSingleStep(20);
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setForegroundRole(QPalette::PlaceholderText);
+    setFocusPolicy(Qt::NoFocus);
 }
 
 void QuickInsertPlaceholderView::rebuild(const QDateTime& appearedAt, QWidget* before, QWidget* after)
 {
-    ++m_generation; // the batches of an earlier rebuild stop
-    retire(m_content);
-    m_content = nullptr;
-    m_rows = nullptr;
-    m_stack = nullptr;
-    m_fields.clear();
-    m_matches = m_service.placeholderInfo().matches;
-    m_next = 0;
+    QuickInsertPlaceholderRow* focused = focusedRow();
+    const qsizetype focusedIndex = focused != nullptr ? focused->index() : -1;
+    m_matches = m_service ? m_service->placeholderInfo().matches : QList<Placeholder::Match>();
     m_appearedAt = appearedAt;
-    m_before = before;
-    m_after = after;
+    // The keyboard stays in the form, on the mark in the same place, when there is one.
+    const bool keepsKeyboard = focused != nullptr && !m_matches.isEmpty();
+    letGoRows(keepsKeyboard ? focused : nullptr);
+    measureRows();
+    if (keepsKeyboard)
+        showMark(focused, std::min(focusedIndex, m_matches.size() - 1));
+    m_empty->setVisible(m_matches.isEmpty());
+    takePlaceInTabOrder(before, after);
+    updateScrollRange();
+    verticalScrollBar()->setValue(0);
+    if (keepsKeyboard)
+        focusField(focused->index());
+    layoutRows();
+}
+
+void QuickInsertPlaceholderView::letGoRows(const QuickInsertPlaceholderRow* kept)
+{
+    m_shown.clear();
+    for (QuickInsertPlaceholderRow* row : std::as_const(m_rows)) {
+        if (row != kept)
+            letGo(row);
+    }
+}
+
+void QuickInsertPlaceholderView::takePlaceInTabOrder(QWidget* before, QWidget* after)
+{
+    // The form is one stop, which hands the keyboard on to the first field (or to the last one,
+    // from behind); without marks, none.
+    setFocusPolicy(m_matches.isEmpty() ? Qt::NoFocus : Qt::TabFocus);
     if (m_matches.isEmpty()) {
-        auto* empty = new QLabel(QStringLiteral("No placeholders found"), this);
-        empty->setAlignment(Qt::AlignCenter);
-        empty->setForegroundRole(QPalette::PlaceholderText);
-        m_content = empty;
-        m_layout->addWidget(empty);
         if (before != nullptr && after != nullptr)
             QWidget::setTabOrder(before, after);
         return;
     }
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    // The rows take the form's width; only a long form scrolls, vertically.
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_rows = new QWidget(scroll);
-    m_stack = new QVBoxLayout(m_rows);
-    m_stack->setSpacing(8);
-    m_stack->setContentsMargins(0, 4, 0, 4);
-    m_stack->addStretch(1);
-    scroll->setWidget(m_rows);
-    m_content = scroll;
-    m_layout->addWidget(scroll);
-    // In the window already, so that the first fields take their place in its tab order.
-    addRows(m_generation);
+    if (before != nullptr)
+        QWidget::setTabOrder(before, this);
+    if (after != nullptr)
+        QWidget::setTabOrder(this, after);
 }
 
-void QuickInsertPlaceholderView::retire(QWidget* content)
+QWidget* QuickInsertPlaceholderView::focusField(qsizetype index, Qt::FocusReason reason)
 {
-    if (content == nullptr)
-        return;
-    content->hide();
-    m_layout->removeWidget(content);
-    // A form of thousands of rows goes a batch per turn, as it came.
-    QList<QPointer<QWidget>> batches;
-    if (auto* scroll = qobject_cast<QScrollArea*>(content); scroll != nullptr && scroll->widget() != nullptr) {
-        for (QWidget* batch : scroll->widget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-            batches.append(batch);
+    if (index < 0 || index >= m_matches.size())
+        return nullptr;
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(m_geometry.offsetShowing(index, bar->value(), viewport()->height()));
+    QWidget* input = rowFor(index)->input();
+    input->setFocus(reason);
+    layoutRows(); // lets go of the row that had the keyboard, if out of view now
+    return input;
+}
+
+QWidget* QuickInsertPlaceholderView::field(qsizetype index) const
+{
+    QuickInsertPlaceholderRow* row = m_shown.value(index);
+    return row != nullptr ? row->input() : nullptr;
+}
+
+bool QuickInsertPlaceholderView::focusNextPrevChild(bool next)
+{
+    // Tab from a field (or from the form itself) goes to the next mark, whose row may not be made yet.
+    const QuickInsertPlaceholderRow* row = focusedRow();
+    const qsizetype from = row != nullptr ? row->index() : (next ? -1 : m_matches.size());
+    const qsizetype to = from + (next ? 1 : -1);
+    if (to >= 0 && to < m_matches.size()) {
+        focusField(to, next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
     }
-    removeBatches(QPointer<QWidget>(content), std::move(batches));
+    return leaveForm(next);
 }
 
-void QuickInsertPlaceholderView::removeBatches(QPointer<QWidget> content, QList<QPointer<QWidget>> batches)
+bool QuickInsertPlaceholderView::leaveForm(bool next)
 {
-    if (batches.isEmpty()) {
-        delete content.data();
-        return;
-    }
-    delete batches.takeLast().data();
-    plimsworth::runOnMainQueue(
-        [content, batches = std::move(batches)]() mutable { removeBatches(content, std::move(batches)); });
-}
-
-void QuickInsertPlaceholderView::addRows(quint64 generation)
-{
-    if (generation != m_generation || m_rows == nullptr)
-        return;
-    const qsizetype end = std::min(m_next + rowsPerTurn, m_matches.size());
-    const qsizetype firstField = m_fields.size();
-    QPointer<QuickInsertService> service(&m_service);
-    // The batch is made apart and joins the form as one widget: the form is laid out once per
-    // batch, not once per row shown.
-    auto* batch = new QWidget;
-    auto* batchRows = new QVBoxLayout(batch);
-    batchRows->setSpacing(8);
-    batchRows->setContentsMargins(0, 0, 0, 0);
-    for (; m_next < end; ++m_next) {
-        const Placeholder::Match& match = m_matches.at(m_next);
-        auto* row = new QVBoxLayout;
-        row->setSpacing(4);
-        row->addWidget(plimsworth::PlainText::label(match.detail.name, batch));
-        if (match.detail.tag == Placeholder::Tag::date) {
-            auto* picker = new DateField(m_service.filler.date(match).value_or(m_appearedAt), batch);
-            picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
-            picker->setCalendarPopup(true);
-            picker->setAccessibleName(match.detail.name);
-            connect(picker, &QDateTimeEdit::dateTimeChanged, picker, [service, match](const QDateTime& picked) {
-                if (service)
-                    service->filler.setDate(picked, match);
-            });
-            row->addWidget(picker);
-            m_fields << picker;
-        } else {
-            auto* field = new QLineEdit(m_service.filler.text(match), batch);
-            field->setPlaceholderText(match.detail.name);
-            field->setAccessibleName(match.detail.name);
-            connect(field, &QLineEdit::textEdited, field, [service, match](const QString& text) {
-                if (service)
-                    service->filler.setText(text, match);
-            });
-            row->addWidget(field);
-            m_fields << field;
+    for (QWidget* widget = next ? nextInFocusChain() : previousInFocusChain(); widget != nullptr && widget != this;
+         widget = next ? widget->nextInFocusChain() : widget->previousInFocusChain()) {
+        const bool takesTab = (widget->focusPolicy() & Qt::TabFocus) != 0 && widget->focusProxy() == nullptr;
+        if (takesTab && widget->window() == window() && !isAncestorOf(widget) && widget->isEnabled()
+            && widget->isVisibleTo(window())) {
+            widget->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
         }
-        batchRows->addLayout(row);
     }
-    m_stack->insertWidget(m_stack->count() - 1, batch); // above the closing stretch
-    // This batch's fields go in the tab order after the previous field (or `before`), and
-    // `after` follows the last field made so far.
-    QWidget* previous = firstField > 0 ? m_fields.at(firstField - 1) : m_before.data();
-    for (qsizetype i = firstField; i < m_fields.size(); ++i) {
-        if (previous != nullptr)
-            QWidget::setTabOrder(previous, m_fields.at(i));
-        previous = m_fields.at(i);
+    return false;
+}
+
+void QuickInsertPlaceholderView::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    // The form's stop in the tab order: on to the first field, or the last one from behind.
+    if (!m_matches.isEmpty())
+        focusField(event->reason() == Qt::BacktabFocusReason ? m_matches.size() - 1 : 0, event->reason());
+}
+
+void QuickInsertPlaceholderView::scrollContentsBy(int, int)
+{
+    layoutRows();
+}
+
+void QuickInsertPlaceholderView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    m_empty->setGeometry(viewport()->rect());
+    updateScrollRange();
+    layoutRows();
+}
+
+void QuickInsertPlaceholderView::changeEvent(QEvent* event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    const bool restyled = event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange;
+    if (restyled && !m_matches.isEmpty()) {
+        measureRows();
+        updateScrollRange();
+        layoutRows();
     }
-    if (previous != nullptr && m_after != nullptr)
-        QWidget::setTabOrder(previous, m_after);
-    if (isBuilding()) {
-        QPointer<QuickInsertPlaceholderView> self(this);
-        plimsworth::runOnMainQueue([self, generation] {
-            if (self)
-                self->addRows(generation);
+}
+
+void QuickInsertPlaceholderView::measureRows()
+{
+    if (m_probe == nullptr) {
+        m_probe = new QuickInsertPlaceholderRow(viewport());
+        m_probe->hide();
+    }
+    const int textHeight = m_probe->heightFor(Placeholder::Tag::text);
+    const int dateHeight = m_probe->heightFor(Placeholder::Tag::date);
+    QList<int> heights;
+    heights.reserve(m_matches.size());
+    for (const Placeholder::Match& match : std::as_const(m_matches))
+        heights.append(match.detail.tag == Placeholder::Tag::date ? dateHeight : textHeight);
+    m_geometry.reset(heights, rowSpacing, formMargin);
+}
+
+void QuickInsertPlaceholderView::updateScrollRange()
+{
+    const int height = viewport()->height();
+    QScrollBar* bar = verticalScrollBar();
+    bar->setPageStep(height);
+    bar->setRange(0, std::max(0, m_geometry.contentHeight() - height));
+}
+
+void QuickInsertPlaceholderView::layoutRows()
+{
+    const auto [first, end] = m_geometry.rowsIn(verticalScrollBar()->value(), viewport()->height());
+    const QuickInsertPlaceholderRow* focused = focusedRow();
+    for (QuickInsertPlaceholderRow* row : std::as_const(m_rows)) {
+        const qsizetype index = row->index();
+        if (index >= 0 && (index < first || index >= end) && row != focused) {
+            m_shown.remove(index);
+            letGo(row);
+        }
+    }
+    for (qsizetype index = first; index < end; ++index)
+        rowFor(index);
+    for (QuickInsertPlaceholderRow* row : std::as_const(m_shown))
+        place(row);
+}
+
+QuickInsertPlaceholderRow* QuickInsertPlaceholderView::rowFor(qsizetype index)
+{
+    if (QuickInsertPlaceholderRow* shown = m_shown.value(index))
+        return shown;
+    const auto free = std::find_if(
+        m_rows.cbegin(), m_rows.cend(), [](const QuickInsertPlaceholderRow* row) { return row->index() < 0; });
+    QuickInsertPlaceholderRow* row = free != m_rows.cend() ? *free : nullptr;
+    if (row == nullptr) {
+        row = new QuickInsertPlaceholderRow(viewport());
+        m_rows.append(row);
+        connect(row, &QuickInsertPlaceholderRow::textEdited, this, [this](qsizetype index, const QString& text) {
+            if (m_service && index < m_matches.size())
+                m_service->filler.setText(text, m_matches.at(index));
+        });
+        connect(row, &QuickInsertPlaceholderRow::datePicked, this, [this](qsizetype index, const QDateTime& date) {
+            if (m_service && index < m_matches.size())
+                m_service->filler.setDate(date, m_matches.at(index));
         });
     }
+    showMark(row, index);
+    place(row);
+    row->show();
+    return row;
+}
+
+void QuickInsertPlaceholderView::letGo(QuickInsertPlaceholderRow* row)
+{
+    row->release();
+    row->hide();
+    // The form remembers the field that last had the keyboard, and gives it back when its page is
+    // shown again: never a row that stands for no mark, or for another one by then.
+    QWidget* remembered = viewport()->focusWidget();
+    if (remembered != nullptr && row->isAncestorOf(remembered))
+        remembered->clearFocus();
+}
+
+void QuickInsertPlaceholderView::showMark(QuickInsertPlaceholderRow* row, qsizetype index)
+{
+    const Placeholder::Match& match = m_matches.at(index);
+    const QString text = m_service ? m_service->filler.text(match) : QString();
+    const std::optional<QDateTime> date = m_service ? m_service->filler.date(match) : std::nullopt;
+    row->showMark(index, match.detail, text, date.value_or(m_appearedAt));
+    m_shown.insert(index, row);
+}
+
+void QuickInsertPlaceholderView::place(QuickInsertPlaceholderRow* row)
+{
+    const qsizetype index = row->index();
+    row->setGeometry(
+        0, m_geometry.top(index) - verticalScrollBar()->value(), viewport()->width(), m_geometry.height(index));
+}
+
+QuickInsertPlaceholderRow* QuickInsertPlaceholderView::focusedRow() const
+{
+    QWidget* widget = window()->focusWidget();
+    while (widget != nullptr && widget->parentWidget() != viewport())
+        widget = widget->parentWidget();
+    auto* row = qobject_cast<QuickInsertPlaceholderRow*>(widget);
+    return row != nullptr && row != m_probe && row->index() >= 0 && !row->isHidden() ? row : nullptr;
 }
 
 } // namespace brindlet

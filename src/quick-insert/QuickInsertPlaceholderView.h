@@ -1,72 +1,82 @@
 #pragma once
 
 #include "editing/Placeholder.h"
+#include "quick-insert/PlaceholderRowGeometry.h"
 
+#include <QAbstractScrollArea>
 #include <QDateTime>
-#include <QDateTimeEdit>
+#include <QHash>
 #include <QPointer>
-#include <QWidget>
 
-class QKeyEvent;
-class QVBoxLayout;
+class QLabel;
 
 namespace brindlet {
 
+class QuickInsertPlaceholderRow;
 class QuickInsertService;
 
-// The placeholder form: one row per mark of the picked snippet, in text order, each a label and
-// its input (a text field, or a date-and-time picker for date marks), bound to the filler. The
-// first rowsPerTurn rows are made at once, the others rowsPerTurn per turn of the main queue, so
-// that a snippet with thousands of marks never holds the panel; the filler holds every mark's
-// value whether its row is made yet or not.
-class QuickInsertPlaceholderView : public QWidget {
+// The placeholder form: one row per mark of the picked snippet, in text order, each its name above
+// its input (a text field, or a date-and-time picker for date marks), bound to the filler. Only
+// the rows in view are made, from a few row widgets given in turn to the marks that scroll into
+// view, so a snippet of thousands of marks shows at once; the filler holds every mark's value.
+// Tab and Shift+Tab go from mark to mark through all of them, scrolling each into view, and on
+// past the first and the last as through any form.
+class QuickInsertPlaceholderView : public QAbstractScrollArea {
     Q_OBJECT
 public:
     explicit QuickInsertPlaceholderView(QuickInsertService& service, QWidget* parent = nullptr);
 
-    static constexpr qsizetype rowsPerTurn = 100;
-
-    // Rebuilds the rows from the service's matches; date pickers start at `appearedAt`. Tab goes
-    // from `before` through the fields to `after`.
+    // Shows the service's matches, scrolled to the top; a date picker starts at `appearedAt`
+    // unless a date was picked for its mark. Tab goes from `before` through every mark's input to
+    // `after`.
     void rebuild(const QDateTime& appearedAt, QWidget* before = nullptr, QWidget* after = nullptr);
-    // Whether rows are still to be made.
-    bool isBuilding() const { return m_next < m_matches.size(); }
-    // The inputs of the rows, in text order.
-    const QList<QWidget*>& fields() const { return m_fields; }
+    // How many marks the form has, one row each.
+    qsizetype rowCount() const { return m_matches.size(); }
+    // Scrolls the mark at `index` into view and gives its input the keyboard; that input, or
+    // nullptr when there is no such mark.
+    QWidget* focusField(qsizetype index, Qt::FocusReason reason = Qt::OtherFocusReason);
+    // The input of the mark at `index` while its row is made (in view, or holding the keyboard);
+    // nullptr otherwise.
+    QWidget* field(qsizetype index) const;
 
-    // A date row's input. Tab and Shift+Tab go to the next and previous field as in any form,
-    // never through the date's parts; Left and Right move between its parts, Up and Down change
-    // the part they are on.
-    class DateField : public QDateTimeEdit {
-    public:
-        using QDateTimeEdit::QDateTimeEdit;
-
-    protected:
-        bool focusNextPrevChild(bool next) override;
-        void keyPressEvent(QKeyEvent* event) override;
-    };
+protected:
+    bool focusNextPrevChild(bool next) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
-    // Makes the next rowsPerTurn rows, then schedules the rest; `generation` tells a batch of an
-    // older rebuild.
-    void addRows(quint64 generation);
-    // Takes a form that was shown out of the view and deletes it over several turns.
-    void retire(QWidget* content);
-    // Deletes one of `batches` per turn, then `content`.
-    static void removeBatches(QPointer<QWidget> content, QList<QPointer<QWidget>> batches);
+    // The height of every row from the current style and font.
+    void measureRows();
+    void updateScrollRange();
+    // Gives rows to the marks in view and places them; rows out of view are let go, but for the
+    // one holding the keyboard.
+    void layoutRows();
+    // The row of the mark at `index`, given a free (or new) row when it has none.
+    QuickInsertPlaceholderRow* rowFor(qsizetype index);
+    void showMark(QuickInsertPlaceholderRow* row, qsizetype index);
+    // Frees `row` and hides it.
+    void letGo(QuickInsertPlaceholderRow* row);
+    // Lets go of every row but `kept`.
+    void letGoRows(const QuickInsertPlaceholderRow* kept);
+    // Puts the form in the tab order between `before` and `after`.
+    void takePlaceInTabOrder(QWidget* before, QWidget* after);
+    void place(QuickInsertPlaceholderRow* row);
+    // The shown row whose input has the window's keyboard, if any.
+    QuickInsertPlaceholderRow* focusedRow() const;
+    // Gives the keyboard to the widget after (or before) the form in the window's tab order.
+    bool leaveForm(bool next);
 
-    QuickInsertService& m_service;
-    QVBoxLayout* m_layout;
-    QWidget* m_content = nullptr;
-    QWidget* m_rows = nullptr;
-    QVBoxLayout* m_stack = nullptr;
-    QList<QWidget*> m_fields;
+    QPointer<QuickInsertService> m_service;
     QList<Placeholder::Match> m_matches;
-    qsizetype m_next = 0;
     QDateTime m_appearedAt;
-    QPointer<QWidget> m_before;
-    QPointer<QWidget> m_after;
-    quint64 m_generation = 0;
+    PlaceholderRowGeometry m_geometry;
+    QLabel* m_empty;
+    // Never shown: the rows' heights are measured on it (made at the first measuring).
+    QuickInsertPlaceholderRow* m_probe = nullptr;
+    QList<QuickInsertPlaceholderRow*> m_rows;
+    QHash<qsizetype, QuickInsertPlaceholderRow*> m_shown;
 };
 
 } // namespace brindlet

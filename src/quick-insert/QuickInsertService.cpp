@@ -24,6 +24,28 @@ QString detailText(const plimsworth::ObjectRef<Snippet>& snippet)
     const auto detail = snippet->detail();
     return detail ? detail->text().value_or(QString()) : QString();
 }
+
+// The text a date mark starts with: `now` in the mark's pattern, formatted once per pattern, since
+// each formatting opens a formatter and a snippet's thousands of date marks mostly share one.
+class NowInPatterns {
+public:
+    explicit NowInPatterns(const QDateTime& now)
+        : m_now(now)
+    {
+    }
+    QString text(const Placeholder::Match& match)
+    {
+        const QString pattern = Placeholder::dateFormat(match).value_or(QString()); // null: the default
+        auto found = m_texts.constFind(pattern);
+        if (found == m_texts.constEnd())
+            found = m_texts.insert(pattern, Placeholder::formatDate(m_now, match));
+        return *found;
+    }
+
+private:
+    QDateTime m_now;
+    QHash<QString, QString> m_texts;
+};
 } // namespace
 
 const QList<QuickInsertService::DetailTab>& QuickInsertService::allDetailTabs()
@@ -140,9 +162,10 @@ void QuickInsertService::loadPlaceholders(const plimsworth::ObjectRef<Snippet>& 
     PlaceholderInfo info;
     info.matches = Placeholder::matches(text);
     info.attr = Placeholder::highlight(text, info.matches);
+    NowInPatterns dates(now);
     for (const Placeholder::Match& match : info.matches) {
         if (match.detail.tag == Placeholder::Tag::date)
-            filler.setText(Placeholder::formatDate(now, match), match);
+            filler.setText(dates.text(match), match);
     }
     if (!m_detailTabChosen)
         showDetailTab(info.matches.isEmpty() ? DetailTab::snippet : DetailTab::placeholder);
@@ -189,6 +212,7 @@ bool QuickInsertService::refreshPlaceholders(const QDateTime& now)
     info.attr = Placeholder::highlight(text, info.matches);
     const QList<Key> keys = keyed(info.matches);
     Filler kept;
+    NowInPatterns dates(now);
     for (qsizetype i = 0; i < info.matches.size(); ++i) {
         const Placeholder::Match& match = info.matches[i];
         const auto old = previous.constFind(keys[i]);
@@ -197,7 +221,7 @@ bool QuickInsertService::refreshPlaceholders(const QDateTime& now)
             if (const std::optional<QDateTime> date = filler.date(*old))
                 kept.dates.insert(match, *date);
         } else if (match.detail.tag == Placeholder::Tag::date) {
-            kept.setText(Placeholder::formatDate(now, match), match);
+            kept.setText(dates.text(match), match);
         }
     }
     filler.texts = std::move(kept.texts);

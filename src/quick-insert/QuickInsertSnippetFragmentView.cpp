@@ -230,10 +230,8 @@ bool QuickInsertSnippetFragmentView::eventFilter(QObject* watched, QEvent* event
 void QuickInsertSnippetFragmentView::focusContent()
 {
     if (m_service.detailTab() == QuickInsertService::DetailTab::placeholder) {
-        if (!m_placeholders->fields().isEmpty()) {
-            m_placeholders->fields().first()->setFocus(Qt::TabFocusReason);
+        if (m_placeholders->focusField(0, Qt::TabFocusReason) != nullptr)
             return;
-        }
         m_copy->setFocus(Qt::OtherFocusReason); // no fields: Return copies
         return;
     }
@@ -270,8 +268,7 @@ void QuickInsertSnippetFragmentView::showPlaceholders()
     m_text->reload();
     m_text->textView()->moveCursor(QTextCursor::Start);
     // Tab goes through the sheet in reading order: back, the text or the form's fields, the tabs,
-    // Copy. The fields are made anew for each snippet, some of them over later turns, and each
-    // batch is put in its place in that order.
+    // Copy. The form is one stop in that order, from which Tab goes through every mark's field.
     QWidget::setTabOrder(m_back, m_text->textView());
     m_placeholders->rebuild(m_appearedAt, m_text->textView(), m_snippetTab);
     QWidget::setTabOrder(m_snippetTab, m_placeholderTab);

@@ -21,6 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDateTimeEdit>
 #include <QDir>
@@ -113,6 +117,31 @@ struct PanelFixture : ::testing::Test {
         QWidget* focused = QApplication::focusWidget();
         ASSERT_NE(focused, nullptr) << "nothing has the keyboard";
         QTest::keyClicks(focused, text);
+    }
+
+    // `count` marks, the i-th as `mark` writes it.
+    static QString manyMarks(int count, const std::function<QString(int)>& mark)
+    {
+        QString text;
+        for (int i = 0; i < count; ++i)
+            text += mark(i);
+        return text;
+    }
+    // Shows the panel with the keyboard, and `picked` on the "Placeholder" tab.
+    void openForm(QuickInsertPanel& panel, const ObjectRef<Snippet>& picked)
+    {
+        panel.showAt(QPoint(100, 600));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+        service.setDetailTab(QuickInsertService::DetailTab::placeholder);
+        service.setSelected(picked);
+    }
+    // The input that has the keyboard: a date picker rather than the line edit inside it.
+    static QWidget* focusedInput()
+    {
+        QWidget* focused = QApplication::focusWidget();
+        if (focused && qobject_cast<QAbstractSpinBox*>(focused->parentWidget()))
+            focused = focused->parentWidget();
+        return focused;
     }
 
     plimsworth::ScopedVirtualScheduler clock;
@@ -354,6 +383,17 @@ TEST_F(PanelFixture, TheSheetOpensOnTheFirstFieldUntilTheUserPicksATab)
     EXPECT_EQ(service.detailTab(), QuickInsertService::DetailTab::snippet);
     service.setSelected(nullptr);
 
+    // From sheet to sheet without going back, as a search result is picked after another.
+    for (const auto& picked : { marked, plain, marked, marked }) {
+        service.setSelected(picked);
+        testsupport::drainMainQueue();
+        if (picked == marked)
+            EXPECT_EQ(QApplication::focusWidget(), visible<QLineEdit>(sheet).first());
+        else
+            EXPECT_EQ(service.detailTab(), QuickInsertService::DetailTab::snippet);
+    }
+    service.setSelected(nullptr);
+
     // Once the user picks a tab, the sheet opens on it.
     service.setSelected(marked);
     for (QPushButton* button : sheet.findChildren<QPushButton*>())
@@ -406,29 +446,25 @@ TEST_F(PanelFixture, ASnippetEditedWhileThePanelWasHiddenShowsAndCopiesItsNewTex
     EXPECT_EQ(copied, QStringList { QStringLiteral("Hello Bob! Bye {{other:text}}") });
 }
 
-TEST_F(PanelFixture, AHugeSnippetFullOfMarksComesInOverSeveralTurns)
+TEST_F(PanelFixture, AHugeSnippetFullOfMarksShowsAtOnce)
 {
-    // 3,000 marks on one line of 40 K units without a blank: the form makes its rows a batch
-    // per turn of the main queue, and the text pane shows the line in parts.
-    QString text;
-    for (int i = 0; i < 3000; ++i)
-        text += QStringLiteral("{{m%1:text}}").arg(i);
+    // 3,000 marks on one line of 40 K units without a blank: the form's first field takes typing
+    // at once, and the text pane shows the line in parts.
+    const QString text = manyMarks(3000, [](int i) { return QStringLiteral("{{m%1:text}}").arg(i); });
     auto picked = snippet(QStringLiteral("Huge"), text, 1);
     QuickInsertPanel panel(service);
-    panel.show();
-    service.setDetailTab(QuickInsertService::DetailTab::placeholder);
-    service.setSelected(picked);
+    openForm(panel, picked);
     QuickInsertSnippetFragmentView& sheet = *panel.view()->sheet();
-    const QuickInsertPlaceholderView& form = *sheet.placeholderView();
-    ASSERT_EQ(form.fields().size(), QuickInsertPlaceholderView::rowsPerTurn);
-    EXPECT_TRUE(form.isBuilding());
-    // The first row takes typing while the others come in.
-    QTest::keyClicks(form.fields().first(), QStringLiteral("A"));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !form.isBuilding(); }));
-    ASSERT_EQ(form.fields().size(), 3000);
-    QTest::keyClicks(form.fields().last(), QStringLiteral("Z"));
+    QuickInsertPlaceholderView& form = *sheet.placeholderView();
+    ASSERT_EQ(form.rowCount(), 3000);
+    ASSERT_NE(form.field(0), nullptr);
+    QTest::keyClicks(form.field(0), QStringLiteral("A"));
+    QWidget* last = form.focusField(2999);
+    ASSERT_NE(last, nullptr);
+    QTest::keyClicks(last, QStringLiteral("Z"));
     // Tab goes from the last field on to the tabs.
-    const auto* next = qobject_cast<QPushButton*>(form.fields().last()->nextInFocusChain());
+    press(Qt::Key_Tab);
+    const auto* next = qobject_cast<QPushButton*>(QApplication::focusWidget());
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->text(), QStringLiteral("Snippet"));
 
@@ -441,6 +477,135 @@ TEST_F(PanelFixture, AHugeSnippetFullOfMarksComesInOverSeveralTurns)
     ASSERT_TRUE(testsupport::waitUntil([&] { return !copied.isEmpty(); }));
     EXPECT_TRUE(copied.first().startsWith(QStringLiteral("A{{m1:text}}")));
     EXPECT_TRUE(copied.first().endsWith(QStringLiteral("{{m2998:text}}Z")));
+}
+
+// 3,000 marks, every seventh a date: the form makes only the rows in view, yet Tab goes through
+// every mark in text order, the form scrolling to the focused field, and what is typed in any row
+// lands in its own mark.
+TEST_F(PanelFixture, AFormOfThousandsOfMarksMakesTheRowsInViewAndTabsThroughEveryMark)
+{
+    const int count = 3000;
+    auto picked = snippet(QStringLiteral("Huge"),
+        manyMarks(count,
+            [](int i) {
+                return (i % 7 == 2 ? QStringLiteral("{{d%1:date}}") : QStringLiteral("{{m%1:text}}")).arg(i);
+            }),
+        1);
+    QuickInsertPanel panel(service);
+    openForm(panel, picked);
+    QuickInsertSnippetFragmentView& sheet = *panel.view()->sheet();
+    QWidget& form = *sheet.placeholderView();
+    testsupport::drainMainQueue();
+    const QList<Placeholder::Match>& matches = service.placeholderInfo().matches;
+    ASSERT_EQ(matches.size(), count);
+
+    // The inputs made, a date picker counted once.
+    const auto inputs = [&] {
+        QList<QWidget*> made;
+        for (QWidget* child : form.findChildren<QWidget*>())
+            if ((qobject_cast<QLineEdit*>(child) || qobject_cast<QDateTimeEdit*>(child))
+                && !qobject_cast<QAbstractSpinBox*>(child->parentWidget()))
+                made << child;
+        return made;
+    };
+    const auto wholeInView = [](QWidget* widget) { return widget->visibleRegion().boundingRect() == widget->rect(); };
+    const qsizetype bound = 40; // a panel's height of rows, many times over
+    EXPECT_LE(inputs().size(), bound) << "rows made for every mark rather than for the view";
+
+    // Shift+Tab leaves the first field for the back button, and Tab comes back to it.
+    ASSERT_NE(focusedInput(), nullptr);
+    EXPECT_EQ(focusedInput()->accessibleName(), QStringLiteral("m0"));
+    type(QStringLiteral("A"));
+    EXPECT_EQ(service.filler.text(matches.first()), QStringLiteral("A"));
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_FALSE(form.isAncestorOf(QApplication::focusWidget()));
+    press(Qt::Key_Tab);
+    ASSERT_NE(focusedInput(), nullptr);
+    EXPECT_EQ(focusedInput()->accessibleName(), QStringLiteral("m0"));
+
+    // Tab visits every mark in text order, each field shown whole as it takes the keyboard.
+    for (int i = 1; i < count; ++i) {
+        press(Qt::Key_Tab);
+        QWidget* focused = focusedInput();
+        ASSERT_TRUE(focused != nullptr && form.isAncestorOf(focused)) << "Tab left the form at mark " << i;
+        ASSERT_EQ(focused->accessibleName(), matches[i].detail.name) << "Tab number " << i;
+        ASSERT_TRUE(wholeInView(focused)) << "mark " << i << " is out of view";
+    }
+    type(QStringLiteral("Z"));
+    EXPECT_EQ(service.filler.text(matches.last()), QStringLiteral("Z"));
+    EXPECT_LE(inputs().size(), bound);
+    // On from the last field to the tabs, and back.
+    press(Qt::Key_Tab);
+    auto* tab = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab->text(), QStringLiteral("Snippet"));
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_NE(focusedInput(), nullptr);
+    EXPECT_EQ(focusedInput()->accessibleName(), matches.last().detail.name);
+
+    // Scrolled half way down by the bar: a field shown there takes a click and typing for its own mark.
+    QScrollBar* bar = nullptr;
+    for (QScrollBar* candidate : form.findChildren<QScrollBar*>())
+        if (candidate->orientation() == Qt::Vertical && candidate->isVisible())
+            bar = candidate;
+    ASSERT_NE(bar, nullptr);
+    bar->setValue(bar->maximum() / 2);
+    QLineEdit* middle = nullptr;
+    for (QWidget* input : inputs())
+        if (auto* field = qobject_cast<QLineEdit*>(input); field && field->isVisible() && wholeInView(field))
+            middle = field;
+    ASSERT_NE(middle, nullptr);
+    const QString name = middle->accessibleName();
+    const int index = name.mid(1).toInt();
+    EXPECT_GT(index, count / 3);
+    EXPECT_LT(index, count * 2 / 3);
+    EXPECT_EQ(middle->placeholderText(), name);
+    QTest::mouseClick(middle, Qt::LeftButton);
+    type(QStringLiteral("M"));
+    EXPECT_EQ(service.filler.text(matches[index]), QStringLiteral("M"));
+    EXPECT_EQ(std::count(service.filler.texts.cbegin(), service.filler.texts.cend(), QStringLiteral("M")), 1);
+    EXPECT_LE(inputs().size(), bound);
+
+    // The copy has each value in its own place.
+    sheet.copyButton()->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !copied.isEmpty(); }));
+    EXPECT_TRUE(copied.first().startsWith(QStringLiteral("A{{m1:text}}")));
+    const Placeholder::Match& next = matches[index + 1];
+    const QString afterMiddle = next.detail.tag == Placeholder::Tag::date ? service.filler.text(next) : next.string;
+    EXPECT_TRUE(copied.first().contains(QStringLiteral("M") + afterMiddle));
+    EXPECT_TRUE(copied.first().endsWith(QStringLiteral("Z")));
+}
+
+// The snippet is edited while a field far down has the keyboard: the keyboard stays on the field
+// in the same place, or on the last one when the text has fewer marks now, shown whole.
+TEST_F(PanelFixture, MarksFoundAgainKeepTheKeyboardInTheForm)
+{
+    const QString text = manyMarks(3000, [](int i) { return QStringLiteral("{{m%1:text}} ").arg(i); });
+    auto picked = snippet(QStringLiteral("Huge"), text, 1);
+    QuickInsertPanel panel(service);
+    openForm(panel, picked);
+    QuickInsertPlaceholderView& form = *panel.view()->sheet()->placeholderView();
+    ASSERT_NE(form.focusField(2500, Qt::TabFocusReason), nullptr);
+    type(QStringLiteral("Q"));
+
+    const struct {
+        QString text;
+        QString focused;
+    } cases[] = {
+        { QStringLiteral("{{new:text}} ") + text, QStringLiteral("m2499") },
+        { QStringLiteral("{{a:text}} {{b:date}} {{c:text}}"), QStringLiteral("c") },
+    };
+    for (const auto& c : cases) {
+        picked->detail()->setText(c.text);
+        testsupport::drainMainQueue();
+        QWidget* focused = focusedInput();
+        ASSERT_TRUE(focused != nullptr && form.isAncestorOf(focused)) << c.focused.toStdString();
+        EXPECT_EQ(focused->accessibleName(), c.focused);
+        EXPECT_EQ(focused->visibleRegion().boundingRect(), focused->rect()) << c.focused.toStdString();
+    }
+    EXPECT_EQ(service.filler.text(service.placeholderInfo().matches.last()), QString());
+    type(QStringLiteral("C"));
+    EXPECT_EQ(service.filler.text(service.placeholderInfo().matches.last()), QStringLiteral("C"));
 }
 
 TEST_F(PanelFixture, TitlesShowAsTheyAre)

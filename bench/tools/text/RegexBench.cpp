@@ -5,12 +5,14 @@
 //   python re    `python3` reading the file and listing every match with re.finditer (whole
 //                process), and its in-process time for the matching alone;
 //   grep -P -o   the whole process (as text, in a UTF-8 locale), its output read through a pipe;
-//   page         the shown page (1300x800) from the pattern's change until its matches list holds
-//                every match and its text pane shows the last one highlighted ("page_ms"), with the
+//   page         the shown page (1300x800), from no matches, until its matches list holds every
+//                match and its text pane shows the last one highlighted ("page_ms"), with the
 //                longest the main thread went without answering meanwhile ("longest_stall_ms", a
-//                1 ms timer's worst lateness) and while the next pattern, matching nothing, takes
-//                them away ("clear_stall_ms"): the same pattern over the 10 MB text, and `.` over
-//                20 MB, which stops at the tool's cap of 1,000,000 matches;
+//                1 ms timer's worst lateness); then a pattern finding the same matches with other
+//                groups until the page shows those ("replace_ms", "replace_stall_ms"); then one
+//                matching nowhere until the matches and highlights are gone ("clear_stall_ms"):
+//                `(\w+)@(\w+)\.com` over the 10 MB text, and `.` over 20 MB, which stops at the
+//                tool's cap of 1,000,000 matches;
 //   runaway      the shown page given a pattern that backtracks without end, "(a+)+$" over 40
 //                characters, until it says the limit stopped it: the time and the longest stall.
 // Each stall figure has beside it the idle loop's over the same time, the floor a loaded machine
@@ -38,6 +40,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 using namespace brindlet;
 
@@ -193,6 +196,29 @@ struct Stalls {
     }
 };
 
+// What the page shows once a run is in: every group on its row, and the first unit of the last
+// match in the colour of the last group over it.
+struct Outcome {
+    qsizetype rows = 0;
+    int position = 0;
+    QColor colour;
+
+    static Outcome of(const QList<ToolRegexMatch>& matches)
+    {
+        Outcome outcome;
+        for (const ToolRegexMatch& match : matches) {
+            outcome.rows += match.groups.size();
+        }
+        outcome.position = int(matches.last().groups.first().range.location);
+        for (const ToolRegexMatch::Group& group : matches.last().groups) {
+            if (group.range.location == outcome.position && group.range.length > 0) {
+                outcome.colour = group.color.toQColor();
+            }
+        }
+        return outcome;
+    }
+};
+
 // The Regex page as the user has it: shown at 1300x800 with the text in its pane. A run starts at
 // once (the debounce is left out) and goes until the page shows its outcome.
 class ShownPage {
@@ -220,28 +246,48 @@ public:
         });
         return shown() ? ms : -1;
     }
+    // Runs `pattern` once, not measured, until the page shows its outcome; that outcome.
+    std::optional<Outcome> prepare(const QString& pattern)
+    {
+        Stalls ignored;
+        if (run(
+                pattern, [&] { return !m_manager.isEvaluating(); }, ignored)
+                < 0
+            || m_manager.matches().isEmpty()) {
+            return std::nullopt;
+        }
+        const Outcome outcome = Outcome::of(m_manager.matches());
+        benchsupport::processEventsUntil([&] { return shows(outcome); }, 120000);
+        return outcome;
+    }
+    bool shows(const Outcome& outcome) const
+    {
+        return m_page.matchesView()->model()->rowCount() == outcome.rows && colourAt(outcome.position) == outcome.colour
+            && m_page.textView()->isComplete();
+    }
     // Runs a pattern that matches nowhere until the page shows no matches, no limit's message and
     // no highlight at `highlighted` (a position highlighted before, or -1).
     bool clear(Stalls& stalls, int highlighted = -1)
     {
         const auto cleared = [&] {
             return m_manager.matches().isEmpty() && m_manager.stoppedBy() == ToolRegexManager::End::finished
-                && (highlighted < 0 || !highlightedAt(highlighted)) && m_page.textView()->isComplete();
+                && (highlighted < 0 || !colourAt(highlighted).isValid()) && m_page.textView()->isComplete();
         };
         return run(noMatch, cleared, stalls) >= 0;
     }
-    // Whether the pane shows a highlight at `position`.
-    bool highlightedAt(int position) const
+    // The highlight the pane shows at `position` (invalid where there is none).
+    QColor colourAt(int position) const
     {
         const QTextBlock block = m_page.textView()->textView()->document()->findBlock(position);
         const int inBlock = position - block.position();
+        QColor colour;
         for (const QTextLayout::FormatRange& range : block.textFormats()) {
             if (range.start <= inBlock && inBlock < range.start + range.length
                 && range.format.hasProperty(QTextFormat::BackgroundBrush)) {
-                return true;
+                colour = range.format.background().color();
             }
         }
-        return false;
+        return colour;
     }
 
 private:
@@ -249,62 +295,61 @@ private:
     ToolRegexView m_page { m_manager };
 };
 
-// The shown page running `runPattern` over `text`, 5 times after a first run that is not counted:
-// the time until its matches list holds every match and the pane shows the last one highlighted,
-// the longest stall meanwhile, and the longest stall while a pattern matching nowhere takes them
-// away again.
-void measurePage(benchmark::State& state, const QString& text, const QString& runPattern)
+// The shown page over `text`, 5 times after first runs that are not counted: from no matches,
+// `first` until its matches list holds every match and the pane shows the last one highlighted
+// ("page_ms", "longest_stall_ms"); then `second`, which finds the same matches with other groups,
+// until the page shows those ("replace_ms", "replace_stall_ms"); then a pattern matching nowhere
+// until the matches and highlights are gone ("clear_stall_ms").
+void measurePage(benchmark::State& state, const QString& text, const QString& first, const QString& second)
 {
     ShownPage shown(text);
-    Stalls ignored;
-    shown.run(runPattern, [&] { return !shown.manager().matches().isEmpty(); }, ignored);
-    if (shown.manager().matches().isEmpty()) {
+    const std::optional<Outcome> firstOutcome = shown.prepare(first);
+    const std::optional<Outcome> secondOutcome = shown.prepare(second);
+    if (!firstOutcome || !secondOutcome) {
         state.SkipWithError("the pattern found nothing");
         return;
     }
-    // What the page shows once the run is in: every group on its row, the last match highlighted.
-    qsizetype rows = 0;
-    for (const ToolRegexMatch& match : shown.manager().matches()) {
-        rows += match.groups.size();
-    }
-    const int lastMatch = int(shown.manager().matches().last().groups.first().range.location);
-    benchsupport::processEventsUntil(
-        [&] { return shown.highlightedAt(lastMatch) && shown.page().textView()->isComplete(); }, 120000);
-    const auto resultShown = [&] {
-        return shown.page().matchesView()->model()->rowCount() == rows && shown.highlightedAt(lastMatch);
-    };
     std::vector<double> pageMs;
+    std::vector<double> replaceMs;
     Stalls running;
+    Stalls replacing;
     Stalls clearing;
     for (auto _ : state) {
         for (int i = 0; i < 5; ++i) {
-            if (!shown.clear(clearing, lastMatch)) {
+            if (!shown.clear(clearing, secondOutcome->position)) {
                 state.SkipWithError("the page never cleared the matches");
                 return;
             }
-            const double ms = shown.run(runPattern, resultShown, running);
-            if (ms < 0) {
+            pageMs.push_back(shown.run(
+                first, [&] { return shown.shows(*firstOutcome); }, running));
+            replaceMs.push_back(shown.run(
+                second, [&] { return shown.shows(*secondOutcome); }, replacing));
+            if (pageMs.back() < 0 || replaceMs.back() < 0) {
+                qWarning() << pageMs.back() << replaceMs.back() << shown.page().matchesView()->model()->rowCount()
+                           << firstOutcome->rows << secondOutcome->rows << shown.colourAt(firstOutcome->position)
+                           << firstOutcome->colour << secondOutcome->colour << shown.page().textView()->isComplete();
                 state.SkipWithError("the page never showed the matches");
                 return;
             }
-            pageMs.push_back(ms);
         }
     }
     state.counters["matches"] = double(shown.manager().matches().size());
     state.counters["page_ms"] = benchsupport::median(pageMs);
+    state.counters["replace_ms"] = benchsupport::median(replaceMs);
     running.report(state, "longest_stall");
+    replacing.report(state, "replace_stall");
     clearing.report(state, "clear_stall");
 }
 
 void BM_RegexPageOver10MB(benchmark::State& state)
 {
-    measurePage(state, Corpus::tenMegabytes().text, pattern);
+    measurePage(state, Corpus::tenMegabytes().text, pattern, QStringLiteral("(\\w)(\\w*)@(\\w+)\\.com"));
 }
 BENCHMARK(BM_RegexPageOver10MB)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_RegexPageMatchCapOver20MB(benchmark::State& state)
 {
-    measurePage(state, Corpus::twentyMegabytes().text, everyCharacter);
+    measurePage(state, Corpus::twentyMegabytes().text, everyCharacter, QStringLiteral("(.)"));
 }
 BENCHMARK(BM_RegexPageMatchCapOver20MB)->Iterations(1)->Unit(benchmark::kMillisecond);
 

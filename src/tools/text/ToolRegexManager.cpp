@@ -1,5 +1,7 @@
 #include "tools/text/ToolRegexManager.h"
 
+#include "tools/framework/BackgroundRelease.h"
+
 #include <QLocale>
 #include <QTextCharFormat>
 
@@ -81,10 +83,14 @@ ToolRegexEvaluation ToolRegexEvaluation::run(const QString& pattern, RegularExpr
     const auto cancelled = [&limits] { return limits.cancelled != nullptr && limits.cancelled->load(); };
     const auto& colors = groupColors();
     evaluation.matches.reserve(found.matches.size());
+    evaluation.rows.reserve(found.matches.size() * (expression->numberOfCaptureGroups() + 1));
     evaluation.highlights.reserve(found.matches.size() * (expression->numberOfCaptureGroups() + 1));
     for (qsizetype i = 0; i < found.matches.size(); ++i) {
         if (i % matchesBetweenCancelChecks == 0 && cancelled()) {
-            return ToolRegexEvaluation { .compiled = true, .end = End::cancelled, .matches = {}, .highlights = {} };
+            ToolRegexEvaluation stopped;
+            stopped.compiled = true;
+            stopped.end = End::cancelled;
+            return stopped;
         }
         const plimsworth::TextMatch& result = found.matches.at(i);
         ToolRegexMatch match;
@@ -96,6 +102,7 @@ ToolRegexEvaluation ToolRegexEvaluation::run(const QString& pattern, RegularExpr
                 continue; // a group that took no part in this match
             }
             const std::size_t style = std::size_t(k % paletteSize);
+            evaluation.rows.append({ int(i), int(match.groups.size()) });
             match.groups.append({ k, range, colors[style], result.text(characters, k) });
             // Later groups are applied later, so a capture group shows over the whole match.
             QTextLayout::FormatRange format;
@@ -160,7 +167,7 @@ void ToolRegexManager::setText(const AttributedText& text)
         return;
     }
     const bool characters = text.string != m_text.string;
-    m_text = text;
+    replaceText(AttributedText(text));
     if (characters) {
         cancelRun();
     }
@@ -181,8 +188,13 @@ void ToolRegexManager::storeText(const AttributedText& text)
     if (text == m_text) {
         return;
     }
-    m_text = text;
+    replaceText(AttributedText(text));
     emit textChanged();
+}
+
+void ToolRegexManager::replaceText(AttributedText&& text)
+{
+    BackgroundRelease::release(std::exchange(m_text, std::move(text)));
 }
 
 void ToolRegexManager::setOption(RegularExpression::Option option, bool on)
@@ -206,14 +218,17 @@ QFuture<void> ToolRegexManager::evaluate()
     setEvaluating(true);
     return m_worker.run(
         this,
-        [pattern = m_pattern, options = m_options, characters, formats, cancelled] {
-            return ToolRegexEvaluation::run(
+        [pattern = m_pattern, options = m_options, characters, formats, cancelled, previous = m_matches] {
+            ToolRegexEvaluation evaluation = ToolRegexEvaluation::run(
                 pattern, options, characters, limits(characters.size(), cancelled.get()), formats);
+            // A million matches take a while to compare too: done here, not on the main thread.
+            evaluation.sameMatches = evaluation.matches == previous;
+            return evaluation;
         },
-        [this, characters](ToolRegexEvaluation evaluation) {
+        [this, characters, compared = m_matchesVersion](ToolRegexEvaluation evaluation) {
             setEvaluating(false);
             if (evaluation.end != End::cancelled) {
-                store(std::move(evaluation), characters);
+                store(std::move(evaluation), characters, compared);
             }
         });
 }
@@ -234,15 +249,20 @@ void ToolRegexManager::setEvaluating(bool evaluating)
     emit evaluatingChanged(evaluating);
 }
 
-void ToolRegexManager::store(ToolRegexEvaluation&& evaluation, const QString& characters)
+void ToolRegexManager::store(ToolRegexEvaluation&& evaluation, const QString& characters, quint64 compared)
 {
     if (!evaluation.compiled) {
+        BackgroundRelease::release(std::move(evaluation));
         return; // keep the last matches and highlights
     }
-    const bool changed = evaluation.end != m_stoppedBy || evaluation.matches != m_matches;
-    m_matches = std::move(evaluation.matches);
+    // The worker's comparison holds while the matches it compared with are still the ones held.
+    const bool sameMatches = m_matchesVersion == compared ? evaluation.sameMatches : evaluation.matches == m_matches;
+    const bool changed = evaluation.end != m_stoppedBy || !sameMatches;
     m_stoppedBy = evaluation.end;
     if (changed) {
+        BackgroundRelease::release(std::exchange(m_matches, std::move(evaluation.matches)));
+        BackgroundRelease::release(std::exchange(m_rows, std::move(evaluation.rows)));
+        ++m_matchesVersion;
         emit matchesChanged();
     }
     if (m_matches.isEmpty()) {
@@ -252,6 +272,7 @@ void ToolRegexManager::store(ToolRegexEvaluation&& evaluation, const QString& ch
         highlighted.ranges = std::move(evaluation.highlights);
         storeText(highlighted);
     }
+    BackgroundRelease::release(std::move(evaluation)); // what was not taken
 }
 
 QString ToolRegexManager::stopMessage() const

@@ -7,7 +7,9 @@
 
 namespace brindlet {
 
-// The rows of the matches list: one per group of every match, in order.
+// The rows of the matches list: one per group of every match, in order. It keeps the matches and
+// the rows as the run made them (ToolRegexEvaluation::rows) and makes a row's text only when it is
+// asked for, so that taking a million matches costs the main thread nothing per row.
 class ToolRegexMatchesModel final : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -23,15 +25,21 @@ public:
     };
 
     explicit ToolRegexMatchesModel(QObject* parent = nullptr);
+    ~ToolRegexMatchesModel() override;
 
-    void setMatches(const QList<ToolRegexMatch>& matches);
-    const QList<Row>& rows() const { return m_rows; }
+    // `rows` places every group of every match of `matches`, in order.
+    void setMatches(const QList<ToolRegexMatch>& matches, const QList<ToolRegexEvaluation::Row>& rows);
+    Row row(int index) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    QList<Row> m_rows;
+    // Lets go of the matches and rows off the main thread.
+    void release();
+
+    QList<ToolRegexMatch> m_matches;
+    QList<ToolRegexEvaluation::Row> m_rows;
 };
 
 // The "Matches" list: each group on one row, its label underlined in the group's colour, its
@@ -46,7 +54,7 @@ public:
     explicit ToolRegexMatchesView(QWidget* parent = nullptr);
 
     ToolRegexMatchesModel* matchesModel() const { return m_model; }
-    void setMatches(const QList<ToolRegexMatch>& matches);
+    void setMatches(const QList<ToolRegexMatch>& matches, const QList<ToolRegexEvaluation::Row>& rows);
     int rowHeight() const;
 
 private:

@@ -34,7 +34,9 @@ constexpr int runBound = 120000;
 QStringList rowTexts(const ToolRegexView& page)
 {
     QStringList rows;
-    for (const ToolRegexMatchesModel::Row& row : page.matchesView()->matchesModel()->rows()) {
+    const ToolRegexMatchesModel& model = *page.matchesView()->matchesModel();
+    for (int i = 0; i < model.rowCount(); ++i) {
+        const ToolRegexMatchesModel::Row row = model.row(i);
         rows << row.label() + QLatin1Char(' ') + row.rangeText() + QLatin1Char(' ') + row.group.text;
     }
     return rows;

@@ -325,9 +325,6 @@ void measurePage(benchmark::State& state, const QString& text, const QString& fi
             replaceMs.push_back(shown.run(
                 second, [&] { return shown.shows(*secondOutcome); }, replacing));
             if (pageMs.back() < 0 || replaceMs.back() < 0) {
-                qWarning() << pageMs.back() << replaceMs.back() << shown.page().matchesView()->model()->rowCount()
-                           << firstOutcome->rows << secondOutcome->rows << shown.colourAt(firstOutcome->position)
-                           << firstOutcome->colour << secondOutcome->colour << shown.page().textView()->isComplete();
                 state.SkipWithError("the page never showed the matches");
                 return;
             }

@@ -168,6 +168,7 @@ void ToolRegexManager::setText(const AttributedText& text)
     }
     const bool characters = text.string != m_text.string;
     replaceText(AttributedText(text));
+    m_rangesAreHighlights = false;
     if (characters) {
         cancelRun();
     }
@@ -194,6 +195,7 @@ void ToolRegexManager::storeText(const AttributedText& text)
 
 void ToolRegexManager::replaceText(AttributedText&& text)
 {
+    ++m_versions.text;
     BackgroundRelease::release(std::exchange(m_text, std::move(text)));
 }
 
@@ -218,14 +220,16 @@ QFuture<void> ToolRegexManager::evaluate()
     setEvaluating(true);
     return m_worker.run(
         this,
-        [pattern = m_pattern, options = m_options, characters, formats, cancelled, previous = m_matches] {
+        [pattern = m_pattern, options = m_options, characters, formats, cancelled, matches = m_matches,
+            ranges = m_text.ranges] {
             ToolRegexEvaluation evaluation = ToolRegexEvaluation::run(
                 pattern, options, characters, limits(characters.size(), cancelled.get()), formats);
             // A million matches take a while to compare too: done here, not on the main thread.
-            evaluation.sameMatches = evaluation.matches == previous;
+            evaluation.sameMatches = evaluation.matches == matches;
+            evaluation.sameHighlights = evaluation.highlights == ranges;
             return evaluation;
         },
-        [this, characters, compared = m_matchesVersion](ToolRegexEvaluation evaluation) {
+        [this, characters, compared = m_versions](ToolRegexEvaluation evaluation) {
             setEvaluating(false);
             if (evaluation.end != End::cancelled) {
                 store(std::move(evaluation), characters, compared);
@@ -249,28 +253,32 @@ void ToolRegexManager::setEvaluating(bool evaluating)
     emit evaluatingChanged(evaluating);
 }
 
-void ToolRegexManager::store(ToolRegexEvaluation&& evaluation, const QString& characters, quint64 compared)
+void ToolRegexManager::store(ToolRegexEvaluation&& evaluation, const QString& characters, Versions compared)
 {
     if (!evaluation.compiled) {
         BackgroundRelease::release(std::move(evaluation));
         return; // keep the last matches and highlights
     }
-    // The worker's comparison holds while the matches it compared with are still the ones held.
-    const bool sameMatches = m_matchesVersion == compared ? evaluation.sameMatches : evaluation.matches == m_matches;
+    // The worker's comparisons hold while what they compared with is still what is held.
+    const bool sameMatches
+        = m_versions.matches == compared.matches ? evaluation.sameMatches : evaluation.matches == m_matches;
     const bool changed = evaluation.end != m_stoppedBy || !sameMatches;
     m_stoppedBy = evaluation.end;
     if (changed) {
         BackgroundRelease::release(std::exchange(m_matches, std::move(evaluation.matches)));
         BackgroundRelease::release(std::exchange(m_rows, std::move(evaluation.rows)));
-        ++m_matchesVersion;
+        ++m_versions.matches;
         emit matchesChanged();
     }
     if (m_matches.isEmpty()) {
         clearHighlights();
     } else {
-        AttributedText highlighted = AttributedText::plain(characters);
-        highlighted.ranges = std::move(evaluation.highlights);
-        storeText(highlighted);
+        if (m_versions.text != compared.text || !evaluation.sameHighlights) {
+            AttributedText highlighted = AttributedText::plain(characters);
+            highlighted.ranges = std::move(evaluation.highlights);
+            storeText(highlighted);
+        }
+        m_rangesAreHighlights = true;
     }
     BackgroundRelease::release(std::move(evaluation)); // what was not taken
 }
@@ -293,19 +301,28 @@ QString ToolRegexManager::stopMessage() const
 
 void ToolRegexManager::clearHighlights()
 {
-    AttributedText cleared = m_text;
-    QList<QTextLayout::FormatRange> kept;
-    for (QTextLayout::FormatRange range : std::as_const(cleared.ranges)) {
-        if (range.format.hasProperty(QTextFormat::BackgroundBrush)) {
-            range.format.clearForeground(); // the text colour that went with the highlight
-        }
-        range.format.clearBackground();
-        if (!range.format.properties().isEmpty()) {
-            kept.append(range);
+    AttributedText cleared = AttributedText::plain(m_text.string);
+    if (!m_rangesAreHighlights) {
+        // Runs of other kinds stay; a highlight's text colour goes with its background. A run
+        // that is nothing but a highlight is dropped as it stands (a million of them come off
+        // without a copy each).
+        for (const QTextLayout::FormatRange& range : m_text.ranges) {
+            const bool highlight = range.format.hasProperty(QTextFormat::BackgroundBrush);
+            const int highlightProperties
+                = highlight ? 1 + int(range.format.hasProperty(QTextFormat::ForegroundBrush)) : 0;
+            if (range.format.propertyCount() == highlightProperties) {
+                continue;
+            }
+            QTextLayout::FormatRange rest = range;
+            if (highlight) {
+                rest.format.clearBackground();
+                rest.format.clearForeground();
+            }
+            cleared.ranges.append(rest);
         }
     }
-    cleared.ranges = kept;
     storeText(cleared);
+    m_rangesAreHighlights = false;
 }
 
 void ToolRegexManager::scheduleEvaluate()

@@ -80,9 +80,11 @@ struct ToolRegexEvaluation {
     // Every group of every match, in order.
     QList<Row> rows;
     QList<QTextLayout::FormatRange> highlights;
-    // Whether `matches` equals the list the run was compared with (ToolRegexManager::evaluate()
-    // compares with the matches held when it started, on the worker).
+    // Whether `matches` and `highlights` equal the matches and the text's runs the run was
+    // compared with (ToolRegexManager::evaluate() compares, on the worker, with what the model
+    // held when the run started).
     bool sameMatches = false;
+    bool sameHighlights = false;
 
     // Matching stays within `limits`; building the results stops too once `limits.cancelled` is set.
     static ToolRegexEvaluation run(const QString& pattern, plimsworth::RegularExpression::Options options,
@@ -170,9 +172,13 @@ signals:
 
 private:
     void storeText(const AttributedText& text);
-    // Stores a finished run over `characters`; `compared` is the version of the matches it was
-    // compared with on the worker.
-    void store(ToolRegexEvaluation&& evaluation, const QString& characters, quint64 compared);
+    // What a run was compared with on the worker: the versions of the matches and of the text.
+    struct Versions {
+        quint64 matches = 0;
+        quint64 text = 0;
+    };
+    // Stores a finished run over `characters`, compared on the worker with `compared`.
+    void store(ToolRegexEvaluation&& evaluation, const QString& characters, Versions compared);
     // Replaces the text, letting go of the old one off the main thread.
     void replaceText(AttributedText&& text);
     // Stops the run in progress, if any: its results would be for older input.
@@ -183,8 +189,10 @@ private:
     AttributedText m_text;
     QList<Match> m_matches;
     QList<ToolRegexEvaluation::Row> m_rows;
-    // Counts the changes of m_matches.
-    quint64 m_matchesVersion = 0;
+    // Whether the text's runs are all the last run's highlights, none of them typed.
+    bool m_rangesAreHighlights = false;
+    // Counts the changes of m_matches and of m_text.
+    Versions m_versions;
     Options m_options = 0;
     End m_stoppedBy = End::finished;
     bool m_evaluating = false;

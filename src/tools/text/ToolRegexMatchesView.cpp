@@ -148,6 +148,10 @@ ToolRegexMatchesView::ToolRegexMatchesView(QWidget* parent)
     setItemDelegate(new GroupDelegate(*m_model, this));
     setFont(plimsworth::font(plimsworth::TextStyle::body));
     setUniformItemSizes(true);
+    // The list places its rows a batch per turn: a million rows placed at once would hold the
+    // window.
+    setLayoutMode(QListView::Batched);
+    setBatchSize(layoutBatch);
     setSelectionMode(QAbstractItemView::NoSelection);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);

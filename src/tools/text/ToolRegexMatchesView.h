@@ -50,6 +50,8 @@ class ToolRegexMatchesView final : public QListView {
     Q_OBJECT
 public:
     static constexpr int maximumVisibleRows = 14;
+    // Rows placed per turn of the main queue.
+    static constexpr int layoutBatch = 5000;
 
     explicit ToolRegexMatchesView(QWidget* parent = nullptr);
 

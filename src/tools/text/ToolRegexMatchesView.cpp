@@ -5,6 +5,7 @@
 #include "ui-kit/Appearance.h"
 #include "ui-kit/TextStyle.h"
 
+#include <QHeaderView>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyledItemDelegate>
@@ -141,25 +142,28 @@ QVariant ToolRegexMatchesModel::data(const QModelIndex& index, int role) const
 }
 
 ToolRegexMatchesView::ToolRegexMatchesView(QWidget* parent)
-    : QListView(parent)
+    : QTableView(parent)
     , m_model(new ToolRegexMatchesModel(this))
 {
     setModel(m_model);
     setItemDelegate(new GroupDelegate(*m_model, this));
     setFont(plimsworth::font(plimsworth::TextStyle::body));
-    setUniformItemSizes(true);
-    // The list places its rows a batch per turn: a million rows placed at once would hold the
-    // window.
-    setLayoutMode(QListView::Batched);
-    setBatchSize(layoutBatch);
+    horizontalHeader()->hide();
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    verticalHeader()->hide();
+    verticalHeader()->setMinimumSectionSize(0);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(groupRowHeight());
+    setShowGrid(false);
+    setWordWrap(false);
     setSelectionMode(QAbstractItemView::NoSelection);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);
     viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    setStyleSheet(QStringLiteral("QTableView { background: transparent; }"));
 }
 
-int ToolRegexMatchesView::rowHeight() const
+int ToolRegexMatchesView::groupRowHeight() const
 {
     return fontMetrics().height() + rowSpacing;
 }
@@ -168,7 +172,7 @@ void ToolRegexMatchesView::setMatches(const QList<ToolRegexMatch>& matches, cons
 {
     m_model->setMatches(matches, rows);
     const int shown = std::min<int>(int(rows.size()), maximumVisibleRows);
-    setFixedHeight(shown * rowHeight() + 2 * frameWidth());
+    setFixedHeight(shown * groupRowHeight() + 2 * frameWidth());
 }
 
 } // namespace brindlet

@@ -3,7 +3,7 @@
 #include "tools/text/ToolRegexManager.h"
 
 #include <QAbstractListModel>
-#include <QListView>
+#include <QTableView>
 
 namespace brindlet {
 
@@ -46,18 +46,18 @@ private:
 // range in the secondary colour and the matched characters at the trailing end; a line between
 // matches. Only the rows in view are drawn, so a great many matches stay cheap. As high as its
 // rows, up to `maximumVisibleRows`, then it scrolls.
-class ToolRegexMatchesView final : public QListView {
+// A one-column table with hidden headers and rows of one fixed height: it places a million rows
+// in a few milliseconds, where a list view lays each row out in turn.
+class ToolRegexMatchesView final : public QTableView {
     Q_OBJECT
 public:
     static constexpr int maximumVisibleRows = 14;
-    // Rows placed per turn of the main queue.
-    static constexpr int layoutBatch = 5000;
 
     explicit ToolRegexMatchesView(QWidget* parent = nullptr);
 
     ToolRegexMatchesModel* matchesModel() const { return m_model; }
     void setMatches(const QList<ToolRegexMatch>& matches, const QList<ToolRegexEvaluation::Row>& rows);
-    int rowHeight() const;
+    int groupRowHeight() const;
 
 private:
     ToolRegexMatchesModel* m_model = nullptr;

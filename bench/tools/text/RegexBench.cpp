@@ -1,16 +1,22 @@
-// The Regex tool, in its own configuration (its limits as shipped), over 10 MB of text (about
-// 150,000 matches), beside Python's `re` and `grep -P -o` on the same bytes, in the same run:
-//   evaluation   the tool's model running the pattern over the text until its matches and
-//                highlights are stored (no page shown);
-//   page         the shown page from the pattern's change until its matches list holds every
-//                match and its text pane shows the highlights, with "longest stall", the longest
-//                the main thread went without answering (a 1 ms timer's worst lateness);
+// The Regex tool, in its own configuration (its limits as shipped), beside Python's `re` and
+// `grep -P -o` on the same bytes, in the same run:
+//   evaluation   the tool's model running `(\w+)@(\w+)\.com` over 10 MB of text (about 190,000
+//                matches) until its matches and highlights are stored (no page shown);
 //   python re    `python3` reading the file and listing every match with re.finditer (whole
 //                process), and its in-process time for the matching alone;
 //   grep -P -o   the whole process (as text, in a UTF-8 locale), its output read through a pipe;
+//   page         the shown page (1300x800), from no matches, until its matches list holds every
+//                match and its text pane shows the last one highlighted ("page_ms"), with the
+//                longest the main thread went without answering meanwhile ("longest_stall_ms", a
+//                1 ms timer's worst lateness); then a pattern finding the same matches with other
+//                groups until the page shows those ("replace_ms", "replace_stall_ms"); then one
+//                matching nowhere until the matches and highlights are gone ("clear_stall_ms"):
+//                `(\w+)@(\w+)\.com` over the 10 MB text, and `.` over 20 MB, which stops at the
+//                tool's cap of 1,000,000 matches;
 //   runaway      the shown page given a pattern that backtracks without end, "(a+)+$" over 40
 //                characters, until it says the limit stopped it: the time and the longest stall.
-// Medians of 5 runs, in milliseconds. Run it on the real X platform:
+// Each stall figure has beside it the idle loop's over the same time, the floor a loaded machine
+// sets. Medians of 5 runs, in milliseconds. Run it on the real X platform:
 //   xvfb-run -a -s "-screen 0 1600x1000x24" env QT_QPA_PLATFORM=xcb build/bench/bench_tools_text_RegexBench
 #include "support/BenchTiming.h"
 #include "support/MainLoopFigures.h"
@@ -34,45 +40,52 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 using namespace brindlet;
 
 namespace {
 
-// Every word of three or more letters followed by a blank and a digit or an upper-case letter,
-// with the two parts as groups: many short matches with captures.
-const QString pattern = QStringLiteral("(\\b[a-z]{3,}) ([A-Z0-9])");
+// Every address ending in ".com", with its name and host as groups: many short matches with
+// captures, found in linear time.
+const QString pattern = QStringLiteral("(\\w+)@(\\w+)\\.com");
+// Any character but a line break: a match at nearly every unit, so the cap of matches is reached.
+const QString everyCharacter = QStringLiteral(".");
 // A pattern that matches nowhere, to clear the results between runs.
 const QString noMatch = QStringLiteral("(?!)");
 
-QString tenMegabytes()
+// At least `length` units of mixed text: words, addresses, code, accents, emoji, line breaks.
+QString textOf(qsizetype length)
 {
     const QString paragraph = QStringLiteral(
-        "The quick brown fox jumps over the lazy dog 42 times. Zwölf Boxkämpfer jagen Viktor quer über den Sylter "
-        "Deich! let total = items.map { $0.price }.reduce(0, +) // sum €\nA second line, with émoji 👩‍💻 and "
-        "numbers 1,234.5 and Names Like This.\n\n");
-    QString text;
-    while (text.size() < 10 * 1000 * 1000) {
-        text += paragraph;
-    }
-    return text;
+        "The quick brown fox jumps over the lazy dog 42 times; mail ann_lee@example.com, bob@mail.com or "
+        "eve@example.org. Zwölf Boxkämpfer jagen Viktor quer über den Sylter Deich! let total = "
+        "items.map { $0.price }.reduce(0, +) // €\nA second line, with émoji 👩‍💻, cc team@corp.com, "
+        "dev@host.com, ops@site.com, x@y.com.\n\n");
+    return paragraph.repeated(length / paragraph.size() + 1);
 }
 
 struct Corpus {
     QTemporaryDir folder;
-    QString text = tenMegabytes();
+    QString text;
     QString path;
 
-    Corpus()
+    explicit Corpus(qsizetype length)
+        : text(textOf(length))
     {
         path = folder.filePath(QStringLiteral("text.txt"));
         QFile file(path);
         file.open(QIODevice::WriteOnly);
         file.write(text.toUtf8());
     }
-    static const Corpus& shared()
+    static const Corpus& tenMegabytes()
     {
-        static const Corpus corpus;
+        static const Corpus corpus(10'000'000);
+        return corpus;
+    }
+    static const Corpus& twentyMegabytes()
+    {
+        static const Corpus corpus(20'000'000);
         return corpus;
     }
 };
@@ -100,7 +113,7 @@ print(len(found), (time.perf_counter() - start) * 1000)
 
 void BM_RegexOver10MB(benchmark::State& state)
 {
-    const Corpus& corpus = Corpus::shared();
+    const Corpus& corpus = Corpus::tenMegabytes();
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
     const QString grep = QStandardPaths::findExecutable(QStringLiteral("grep"));
     std::vector<double> evaluation;
@@ -108,6 +121,7 @@ void BM_RegexOver10MB(benchmark::State& state)
     std::vector<double> pythonMatching;
     std::vector<double> grepWhole;
     qsizetype found = 0;
+    qsizetype pythonFound = 0;
     qsizetype grepFound = 0;
     ToolRegexManager manager;
     manager.setCharacters(corpus.text);
@@ -126,7 +140,9 @@ void BM_RegexOver10MB(benchmark::State& state)
                 const auto [ms, output]
                     = runPeer(python, { QStringLiteral("-c"), QString::fromUtf8(pythonScript), pattern, corpus.path });
                 pythonWhole.push_back(ms);
-                pythonMatching.push_back(output.trimmed().split(' ').value(1).toDouble());
+                const QList<QByteArray> printed = output.trimmed().split(' ');
+                pythonFound = printed.value(0).toLongLong();
+                pythonMatching.push_back(printed.value(1).toDouble());
             }
             if (!grep.isEmpty()) {
                 // Its output is read, not sent to /dev/null: grep stops at the first match when
@@ -146,6 +162,7 @@ void BM_RegexOver10MB(benchmark::State& state)
         }
     }
     state.counters["matches"] = double(found);
+    state.counters["python_matches"] = double(pythonFound);
     state.counters["grep_matches"] = double(grepFound);
     state.counters["evaluation_ms"] = benchsupport::median(evaluation);
     state.counters["python_whole_ms"] = benchsupport::median(pythonWhole);
@@ -156,108 +173,207 @@ void BM_RegexOver10MB(benchmark::State& state)
 }
 BENCHMARK(BM_RegexOver10MB)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// What the shown page's runs took: the time until the page showed the outcome, the longest stall
-// meanwhile and the idle loop's over the same time, one entry per run.
-struct PageFigures {
-    std::vector<double> shown;
-    std::vector<double> stalls;
-    std::vector<double> idleStalls;
+// A stall figure: the longest the main loop went without running, and the idle loop's over the
+// same time.
+struct Stalls {
+    std::vector<double> longest;
+    std::vector<double> idle;
 
-    // Runs `pattern` on the page's manager until `done` holds; false when it never does.
-    bool run(ToolRegexManager& manager, const QString& pattern, const std::function<bool()>& done, int timeoutMs)
+    // Watches the main loop while `work` runs; how long `work` took.
+    double watch(const std::function<void()>& work)
     {
-        double longestStall = 0;
         benchsupport::StallWatch watch;
-        const double ms = benchsupport::milliseconds([&] {
-            watch.start();
-            manager.setPattern(pattern);
-            manager.evaluate();
-            benchsupport::processEventsUntil(done, timeoutMs);
-            longestStall = watch.stop();
-        });
-        if (!done()) {
-            return false;
-        }
-        shown.push_back(ms);
-        stalls.push_back(longestStall);
-        idleStalls.push_back(benchsupport::idleLongestStall(ms));
-        return true;
+        watch.start();
+        const double ms = benchsupport::milliseconds(work);
+        longest.push_back(watch.stop());
+        idle.push_back(benchsupport::idleLongestStall(ms));
+        return ms;
     }
-    void report(benchmark::State& state) const
+    void report(benchmark::State& state, const std::string& name) const
     {
-        state.counters["page_ms"] = benchsupport::median(shown);
-        state.counters["longest_stall_ms"] = benchsupport::median(stalls);
-        state.counters["idle_longest_stall_ms"] = benchsupport::median(idleStalls);
+        state.counters[name + "_ms"] = benchsupport::median(longest);
+        state.counters["idle_" + name + "_ms"] = benchsupport::median(idle);
     }
 };
 
-// The shown page: the text is in the pane, the pattern changes, and the run goes as the user
-// sees it (the debounce is left out: the run starts at once).
-void BM_RegexPageOver10MB(benchmark::State& state)
-{
-    const Corpus& corpus = Corpus::shared();
-    ToolRegexManager manager;
-    ToolRegexView page(manager);
-    page.resize(1300, 800);
-    page.show();
-    manager.setCharacters(corpus.text);
-    benchsupport::processEventsUntil(
-        [&] { return page.textView()->textView()->document()->characterCount() > corpus.text.size(); }, 60000);
-    // The last match lies on the text's last "lazy dog 42": whether the pane shows it highlighted.
-    const int lastMatch = int(corpus.text.lastIndexOf(QStringLiteral("dog 42")));
-    const auto lastMatchHighlighted = [&] {
-        const QTextBlock block = page.textView()->textView()->document()->findBlock(lastMatch);
-        bool shows = false;
-        for (const QTextLayout::FormatRange& range : block.textFormats()) {
-            shows = shows || range.format.hasProperty(QTextFormat::BackgroundBrush);
+// What the page shows once a run is in: every group on its row, and the first unit of the last
+// match in the colour of the last group over it.
+struct Outcome {
+    qsizetype rows = 0;
+    int position = 0;
+    QColor colour;
+
+    static Outcome of(const QList<ToolRegexMatch>& matches)
+    {
+        Outcome outcome;
+        for (const ToolRegexMatch& match : matches) {
+            outcome.rows += match.groups.size();
         }
-        return shows;
-    };
-    const auto highlighted
-        = [&] { return lastMatchHighlighted() && !page.matchesView()->matchesModel()->rows().isEmpty(); };
-    PageFigures figures;
+        outcome.position = int(matches.last().groups.first().range.location);
+        for (const ToolRegexMatch::Group& group : matches.last().groups) {
+            if (group.range.location == outcome.position && group.range.length > 0) {
+                outcome.colour = group.color.toQColor();
+            }
+        }
+        return outcome;
+    }
+};
+
+// The Regex page as the user has it: shown at 1300x800 with the text in its pane. A run starts at
+// once (the debounce is left out) and goes until the page shows its outcome.
+class ShownPage {
+public:
+    explicit ShownPage(const QString& text)
+    {
+        m_page.resize(1300, 800);
+        m_page.show();
+        m_manager.setCharacters(text);
+        benchsupport::processEventsUntil(
+            [&] { return m_page.textView()->textView()->document()->characterCount() > text.size(); }, 60000);
+    }
+
+    ToolRegexManager& manager() { return m_manager; }
+    ToolRegexView& page() { return m_page; }
+
+    // Runs `pattern` until `shown` holds, at most `timeoutMs`; the time it took, or a negative
+    // time when the page never showed it.
+    double run(const QString& pattern, const std::function<bool()>& shown, Stalls& stalls, int timeoutMs = 120000)
+    {
+        const double ms = stalls.watch([&] {
+            m_manager.setPattern(pattern);
+            m_manager.evaluate();
+            benchsupport::processEventsUntil(shown, timeoutMs);
+        });
+        return shown() ? ms : -1;
+    }
+    // Runs `pattern` once, not measured, until the page shows its outcome; that outcome.
+    std::optional<Outcome> prepare(const QString& pattern)
+    {
+        Stalls ignored;
+        if (run(
+                pattern, [&] { return !m_manager.isEvaluating(); }, ignored)
+                < 0
+            || m_manager.matches().isEmpty()) {
+            return std::nullopt;
+        }
+        const Outcome outcome = Outcome::of(m_manager.matches());
+        benchsupport::processEventsUntil([&] { return shows(outcome); }, 120000);
+        return outcome;
+    }
+    bool shows(const Outcome& outcome) const
+    {
+        return m_page.matchesView()->model()->rowCount() == outcome.rows && colourAt(outcome.position) == outcome.colour
+            && m_page.textView()->isComplete();
+    }
+    // Runs a pattern that matches nowhere until the page shows no matches, no limit's message and
+    // no highlight at `highlighted` (a position highlighted before, or -1).
+    bool clear(Stalls& stalls, int highlighted = -1)
+    {
+        const auto cleared = [&] {
+            return m_manager.matches().isEmpty() && m_manager.stoppedBy() == ToolRegexManager::End::finished
+                && (highlighted < 0 || !colourAt(highlighted).isValid()) && m_page.textView()->isComplete();
+        };
+        return run(noMatch, cleared, stalls) >= 0;
+    }
+    // The highlight the pane shows at `position` (invalid where there is none).
+    QColor colourAt(int position) const
+    {
+        const QTextBlock block = m_page.textView()->textView()->document()->findBlock(position);
+        const int inBlock = position - block.position();
+        QColor colour;
+        for (const QTextLayout::FormatRange& range : block.textFormats()) {
+            if (range.start <= inBlock && inBlock < range.start + range.length
+                && range.format.hasProperty(QTextFormat::BackgroundBrush)) {
+                colour = range.format.background().color();
+            }
+        }
+        return colour;
+    }
+
+private:
+    ToolRegexManager m_manager;
+    ToolRegexView m_page { m_manager };
+};
+
+// The shown page over `text`, 5 times after first runs that are not counted: from no matches,
+// `first` until its matches list holds every match and the pane shows the last one highlighted
+// ("page_ms", "longest_stall_ms"); then `second`, which finds the same matches with other groups,
+// until the page shows those ("replace_ms", "replace_stall_ms"); then a pattern matching nowhere
+// until the matches and highlights are gone ("clear_stall_ms").
+void measurePage(benchmark::State& state, const QString& text, const QString& first, const QString& second)
+{
+    ShownPage shown(text);
+    const std::optional<Outcome> firstOutcome = shown.prepare(first);
+    const std::optional<Outcome> secondOutcome = shown.prepare(second);
+    if (!firstOutcome || !secondOutcome) {
+        state.SkipWithError("the pattern found nothing");
+        return;
+    }
+    std::vector<double> pageMs;
+    std::vector<double> replaceMs;
+    Stalls running;
+    Stalls replacing;
+    Stalls clearing;
     for (auto _ : state) {
         for (int i = 0; i < 5; ++i) {
-            // No matches, and the pane's highlights gone, before each run.
-            manager.setPattern(noMatch);
-            manager.evaluate();
-            benchsupport::processEventsUntil(
-                [&] { return manager.matches().isEmpty() && !lastMatchHighlighted(); }, 120000);
-            if (!figures.run(manager, pattern, highlighted, 120000)) {
+            if (!shown.clear(clearing, secondOutcome->position)) {
+                state.SkipWithError("the page never cleared the matches");
+                return;
+            }
+            pageMs.push_back(shown.run(
+                first, [&] { return shown.shows(*firstOutcome); }, running));
+            replaceMs.push_back(shown.run(
+                second, [&] { return shown.shows(*secondOutcome); }, replacing));
+            if (pageMs.back() < 0 || replaceMs.back() < 0) {
                 state.SkipWithError("the page never showed the matches");
                 return;
             }
         }
     }
-    state.counters["matches"] = double(manager.matches().size());
-    figures.report(state);
+    state.counters["matches"] = double(shown.manager().matches().size());
+    state.counters["page_ms"] = benchsupport::median(pageMs);
+    state.counters["replace_ms"] = benchsupport::median(replaceMs);
+    running.report(state, "longest_stall");
+    replacing.report(state, "replace_stall");
+    clearing.report(state, "clear_stall");
+}
+
+void BM_RegexPageOver10MB(benchmark::State& state)
+{
+    measurePage(state, Corpus::tenMegabytes().text, pattern, QStringLiteral("(\\w)(\\w*)@(\\w+)\\.com"));
 }
 BENCHMARK(BM_RegexPageOver10MB)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_RegexPageMatchCapOver20MB(benchmark::State& state)
+{
+    measurePage(state, Corpus::twentyMegabytes().text, everyCharacter, QStringLiteral("(.)"));
+}
+BENCHMARK(BM_RegexPageMatchCapOver20MB)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The shown page given a runaway pattern over a short text, until the page says what stopped it.
 void BM_RegexPageRunaway(benchmark::State& state)
 {
-    ToolRegexManager manager;
-    ToolRegexView page(manager);
-    page.resize(1300, 800);
-    page.show();
-    manager.setCharacters(QString(40, QLatin1Char('a')) + QLatin1Char('b'));
-    PageFigures figures;
+    ShownPage shown(QString(40, QLatin1Char('a')) + QLatin1Char('b'));
+    std::vector<double> pageMs;
+    Stalls running;
+    Stalls clearing;
+    const auto stopShown = [&] { return shown.page().stopLabel()->isVisibleTo(&shown.page()); };
     for (auto _ : state) {
         for (int i = 0; i < 5; ++i) {
-            manager.setPattern(noMatch);
-            manager.evaluate();
-            benchsupport::processEventsUntil(
-                [&] { return !manager.isEvaluating() && manager.stoppedBy() == ToolRegexManager::End::finished; },
-                60000);
-            const auto stopShown = [&] { return page.stopLabel()->isVisibleTo(&page); };
-            if (!figures.run(manager, QStringLiteral("(a+)+$"), stopShown, 60000)) {
+            if (!shown.clear(clearing)) {
+                state.SkipWithError("the page never cleared the matches");
+                return;
+            }
+            const double ms = shown.run(QStringLiteral("(a+)+$"), stopShown, running, 60000);
+            if (ms < 0) {
                 state.SkipWithError("the page never said the pattern was stopped");
                 return;
             }
+            pageMs.push_back(ms);
         }
     }
-    figures.report(state);
+    state.counters["page_ms"] = benchsupport::median(pageMs);
+    running.report(state, "longest_stall");
 }
 BENCHMARK(BM_RegexPageRunaway)->Iterations(1)->Unit(benchmark::kMillisecond);
 

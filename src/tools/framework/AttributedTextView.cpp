@@ -1,6 +1,7 @@
 #include "tools/framework/AttributedTextView.h"
 
 #include "foundation/Scheduler.h"
+#include "tools/framework/BackgroundRelease.h"
 #include "tools/framework/IncrementalTextFill.h"
 #include "ui-kit/FoldedTextDocument.h"
 #include "ui-kit/FoldedTextEdit.h"
@@ -175,31 +176,30 @@ void AttributedTextView::showValue(const AttributedText& bound)
     if (bound == m_shown) {
         return;
     }
-    m_lineBreak = plimsworth::dominantLineBreak(bound.string).value_or(plimsworth::LineBreak::lf);
     ++m_generation; // slices of an older value stop
     const AttributedText unix = unixOf(bound);
     // The same characters as the value shown: its runs come off and the new ones go on, a slice
     // per turn, and nothing else changes (the caret, the selection and the scroll position stay).
+    // The lists of runs are shared, not copied: a million of them take this turn no longer.
     if (!m_fill->isFilling() && m_shown.string == bound.string) {
-        // An empty format takes a run off. Slices of an older value cut short may have left any
-        // mix of its runs and those before it: then every run comes off.
-        QList<QTextLayout::FormatRange> steps;
+        auto restyling = std::make_shared<Restyling>();
+        restyling->string = unix.string;
+        // Slices of an older value cut short may have left any mix of its runs and those before
+        // it: then every run comes off.
         if (m_slicing) {
-            steps.append({ 0, int(unix.string.size()), QTextCharFormat() });
+            restyling->off.append({ 0, int(unix.string.size()), QTextCharFormat() });
         } else {
-            for (QTextLayout::FormatRange range : unixOf(m_shown).ranges) {
-                range.format = QTextCharFormat();
-                steps.append(range);
-            }
+            restyling->off = unixOf(m_shown).ranges;
         }
-        steps.append(unix.ranges);
-        m_shown = bound;
-        restyleSlice(std::make_shared<const AttributedText>(AttributedText { unix.string, steps }), 0, m_generation);
+        restyling->on = unix.ranges;
+        BackgroundRelease::release(std::exchange(m_shown, bound));
+        restyleSlice(std::move(restyling), 0, m_generation);
         return;
     }
     // Other characters: filled (over several turns when long), keeping the caret, the selection
     // and the scroll position where they still fit.
-    m_shown = bound;
+    m_lineBreak = plimsworth::dominantLineBreak(bound.string).value_or(plimsworth::LineBreak::lf);
+    BackgroundRelease::release(std::exchange(m_shown, bound));
     m_slicing = false;
     m_history.clear();
     m_documentText = unix.string;
@@ -240,44 +240,52 @@ AttributedText AttributedTextView::shownText() const
     return { m_folding.text(), textRanges() };
 }
 
-void AttributedTextView::restyleSlice(std::shared_ptr<const AttributedText> text, qsizetype from, quint64 generation)
+void AttributedTextView::restyleSlice(std::shared_ptr<const Restyling> restyling, qsizetype from, quint64 generation)
 {
     if (generation != m_generation) {
+        BackgroundRelease::release(std::move(restyling));
         return;
     }
-    const qsizetype end = std::min(text->ranges.size(), from + runsPerTurn);
+    const qsizetype steps = restyling->off.size() + restyling->on.size();
+    const qsizetype end = std::min(steps, from + runsPerTurn);
     m_applying = true;
     QTextCursor cursor(m_textView->document());
     cursor.beginEditBlock();
     QList<QTextLayout::FormatRange> shown;
     for (qsizetype i = from; i < end; ++i) {
-        const QTextLayout::FormatRange& range = text->ranges.at(i);
-        if (range.length <= 0 || range.start < 0 || range.start + range.length > text->string.size()) {
+        const bool off = i < restyling->off.size();
+        const QTextLayout::FormatRange& range
+            = off ? restyling->off.at(i) : restyling->on.at(i - restyling->off.size());
+        if (range.length <= 0 || range.start < 0 || range.start + range.length > restyling->string.size()) {
             continue;
         }
+        // An empty format takes a run off.
+        const QTextCharFormat format = off ? QTextCharFormat() : range.format;
         shown.clear();
         appendShown(shown, range);
         for (const QTextLayout::FormatRange& piece : std::as_const(shown)) {
             cursor.setPosition(piece.start);
             cursor.setPosition(piece.start + piece.length, QTextCursor::KeepAnchor);
-            if (piece.format.properties().isEmpty()) {
-                cursor.setCharFormat(piece.format);
+            if (format.properties().isEmpty()) {
+                cursor.setCharFormat(format);
             } else {
-                cursor.mergeCharFormat(piece.format);
+                cursor.mergeCharFormat(format);
             }
         }
     }
     cursor.endEditBlock();
     m_applying = false;
-    m_slicing = end < text->ranges.size();
-    if (m_slicing) {
-        QPointer<AttributedTextView> self(this);
-        plimsworth::runOnMainQueue([self, text = std::move(text), end, generation] {
-            if (self) {
-                self->restyleSlice(text, end, generation);
-            }
-        });
+    m_slicing = end < steps;
+    if (!m_slicing) {
+        BackgroundRelease::release(std::move(restyling));
+        return;
     }
+    QPointer<AttributedTextView> self(this);
+    plimsworth::runOnMainQueue([self, restyling = std::move(restyling), end, generation] {
+        if (self) {
+            self->restyleSlice(restyling, end, generation);
+        }
+    });
 }
 
 void AttributedTextView::textDidChange()

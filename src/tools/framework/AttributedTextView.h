@@ -81,6 +81,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Runs coming off and going on over the characters shown, a slice per turn.
+    struct Restyling {
+        QString string; // the characters, with "\n" line breaks
+        QList<QTextLayout::FormatRange> off; // runs taken off (their formats are not read)
+        QList<QTextLayout::FormatRange> on; // then runs put on
+    };
+
     void showValue(const AttributedText& bound);
     // Takes back the last step typed, or makes the last one taken back again.
     void undoTyping();
@@ -88,9 +95,9 @@ private:
     void replace(qsizetype position, qsizetype length, const QString& with);
     void showContextMenu(const QPoint& position);
     void textDidChange();
-    // Puts runs [from, end) of `text` (line breaks as "\n") over the document, then schedules
-    // the next slice; `generation` tells a slice of an outdated value.
-    void restyleSlice(std::shared_ptr<const AttributedText> text, qsizetype from, quint64 generation);
+    // Takes off or puts on steps [from, end) of `restyling` (the runs off, then those on), then
+    // schedules the next slice; `generation` tells a slice of an outdated value.
+    void restyleSlice(std::shared_ptr<const Restyling> restyling, qsizetype from, quint64 generation);
     // Follows an edit of the document in the folding (the parts' breaks are not the text's).
     void contentsDidChange(int position, int removed, int added);
     // The document's runs as runs of the text.

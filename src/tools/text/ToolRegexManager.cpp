@@ -1,5 +1,7 @@
 #include "tools/text/ToolRegexManager.h"
 
+#include "tools/framework/BackgroundRelease.h"
+
 #include <QLocale>
 #include <QTextCharFormat>
 
@@ -81,10 +83,14 @@ ToolRegexEvaluation ToolRegexEvaluation::run(const QString& pattern, RegularExpr
     const auto cancelled = [&limits] { return limits.cancelled != nullptr && limits.cancelled->load(); };
     const auto& colors = groupColors();
     evaluation.matches.reserve(found.matches.size());
+    evaluation.rows.reserve(found.matches.size() * (expression->numberOfCaptureGroups() + 1));
     evaluation.highlights.reserve(found.matches.size() * (expression->numberOfCaptureGroups() + 1));
     for (qsizetype i = 0; i < found.matches.size(); ++i) {
         if (i % matchesBetweenCancelChecks == 0 && cancelled()) {
-            return ToolRegexEvaluation { .compiled = true, .end = End::cancelled, .matches = {}, .highlights = {} };
+            ToolRegexEvaluation stopped;
+            stopped.compiled = true;
+            stopped.end = End::cancelled;
+            return stopped;
         }
         const plimsworth::TextMatch& result = found.matches.at(i);
         ToolRegexMatch match;
@@ -96,6 +102,7 @@ ToolRegexEvaluation ToolRegexEvaluation::run(const QString& pattern, RegularExpr
                 continue; // a group that took no part in this match
             }
             const std::size_t style = std::size_t(k % paletteSize);
+            evaluation.rows.append({ int(i), int(match.groups.size()) });
             match.groups.append({ k, range, colors[style], result.text(characters, k) });
             // Later groups are applied later, so a capture group shows over the whole match.
             QTextLayout::FormatRange format;
@@ -160,7 +167,8 @@ void ToolRegexManager::setText(const AttributedText& text)
         return;
     }
     const bool characters = text.string != m_text.string;
-    m_text = text;
+    replaceText(AttributedText(text));
+    m_rangesAreHighlights = false;
     if (characters) {
         cancelRun();
     }
@@ -181,8 +189,14 @@ void ToolRegexManager::storeText(const AttributedText& text)
     if (text == m_text) {
         return;
     }
-    m_text = text;
+    replaceText(AttributedText(text));
     emit textChanged();
+}
+
+void ToolRegexManager::replaceText(AttributedText&& text)
+{
+    ++m_versions.text;
+    BackgroundRelease::release(std::exchange(m_text, std::move(text)));
 }
 
 void ToolRegexManager::setOption(RegularExpression::Option option, bool on)
@@ -206,14 +220,19 @@ QFuture<void> ToolRegexManager::evaluate()
     setEvaluating(true);
     return m_worker.run(
         this,
-        [pattern = m_pattern, options = m_options, characters, formats, cancelled] {
-            return ToolRegexEvaluation::run(
+        [pattern = m_pattern, options = m_options, characters, formats, cancelled, matches = m_matches,
+            ranges = m_text.ranges] {
+            ToolRegexEvaluation evaluation = ToolRegexEvaluation::run(
                 pattern, options, characters, limits(characters.size(), cancelled.get()), formats);
+            // A million matches take a while to compare too: done here, not on the main thread.
+            evaluation.sameMatches = evaluation.matches == matches;
+            evaluation.sameHighlights = evaluation.highlights == ranges;
+            return evaluation;
         },
-        [this, characters](ToolRegexEvaluation evaluation) {
+        [this, characters, compared = m_versions](ToolRegexEvaluation evaluation) {
             setEvaluating(false);
             if (evaluation.end != End::cancelled) {
-                store(std::move(evaluation), characters);
+                store(std::move(evaluation), characters, compared);
             }
         });
 }
@@ -234,24 +253,34 @@ void ToolRegexManager::setEvaluating(bool evaluating)
     emit evaluatingChanged(evaluating);
 }
 
-void ToolRegexManager::store(ToolRegexEvaluation&& evaluation, const QString& characters)
+void ToolRegexManager::store(ToolRegexEvaluation&& evaluation, const QString& characters, Versions compared)
 {
     if (!evaluation.compiled) {
+        BackgroundRelease::release(std::move(evaluation));
         return; // keep the last matches and highlights
     }
-    const bool changed = evaluation.end != m_stoppedBy || evaluation.matches != m_matches;
-    m_matches = std::move(evaluation.matches);
+    // The worker's comparisons hold while what they compared with is still what is held.
+    const bool sameMatches
+        = m_versions.matches == compared.matches ? evaluation.sameMatches : evaluation.matches == m_matches;
+    const bool changed = evaluation.end != m_stoppedBy || !sameMatches;
     m_stoppedBy = evaluation.end;
     if (changed) {
+        BackgroundRelease::release(std::exchange(m_matches, std::move(evaluation.matches)));
+        BackgroundRelease::release(std::exchange(m_rows, std::move(evaluation.rows)));
+        ++m_versions.matches;
         emit matchesChanged();
     }
     if (m_matches.isEmpty()) {
         clearHighlights();
     } else {
-        AttributedText highlighted = AttributedText::plain(characters);
-        highlighted.ranges = std::move(evaluation.highlights);
-        storeText(highlighted);
+        if (m_versions.text != compared.text || !evaluation.sameHighlights) {
+            AttributedText highlighted = AttributedText::plain(characters);
+            highlighted.ranges = std::move(evaluation.highlights);
+            storeText(highlighted);
+        }
+        m_rangesAreHighlights = true;
     }
+    BackgroundRelease::release(std::move(evaluation)); // what was not taken
 }
 
 QString ToolRegexManager::stopMessage() const
@@ -272,19 +301,28 @@ QString ToolRegexManager::stopMessage() const
 
 void ToolRegexManager::clearHighlights()
 {
-    AttributedText cleared = m_text;
-    QList<QTextLayout::FormatRange> kept;
-    for (QTextLayout::FormatRange range : std::as_const(cleared.ranges)) {
-        if (range.format.hasProperty(QTextFormat::BackgroundBrush)) {
-            range.format.clearForeground(); // the text colour that went with the highlight
-        }
-        range.format.clearBackground();
-        if (!range.format.properties().isEmpty()) {
-            kept.append(range);
+    AttributedText cleared = AttributedText::plain(m_text.string);
+    if (!m_rangesAreHighlights) {
+        // Runs of other kinds stay; a highlight's text colour goes with its background. A run
+        // that is nothing but a highlight is dropped as it stands (a million of them come off
+        // without a copy each).
+        for (const QTextLayout::FormatRange& range : m_text.ranges) {
+            const bool highlight = range.format.hasProperty(QTextFormat::BackgroundBrush);
+            const int highlightProperties
+                = highlight ? 1 + int(range.format.hasProperty(QTextFormat::ForegroundBrush)) : 0;
+            if (range.format.propertyCount() == highlightProperties) {
+                continue;
+            }
+            QTextLayout::FormatRange rest = range;
+            if (highlight) {
+                rest.format.clearBackground();
+                rest.format.clearForeground();
+            }
+            cleared.ranges.append(rest);
         }
     }
-    cleared.ranges = kept;
     storeText(cleared);
+    m_rangesAreHighlights = false;
 }
 
 void ToolRegexManager::scheduleEvaluate()

@@ -53,9 +53,11 @@ struct ToolRegexMatch {
 };
 
 // One run of a pattern over a text, made apart from the model so that it can run on any thread:
-// the matches and the highlights they give, or nothing when the pattern does not compile, and
-// what ended the run (`end`): the whole text searched, the engine's step limit (no matches), the
-// match limit (the first matches only) or a cancellation (no matches).
+// the matches, the rows of the matches list and the highlights they give, or nothing when the
+// pattern does not compile, and what ended the run (`end`): the whole text searched, the engine's
+// step limit (no matches), the match limit (the first matches only) or a cancellation (no
+// matches). Everything the page shows is made here, so that taking a run costs the main thread
+// next to nothing, however many matches it found.
 struct ToolRegexEvaluation {
     using End = plimsworth::SearchResult::End;
     static constexpr int groupColorCount = 14;
@@ -64,10 +66,25 @@ struct ToolRegexEvaluation {
     using GroupFormats = std::array<QTextCharFormat, groupColorCount>;
     static GroupFormats groupFormats();
 
+    // A row of the matches list: group number `group` in the list of groups of match `match`
+    // (both positions in their lists).
+    struct Row {
+        int match = 0;
+        int group = 0;
+        bool operator==(const Row&) const = default;
+    };
+
     bool compiled = false;
     End end = End::finished;
     QList<ToolRegexMatch> matches;
+    // Every group of every match, in order.
+    QList<Row> rows;
     QList<QTextLayout::FormatRange> highlights;
+    // Whether `matches` and `highlights` equal the matches and the text's runs the run was
+    // compared with (ToolRegexManager::evaluate() compares, on the worker, with what the model
+    // held when the run started).
+    bool sameMatches = false;
+    bool sameHighlights = false;
 
     // Matching stays within `limits`; building the results stops too once `limits.cancelled` is set.
     static ToolRegexEvaluation run(const QString& pattern, plimsworth::RegularExpression::Options options,
@@ -116,6 +133,8 @@ public:
     // Replaces all the characters (a paste); the highlights go with them.
     void setCharacters(const QString& characters);
     const QList<Match>& matches() const { return m_matches; }
+    // The rows of the matches list, one per group of every match, in order.
+    const QList<ToolRegexEvaluation::Row>& rows() const { return m_rows; }
     Options options() const { return m_options; }
     bool contains(plimsworth::RegularExpression::Option option) const { return (m_options & option) != 0; }
     void setOption(plimsworth::RegularExpression::Option option, bool on);
@@ -153,7 +172,15 @@ signals:
 
 private:
     void storeText(const AttributedText& text);
-    void store(ToolRegexEvaluation&& evaluation, const QString& characters);
+    // What a run was compared with on the worker: the versions of the matches and of the text.
+    struct Versions {
+        quint64 matches = 0;
+        quint64 text = 0;
+    };
+    // Stores a finished run over `characters`, compared on the worker with `compared`.
+    void store(ToolRegexEvaluation&& evaluation, const QString& characters, Versions compared);
+    // Replaces the text, letting go of the old one off the main thread.
+    void replaceText(AttributedText&& text);
     // Stops the run in progress, if any: its results would be for older input.
     void cancelRun();
     void setEvaluating(bool evaluating);
@@ -161,6 +188,11 @@ private:
     QString m_pattern;
     AttributedText m_text;
     QList<Match> m_matches;
+    QList<ToolRegexEvaluation::Row> m_rows;
+    // Whether the text's runs are all the last run's highlights, none of them typed.
+    bool m_rangesAreHighlights = false;
+    // Counts the changes of m_matches and of m_text.
+    Versions m_versions;
     Options m_options = 0;
     End m_stoppedBy = End::finished;
     bool m_evaluating = false;

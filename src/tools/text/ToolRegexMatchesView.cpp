@@ -1,8 +1,11 @@
 #include "tools/text/ToolRegexMatchesView.h"
 
+#include "tools/framework/BackgroundRelease.h"
+
 #include "ui-kit/Appearance.h"
 #include "ui-kit/TextStyle.h"
 
+#include <QHeaderView>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyledItemDelegate>
@@ -30,7 +33,7 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        const ToolRegexMatchesModel::Row& row = m_model.rows().at(index.row());
+        const ToolRegexMatchesModel::Row row = m_model.row(index.row());
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         const QRect rect = option.rect.adjusted(horizontalInset, 0, -horizontalInset, 0);
@@ -88,18 +91,32 @@ ToolRegexMatchesModel::ToolRegexMatchesModel(QObject* parent)
 {
 }
 
-void ToolRegexMatchesModel::setMatches(const QList<ToolRegexMatch>& matches)
+ToolRegexMatchesModel::~ToolRegexMatchesModel()
+{
+    release();
+}
+
+void ToolRegexMatchesModel::setMatches(
+    const QList<ToolRegexMatch>& matches, const QList<ToolRegexEvaluation::Row>& rows)
 {
     beginResetModel();
-    m_rows.clear();
-    for (const ToolRegexMatch& match : matches) {
-        bool first = true;
-        for (const ToolRegexMatch::Group& group : match.groups) {
-            m_rows.append(Row { match.index, group, first });
-            first = false;
-        }
-    }
+    release();
+    m_matches = matches;
+    m_rows = rows;
     endResetModel();
+}
+
+void ToolRegexMatchesModel::release()
+{
+    BackgroundRelease::release(std::exchange(m_matches, {}));
+    BackgroundRelease::release(std::exchange(m_rows, {}));
+}
+
+ToolRegexMatchesModel::Row ToolRegexMatchesModel::row(int index) const
+{
+    const ToolRegexEvaluation::Row& place = m_rows.at(index);
+    const ToolRegexMatch& match = m_matches.at(place.match);
+    return Row { match.index, match.groups.at(place.group), place.group == 0 };
 }
 
 int ToolRegexMatchesModel::rowCount(const QModelIndex& parent) const
@@ -112,7 +129,7 @@ QVariant ToolRegexMatchesModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= m_rows.size()) {
         return {};
     }
-    const Row& row = m_rows.at(index.row());
+    const Row row = this->row(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
@@ -125,30 +142,37 @@ QVariant ToolRegexMatchesModel::data(const QModelIndex& index, int role) const
 }
 
 ToolRegexMatchesView::ToolRegexMatchesView(QWidget* parent)
-    : QListView(parent)
+    : QTableView(parent)
     , m_model(new ToolRegexMatchesModel(this))
 {
     setModel(m_model);
     setItemDelegate(new GroupDelegate(*m_model, this));
     setFont(plimsworth::font(plimsworth::TextStyle::body));
-    setUniformItemSizes(true);
+    horizontalHeader()->hide();
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    verticalHeader()->hide();
+    verticalHeader()->setMinimumSectionSize(0);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(groupRowHeight());
+    setShowGrid(false);
+    setWordWrap(false);
     setSelectionMode(QAbstractItemView::NoSelection);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);
     viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    setStyleSheet(QStringLiteral("QTableView { background: transparent; }"));
 }
 
-int ToolRegexMatchesView::rowHeight() const
+int ToolRegexMatchesView::groupRowHeight() const
 {
     return fontMetrics().height() + rowSpacing;
 }
 
-void ToolRegexMatchesView::setMatches(const QList<ToolRegexMatch>& matches)
+void ToolRegexMatchesView::setMatches(const QList<ToolRegexMatch>& matches, const QList<ToolRegexEvaluation::Row>& rows)
 {
-    m_model->setMatches(matches);
-    const int rows = std::min<int>(int(m_model->rows().size()), maximumVisibleRows);
-    setFixedHeight(rows * rowHeight() + 2 * frameWidth());
+    m_model->setMatches(matches, rows);
+    const int shown = std::min<int>(int(rows.size()), maximumVisibleRows);
+    setFixedHeight(shown * groupRowHeight() + 2 * frameWidth());
 }
 
 } // namespace brindlet

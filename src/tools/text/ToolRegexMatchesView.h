@@ -3,11 +3,13 @@
 #include "tools/text/ToolRegexManager.h"
 
 #include <QAbstractListModel>
-#include <QListView>
+#include <QTableView>
 
 namespace brindlet {
 
-// The rows of the matches list: one per group of every match, in order.
+// The rows of the matches list: one per group of every match, in order. It keeps the matches and
+// the rows as the run made them (ToolRegexEvaluation::rows) and makes a row's text only when it is
+// asked for, so that taking a million matches costs the main thread nothing per row.
 class ToolRegexMatchesModel final : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -23,22 +25,30 @@ public:
     };
 
     explicit ToolRegexMatchesModel(QObject* parent = nullptr);
+    ~ToolRegexMatchesModel() override;
 
-    void setMatches(const QList<ToolRegexMatch>& matches);
-    const QList<Row>& rows() const { return m_rows; }
+    // `rows` places every group of every match of `matches`, in order.
+    void setMatches(const QList<ToolRegexMatch>& matches, const QList<ToolRegexEvaluation::Row>& rows);
+    Row row(int index) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    QList<Row> m_rows;
+    // Lets go of the matches and rows off the main thread.
+    void release();
+
+    QList<ToolRegexMatch> m_matches;
+    QList<ToolRegexEvaluation::Row> m_rows;
 };
 
 // The "Matches" list: each group on one row, its label underlined in the group's colour, its
 // range in the secondary colour and the matched characters at the trailing end; a line between
 // matches. Only the rows in view are drawn, so a great many matches stay cheap. As high as its
 // rows, up to `maximumVisibleRows`, then it scrolls.
-class ToolRegexMatchesView final : public QListView {
+// A one-column table with hidden headers and rows of one fixed height: it places a million rows
+// in a few milliseconds, where a list view lays each row out in turn.
+class ToolRegexMatchesView final : public QTableView {
     Q_OBJECT
 public:
     static constexpr int maximumVisibleRows = 14;
@@ -46,8 +56,8 @@ public:
     explicit ToolRegexMatchesView(QWidget* parent = nullptr);
 
     ToolRegexMatchesModel* matchesModel() const { return m_model; }
-    void setMatches(const QList<ToolRegexMatch>& matches);
-    int rowHeight() const;
+    void setMatches(const QList<ToolRegexMatch>& matches, const QList<ToolRegexEvaluation::Row>& rows);
+    int groupRowHeight() const;
 
 private:
     ToolRegexMatchesModel* m_model = nullptr;

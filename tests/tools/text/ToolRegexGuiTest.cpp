@@ -34,7 +34,9 @@ constexpr int runBound = 120000;
 QStringList rowTexts(const ToolRegexView& page)
 {
     QStringList rows;
-    for (const ToolRegexMatchesModel::Row& row : page.matchesView()->matchesModel()->rows()) {
+    const ToolRegexMatchesModel& model = *page.matchesView()->matchesModel();
+    for (int i = 0; i < model.rowCount(); ++i) {
+        const ToolRegexMatchesModel::Row row = model.row(i);
         rows << row.label() + QLatin1Char(' ') + row.rangeText() + QLatin1Char(' ') + row.group.text;
     }
     return rows;
@@ -122,6 +124,35 @@ TEST(ToolRegexView, TypingHighlightsAndListsTheMatchesHalfASecondLater)
     const QKeyCombination undo = QKeySequence(QKeySequence::Undo)[0];
     QTest::keyClick(page.textView()->textView(), undo.key(), undo.keyboardModifiers());
     EXPECT_EQ(manager.text().string, QString());
+}
+
+TEST(ToolRegexView, EachRowShowsItsMatchAndGroupWhereGroupsTakeNoPart)
+{
+    ToolRegexManager manager;
+    ToolRegexView page(manager);
+    struct Case {
+        const char* pattern;
+        const char* text;
+        QStringList rows;
+    };
+    const QList<Case> cases {
+        { "(a)|(b)", "ab",
+            { QStringLiteral("Match 1 0 → 1 a"), QStringLiteral("Group 1 0 → 1 a"), QStringLiteral("Match 2 1 → 2 b"),
+                QStringLiteral("Group 2 1 → 2 b") } },
+        { "(x)?(y)", "yxy",
+            { QStringLiteral("Match 1 0 → 1 y"), QStringLiteral("Group 2 0 → 1 y"), QStringLiteral("Match 2 1 → 3 xy"),
+                QStringLiteral("Group 1 1 → 2 x"), QStringLiteral("Group 2 2 → 3 y") } },
+        { "q", "abc", {} },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.pattern);
+        manager.setPattern(QString::fromUtf8(test.pattern));
+        manager.setCharacters(QString::fromUtf8(test.text));
+        QFuture<void> run = manager.evaluate();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return run.isFinished(); }, runBound));
+        EXPECT_EQ(rowTexts(page), test.rows);
+        EXPECT_EQ(page.matchesView()->isVisibleTo(&page), !test.rows.isEmpty());
+    }
 }
 
 TEST(ToolRegexView, PasteIntoTheTextReplacesItAndMatchingFollows)

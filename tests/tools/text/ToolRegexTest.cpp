@@ -244,6 +244,57 @@ TEST(ToolRegex, OnlyARealChangeAsksForANewRun)
     EXPECT_EQ(text.count(), 2); // the same highlights are no change
 }
 
+TEST(ToolRegex, ARunOverTheSameResultsStoresNothingUnlessTheTextsRunsChangedMeanwhile)
+{
+    using plimsworth::Appearance;
+    ToolRegexManager manager;
+    evaluated(manager, QStringLiteral("(b)"), QStringLiteral("abc"));
+    QSignalSpy matches(&manager, &ToolRegexManager::matchesChanged);
+    QSignalSpy text(&manager, &ToolRegexManager::textChanged);
+    evaluateAndWait(manager);
+    EXPECT_EQ(matches.count(), 0);
+    EXPECT_EQ(text.count(), 0);
+
+    // The same matches in the other appearance: their highlights take its text colours.
+    Appearance::shared().setForced(Appearance::Scheme::dark);
+    evaluateAndWait(manager);
+    EXPECT_EQ(matches.count(), 0);
+    EXPECT_EQ(text.count(), 1);
+    EXPECT_EQ(
+        manager.text().ranges.last().format.foreground().color(), ToolRegexMatch::textColor(ToolRegexMatch::color(1)));
+    Appearance::shared().setForced(std::nullopt);
+
+    // The runs of the text change while a run is under way (the characters stay, so it goes on):
+    // its highlights are stored, though they equal those it started from.
+    QFuture<void> run = manager.evaluate();
+    manager.setText(AttributedText::plain(QStringLiteral("abc")));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return run.isFinished(); }, runBound));
+    EXPECT_EQ(backgroundAt(manager.text(), 1), QStringLiteral("#16A085"));
+}
+
+TEST(ToolRegex, NoMatchesTakeOffTheHighlightsAndKeepTheTextsOtherRuns)
+{
+    // Runs the text came with (typed beside highlights, say): a highlight's colours come off,
+    // anything else stays, and a run that was nothing but a highlight goes.
+    QTextCharFormat highlightAndBold;
+    highlightAndBold.setBackground(QColor(Qt::yellow));
+    highlightAndBold.setForeground(QColor(Qt::black));
+    highlightAndBold.setFontWeight(QFont::Bold);
+    QTextCharFormat highlight;
+    highlight.setBackground(QColor(Qt::yellow));
+    highlight.setForeground(QColor(Qt::black));
+    QTextCharFormat coloured;
+    coloured.setForeground(QColor(Qt::red));
+    ToolRegexManager manager;
+    manager.setText({ QStringLiteral("abc"), { { 0, 1, highlightAndBold }, { 1, 1, highlight }, { 2, 1, coloured } } });
+    manager.setPattern(QStringLiteral("z"));
+    evaluateAndWait(manager);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    const QList<QTextLayout::FormatRange> expected { { 0, 1, bold }, { 2, 1, coloured } };
+    EXPECT_EQ(manager.text().ranges, expected);
+}
+
 TEST(ToolRegex, ARunawayPatternIsStoppedByTheStepLimitAndSaysSo)
 {
     ToolRegexManager manager;

@@ -33,14 +33,14 @@ void IncrementalTextFill::start(
         m_undo = document->isUndoRedoEnabled();
     }
     document->setUndoRedoEnabled(false);
-    // A long text shown before makes way for another long one over several turns too: clearing
-    // megabytes at once holds the window as long as filling them would. (A short text still goes
-    // in at once.)
-    m_emptying = m_text.size() >= threshold && document->characterCount() > threshold;
+    // A long text shown before makes way over several turns too, whatever comes after it:
+    // clearing megabytes at once holds the window as long as filling them would. (A short text
+    // into a pane that holds little still goes in at once.)
+    m_emptying = document->characterCount() > threshold;
     if (!m_emptying) {
         document->clear();
     }
-    if (m_text.size() < threshold) {
+    if (m_text.size() < threshold && !m_emptying) {
         if (m_filling) {
             m_filling = false;
             m_view->setReadOnly(m_wasReadOnly);

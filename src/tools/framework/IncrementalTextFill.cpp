@@ -8,6 +8,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <deque>
 
 namespace brindlet {
 
@@ -104,12 +105,49 @@ void IncrementalTextFill::fillNext(std::uint64_t generation)
     }
 }
 
+namespace {
+
+// The next steps of the fills under way, in the order they take their turns.
+struct Step {
+    QPointer<IncrementalTextFill> fill;
+    std::uint64_t generation;
+};
+std::deque<Step>& waitingSteps()
+{
+    static std::deque<Step> steps;
+    return steps;
+}
+bool turnPosted = false;
+
+} // namespace
+
 void IncrementalTextFill::scheduleNext(std::uint64_t generation)
 {
-    const QPointer<IncrementalTextFill> self(this);
-    plimsworth::runOnMainQueue([self, generation] {
-        if (self) {
-            self->fillNext(generation);
+    // Fills take turns: one step of one fill per turn of the main queue, so that two panes
+    // filling at once never put two steps' work on one turn.
+    waitingSteps().push_back(Step { this, generation });
+    postTurn();
+}
+
+void IncrementalTextFill::postTurn()
+{
+    if (turnPosted) {
+        return;
+    }
+    turnPosted = true;
+    plimsworth::runOnMainQueue([] {
+        turnPosted = false;
+        std::deque<Step>& steps = waitingSteps();
+        while (!steps.empty()) {
+            const Step step = steps.front();
+            steps.pop_front();
+            if (step.fill && step.generation == step.fill->m_generation) {
+                step.fill->fillNext(step.generation);
+                break;
+            }
+        }
+        if (!steps.empty()) {
+            postTurn();
         }
     });
 }

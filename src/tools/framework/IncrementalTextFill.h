@@ -41,7 +41,9 @@ public:
 
 private:
     void fillNext(std::uint64_t generation);
+    // Puts this fill's next step after the steps of the other fills under way.
     void scheduleNext(std::uint64_t generation);
+    static void postTurn();
     // Takes the last removedPerTurn units out of the document; true once it is empty.
     bool takeOutLastChunk();
     void insertUpTo(qsizetype end);

@@ -270,6 +270,31 @@ TEST(ToolIOView, ALongTextGoesOutOverTurnsEvenBeforeAShortOne)
     EXPECT_EQ(view.inputEditor()->toPlainText(), QStringLiteral("two"));
 }
 
+// Two panes filling at once take turns: each pass of the main queue carries one step of one
+// pane, never a step of both, until both hold their texts whole.
+TEST(ToolIOView, TwoPanesFillingAtOnceTakeTurns)
+{
+    const QString text = QStringLiteral("0123456789abcde\n").repeated(8 * IncrementalTextFill::chunkLength / 16);
+    LargeTextEdit first;
+    LargeTextEdit second;
+    first.showText(text);
+    second.showText(text);
+    const auto length = [](const LargeTextEdit& pane) { return pane.document()->characterCount(); };
+    int steps = 0;
+    while (first.isFilling() || second.isFilling()) {
+        ASSERT_LT(steps, 100);
+        const int before1 = length(first);
+        const int before2 = length(second);
+        QCoreApplication::sendPostedEvents(); // one pass
+        const bool grew1 = length(first) > before1;
+        const bool grew2 = length(second) > before2;
+        EXPECT_FALSE(grew1 && grew2) << "pass " << steps;
+        ++steps;
+    }
+    EXPECT_EQ(first.toPlainText(), text);
+    EXPECT_EQ(second.toPlainText(), text);
+}
+
 TEST(ToolIOView, TheBusyIndicatorShowsOnlyForWorkLongerThanItsDelay)
 {
     plimsworth::ScopedVirtualScheduler time;

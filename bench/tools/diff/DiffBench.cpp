@@ -221,8 +221,10 @@ BENCHMARK(BM_ShowColouredWords1MBInAPane)->Unit(benchmark::kMillisecond)->Iterat
 // The shown tool page with two 10 MB texts (1 % of the lines changed), as the user meets it, step
 // by step: both texts pasted into the Edit panes through their headers' Paste buttons, "Diff"
 // chosen (until both coloured panes hold their whole texts and runs), one key typed in the middle
-// of a 10 MB pane (until the manager has it), and "Visual" chosen (until the page has loaded, and
-// a second more while the editor lays the texts out). For each step, the longest the main thread
+// of a 10 MB pane (until the manager has it), "Visual" chosen (until the page has loaded, and a
+// second more while the editor lays the texts out), "Visual" left while its page is still being
+// written, and a short text pasted over the first 10 MB one (until the pane holds it and takes
+// typing). For each step, the longest the main thread
 // went without answering (a 1 ms timer's worst lateness); beside them, the idle loop watched as
 // long (the stalls the machine itself causes). Medians of three rounds.
 class DiffPageRounds {
@@ -251,7 +253,8 @@ public:
                 "diff", [this] { choose(ToolDiffManager::Mode::diff); }, [this] { return diffIsShown(); })
             && typeOneKey()
             && measure(
-                "visual", [this] { choose(ToolDiffManager::Mode::visual); }, [this] { return visualIsLoaded(); }, 1000);
+                "visual", [this] { choose(ToolDiffManager::Mode::visual); }, [this] { return visualIsLoaded(); }, 1000)
+            && leaveVisualWhileWriting() && pasteShortOverLong();
     }
 
     void report(benchmark::State& state) const
@@ -355,6 +358,35 @@ private:
                     editor, new QKeyEvent(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")));
             },
             [this, length] { return m_manager.text1().size() == length + 1; });
+    }
+
+    // "Visual" chosen again and left at once, while its page of 20 M units is still being written.
+    bool leaveVisualWhileWriting()
+    {
+        choose(ToolDiffManager::Mode::edit);
+        benchsupport::processEventsUntil([] { return false; }, 300);
+        choose(ToolDiffManager::Mode::visual);
+        benchsupport::processEventsUntil([] { return false; }, 30);
+        return measure(
+            "leave_visual_writing", [this] { choose(ToolDiffManager::Mode::edit); },
+            [this] { return m_page.visualView() == nullptr; });
+    }
+
+    // A short text pasted through the header over the 10 MB one in the first pane, until the pane
+    // holds it and takes typing again.
+    bool pasteShortOverLong()
+    {
+        const QString shortText = QStringLiteral("a short text\n");
+        return measure(
+            "short_paste",
+            [this, shortText] {
+                QApplication::clipboard()->setText(shortText);
+                sectionOf(m_page.editor1())->actionButtons()->pasteButton()->click();
+            },
+            [this, shortText] {
+                return m_manager.text1() == shortText && !m_page.editor1()->isReadOnly()
+                    && m_page.editor1()->document()->characterCount() == shortText.size() + 1;
+            });
     }
 
     bool visualIsLoaded()

@@ -5,6 +5,7 @@
 #include <QTextCharFormat>
 
 #include <algorithm>
+#include <tuple>
 
 namespace brindlet {
 
@@ -156,6 +157,13 @@ QColor DiffService::commonColor()
 
 QList<QVariantMap> DiffService::diff(const QString& text1, const QString& text2, Diff::CompareStyle style) const
 {
+    QString stopMessage;
+    return diff(text1, text2, style, stopMessage);
+}
+
+QList<QVariantMap> DiffService::diff(
+    const QString& text1, const QString& text2, Diff::CompareStyle style, QString& stopMessage) const
+{
     JSContext* context = m_bundle.context();
     if (context == nullptr) {
         return {};
@@ -170,6 +178,10 @@ QList<QVariantMap> DiffService::diff(const QString& text1, const QString& text2,
     }
     // The texts go in as values, never as script source.
     const JSValue answer = function.call({ context->value(text1), context->value(text2) });
+    if (context->wasStopped()) {
+        stopMessage = QStringLiteral("The comparison %1 and was stopped.").arg(context->stopReason());
+        return {};
+    }
     if (!answer.isValid() || !answer.isObject()) {
         return {};
     }
@@ -234,7 +246,16 @@ std::pair<AttributedText, AttributedText> DiffService::colored(
 std::pair<AttributedText, AttributedText> DiffService::attributedStrings(
     const QString& text1, const QString& text2, Diff::CompareStyle style) const
 {
-    return colored(text1, text2, runs(diff(text1, text2, style)));
+    Comparison compared = comparison(text1, text2, style);
+    return { std::move(compared.first), std::move(compared.second) };
+}
+
+DiffService::Comparison DiffService::comparison(
+    const QString& text1, const QString& text2, Diff::CompareStyle style) const
+{
+    Comparison result;
+    std::tie(result.first, result.second) = colored(text1, text2, runs(diff(text1, text2, style, result.stopMessage)));
+    return result;
 }
 
 } // namespace brindlet

@@ -66,12 +66,26 @@ public:
     std::pair<AttributedText, AttributedText> attributedStrings(
         const QString& text1, const QString& text2, Diff::CompareStyle style) const;
 
+    // The coloured pair, and why the comparison was stopped short when a limit of the script
+    // context stopped it ("The comparison ran longer than 60 s and was stopped."; empty when it ran
+    // to its end). A stopped comparison leaves both texts uncoloured.
+    struct Comparison {
+        AttributedText first;
+        AttributedText second;
+        QString stopMessage;
+    };
+    Comparison comparison(const QString& text1, const QString& text2, Diff::CompareStyle style) const;
+
     // Red and green at half opacity, and the clear colour.
     static QColor removedColor();
     static QColor addedColor();
     static QColor commonColor();
 
 private:
+    // diff(), with what stopped the script's call in `stopMessage` (empty when nothing did).
+    QList<QVariantMap> diff(
+        const QString& text1, const QString& text2, Diff::CompareStyle style, QString& stopMessage) const;
+
     const JsBundleService& m_bundle;
 };
 

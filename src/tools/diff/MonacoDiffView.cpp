@@ -3,8 +3,11 @@
 #include "editors/web/LocalSchemeHandler.h"
 #include "editors/web/WebEngine.h"
 #include "editors/web/WebSurface.h"
+#include "foundation/Scheduler.h"
 #include "ui-kit/Appearance.h"
 
+#include <QPointer>
+#include <QThreadPool>
 #include <QUuid>
 #include <QVBoxLayout>
 
@@ -23,6 +26,19 @@ LocalSchemeHandler* handler()
     (void)schemeRegistered;
     return LocalSchemeHandler::installed(
         MonacoDiffView::resourceScheme, QString::fromLatin1(MonacoDiffPage::resourceFolder));
+}
+
+// The one thread that writes pages, one after the other. Nothing waits for it: it lives as long as
+// the process.
+QThreadPool& pageWriter()
+{
+    static QThreadPool* const pool = [] {
+        auto* writer = new QThreadPool;
+        writer->setMaxThreadCount(1);
+        writer->setObjectName(QStringLiteral("MonacoDiffView"));
+        return writer;
+    }();
+    return *pool;
 }
 
 } // namespace
@@ -55,6 +71,7 @@ MonacoDiffView::MonacoDiffView(plimsworth::Binding<QString> text1, plimsworth::B
 
 MonacoDiffView::~MonacoDiffView()
 {
+    m_newestPage->store(0); // a page still to be written for this view never is
     if (m_surface != nullptr) {
         handler()->withdraw(m_documentName);
     }
@@ -65,21 +82,26 @@ void MonacoDiffView::update()
     if (m_surface == nullptr) {
         return;
     }
-    m_pages.run(
-        this,
-        [pageTemplate = MonacoDiffPage::templateText(), text1 = m_text1.get(), text2 = m_text2.get(),
-            scheme = plimsworth::Appearance::shared().scheme(), style = m_style.get()]() -> std::optional<QByteArray> {
+    const std::uint64_t request = m_newestPage->load() + 1;
+    m_newestPage->store(request);
+    // Read only on the main thread, where the view lives and dies.
+    const QPointer<MonacoDiffView> self(this);
+    pageWriter().start(
+        [newest = m_newestPage, request, self, pageTemplate = MonacoDiffPage::templateText(), text1 = m_text1.get(),
+            text2 = m_text2.get(), scheme = plimsworth::Appearance::shared().scheme(), style = m_style.get()] {
+            if (newest->load() != request) {
+                return; // a newer update came before this one's turn
+            }
             const std::optional<QString> html = MonacoDiffPage::html(pageTemplate, text1, text2, scheme, style);
             if (!html) {
-                return std::nullopt;
+                return;
             }
-            return html->toUtf8();
-        },
-        [this](const std::optional<QByteArray>& page) {
-            if (page) {
-                // Every update is a new document on a new page, which may go nowhere else.
-                m_surface->loadOnFreshPage(handler()->publishUtf8(m_documentName, *page));
-            }
+            plimsworth::runOnMainQueue([self, newest, request, page = html->toUtf8()] {
+                if (self && newest->load() == request) {
+                    // Every update is a new document on a new page, which may go nowhere else.
+                    self->m_surface->loadOnFreshPage(handler()->publishUtf8(self->m_documentName, page));
+                }
+            });
         });
 }
 

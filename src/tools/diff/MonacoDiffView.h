@@ -1,11 +1,14 @@
 #pragma once
 
 #include "tools/diff/MonacoDiffPage.h"
-#include "tools/framework/NewestOnlyWorker.h"
 #include "ui-kit/Binding.h"
 
 #include <QString>
 #include <QWidget>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
 
 namespace brindlet {
 
@@ -18,9 +21,10 @@ class WebSurface;
 // engine) the view stays as it was (blank the first time).
 //
 // The page holds both texts, escaped: for texts of megabytes, writing it takes longer than the
-// window may wait, so it is written on the view's own worker from the values of the moment of
-// the update, and the newest page is loaded once it is ready (an update overtaken before its
-// turn is never built).
+// window may wait, so it is written off the main thread, one page at a time, from the values of
+// the moment of the update, and the newest page is loaded once it is ready (an update overtaken
+// before its turn is never built). A view going away never waits for a page being written: the
+// job holds copies of all it works on, finishes on its own and its page is dropped.
 class MonacoDiffView : public QWidget {
     Q_OBJECT
 public:
@@ -51,8 +55,8 @@ private:
     QString m_documentName;
     QWidget* m_webView = nullptr;
     WebSurface* m_surface = nullptr;
-    // Declared last: destroyed first, waiting for a page being written.
-    NewestOnlyWorker m_pages { QStringLiteral("MonacoDiffView") };
+    // The newest update, read by the page writer to skip overtaken ones.
+    std::shared_ptr<std::atomic<std::uint64_t>> m_newestPage = std::make_shared<std::atomic<std::uint64_t>>(0);
 };
 
 } // namespace brindlet

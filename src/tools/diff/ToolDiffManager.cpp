@@ -7,6 +7,7 @@ namespace brindlet {
 
 struct ToolDiffManager::Worker {
     QString script;
+    double timeLimit = comparisonTimeLimit;
     std::unique_ptr<JsBundleService> bundle;
     std::unique_ptr<DiffService> service;
 
@@ -16,7 +17,7 @@ struct ToolDiffManager::Worker {
             bundle = std::make_unique<JsBundleService>(script);
             // A comparison of megabytes may take longer than the interactive limit; it runs off
             // the main thread, so it may.
-            bundle->context()->setExecutionTimeLimit(60);
+            bundle->context()->setExecutionTimeLimit(timeLimit);
             service = std::make_unique<DiffService>(*bundle);
         }
         return *service;
@@ -59,7 +60,8 @@ ToolDiffManager& ToolDiffManager::shared()
     return *instance;
 }
 
-ToolDiffManager::ToolDiffManager(const DiffService* service, QString workerScript, QObject* parent)
+ToolDiffManager::ToolDiffManager(
+    const DiffService* service, QString workerScript, double workerTimeLimit, QObject* parent)
     : QObject(parent)
     , m_service(service)
     , m_workerScript(workerScript.isEmpty()
@@ -69,6 +71,7 @@ ToolDiffManager::ToolDiffManager(const DiffService* service, QString workerScrip
     , m_comparer(QStringLiteral("ToolDiffManager"))
 {
     m_worker->script = m_workerScript;
+    m_worker->timeLimit = workerTimeLimit;
 }
 
 ToolDiffManager::~ToolDiffManager() = default;
@@ -134,10 +137,11 @@ void ToolDiffManager::setVisualDiffStyle(Monaco::DiffStyle style)
     emit visualDiffStyleChanged(m_visualDiffStyle);
 }
 
-void ToolDiffManager::setCompared(std::pair<AttributedText, AttributedText> pair)
+void ToolDiffManager::setCompared(DiffService::Comparison comparison)
 {
-    m_attr1 = std::move(pair.first);
-    m_attr2 = std::move(pair.second);
+    m_attr1 = std::move(comparison.first);
+    m_attr2 = std::move(comparison.second);
+    m_stopMessage = std::move(comparison.stopMessage);
     emit comparedChanged();
 }
 
@@ -151,14 +155,14 @@ QFuture<void> ToolDiffManager::compare()
         m_comparer.overtake(); // a longer comparison still under way is older than this one
         setComparing(false);
         const DiffService& service = m_service != nullptr ? *m_service : DiffService::shared();
-        setCompared(service.attributedStrings(text1, text2, style));
+        setCompared(service.comparison(text1, text2, style));
         return QtFuture::makeReadyFuture();
     }
     setComparing(true);
     return m_comparer.run(
-        this, [worker = m_worker, text1, text2, style] { return worker->get().attributedStrings(text1, text2, style); },
-        [this](const std::pair<AttributedText, AttributedText>& pair) {
-            setCompared(pair);
+        this, [worker = m_worker, text1, text2, style] { return worker->get().comparison(text1, text2, style); },
+        [this](const DiffService::Comparison& comparison) {
+            setCompared(comparison);
             setComparing(false);
         });
 }

@@ -20,8 +20,9 @@ class JsBundleService;
 // The coloured pair is recomputed only when the mode becomes diff and when the compare style
 // changes in the diff mode; editing a text never recomputes. Short texts are compared at once on
 // the main thread; longer ones on the manager's worker (a NewestOnlyWorker with its own script
-// context): a comparison overtaken before its turn never runs, and only the newest one's result
-// is written, on the main queue.
+// context, which lets a comparison run for up to comparisonTimeLimit): a comparison overtaken
+// before its turn never runs, and only the newest one's result is written, on the main queue. A
+// comparison a limit stopped leaves the texts uncoloured and says so (stopMessage()).
 class ToolDiffManager final : public QObject {
     Q_OBJECT
 public:
@@ -33,14 +34,16 @@ public:
 
     // Texts of at least this many UTF-16 units together are compared on the worker.
     static constexpr qsizetype backgroundThreshold = 8 * 1024;
+    // How long, in seconds, a comparison on the worker may run before it is stopped.
+    static constexpr double comparisonTimeLimit = 60;
 
     static ToolDiffManager& shared();
 
     // A manager comparing with `service` on the main thread; without one, with
     // DiffService::shared(). `workerScript` is the bundle script its worker runs (the built one
-    // when empty).
-    explicit ToolDiffManager(
-        const DiffService* service = nullptr, QString workerScript = {}, QObject* parent = nullptr);
+    // when empty), with `workerTimeLimit` seconds for each comparison.
+    explicit ToolDiffManager(const DiffService* service = nullptr, QString workerScript = {},
+        double workerTimeLimit = comparisonTimeLimit, QObject* parent = nullptr);
     ~ToolDiffManager() override;
 
     const QString& text1() const { return m_text1; }
@@ -52,6 +55,9 @@ public:
 
     const AttributedText& attr1() const { return m_attr1; }
     const AttributedText& attr2() const { return m_attr2; }
+    // Why the last comparison written was stopped short ("The comparison ran longer than 60 s and
+    // was stopped."); empty when it ran to its end.
+    const QString& stopMessage() const { return m_stopMessage; }
 
     Mode mode() const { return m_mode; }
     // Entering the diff mode compares the texts.
@@ -81,7 +87,7 @@ signals:
     void visualDiffStyleChanged(Monaco::DiffStyle style);
 
 private:
-    void setCompared(std::pair<AttributedText, AttributedText> pair);
+    void setCompared(DiffService::Comparison comparison);
     void setComparing(bool comparing);
 
     const DiffService* m_service;
@@ -90,6 +96,7 @@ private:
     QString m_text2;
     AttributedText m_attr1;
     AttributedText m_attr2;
+    QString m_stopMessage;
     Mode m_mode = Mode::edit;
     Diff::CompareStyle m_compareStyle = Diff::CompareStyle::word;
     Monaco::DiffStyle m_visualDiffStyle = Monaco::DiffStyle::sideBySide;

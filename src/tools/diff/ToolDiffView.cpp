@@ -10,6 +10,7 @@
 #include "tools/framework/SegmentedPicker.h"
 #include "tools/framework/ToolIOPage.h"
 #include "tools/framework/ToolTextEditorStyle.h"
+#include "ui-kit/TextLabel.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -47,10 +48,14 @@ QWidget* textPane(LargeTextEdit*& editor, const QString& name, ToolDiffManager& 
     return pane;
 }
 
-QWidget* twoPanes(QWidget* first, QWidget* second)
+// The two panes side by side at the top of a scrolling page, under `above` when there is one.
+QWidget* twoPanes(QWidget* first, QWidget* second, QWidget* above = nullptr)
 {
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
+    if (above != nullptr) {
+        column->addWidget(above);
+    }
     auto* row = new QHBoxLayout;
     row->setSpacing(int(plimsworth::Metrics::Spacing::medium));
     row->addWidget(first, 1, Qt::AlignTop);
@@ -123,13 +128,18 @@ QWidget* ToolDiffView::diffContent()
     const QString title2 = QStringLiteral("Text 2");
     m_diff1 = pane(title1, [model] { return model->attr1(); });
     m_diff2 = pane(title2, [model] { return model->attr2(); });
+    // Why the panes show the texts uncoloured, when a limit stopped the comparison.
+    m_stopped = new plimsworth::TextLabel;
+    m_stopped->setColor(plimsworth::Color::secondaryLabel());
+    showStopMessage();
     connect(model, &ToolDiffManager::comparedChanged, this, &ToolDiffView::showComparison);
     // The headers keep the texts as they are now, which the panes show only after the next
     // comparison.
     return twoPanes(new SectionView(
                         title1, [model] { return model->text1(); }, model->text1Binding(), m_diff1),
         new SectionView(
-            title2, [model] { return model->text2(); }, model->text2Binding(), m_diff2));
+            title2, [model] { return model->text2(); }, model->text2Binding(), m_diff2),
+        m_stopped);
 }
 
 QWidget* ToolDiffView::optionsForm()
@@ -176,8 +186,15 @@ QWidget* ToolDiffView::optionsForm()
 
 void ToolDiffView::showComparison()
 {
+    showStopMessage();
     m_diff1->reload();
     secondPaneAfterFirst(++m_comparisonShown);
+}
+
+void ToolDiffView::showStopMessage()
+{
+    m_stopped->setText(m_manager.stopMessage());
+    m_stopped->setVisible(!m_manager.stopMessage().isEmpty());
 }
 
 void ToolDiffView::secondPaneAfterFirst(quint64 comparison)

@@ -10,6 +10,10 @@ class QComboBox;
 class QFormLayout;
 class QStackedWidget;
 
+namespace plimsworth {
+class TextLabel;
+}
+
 namespace brindlet {
 
 class AttributedTextView;
@@ -18,8 +22,9 @@ class SegmentedPicker;
 
 // The Diff tool's page: the content of the current mode above the options form. Edit shows the
 // two texts to type in, Diff the two coloured texts of the last comparison, Visual the Monaco
-// diff (made when the mode is entered, dropped when it is left). The form holds "Mode" and, in
-// Diff, "Compare", in Visual, "Style".
+// diff (made when the mode is entered, dropped when it is left). Above the two coloured texts, a
+// line says when a limit stopped the comparison. The form holds "Mode" and, in Diff, "Compare",
+// in Visual, "Style".
 class ToolDiffView : public QWidget {
     Q_OBJECT
 public:
@@ -34,6 +39,9 @@ public:
     LargeTextEdit* editor2() const { return m_editor2; }
     AttributedTextView* diffView1() const { return m_diff1; }
     AttributedTextView* diffView2() const { return m_diff2; }
+    // The line above the coloured texts saying why the last comparison was stopped (hidden when
+    // it ran to its end).
+    plimsworth::TextLabel* stopMessageLabel() const { return m_stopped; }
     MonacoDiffView* visualView() const { return m_visual; }
 
 private:
@@ -43,6 +51,7 @@ private:
     void showMode(ToolDiffManager::Mode mode);
     // Shows the newest comparison in the first pane, then in the second once the first has it all.
     void showComparison();
+    void showStopMessage();
     void secondPaneAfterFirst(quint64 comparison);
 
     ToolDiffManager& m_manager;
@@ -56,6 +65,7 @@ private:
     LargeTextEdit* m_editor2 = nullptr;
     AttributedTextView* m_diff1 = nullptr;
     AttributedTextView* m_diff2 = nullptr;
+    plimsworth::TextLabel* m_stopped = nullptr;
     QFormLayout* m_rows = nullptr;
     SegmentedPicker* m_mode = nullptr;
     QComboBox* m_compare = nullptr;

@@ -8,6 +8,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <deque>
 
 namespace brindlet {
 
@@ -33,14 +34,14 @@ void IncrementalTextFill::start(
         m_undo = document->isUndoRedoEnabled();
     }
     document->setUndoRedoEnabled(false);
-    // A long text shown before makes way for another long one over several turns too: clearing
-    // megabytes at once holds the window as long as filling them would. (A short text still goes
-    // in at once.)
-    m_emptying = m_text.size() >= threshold && document->characterCount() > threshold;
+    // A long text shown before makes way over several turns too, whatever comes after it:
+    // clearing megabytes at once holds the window as long as filling them would. (A short text
+    // into a pane that holds little still goes in at once.)
+    m_emptying = document->characterCount() > threshold;
     if (!m_emptying) {
         document->clear();
     }
-    if (m_text.size() < threshold) {
+    if (m_text.size() < threshold && !m_emptying) {
         if (m_filling) {
             m_filling = false;
             m_view->setReadOnly(m_wasReadOnly);
@@ -104,12 +105,49 @@ void IncrementalTextFill::fillNext(std::uint64_t generation)
     }
 }
 
+namespace {
+
+// The next steps of the fills under way, in the order they take their turns.
+struct Step {
+    QPointer<IncrementalTextFill> fill;
+    std::uint64_t generation;
+};
+std::deque<Step>& waitingSteps()
+{
+    static std::deque<Step> steps;
+    return steps;
+}
+bool turnPosted = false;
+
+} // namespace
+
 void IncrementalTextFill::scheduleNext(std::uint64_t generation)
 {
-    const QPointer<IncrementalTextFill> self(this);
-    plimsworth::runOnMainQueue([self, generation] {
-        if (self) {
-            self->fillNext(generation);
+    // Fills take turns: one step of one fill per turn of the main queue, so that two panes
+    // filling at once never put two steps' work on one turn.
+    waitingSteps().push_back(Step { this, generation });
+    postTurn();
+}
+
+void IncrementalTextFill::postTurn()
+{
+    if (turnPosted) {
+        return;
+    }
+    turnPosted = true;
+    plimsworth::runOnMainQueue([] {
+        turnPosted = false;
+        std::deque<Step>& steps = waitingSteps();
+        while (!steps.empty()) {
+            const Step step = steps.front();
+            steps.pop_front();
+            if (step.fill && step.generation == step.fill->m_generation) {
+                step.fill->fillNext(step.generation);
+                break;
+            }
+        }
+        if (!steps.empty()) {
+            postTurn();
         }
     });
 }

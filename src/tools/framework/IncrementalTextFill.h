@@ -17,9 +17,9 @@ namespace brindlet {
 // Fills a text pane with a text (and runs of formats over it), a long one over several turns of
 // the main queue, so that the window keeps running while a pane takes megabytes: each turn adds
 // about chunkLength units, cut after a line break where one is near; a long text shown before
-// is first taken out from its end, removedPerTurn units a turn. A text shorter than threshold
-// goes in at once. The document's undo stack is left out of it; the pane is read-only while it
-// fills. start() again replaces a fill under way.
+// is first taken out from its end, removedPerTurn units a turn, whatever text follows it. A text
+// shorter than threshold into a pane holding less than threshold goes in at once. The document's undo stack is left out
+// of it; the pane is read-only while it fills. start() again replaces a fill under way.
 class IncrementalTextFill : public QObject {
     Q_OBJECT
 public:
@@ -30,7 +30,7 @@ public:
     explicit IncrementalTextFill(QPlainTextEdit* view);
 
     // `text` has "\n" line breaks; `ranges` are in its units, in ascending order of start.
-    // `done` runs once the whole text is in (at once for a short text). The line breaks at
+    // `done` runs once the whole text is in (at once when it goes in at once). The line breaks at
     // `partBreaks` (ascending) go in marked as breaks between parts of a line
     // (plimsworth::FoldedTextDocument::partBreakFormat()).
     void start(QString text, QList<QTextLayout::FormatRange> ranges, std::function<void()> done = {},
@@ -41,7 +41,9 @@ public:
 
 private:
     void fillNext(std::uint64_t generation);
+    // Puts this fill's next step after the steps of the other fills under way.
     void scheduleNext(std::uint64_t generation);
+    static void postTurn();
     // Takes the last removedPerTurn units out of the document; true once it is empty.
     bool takeOutLastChunk();
     void insertUpTo(qsizetype end);

@@ -32,6 +32,7 @@ public:
               "  diffSentences: answer, diffJson: answer, diffCss: answer };");
     }
     DiffService service() const { return DiffService(*m_bundle); }
+    JSContext& context() const { return *m_bundle->context(); }
 
 private:
     QTemporaryDir m_folder;
@@ -165,6 +166,38 @@ TEST(DiffServiceTest, ScriptFailuresLeaveBothTextsPlain)
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(first, AttributedText::plain(QStringLiteral("one"))) << script.constData();
         EXPECT_EQ(second, AttributedText::plain(QStringLiteral("two"))) << script.constData();
+    }
+}
+
+// A comparison that a limit of the script context stops says which limit, and leaves the texts
+// plain; the next one that runs to its end says nothing. Failures of the script's own are no stop.
+TEST(DiffServiceTest, AComparisonALimitStoppedSaysWhichLimit)
+{
+    const FakeBundle bundle(
+        "var bundle = {\n"
+        "  diffWords: function (a, b) { for (;;) {} },\n"
+        "  diffChars: function (a, b) { return [{ value: a, removed: true }, { value: b, added: true }]; },\n"
+        "  diffJson: function (a, b) { throw new Error('not JSON'); } };");
+    ASSERT_TRUE(bundle.context().setExecutionTimeLimit(0.2));
+    const struct {
+        Diff::CompareStyle style;
+        QString stopMessage;
+        bool coloured;
+    } cases[] = {
+        { Diff::CompareStyle::word, QStringLiteral("The comparison ran longer than 0.2 s and was stopped."), false },
+        { Diff::CompareStyle::json, QString(), false }, // right after a stop
+        { Diff::CompareStyle::character, QString(), true },
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStdout();
+        const DiffService::Comparison compared
+            = bundle.service().comparison(QStringLiteral("one"), QStringLiteral("two"), c.style);
+        testing::internal::GetCapturedStdout();
+        const std::string style = Diff::rawValue(c.style).toStdString();
+        EXPECT_EQ(compared.stopMessage, c.stopMessage) << style;
+        EXPECT_EQ(compared.first.string, QStringLiteral("one")) << style;
+        EXPECT_EQ(compared.first.ranges.isEmpty(), !c.coloured) << style;
+        EXPECT_EQ(compared.second.ranges.isEmpty(), !c.coloured) << style;
     }
 }
 

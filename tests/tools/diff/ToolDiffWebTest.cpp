@@ -1,6 +1,6 @@
 // The Diff tool's page and model: what recomputes the coloured texts, which options each mode
-// shows, texts that reach the comparison exactly through the panes, and long texts compared off
-// the main thread.
+// shows, texts that reach the comparison exactly through the panes, long texts compared off the
+// main thread, and comparisons a limit stopped.
 #include "settings/SectionView.h"
 #include "support/TestSupport.h"
 #include "tools/ToolPageSupport.h"
@@ -9,6 +9,8 @@
 #include "tools/framework/AttributedTextView.h"
 #include "tools/framework/LargeTextEdit.h"
 #include "tools/framework/SegmentedPicker.h"
+#include "tools/text/JsBundleService.h"
+#include "ui-kit/TextLabel.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +18,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace brindlet;
@@ -290,4 +294,50 @@ TEST(ToolDiffGuiTest, ALongTextPastedOverAnotherIsShownExactly)
     QTest::keyClicks(page.editor1(), QStringLiteral("!"));
     EXPECT_EQ(
         manager.text1(), QString(next).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) + QStringLiteral("!"));
+}
+
+// A comparison its time limit stops leaves the two texts uncoloured and says so above them, on
+// the main thread (short texts) and on the worker (long ones) alike; the next comparison that ends
+// takes the message away.
+TEST(ToolDiffGuiTest, AComparisonItsLimitStoppedSaysSoAboveTheUncolouredTexts)
+{
+    QTemporaryDir folder;
+    const QString script = folder.filePath(QStringLiteral("bundle.js"));
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("var bundle = {\n"
+               "  diffWords: function (a, b) { for (;;) {} },\n"
+               "  diffChars: function (a, b) { return [{ value: a, removed: true }, { value: b, added: true }]; } };");
+    file.close();
+    JsBundleService mainBundle(script);
+    ASSERT_TRUE(mainBundle.context()->setExecutionTimeLimit(0.2));
+    const DiffService mainService(mainBundle);
+    const QString message = QStringLiteral("The comparison ran longer than 0.2 s and was stopped.");
+
+    for (const qsizetype length : { qsizetype(10), ToolDiffManager::backgroundThreshold }) {
+        ToolDiffManager manager(&mainService, script, 0.2);
+        ToolDiffView page(manager);
+        page.resize(1300, 800);
+        page.show();
+        const QString first = QString(length, QLatin1Char('a'));
+        const QString second = QString(length, QLatin1Char('b'));
+        manager.setText1(first);
+        manager.setText2(second);
+        EXPECT_TRUE(page.stopMessageLabel()->isHidden());
+        testing::internal::CaptureStdout();
+        chooseMode(page, Mode::diff);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return diffIsShown(page, manager); }, 30000)) << length;
+        EXPECT_EQ(manager.stopMessage(), message) << length;
+        EXPECT_EQ(page.stopMessageLabel()->text(), message) << length;
+        EXPECT_TRUE(page.stopMessageLabel()->isVisible()) << length;
+        EXPECT_EQ(page.diffView1()->shownText(), AttributedText::plain(first)) << length;
+        EXPECT_EQ(page.diffView2()->shownText(), AttributedText::plain(second)) << length;
+
+        chooseCompare(page, Diff::CompareStyle::character);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return diffIsShown(page, manager); }, 30000)) << length;
+        testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(manager.stopMessage().isEmpty()) << length;
+        EXPECT_TRUE(page.stopMessageLabel()->isHidden()) << length;
+        EXPECT_EQ(marked(manager.attr2()), second) << length;
+    }
 }

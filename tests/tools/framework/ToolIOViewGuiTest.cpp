@@ -224,13 +224,75 @@ TEST(ToolIOView, ATextTooLongToShowShowsItsStartReadOnlyAndSaysSo)
     view.inputSection()->actionButtons()->copyToClipboard();
     EXPECT_EQ(QGuiApplication::clipboard()->text().size(), texts.input.size());
 
-    // A short text again: whole, editable, no notice.
+    // A short text again: whole, editable, no notice (once the long one has gone out).
     texts.input = QStringLiteral("abc");
     view.reload();
-    EXPECT_FALSE(static_cast<LargeTextEdit*>(view.inputEditor())->isFilling());
+    ASSERT_TRUE(filled(view.inputEditor()));
     EXPECT_FALSE(view.inputEditor()->isReadOnly());
     EXPECT_FALSE(view.inputNotice()->isVisible());
     EXPECT_EQ(view.inputEditor()->toPlainText(), QStringLiteral("abc"));
+}
+
+// A text of megabytes goes out of a pane over several turns whatever follows it, a short text
+// too; a short text into a pane that holds little still goes in at once.
+TEST(ToolIOView, ALongTextGoesOutOverTurnsEvenBeforeAShortOne)
+{
+    const QString longText = QStringLiteral("0123456789abcde\n").repeated(4 * IncrementalTextFill::threshold / 16);
+    Texts texts { longText, QString() };
+    ToolIOView view(Binding<QString>::to(texts.input), Binding<QString>::to(texts.output), nullptr);
+    view.show();
+    ASSERT_TRUE(filled(view.inputEditor()));
+
+    for (const QString& next : { QString(), QStringLiteral("short") }) {
+        texts.input = next;
+        view.reload();
+        // Still going out: read-only, most of the long text in the pane until later turns.
+        EXPECT_TRUE(static_cast<LargeTextEdit*>(view.inputEditor())->isFilling());
+        EXPECT_TRUE(view.inputEditor()->isReadOnly());
+        EXPECT_GT(view.inputEditor()->document()->characterCount(), IncrementalTextFill::threshold);
+        ASSERT_TRUE(filled(view.inputEditor()));
+        EXPECT_EQ(view.inputEditor()->toPlainText(), next);
+        EXPECT_FALSE(view.inputEditor()->isReadOnly());
+        EXPECT_EQ(texts.input, next);
+
+        texts.input = longText;
+        view.reload();
+        ASSERT_TRUE(filled(view.inputEditor()));
+    }
+
+    // Short after short: at once.
+    texts.input = QStringLiteral("one");
+    view.reload();
+    ASSERT_TRUE(filled(view.inputEditor()));
+    texts.input = QStringLiteral("two");
+    view.reload();
+    EXPECT_FALSE(static_cast<LargeTextEdit*>(view.inputEditor())->isFilling());
+    EXPECT_EQ(view.inputEditor()->toPlainText(), QStringLiteral("two"));
+}
+
+// Two panes filling at once take turns: each pass of the main queue carries one step of one
+// pane, never a step of both, until both hold their texts whole.
+TEST(ToolIOView, TwoPanesFillingAtOnceTakeTurns)
+{
+    const QString text = QStringLiteral("0123456789abcde\n").repeated(8 * IncrementalTextFill::chunkLength / 16);
+    LargeTextEdit first;
+    LargeTextEdit second;
+    first.showText(text);
+    second.showText(text);
+    const auto length = [](const LargeTextEdit& pane) { return pane.document()->characterCount(); };
+    int steps = 0;
+    while (first.isFilling() || second.isFilling()) {
+        ASSERT_LT(steps, 100);
+        const int before1 = length(first);
+        const int before2 = length(second);
+        QCoreApplication::sendPostedEvents(); // one pass
+        const bool grew1 = length(first) > before1;
+        const bool grew2 = length(second) > before2;
+        EXPECT_FALSE(grew1 && grew2) << "pass " << steps;
+        ++steps;
+    }
+    EXPECT_EQ(first.toPlainText(), text);
+    EXPECT_EQ(second.toPlainText(), text);
 }
 
 TEST(ToolIOView, TheBusyIndicatorShowsOnlyForWorkLongerThanItsDelay)

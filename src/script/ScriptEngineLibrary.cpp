@@ -1,9 +1,10 @@
 #include "script/ScriptEngineLibrary.h"
 
+#include "foundation/SharedLibrary.h"
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <dlfcn.h>
 
 namespace brindlet::detail {
 
@@ -19,19 +20,19 @@ std::atomic_bool loaded { false };
     std::abort();
 }
 
-template <typename Function> void resolve(void* library, const char* symbol, Function& into, bool required)
+template <typename Function>
+void resolve(plimsworth::SharedLibrary& library, const char* symbol, Function& into, bool required)
 {
-    into = reinterpret_cast<Function>(::dlsym(library, symbol));
-    if (into == nullptr && required) {
+    if (!library.resolve(symbol, into) && required) {
         fail(symbol);
     }
 }
 
 ScriptEngineLibrary load()
 {
-    void* library = ::dlopen(BRINDLET_SCRIPT_ENGINE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-        fail(::dlerror());
+    plimsworth::SharedLibrary library(BRINDLET_SCRIPT_ENGINE_LIBRARY);
+    if (!library.isLoaded()) {
+        fail(library.failure().toLocal8Bit().constData());
     }
     // Never closed: contexts and values may live until the process ends.
     ScriptEngineLibrary made;

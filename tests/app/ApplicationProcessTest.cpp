@@ -6,6 +6,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalServer>
@@ -194,6 +195,22 @@ TEST(ApplicationProcess, TheCommandLoadsNoLibraryItWouldDrop)
     const QByteArray needed = readelf.readAllStandardOutput();
     EXPECT_TRUE(needed.contains("libc.so"));
     for (const char* library : { "libQt6", "libjavascriptcore", "libicu", "libssl", "libcrypto" }) {
+        EXPECT_FALSE(needed.contains(library)) << library;
+    }
+}
+
+TEST(ApplicationProcess, TheApplicationLinksNoLibraryItOpensWhenFirstNeeded)
+{
+    // The script engine, the cryptography library and the QR code library are opened on first
+    // use; a start that needs none of them must not map and relocate them before the window shows.
+    const QString application
+        = QFileInfo(QStringLiteral(BRINDLET_BINARY)).dir().filePath(QStringLiteral("brindlet-app"));
+    QProcess readelf;
+    readelf.start(QStringLiteral("readelf"), { QStringLiteral("-d"), application });
+    ASSERT_TRUE(readelf.waitForFinished(10000));
+    const QByteArray needed = readelf.readAllStandardOutput();
+    EXPECT_TRUE(needed.contains("libQt6Core")) << "read the application's dynamic section";
+    for (const char* library : { "libjavascriptcore", "libcrypto", "libqrencode" }) {
         EXPECT_FALSE(needed.contains(library)) << library;
     }
 }

@@ -3,9 +3,9 @@
 #include "script/ScriptEngineLibrary.h"
 #include "script/JSContext.h"
 
-#include <gtest/gtest.h>
+#include "support/MappedLibraries.h"
 
-#include <QFile>
+#include <gtest/gtest.h>
 
 using namespace brindlet;
 
@@ -13,8 +13,7 @@ namespace {
 
 bool engineMapped()
 {
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libjavascriptcoregtk");
+    return testsupport::isMapped("libjavascriptcoregtk");
 }
 
 } // namespace

@@ -1,11 +1,10 @@
 #include "foundation/security/Crypto.h"
 
 #include "foundation/Utf8.h"
-
-#include <openssl/evp.h>
-#include <openssl/rand.h>
+#include "foundation/security/CryptoLibrary.h"
 
 #include <QChar>
+#include <QCryptographicHash>
 
 #include <algorithm>
 #include <array>
@@ -18,32 +17,59 @@ namespace plimsworth {
 
 namespace {
 
+using detail::CryptoLibrary;
+
+// The cryptography library's functions, every call below goes through.
+const CryptoLibrary& library()
+{
+    return CryptoLibrary::shared();
+}
+
 const EVP_MD* hashFunction(Crypto::Algorithm algorithm)
 {
     switch (algorithm) {
     case Crypto::Algorithm::md5:
-        return EVP_md5();
+        return library().EVP_md5();
     case Crypto::Algorithm::sha1:
-        return EVP_sha1();
+        return library().EVP_sha1();
     case Crypto::Algorithm::sha256:
-        return EVP_sha256();
+        return library().EVP_sha256();
     case Crypto::Algorithm::sha384:
-        return EVP_sha384();
+        return library().EVP_sha384();
     case Crypto::Algorithm::sha512:
-        return EVP_sha512();
+        return library().EVP_sha512();
     }
-    return EVP_sha256();
+    return library().EVP_sha256();
+}
+
+// The same digest from QtCore's own implementation, for a process without the library: slower,
+// but a cache key or a hash shown to the user stays what it is.
+QCryptographicHash::Algorithm qtHashFunction(Crypto::Algorithm algorithm)
+{
+    switch (algorithm) {
+    case Crypto::Algorithm::md5:
+        return QCryptographicHash::Md5;
+    case Crypto::Algorithm::sha1:
+        return QCryptographicHash::Sha1;
+    case Crypto::Algorithm::sha256:
+        return QCryptographicHash::Sha256;
+    case Crypto::Algorithm::sha384:
+        return QCryptographicHash::Sha384;
+    case Crypto::Algorithm::sha512:
+        return QCryptographicHash::Sha512;
+    }
+    return QCryptographicHash::Sha256;
 }
 
 const EVP_CIPHER* gcmCipher(qsizetype keySize)
 {
     switch (keySize) {
     case 16:
-        return EVP_aes_128_gcm();
+        return library().EVP_aes_128_gcm();
     case 24:
-        return EVP_aes_192_gcm();
+        return library().EVP_aes_192_gcm();
     case 32:
-        return EVP_aes_256_gcm();
+        return library().EVP_aes_256_gcm();
     default:
         return nullptr;
     }
@@ -62,8 +88,24 @@ void report(CryptoError* error, int code, const char* message)
     }
 }
 
+// The cipher for the key, or nullptr after saying why there is none.
+const EVP_CIPHER* cipherFor(const QByteArray& keyData, CryptoError* error)
+{
+    if (keyData.size() != 16 && keyData.size() != 24 && keyData.size() != 32) {
+        report(error, CryptoError::incorrectKeySize, "The key must be 16, 24 or 32 bytes long.");
+        return nullptr;
+    }
+    if (!library().isAvailable()) {
+        if (error) {
+            *error = CryptoError { QStringLiteral("plimsworth.Crypto"), CryptoError::cipherFailure, library().failure };
+        }
+        return nullptr;
+    }
+    return gcmCipher(keyData.size());
+}
+
 struct CipherContextDeleter {
-    void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
+    void operator()(EVP_CIPHER_CTX* context) const { library().EVP_CIPHER_CTX_free(context); }
 };
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter>;
 
@@ -84,7 +126,7 @@ bool cipherUpdate(EVP_CIPHER_CTX* context, unsigned char* out, const unsigned ch
     while (length > 0) {
         const int n = int(std::min(length, slice));
         int written = 0;
-        if (EVP_CipherUpdate(context, out, &written, in, n) != 1) {
+        if (library().EVP_CipherUpdate(context, out, &written, in, n) != 1) {
             return false;
         }
         out += written;
@@ -116,10 +158,14 @@ std::vector<std::uint8_t> Digest::bytes() const
 
 Digest Crypto::digest(Algorithm algorithm, const QByteArray& bytes)
 {
+    if (!library().isAvailable()) {
+        return Digest(QCryptographicHash::hash(bytes, qtHashFunction(algorithm)));
+    }
     QByteArray out(EVP_MAX_MD_SIZE, Qt::Uninitialized);
     unsigned int length = 0;
     // A one-shot digest: one update with all the bytes (none for an empty input).
-    EVP_Digest(bytes.constData(), size_t(bytes.size()), bytesOf(out), &length, hashFunction(algorithm), nullptr);
+    library().EVP_Digest(
+        bytes.constData(), size_t(bytes.size()), bytesOf(out), &length, hashFunction(algorithm), nullptr);
     out.truncate(qsizetype(length));
     return Digest(out);
 }
@@ -127,7 +173,7 @@ Digest Crypto::digest(Algorithm algorithm, const QByteArray& bytes)
 namespace {
 
 struct DigestContextDeleter {
-    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
+    void operator()(EVP_MD_CTX* context) const { library().EVP_MD_CTX_free(context); }
 };
 
 // The UTF-8 parts of a text, encoded on a thread of their own a few parts ahead of the reader.
@@ -211,20 +257,20 @@ private:
 
 Digest Crypto::digestOfText(Algorithm algorithm, QStringView text)
 {
-    if (text.size() <= EncodedParts::partUnits) {
+    if (text.size() <= EncodedParts::partUnits || !library().isAvailable()) {
         return digest(algorithm, Utf8::encoded(text));
     }
-    const std::unique_ptr<EVP_MD_CTX, DigestContextDeleter> context(EVP_MD_CTX_new());
-    if (!context || EVP_DigestInit_ex(context.get(), hashFunction(algorithm), nullptr) != 1) {
+    const std::unique_ptr<EVP_MD_CTX, DigestContextDeleter> context(library().EVP_MD_CTX_new());
+    if (!context || library().EVP_DigestInit_ex(context.get(), hashFunction(algorithm), nullptr) != 1) {
         return digest(algorithm, Utf8::encoded(text));
     }
     EncodedParts parts(text);
     while (const std::optional<QByteArray> part = parts.next()) {
-        EVP_DigestUpdate(context.get(), part->constData(), size_t(part->size()));
+        library().EVP_DigestUpdate(context.get(), part->constData(), size_t(part->size()));
     }
     QByteArray out(EVP_MAX_MD_SIZE, Qt::Uninitialized);
     unsigned int length = 0;
-    EVP_DigestFinal_ex(context.get(), bytesOf(out), &length);
+    library().EVP_DigestFinal_ex(context.get(), bytesOf(out), &length);
     out.truncate(qsizetype(length));
     return Digest(out);
 }
@@ -257,9 +303,8 @@ QString Crypto::sha512(const QByteArray& bytes)
 std::optional<QByteArray> Crypto::encrypt(const QByteArray& plaintext, const QString& key, CryptoError* error)
 {
     const QByteArray keyData = keyBytes(key);
-    const EVP_CIPHER* cipher = gcmCipher(keyData.size());
+    const EVP_CIPHER* cipher = cipherFor(keyData, error);
     if (!cipher) {
-        report(error, CryptoError::incorrectKeySize, "The key must be 16, 24 or 32 bytes long.");
         return std::nullopt;
     }
 
@@ -267,15 +312,15 @@ std::optional<QByteArray> Crypto::encrypt(const QByteArray& plaintext, const QSt
     unsigned char* nonce = bytesOf(box);
     unsigned char* ciphertext = nonce + nonceSize;
     unsigned char* tag = ciphertext + plaintext.size();
-    CipherContext context(EVP_CIPHER_CTX_new());
+    CipherContext context(library().EVP_CIPHER_CTX_new());
     int finalLength = 0;
-    const bool sealed = context && RAND_bytes(nonce, nonceSize) == 1
-        && EVP_EncryptInit_ex(context.get(), cipher, nullptr, nullptr, nullptr) == 1
-        && EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, nonceSize, nullptr) == 1
-        && EVP_EncryptInit_ex(context.get(), nullptr, nullptr, bytesOf(keyData), nonce) == 1
+    const bool sealed = context && library().RAND_bytes(nonce, nonceSize) == 1
+        && library().EVP_EncryptInit_ex(context.get(), cipher, nullptr, nullptr, nullptr) == 1
+        && library().EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, nonceSize, nullptr) == 1
+        && library().EVP_EncryptInit_ex(context.get(), nullptr, nullptr, bytesOf(keyData), nonce) == 1
         && cipherUpdate(context.get(), ciphertext, bytesOf(plaintext), plaintext.size())
-        && EVP_EncryptFinal_ex(context.get(), tag, &finalLength) == 1
-        && EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, tagSize, tag) == 1;
+        && library().EVP_EncryptFinal_ex(context.get(), tag, &finalLength) == 1
+        && library().EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, tagSize, tag) == 1;
     if (!sealed) {
         report(error, CryptoError::cipherFailure, "The cipher could not seal the data.");
         return std::nullopt;
@@ -286,9 +331,8 @@ std::optional<QByteArray> Crypto::encrypt(const QByteArray& plaintext, const QSt
 std::optional<QByteArray> Crypto::decrypt(const QByteArray& box, const QString& key, CryptoError* error)
 {
     const QByteArray keyData = keyBytes(key);
-    const EVP_CIPHER* cipher = gcmCipher(keyData.size());
+    const EVP_CIPHER* cipher = cipherFor(keyData, error);
     if (!cipher) {
-        report(error, CryptoError::incorrectKeySize, "The key must be 16, 24 or 32 bytes long.");
         return std::nullopt;
     }
     if (box.size() < nonceSize + tagSize) {
@@ -301,19 +345,19 @@ std::optional<QByteArray> Crypto::decrypt(const QByteArray& box, const QString& 
     const unsigned char* ciphertext = nonce + nonceSize;
     QByteArray tag = box.right(tagSize);
     QByteArray plaintext(textLength, Qt::Uninitialized);
-    CipherContext context(EVP_CIPHER_CTX_new());
+    CipherContext context(library().EVP_CIPHER_CTX_new());
     int finalLength = 0;
-    const bool ready = context && EVP_DecryptInit_ex(context.get(), cipher, nullptr, nullptr, nullptr) == 1
-        && EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, nonceSize, nullptr) == 1
-        && EVP_DecryptInit_ex(context.get(), nullptr, nullptr, bytesOf(keyData), nonce) == 1
+    const bool ready = context && library().EVP_DecryptInit_ex(context.get(), cipher, nullptr, nullptr, nullptr) == 1
+        && library().EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, nonceSize, nullptr) == 1
+        && library().EVP_DecryptInit_ex(context.get(), nullptr, nullptr, bytesOf(keyData), nonce) == 1
         && cipherUpdate(context.get(), bytesOf(plaintext), ciphertext, textLength)
-        && EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, tagSize, tag.data()) == 1;
+        && library().EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, tagSize, tag.data()) == 1;
     if (!ready) {
         report(error, CryptoError::cipherFailure, "The cipher could not open the data.");
         return std::nullopt;
     }
     // The tag is checked here; until it verifies, nothing decrypted leaves this function.
-    if (EVP_DecryptFinal_ex(context.get(), bytesOf(plaintext) + textLength, &finalLength) != 1) {
+    if (library().EVP_DecryptFinal_ex(context.get(), bytesOf(plaintext) + textLength, &finalLength) != 1) {
         report(error, CryptoError::authenticationFailure, "The sealed box did not authenticate.");
         return std::nullopt;
     }

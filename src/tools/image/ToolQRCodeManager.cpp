@@ -1,8 +1,7 @@
 #include "tools/image/ToolQRCodeManager.h"
 
 #include "tools/framework/FileSaver.h"
-
-#include <qrencode.h>
+#include "tools/image/QRCodeLibrary.h"
 
 #include <QPainter>
 
@@ -119,13 +118,17 @@ ToolQRCodeManager::Rendered ToolQRCodeManager::render(
     if (message.isEmpty()) {
         return { QImage(), QStringLiteral("There is no text to encode.") };
     }
+    const detail::QRCodeLibrary& library = detail::QRCodeLibrary::shared();
+    if (!library.isAvailable()) {
+        return { QImage(), library.failure };
+    }
     static const QRecLevel levels[] = { QR_ECLEVEL_L, QR_ECLEVEL_M, QR_ECLEVEL_Q, QR_ECLEVEL_H };
     // 8-bit mode over the bytes as they are, the smallest version that holds them.
     errno = 0;
     const std::unique_ptr<QRcode, void (*)(QRcode*)> code(
-        QRcode_encodeData(
+        library.QRcode_encodeData(
             int(message.size()), reinterpret_cast<const unsigned char*>(message.constData()), 0, levels[int(level)]),
-        QRcode_free);
+        library.QRcode_free);
     if (!code) {
         return { QImage(), errno == ERANGE ? tooLong : QStringLiteral("The QR code could not be made.") };
     }

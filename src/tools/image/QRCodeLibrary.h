@@ -1,0 +1,31 @@
+#pragma once
+
+// Internal to the QR Code tool: the QR code library's functions, from the library opened when
+// the first code is made. A process that never makes a code never maps it.
+
+#include <qrencode.h>
+
+#include <QString>
+
+namespace brindlet::detail {
+
+// The library's functions: both once shared() has loaded it, none when it could not (failure
+// says why; the process goes on).
+struct QRCodeLibrary {
+    decltype(&::QRcode_encodeData) QRcode_encodeData = nullptr;
+    decltype(&::QRcode_free) QRcode_free = nullptr;
+
+    // "" when every function is there; else why the library cannot be used.
+    QString failure;
+    bool isAvailable() const { return failure.isEmpty(); }
+
+    // The library, loaded on the first call (from any thread). A library that cannot be loaded
+    // is reported once on the standard error.
+    static const QRCodeLibrary& shared();
+    // Whether shared() has been called in this process.
+    static bool isLoaded();
+    // The library file looked for.
+    static QString fileName();
+};
+
+} // namespace brindlet::detail

@@ -12,6 +12,8 @@
 
 #include <QString>
 
+#include <atomic>
+
 namespace plimsworth {
 
 class SharedLibrary {
@@ -41,6 +43,33 @@ private:
     const char* m_fileName;
     void* m_handle = nullptr;
     QString m_failure;
+};
+
+// The table of functions of a library opened on first use: shared() has `Table::open()` fill it
+// once, from whichever thread asks first; isLoaded() says whether that happened in this process.
+//
+//   struct ExampleLibrary : OpenedOnFirstUse<ExampleLibrary> {
+//       int (*example_entry)(int) = nullptr;
+//       static ExampleLibrary open();
+//   };
+template <typename Table> class OpenedOnFirstUse {
+public:
+    static const Table& shared()
+    {
+        static const Table table = openOnce();
+        return table;
+    }
+    static bool isLoaded() { return s_opened; }
+
+private:
+    static Table openOnce()
+    {
+        Table opened = Table::open();
+        s_opened = true;
+        return opened;
+    }
+
+    static inline std::atomic_bool s_opened { false };
 };
 
 } // namespace plimsworth

@@ -2,15 +2,12 @@
 
 #include "foundation/SharedLibrary.h"
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
 namespace brindlet::detail {
 
 namespace {
-
-std::atomic_bool loaded { false };
 
 [[noreturn]] void fail(const char* what)
 {
@@ -28,7 +25,9 @@ void resolve(plimsworth::SharedLibrary& library, const char* symbol, Function& i
     }
 }
 
-ScriptEngineLibrary load()
+} // namespace
+
+ScriptEngineLibrary ScriptEngineLibrary::open()
 {
     plimsworth::SharedLibrary library(BRINDLET_SCRIPT_ENGINE_LIBRARY);
     if (!library.isLoaded()) {
@@ -47,21 +46,7 @@ ScriptEngineLibrary load()
     }
     resolve(library, "JSSynchronousGarbageCollectForDebugging", made.JSSynchronousGarbageCollectForDebugging, false);
     resolve(library, "_ZN3WTF27releaseFastMallocFreeMemoryEv", made.releaseFastMallocFreeMemory, false);
-    loaded = true;
     return made;
-}
-
-} // namespace
-
-const ScriptEngineLibrary& ScriptEngineLibrary::shared()
-{
-    static const ScriptEngineLibrary library = load();
-    return library;
-}
-
-bool ScriptEngineLibrary::isLoaded()
-{
-    return loaded;
 }
 
 QString ScriptEngineLibrary::fileName()

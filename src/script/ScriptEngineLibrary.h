@@ -4,6 +4,8 @@
 // first context is made. A process that never runs a script never maps the engine, and one that
 // does pays for loading it then, not at start-up.
 
+#include "foundation/SharedLibrary.h"
+
 #include <JavaScriptCore/JavaScript.h>
 
 #include <QString>
@@ -57,7 +59,7 @@ namespace brindlet::detail {
 // The engine library's functions. The required ones are all there once shared() returns; the
 // optional ones (exported by the engine but not declared in every packaging's headers) are null
 // where the installed engine lacks them.
-struct ScriptEngineLibrary {
+struct ScriptEngineLibrary : plimsworth::OpenedOnFirstUse<ScriptEngineLibrary> {
 #define BRINDLET_SCRIPT_ENGINE_POINTER(name) decltype(&::name) name = nullptr;
     BRINDLET_SCRIPT_ENGINE_FUNCTIONS(BRINDLET_SCRIPT_ENGINE_POINTER)
 #undef BRINDLET_SCRIPT_ENGINE_POINTER
@@ -70,11 +72,9 @@ struct ScriptEngineLibrary {
     void (*JSSynchronousGarbageCollectForDebugging)(JSContextRef) = nullptr;
     void (*releaseFastMallocFreeMemory)() = nullptr;
 
-    // The library, loaded on the first call (from any thread). A missing library or function
-    // ends the process with a message saying which: the program cannot run without its engine.
-    static const ScriptEngineLibrary& shared();
-    // Whether shared() has loaded it in this process.
-    static bool isLoaded();
+    // Loads the library (shared() does, once). A missing library or function ends the process
+    // with a message saying which: the program cannot run without its engine.
+    static ScriptEngineLibrary open();
     // The library file looked for.
     static QString fileName();
 };

@@ -2,15 +2,9 @@
 
 #include "foundation/SharedLibrary.h"
 
-#include <atomic>
-
 namespace plimsworth::detail {
 
-namespace {
-
-std::atomic_bool loaded { false };
-
-CryptoLibrary load()
+CryptoLibrary CryptoLibrary::open()
 {
     SharedLibrary library(BRINDLET_CRYPTO_LIBRARY);
     CryptoLibrary made;
@@ -22,21 +16,7 @@ CryptoLibrary load()
         made = CryptoLibrary {};
         made.failure = library.reportFailure(QStringLiteral("cryptography library"));
     }
-    loaded = true;
     return made;
-}
-
-} // namespace
-
-const CryptoLibrary& CryptoLibrary::shared()
-{
-    static const CryptoLibrary library = load();
-    return library;
-}
-
-bool CryptoLibrary::isLoaded()
-{
-    return loaded;
 }
 
 QString CryptoLibrary::fileName()

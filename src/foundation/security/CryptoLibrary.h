@@ -4,6 +4,8 @@
 // first digest or sealed box is asked for. A process that never hashes or seals anything never
 // maps it, and one that does pays for loading it then, not at start-up.
 
+#include "foundation/SharedLibrary.h"
+
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
@@ -39,7 +41,7 @@ namespace plimsworth::detail {
 
 // The library's functions: all of them once shared() has loaded it, none when it could not
 // (failure says why; the process goes on).
-struct CryptoLibrary {
+struct CryptoLibrary : OpenedOnFirstUse<CryptoLibrary> {
 #define PLIMSWORTH_CRYPTO_POINTER(name) decltype(&::name) name = nullptr;
     PLIMSWORTH_CRYPTO_FUNCTIONS(PLIMSWORTH_CRYPTO_POINTER)
 #undef PLIMSWORTH_CRYPTO_POINTER
@@ -51,11 +53,9 @@ struct CryptoLibrary {
         return failure.isEmpty();
     }
 
-    // The library, loaded on the first call (from any thread). A library that cannot be loaded
-    // is reported once on the standard error.
-    static const CryptoLibrary& shared();
-    // Whether shared() has been called in this process.
-    static bool isLoaded();
+    // Loads the library (shared() does, once). A library that cannot be loaded is reported on the
+    // standard error.
+    static CryptoLibrary open();
     // The library file looked for.
     static QString fileName();
 };

@@ -2,15 +2,9 @@
 
 #include "foundation/SharedLibrary.h"
 
-#include <atomic>
-
 namespace brindlet::detail {
 
-namespace {
-
-std::atomic_bool loaded { false };
-
-QRCodeLibrary load()
+QRCodeLibrary QRCodeLibrary::open()
 {
     plimsworth::SharedLibrary library(BRINDLET_QRCODE_LIBRARY);
     QRCodeLibrary made;
@@ -19,21 +13,7 @@ QRCodeLibrary load()
         made = QRCodeLibrary {};
         made.failure = library.reportFailure(QStringLiteral("QR code library"));
     }
-    loaded = true;
     return made;
-}
-
-} // namespace
-
-const QRCodeLibrary& QRCodeLibrary::shared()
-{
-    static const QRCodeLibrary library = load();
-    return library;
-}
-
-bool QRCodeLibrary::isLoaded()
-{
-    return loaded;
 }
 
 QString QRCodeLibrary::fileName()

@@ -3,6 +3,8 @@
 // Internal to the QR Code tool: the QR code library's functions, from the library opened when
 // the first code is made. A process that never makes a code never maps it.
 
+#include "foundation/SharedLibrary.h"
+
 #include <qrencode.h>
 
 #include <QString>
@@ -11,7 +13,7 @@ namespace brindlet::detail {
 
 // The library's functions: both once shared() has loaded it, none when it could not (failure
 // says why; the process goes on).
-struct QRCodeLibrary {
+struct QRCodeLibrary : plimsworth::OpenedOnFirstUse<QRCodeLibrary> {
     decltype(&::QRcode_encodeData) QRcode_encodeData = nullptr;
     decltype(&::QRcode_free) QRcode_free = nullptr;
 
@@ -19,11 +21,9 @@ struct QRCodeLibrary {
     QString failure;
     bool isAvailable() const { return failure.isEmpty(); }
 
-    // The library, loaded on the first call (from any thread). A library that cannot be loaded
-    // is reported once on the standard error.
-    static const QRCodeLibrary& shared();
-    // Whether shared() has been called in this process.
-    static bool isLoaded();
+    // Loads the library (shared() does, once). A library that cannot be loaded is reported on the
+    // standard error.
+    static QRCodeLibrary open();
     // The library file looked for.
     static QString fileName();
 };

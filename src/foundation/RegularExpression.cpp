@@ -2,6 +2,9 @@
 
 #include <unicode/uregex.h>
 
+#include <algorithm>
+#include <limits>
+
 namespace plimsworth {
 
 using End = SearchResult::End;
@@ -11,12 +14,23 @@ using Deadline = std::chrono::steady_clock::time_point;
 // before they are looked at again, and what stopped the search.
 struct SearchWatch {
     Deadline deadline = Deadline::max();
+    std::int64_t backtrackingMemory = 0; // 0: the engine's default
     std::int64_t maximumReports = 0; // 0: no limit on the engine's steps
     const std::atomic<bool>* cancelled = nullptr;
     int movesUntilCheck = 0;
     End stoppedBy = End::finished;
 
     bool watches() const { return deadline != Deadline::max() || maximumReports > 0 || cancelled != nullptr; }
+    // What ended a search that ICU ended with `status`.
+    End endFor(UErrorCode status) const
+    {
+        if (status == U_REGEX_STOPPED_BY_CALLER || status == U_REGEX_TIME_OUT) {
+            return stoppedBy == End::finished ? End::stepLimit : stoppedBy;
+        }
+        // Matching fails otherwise only for want of memory: its backtracking stack full
+        // (U_REGEX_STACK_OVERFLOW) or an allocation refused.
+        return U_FAILURE(status) ? End::memoryLimit : End::finished;
+    }
 
     // Whether the search may go on; otherwise `stoppedBy` says why.
     bool mayGoOn()
@@ -93,7 +107,82 @@ UBool U_CALLCONV findWithinLimits(const void* context, int64_t)
     return watch->mayGoOn();
 }
 
+// Lets `matcher` keep up to `bytes` of backtracking state. ICU counts the limit in 4-byte units
+// of a stack of 8-byte entries, so it allows twice the bytes it is given: it is given half.
+void setBacktrackingMemory(URegularExpression* matcher, std::int64_t bytes, UErrorCode* status)
+{
+    if (bytes <= 0) {
+        return;
+    }
+    const std::int64_t given = std::min<std::int64_t>(bytes / 2, std::numeric_limits<int32_t>::max());
+    uregex_setStackLimit(matcher, int32_t(std::max<std::int64_t>(given, 1)), status);
+}
+
+// The ranges of the groups that took part in the match `matcher` is at, whole match first.
+void readRanges(URegularExpression* matcher, int groupCount, QList<MatchList::Range>& ranges)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    ranges.clear();
+    for (int group = 0; group <= groupCount; ++group) {
+        const int32_t start = uregex_start(matcher, group, &status);
+        if (start >= 0) {
+            ranges.append({ group, start, uregex_end(matcher, group, &status) - start });
+        }
+    }
+}
+
+// The match `matcher` is at, with a range for every group.
+TextMatch textMatch(URegularExpression* matcher, int groupCount)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    TextMatch match;
+    match.ranges.reserve(groupCount + 1);
+    for (int group = 0; group <= groupCount; ++group) {
+        const int32_t start = uregex_start(matcher, group, &status);
+        const int32_t end = uregex_end(matcher, group, &status);
+        match.ranges.append(start < 0 ? TextRange {} : TextRange { start, end - start });
+    }
+    return match;
+}
+
 } // namespace
+
+TextMatch MatchList::at(qsizetype index) const
+{
+    TextMatch match;
+    match.ranges.resize(m_groupCount + 1);
+    const qsizetype end = firstRange(index + 1);
+    for (qsizetype i = m_firsts.at(index); i < end; ++i) {
+        const Range& range = m_ranges.at(i);
+        if (range.group >= 0 && range.group < match.ranges.size()) {
+            match.ranges[range.group] = range.textRange();
+        }
+    }
+    return match;
+}
+
+qsizetype MatchList::matchOfRange(qsizetype index) const
+{
+    return qsizetype(std::upper_bound(m_firsts.cbegin(), m_firsts.cend(), index) - m_firsts.cbegin()) - 1;
+}
+
+void MatchList::append(const QList<Range>& ranges)
+{
+    m_firsts.append(m_ranges.size());
+    m_ranges.append(ranges);
+}
+
+void MatchList::clear()
+{
+    m_firsts.clear();
+    m_ranges.clear();
+}
+
+void MatchList::squeeze()
+{
+    m_firsts.squeeze();
+    m_ranges.squeeze();
+}
 
 // The compiled pattern. ICU matchers hold matching state, so every search works on a clone.
 struct RegularExpression::Compiled {
@@ -150,48 +239,43 @@ SearchResult::End RegularExpression::scan(const QString& text, Visit&& visit, Se
     UErrorCode status = U_ZERO_ERROR;
     Matcher matcher(uregex_clone(m_compiled->matcher.get(), &status));
     if (U_FAILURE(status)) {
-        return End::finished;
+        return End::memoryLimit;
+    }
+    if (watch != nullptr) {
+        setBacktrackingMemory(matcher.get(), watch->backtrackingMemory, &status);
     }
     if (watch != nullptr && watch->watches()) {
         uregex_setMatchCallback(matcher.get(), withinLimits, watch, &status);
         uregex_setFindProgressCallback(matcher.get(), findWithinLimits, watch, &status);
-    } else {
-        watch = nullptr;
     }
+    SearchWatch unwatched;
+    SearchWatch& ends = watch != nullptr ? *watch : unwatched;
+    const bool checksMatches = watch != nullptr && watch->watches();
     uregex_setText(matcher.get(), utf16(text), int32_t(text.size()), &status);
     // ICU's callbacks watch long matches and long stretches without one; a great many quick
     // matches are watched here, every so many of them.
     constexpr int matchesBetweenChecks = 256;
     int untilCheck = matchesBetweenChecks;
     while (U_SUCCESS(status) && uregex_findNext(matcher.get(), &status) && U_SUCCESS(status)) {
-        TextMatch match;
-        match.ranges.reserve(m_compiled->groupCount + 1);
-        for (int group = 0; group <= m_compiled->groupCount; ++group) {
-            const int32_t start = uregex_start(matcher.get(), group, &status);
-            const int32_t end = uregex_end(matcher.get(), group, &status);
-            match.ranges.append(start < 0 ? TextRange {} : TextRange { start, end - start });
-        }
-        if (!visit(std::move(match))) {
+        if (!visit(matcher.get())) {
             return End::finished;
         }
-        if (watch != nullptr && --untilCheck == 0) {
+        if (checksMatches && --untilCheck == 0) {
             untilCheck = matchesBetweenChecks;
-            if (!watch->mayGoOn()) {
-                return watch->stoppedBy;
+            if (!ends.mayGoOn()) {
+                return ends.stoppedBy;
             }
         }
     }
-    if (watch != nullptr && (status == U_REGEX_STOPPED_BY_CALLER || status == U_REGEX_TIME_OUT)) {
-        return watch->stoppedBy == End::finished ? End::stepLimit : watch->stoppedBy;
-    }
-    return End::finished;
+    return ends.endFor(status);
 }
 
 QList<TextMatch> RegularExpression::matches(const QString& text) const
 {
     QList<TextMatch> found;
-    scan(text, [&](TextMatch&& match) {
-        found.append(std::move(match));
+    const int groupCount = m_compiled->groupCount;
+    scan(text, [&](URegularExpression* matcher) {
+        found.append(textMatch(matcher, groupCount));
         return true;
     });
     return found;
@@ -207,12 +291,13 @@ std::optional<QList<TextMatch>> RegularExpression::matches(
     const QString& text, std::chrono::steady_clock::time_point deadline) const
 {
     QList<TextMatch> found;
+    const int groupCount = m_compiled->groupCount;
     SearchWatch watch;
     watch.deadline = deadline;
     const End end = scan(
         text,
-        [&](TextMatch&& match) {
-            found.append(std::move(match));
+        [&](URegularExpression* matcher) {
+            found.append(textMatch(matcher, groupCount));
             return true;
         },
         &watch);
@@ -224,36 +309,48 @@ std::optional<QList<TextMatch>> RegularExpression::matches(
 
 SearchResult RegularExpression::matches(const QString& text, const SearchLimits& limits) const
 {
+    const int groupCount = m_compiled->groupCount;
     SearchResult result;
+    result.matches = MatchList(groupCount);
     SearchWatch watch;
     watch.maximumReports
         = limits.maximumSteps > 0 ? std::max<std::int64_t>(1, limits.maximumSteps / stepsPerReport) : 0;
     watch.cancelled = limits.cancelled;
-    bool full = false;
+    watch.backtrackingMemory = limits.backtrackingMemory;
+    QList<MatchList::Range> ranges;
+    ranges.reserve(groupCount + 1);
+    // One match past a limit tells a text with more matches from one with just as many.
+    std::optional<End> full;
     result.end = scan(
         text,
-        [&](TextMatch&& match) {
-            // One match past the limit tells a text with more matches from one with just as many.
-            full = limits.maximumMatches > 0 && result.matches.size() >= limits.maximumMatches;
-            if (!full) {
-                result.matches.append(std::move(match));
+        [&](URegularExpression* matcher) {
+            readRanges(matcher, groupCount, ranges);
+            if (limits.maximumMatches > 0 && result.matches.size() >= limits.maximumMatches) {
+                full = End::matchLimit;
+            } else if (limits.maximumRanges > 0
+                && result.matches.rangeCount() + ranges.size() > limits.maximumRanges) {
+                full = End::rangeLimit;
+            } else {
+                result.matches.append(ranges);
             }
             return !full;
         },
         &watch);
     if (full) {
-        result.end = End::matchLimit;
-    } else if (result.end != End::finished) {
+        result.end = *full;
+    } else if (result.end == End::stepLimit || result.end == End::cancelled) {
         result.matches.clear();
     }
+    result.matches.squeeze();
     return result;
 }
 
 std::optional<TextMatch> RegularExpression::firstMatch(const QString& text) const
 {
     std::optional<TextMatch> found;
-    scan(text, [&](TextMatch&& match) {
-        found = std::move(match);
+    const int groupCount = m_compiled->groupCount;
+    scan(text, [&](URegularExpression* matcher) {
+        found = textMatch(matcher, groupCount);
         return false;
     });
     return found;

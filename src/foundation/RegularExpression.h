@@ -24,6 +24,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -60,12 +61,108 @@ public:
     QString text(const QString& text, qsizetype index) const;
 };
 
+// The matches of a search, kept compactly: for each match only the ranges of the groups that took
+// part (whole match first, then the capture groups in number order), 12 bytes each. A million
+// matches of a pattern with thirty groups take a few megabytes here, where a list of TextMatch
+// would hold every group of every match. A match is made as a TextMatch only when asked for.
+class MatchList {
+public:
+    // The range of one group that took part in a match.
+    struct Range {
+        qint32 group = 0; // 0: the whole match
+        qint32 location = 0;
+        qint32 length = 0;
+
+        TextRange textRange() const { return { location, length }; }
+        friend bool operator==(const Range&, const Range&) = default;
+    };
+
+    MatchList() = default;
+    explicit MatchList(int groupCount)
+        : m_groupCount(groupCount)
+    {
+    }
+
+    // The number of capture groups of the expression.
+    int groupCount() const { return m_groupCount; }
+    qsizetype size() const { return m_firsts.size(); }
+    bool isEmpty() const { return m_firsts.isEmpty(); }
+    // Match `index` with a range for every group (notFound where it took no part).
+    TextMatch at(qsizetype index) const;
+    TextMatch first() const { return at(0); }
+    TextMatch last() const { return at(size() - 1); }
+
+    // The ranges of every match, one after the other.
+    qsizetype rangeCount() const { return m_ranges.size(); }
+    const Range& rangeAt(qsizetype index) const { return m_ranges.at(index); }
+    // Match `match` holds the ranges from firstRange(match) up to firstRange(match + 1).
+    qsizetype firstRange(qsizetype match) const { return match < size() ? m_firsts.at(match) : m_ranges.size(); }
+    // The match that range `index` belongs to.
+    qsizetype matchOfRange(qsizetype index) const;
+
+    // Adds a match from its ranges (any order of groups is kept as given).
+    void append(const QList<Range>& ranges);
+    void clear();
+    // Lets go of the memory kept for further matches.
+    void squeeze();
+
+    friend bool operator==(const MatchList&, const MatchList&) = default;
+
+    // Iterates the matches as TextMatch values.
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = TextMatch;
+        using difference_type = qsizetype;
+        using pointer = void;
+        using reference = TextMatch;
+
+        const_iterator() = default;
+        const_iterator(const MatchList* list, qsizetype index)
+            : m_list(list)
+            , m_index(index)
+        {
+        }
+        TextMatch operator*() const { return m_list->at(m_index); }
+        const_iterator& operator++()
+        {
+            ++m_index;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const const_iterator before = *this;
+            ++m_index;
+            return before;
+        }
+        friend bool operator==(const const_iterator&, const const_iterator&) = default;
+
+    private:
+        const MatchList* m_list = nullptr;
+        qsizetype m_index = 0;
+    };
+    const_iterator begin() const { return { this, 0 }; }
+    const_iterator end() const { return { this, size() }; }
+
+private:
+    int m_groupCount = 0;
+    QList<qsizetype> m_firsts; // the first range of each match
+    QList<Range> m_ranges;
+};
+
 // How far one search may go. The engine's work is counted in its own matching steps: a pattern
 // that backtracks without end spends them quickly whatever the text, a long text only in
 // proportion to its length, so a limit that grows with the text stops the one and not the other.
+// The memory the engine keeps to backtrack grows with the length of what one match may still take
+// back (a `\w+` over a long word, a quoted string of many characters): `backtrackingMemory` is
+// room for that over texts of many megabytes, and stops a pattern that needs more.
 struct SearchLimits {
     std::int64_t maximumSteps = 0; // 0: no limit
     qsizetype maximumMatches = 0; // 0: no limit
+    // The most ranges of groups that took part (whole matches included) kept in all; 0: no limit.
+    qsizetype maximumRanges = 0;
+    // The most memory, in bytes, the engine may use to backtrack; 0: its own default (8 MB).
+    std::int64_t backtrackingMemory = 0;
     // Set from any thread to stop the search soon after.
     const std::atomic<bool>* cancelled = nullptr;
 };
@@ -76,9 +173,11 @@ struct SearchResult {
         finished, // the whole text was searched
         stepLimit, // the engine ran out of steps; `matches` is empty
         matchLimit, // `matches` holds the first maximumMatches matches
+        rangeLimit, // `matches` holds the first matches, as many as maximumRanges ranges take
+        memoryLimit, // the engine ran out of backtracking memory; `matches` holds the matches before
         cancelled, // `matches` is empty
     };
-    QList<TextMatch> matches;
+    MatchList matches;
     End end = End::finished;
 };
 
@@ -105,7 +204,8 @@ public:
     int numberOfCaptureGroups() const;
 
     // Every match in the whole text, in text order. Empty matches are reported too, and the
-    // search moves on past them.
+    // search moves on past them. A search that runs out of the engine's default backtracking
+    // memory (8 MB) ends there; a limited search (SearchLimits) says so.
     QList<TextMatch> matches(const QString& text) const;
     // The same, unless finding them takes longer than `timeLimit` of wall-clock time (a runaway
     // pattern such as "(a+)+$"): then the search is stopped and the result is std::nullopt.
@@ -123,7 +223,8 @@ public:
 private:
     struct Compiled;
     RegularExpression(QString pattern, Options options, std::shared_ptr<Compiled> compiled);
-    // What ended the search; a search without `watch` always finishes (or is ended by `visit`).
+    // Calls `visit` with the matcher at each match until it returns false; what ended the search.
+    // A search without `watch` is stopped only by `visit` or by running out of backtracking memory.
     template <typename Visit>
     SearchResult::End scan(const QString& text, Visit&& visit, SearchWatch* watch = nullptr) const;
 

@@ -14,7 +14,13 @@
 //                `(\w+)@(\w+)\.com` over the 10 MB text, and `.` over 20 MB, which stops at the
 //                tool's cap of 1,000,000 matches;
 //   runaway      the shown page given a pattern that backtracks without end, "(a+)+$" over 40
-//                characters, until it says the limit stopped it: the time and the longest stall.
+//                characters, until it says the limit stopped it: the time and the longest stall;
+//   long runs    the tool's model over long runs of text and hostile patterns (a 1,000,001-letter
+//                word, a 400,000-character quoted string, 30 groups at the match cap, "(a+)+$"
+//                over 20 MB): per case the matches kept, the time until they are stored and the
+//                process's peak memory meanwhile ("<case>_peak_mb"; run this benchmark alone,
+//                --benchmark_filter, for peaks of its own); then the 30 groups at the match cap
+//                through the shown page, until its pane is complete.
 // Each stall figure has beside it the idle loop's over the same time, the floor a loaded machine
 // sets. Medians of 5 runs, in milliseconds. Run it on the real X platform:
 //   xvfb-run -a -s "-screen 0 1600x1000x24" env QT_QPA_PLATFORM=xcb build/bench/bench_tools_text_RegexBench
@@ -376,5 +382,101 @@ void BM_RegexPageRunaway(benchmark::State& state)
     running.report(state, "longest_stall");
 }
 BENCHMARK(BM_RegexPageRunaway)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A pattern of 30 groups that matches a single `b` too: every unit of a run of `b` is a match,
+// with 31 groups of which one takes part.
+QString thirtyGroupsOrB()
+{
+    return QStringLiteral("(a)").repeated(30) + QStringLiteral("|b");
+}
+
+struct LongRunCase {
+    const char* name;
+    QString pattern;
+    QString text;
+};
+
+QList<LongRunCase> longRunCases()
+{
+    const QString word = QString(1'000'000, QLatin1Char('a'));
+    return {
+        { "word", QStringLiteral("\\w+"), word + QLatin1Char('a') },
+        { "lines_word_lines", QStringLiteral("\\w+"),
+            QStringLiteral("hello world\n").repeated(1000) + word + QLatin1Char('\n')
+                + QStringLiteral("after words\n").repeated(1000) },
+        { "quoted", QStringLiteral("\"(\\\\.|[^\"\\\\])*\""),
+            QLatin1Char('"') + QString(399'998, QLatin1Char('x')) + QLatin1Char('"') },
+        { "digits", QStringLiteral("\\d+"), QString(1'000'000, QLatin1Char('1')) },
+        { "alternation", QStringLiteral("(a|b)*c"), QStringLiteral("ab").repeated(150'000) + QLatin1Char('c') },
+        { "groups30_cap", thirtyGroupsOrB(), QString(1'000'001, QLatin1Char('b')) },
+        { "runaway_20mb", QStringLiteral("(a+)+$"), QString(20'000'000, QLatin1Char('a')) },
+    };
+}
+
+void BM_RegexLongRunsAndHostilePatterns(benchmark::State& state)
+{
+    for (auto _ : state) {
+        for (const LongRunCase& c : longRunCases()) {
+            std::vector<double> ms;
+            double peak = 0;
+            qsizetype found = 0;
+            for (int i = 0; i < 3; ++i) {
+                ToolRegexManager manager;
+                manager.setCharacters(c.text);
+                manager.setPattern(c.pattern);
+                benchsupport::resetPeakMemory();
+                ms.push_back(benchsupport::milliseconds([&] {
+                    manager.evaluate();
+                    benchsupport::processEventsUntil([&] { return !manager.isEvaluating(); }, 300000);
+                }));
+                peak = std::max(peak, benchsupport::peakMemoryMB());
+                found = manager.matches().size();
+            }
+            const std::string name = c.name;
+            state.counters[name + "_matches"] = double(found);
+            state.counters[name + "_ms"] = benchsupport::median(ms);
+            state.counters[name + "_peak_mb"] = peak;
+        }
+    }
+}
+BENCHMARK(BM_RegexLongRunsAndHostilePatterns)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The shown page given the 30 groups at the match cap over 1,000,001 `b`, until the run is in and
+// the pane is complete: the time, the longest stall and the peak memory.
+void BM_RegexPageThirtyGroupsAtTheMatchCap(benchmark::State& state)
+{
+    ShownPage shown(QString(1'000'001, QLatin1Char('b')));
+    std::vector<double> pageMs;
+    Stalls running;
+    Stalls clearing;
+    double peak = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 3; ++i) {
+            if (!shown.clear(clearing)) {
+                state.SkipWithError("the page never cleared the matches");
+                return;
+            }
+            benchsupport::resetPeakMemory();
+            const double ms = shown.run(
+                thirtyGroupsOrB(),
+                [&] {
+                    return !shown.manager().isEvaluating() && !shown.manager().matches().isEmpty()
+                        && shown.page().textView()->isComplete();
+                },
+                running, 300000);
+            if (ms < 0) {
+                state.SkipWithError("the page never showed the matches");
+                return;
+            }
+            pageMs.push_back(ms);
+            peak = std::max(peak, benchsupport::peakMemoryMB());
+        }
+    }
+    state.counters["matches"] = double(shown.manager().matches().size());
+    state.counters["page_ms"] = benchsupport::median(pageMs);
+    state.counters["peak_mb"] = peak;
+    running.report(state, "longest_stall");
+}
+BENCHMARK(BM_RegexPageThirtyGroupsAtTheMatchCap)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

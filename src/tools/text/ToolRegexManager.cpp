@@ -34,7 +34,7 @@ const std::array<plimsworth::Color, paletteSize>& groupColors()
     return colors;
 }
 
-// Building the results looks for a cancellation once per so many matches.
+// Building the results looks for a cancellation once per so many groups.
 constexpr qsizetype matchesBetweenCancelChecks = 1024;
 
 } // namespace
@@ -69,6 +69,37 @@ ToolRegexEvaluation::GroupFormats ToolRegexEvaluation::groupFormats()
     return formats;
 }
 
+ToolRegexMatches::ToolRegexMatches(plimsworth::MatchList list, QString characters)
+    : m_list(std::move(list))
+    , m_characters(std::move(characters))
+{
+}
+
+ToolRegexMatch::Group ToolRegexMatches::group(qsizetype row) const
+{
+    const plimsworth::MatchList::Range& range = m_list.rangeAt(row);
+    return { range.group, range.textRange(), ToolRegexMatch::color(range.group),
+        m_characters.mid(range.location, range.length) };
+}
+
+ToolRegexMatch ToolRegexMatches::at(qsizetype index) const
+{
+    ToolRegexMatch match;
+    match.index = int(index);
+    const qsizetype end = m_list.firstRange(index + 1);
+    for (qsizetype row = m_list.firstRange(index); row < end; ++row) {
+        match.groups.append(group(row));
+    }
+    return match;
+}
+
+bool operator==(const ToolRegexMatches& a, const ToolRegexMatches& b)
+{
+    const bool sameCharacters = a.m_characters.size() == b.m_characters.size()
+        && (a.m_characters.constData() == b.m_characters.constData() || a.m_characters == b.m_characters);
+    return a.m_list == b.m_list && sameCharacters;
+}
+
 ToolRegexEvaluation ToolRegexEvaluation::run(const QString& pattern, RegularExpression::Options options,
     const QString& characters, const plimsworth::SearchLimits& limits, const GroupFormats& formats)
 {
@@ -81,38 +112,24 @@ ToolRegexEvaluation ToolRegexEvaluation::run(const QString& pattern, RegularExpr
     plimsworth::SearchResult found = expression->matches(characters, limits);
     evaluation.end = found.end;
     const auto cancelled = [&limits] { return limits.cancelled != nullptr && limits.cancelled->load(); };
-    const auto& colors = groupColors();
-    evaluation.matches.reserve(found.matches.size());
-    evaluation.rows.reserve(found.matches.size() * (expression->numberOfCaptureGroups() + 1));
-    evaluation.highlights.reserve(found.matches.size() * (expression->numberOfCaptureGroups() + 1));
-    for (qsizetype i = 0; i < found.matches.size(); ++i) {
+    const plimsworth::MatchList& list = found.matches;
+    evaluation.highlights.reserve(list.rangeCount());
+    for (qsizetype i = 0; i < list.rangeCount(); ++i) {
         if (i % matchesBetweenCancelChecks == 0 && cancelled()) {
             ToolRegexEvaluation stopped;
             stopped.compiled = true;
             stopped.end = End::cancelled;
             return stopped;
         }
-        const plimsworth::TextMatch& result = found.matches.at(i);
-        ToolRegexMatch match;
-        match.index = int(i);
-        match.groups.reserve(result.numberOfRanges());
-        for (int k = 0; k < result.numberOfRanges(); ++k) {
-            const plimsworth::TextRange range = result.range(k);
-            if (!range.isFound()) {
-                continue; // a group that took no part in this match
-            }
-            const std::size_t style = std::size_t(k % paletteSize);
-            evaluation.rows.append({ int(i), int(match.groups.size()) });
-            match.groups.append({ k, range, colors[style], result.text(characters, k) });
-            // Later groups are applied later, so a capture group shows over the whole match.
-            QTextLayout::FormatRange format;
-            format.start = int(range.location);
-            format.length = int(range.length);
-            format.format = formats[style];
-            evaluation.highlights.append(std::move(format));
-        }
-        evaluation.matches.append(std::move(match));
+        // Later groups are applied later, so a capture group shows over the whole match.
+        const plimsworth::MatchList::Range& range = list.rangeAt(i);
+        QTextLayout::FormatRange format;
+        format.start = range.location;
+        format.length = range.length;
+        format.format = formats[std::size_t(range.group % paletteSize)];
+        evaluation.highlights.append(std::move(format));
     }
+    evaluation.matches = ToolRegexMatches(std::move(found.matches), characters);
     return evaluation;
 }
 
@@ -138,7 +155,11 @@ ToolRegexManager& ToolRegexManager::shared()
 
 plimsworth::SearchLimits ToolRegexManager::limits(qsizetype length, const std::atomic<bool>* cancelled)
 {
-    return { .maximumSteps = stepLimit(length), .maximumMatches = maximumMatches, .cancelled = cancelled };
+    return { .maximumSteps = stepLimit(length),
+        .maximumMatches = maximumMatches,
+        .maximumRanges = maximumGroups,
+        .backtrackingMemory = backtrackingMemory,
+        .cancelled = cancelled };
 }
 
 ToolRegexManager::ToolRegexManager(QObject* parent)
@@ -266,7 +287,6 @@ void ToolRegexManager::store(ToolRegexEvaluation&& evaluation, const QString& ch
     m_stoppedBy = evaluation.end;
     if (changed) {
         BackgroundRelease::release(std::exchange(m_matches, std::move(evaluation.matches)));
-        BackgroundRelease::release(std::exchange(m_rows, std::move(evaluation.rows)));
         ++m_versions.matches;
         emit matchesChanged();
     }
@@ -283,6 +303,27 @@ void ToolRegexManager::store(ToolRegexEvaluation&& evaluation, const QString& ch
     BackgroundRelease::release(std::move(evaluation)); // what was not taken
 }
 
+namespace {
+
+QString number(qint64 value)
+{
+    return QLocale(QLocale::English).toString(value);
+}
+
+// How a stop's message goes on after "matching was stopped", for the matches found before it.
+QString matchesBeforeTheStop(qsizetype count)
+{
+    if (count == 0) {
+        return QStringLiteral(".");
+    }
+    if (count == 1) {
+        return QStringLiteral("; only the match before that point is listed and highlighted.");
+    }
+    return QStringLiteral("; only the %1 matches before that point are listed and highlighted.").arg(number(count));
+}
+
+} // namespace
+
 QString ToolRegexManager::stopMessage() const
 {
     switch (m_stoppedBy) {
@@ -291,7 +332,15 @@ QString ToolRegexManager::stopMessage() const
                               "was stopped. Try a pattern that backtracks less.");
     case End::matchLimit:
         return QStringLiteral("Matching stopped at the first %1 matches; only those are listed and highlighted.")
-            .arg(QLocale(QLocale::English).toString(maximumMatches));
+            .arg(number(maximumMatches));
+    case End::rangeLimit:
+        return QStringLiteral("Matching stopped at the first %1 matches, whose groups fill the %2 rows the list "
+                              "keeps; only those are listed and highlighted.")
+            .arg(number(m_matches.size()), number(maximumGroups));
+    case End::memoryLimit:
+        return QStringLiteral("The pattern needed more than %1 MB of memory to backtrack, so matching was stopped%2 "
+                              "Try a pattern that backtracks less.")
+            .arg(number(backtrackingMemory / (1024 * 1024)), matchesBeforeTheStop(m_matches.size()));
     case End::finished:
     case End::cancelled:
         break;

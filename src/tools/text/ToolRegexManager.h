@@ -52,12 +52,45 @@ struct ToolRegexMatch {
     static constexpr double minimumTextContrast = 4.5;
 };
 
+// The matches of one run: the engine's ranges of the groups that took part
+// (plimsworth::MatchList, 12 bytes a group) and the characters they are in. A match, and a group
+// with its colour and text, are made only when asked for (a row of the list when it is drawn), so
+// a million matches hold no text and no list of groups each.
+class ToolRegexMatches {
+public:
+    ToolRegexMatches() = default;
+    ToolRegexMatches(plimsworth::MatchList list, QString characters);
+
+    qsizetype size() const { return m_list.size(); }
+    bool isEmpty() const { return m_list.isEmpty(); }
+    ToolRegexMatch at(qsizetype index) const;
+    ToolRegexMatch first() const { return at(0); }
+    ToolRegexMatch last() const { return at(size() - 1); }
+
+    // Every group of every match in order: the rows of the matches list.
+    qsizetype groupCount() const { return m_list.rangeCount(); }
+    ToolRegexMatch::Group group(qsizetype row) const;
+    // The match that group `row` belongs to, and whether the group is that whole match.
+    qsizetype matchOfGroup(qsizetype row) const { return m_list.matchOfRange(row); }
+    bool startsMatch(qsizetype row) const { return m_list.firstRange(matchOfGroup(row)) == row; }
+
+    const plimsworth::MatchList& list() const { return m_list; }
+    const QString& characters() const { return m_characters; }
+
+    // The same ranges over the same characters.
+    friend bool operator==(const ToolRegexMatches& a, const ToolRegexMatches& b);
+
+private:
+    plimsworth::MatchList m_list;
+    QString m_characters;
+};
+
 // One run of a pattern over a text, made apart from the model so that it can run on any thread:
-// the matches, the rows of the matches list and the highlights they give, or nothing when the
-// pattern does not compile, and what ended the run (`end`): the whole text searched, the engine's
-// step limit (no matches), the match limit (the first matches only) or a cancellation (no
-// matches). Everything the page shows is made here, so that taking a run costs the main thread
-// next to nothing, however many matches it found.
+// the matches and the highlights they give, or nothing when the pattern does not compile, and
+// what ended the run (`end`): the whole text searched, the engine's step limit (no matches), the
+// match or group limit (the first matches only), the engine's backtracking memory (the matches
+// before the place it ran out) or a cancellation (no matches). Everything the page shows is made
+// here, so that taking a run costs the main thread next to nothing, however many matches it found.
 struct ToolRegexEvaluation {
     using End = plimsworth::SearchResult::End;
     static constexpr int groupColorCount = 14;
@@ -66,19 +99,9 @@ struct ToolRegexEvaluation {
     using GroupFormats = std::array<QTextCharFormat, groupColorCount>;
     static GroupFormats groupFormats();
 
-    // A row of the matches list: group number `group` in the list of groups of match `match`
-    // (both positions in their lists).
-    struct Row {
-        int match = 0;
-        int group = 0;
-        bool operator==(const Row&) const = default;
-    };
-
     bool compiled = false;
     End end = End::finished;
-    QList<ToolRegexMatch> matches;
-    // Every group of every match, in order.
-    QList<Row> rows;
+    ToolRegexMatches matches;
     QList<QTextLayout::FormatRange> highlights;
     // Whether `matches` and `highlights` equal the matches and the text's runs the run was
     // compared with (ToolRegexManager::evaluate() compares, on the worker, with what the model
@@ -101,8 +124,10 @@ struct ToolRegexEvaluation {
 // backtracking, not long texts: the engine may take stepLimit(length) steps, a fixed allowance
 // and a share per unit of text that a pattern running in linear time stays well within; a
 // pattern that backtracks without end spends them in a moment on a short text. A run stopped by
-// that limit keeps no matches; one that finds more than `maximumMatches` keeps the first ones.
-// Either way `stopMessage()` says what happened. scheduleEvaluate() runs it 0.5 s after the last
+// that limit keeps no matches; one that finds more than `maximumMatches`, or more groups than
+// `maximumGroups`, keeps the first ones. The engine may keep `backtrackingMemory` to backtrack,
+// room for a match over a run of many megabytes; a search that needs more keeps the matches before
+// it. Whatever stopped a run, `stopMessage()` says what happened. scheduleEvaluate() runs it 0.5 s after the last
 // request; the page requests it when it is shown and whenever the pattern, the text's characters
 // or the options change (never for a change of highlights alone).
 class ToolRegexManager final : public QObject {
@@ -117,6 +142,9 @@ public:
     static constexpr std::int64_t baseSteps = 50'000'000;
     static constexpr std::int64_t stepsPerUnit = 100;
     static constexpr qsizetype maximumMatches = 1'000'000;
+    // The most groups kept (rows of the matches list, whole matches included).
+    static constexpr qsizetype maximumGroups = 4'000'000;
+    static constexpr std::int64_t backtrackingMemory = 256LL * 1024 * 1024;
     static std::int64_t stepLimit(qsizetype length) { return baseSteps + stepsPerUnit * std::int64_t(length); }
     // The limits of a run over `length` units, stopped early once `cancelled` is set.
     static plimsworth::SearchLimits limits(qsizetype length, const std::atomic<bool>* cancelled);
@@ -132,13 +160,11 @@ public:
     void setText(const AttributedText& text);
     // Replaces all the characters (a paste); the highlights go with them.
     void setCharacters(const QString& characters);
-    const QList<Match>& matches() const { return m_matches; }
-    // The rows of the matches list, one per group of every match, in order.
-    const QList<ToolRegexEvaluation::Row>& rows() const { return m_rows; }
+    const ToolRegexMatches& matches() const { return m_matches; }
     Options options() const { return m_options; }
     bool contains(plimsworth::RegularExpression::Option option) const { return (m_options & option) != 0; }
     void setOption(plimsworth::RegularExpression::Option option, bool on);
-    // What ended the last stored run: `finished`, `stepLimit` or `matchLimit`.
+    // What ended the last stored run: anything but `cancelled`.
     End stoppedBy() const { return m_stoppedBy; }
     // What a limit did to the last stored run, for the page; empty when it searched the whole text.
     QString stopMessage() const;
@@ -187,8 +213,7 @@ private:
 
     QString m_pattern;
     AttributedText m_text;
-    QList<Match> m_matches;
-    QList<ToolRegexEvaluation::Row> m_rows;
+    ToolRegexMatches m_matches;
     // Whether the text's runs are all the last run's highlights, none of them typed.
     bool m_rangesAreHighlights = false;
     // Counts the changes of m_matches and of m_text.

@@ -96,37 +96,32 @@ ToolRegexMatchesModel::~ToolRegexMatchesModel()
     release();
 }
 
-void ToolRegexMatchesModel::setMatches(
-    const QList<ToolRegexMatch>& matches, const QList<ToolRegexEvaluation::Row>& rows)
+void ToolRegexMatchesModel::setMatches(const ToolRegexMatches& matches)
 {
     beginResetModel();
     release();
     m_matches = matches;
-    m_rows = rows;
     endResetModel();
 }
 
 void ToolRegexMatchesModel::release()
 {
     BackgroundRelease::release(std::exchange(m_matches, {}));
-    BackgroundRelease::release(std::exchange(m_rows, {}));
 }
 
 ToolRegexMatchesModel::Row ToolRegexMatchesModel::row(int index) const
 {
-    const ToolRegexEvaluation::Row& place = m_rows.at(index);
-    const ToolRegexMatch& match = m_matches.at(place.match);
-    return Row { match.index, match.groups.at(place.group), place.group == 0 };
+    return Row { int(m_matches.matchOfGroup(index)), m_matches.group(index), m_matches.startsMatch(index) };
 }
 
 int ToolRegexMatchesModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : int(m_matches.groupCount());
 }
 
 QVariant ToolRegexMatchesModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size()) {
+    if (!index.isValid() || index.row() >= m_matches.groupCount()) {
         return {};
     }
     const Row row = this->row(index.row());
@@ -168,10 +163,10 @@ int ToolRegexMatchesView::groupRowHeight() const
     return fontMetrics().height() + rowSpacing;
 }
 
-void ToolRegexMatchesView::setMatches(const QList<ToolRegexMatch>& matches, const QList<ToolRegexEvaluation::Row>& rows)
+void ToolRegexMatchesView::setMatches(const ToolRegexMatches& matches)
 {
-    m_model->setMatches(matches, rows);
-    const int shown = std::min<int>(int(rows.size()), maximumVisibleRows);
+    m_model->setMatches(matches);
+    const int shown = int(std::min<qsizetype>(matches.groupCount(), maximumVisibleRows));
     setFixedHeight(shown * groupRowHeight() + 2 * frameWidth());
 }
 

@@ -7,9 +7,9 @@
 
 namespace brindlet {
 
-// The rows of the matches list: one per group of every match, in order. It keeps the matches and
-// the rows as the run made them (ToolRegexEvaluation::rows) and makes a row's text only when it is
-// asked for, so that taking a million matches costs the main thread nothing per row.
+// The rows of the matches list: one per group of every match, in order. It shares the run's matches
+// (ToolRegexMatches: ranges only) and makes a row, its text included, only when it is asked for, so
+// that taking a million matches costs the main thread nothing per row.
 class ToolRegexMatchesModel final : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -27,19 +27,17 @@ public:
     explicit ToolRegexMatchesModel(QObject* parent = nullptr);
     ~ToolRegexMatchesModel() override;
 
-    // `rows` places every group of every match of `matches`, in order.
-    void setMatches(const QList<ToolRegexMatch>& matches, const QList<ToolRegexEvaluation::Row>& rows);
+    void setMatches(const ToolRegexMatches& matches);
     Row row(int index) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    // Lets go of the matches and rows off the main thread.
+    // Lets go of the matches off the main thread.
     void release();
 
-    QList<ToolRegexMatch> m_matches;
-    QList<ToolRegexEvaluation::Row> m_rows;
+    ToolRegexMatches m_matches;
 };
 
 // The "Matches" list: each group on one row, its label underlined in the group's colour, its
@@ -56,7 +54,7 @@ public:
     explicit ToolRegexMatchesView(QWidget* parent = nullptr);
 
     ToolRegexMatchesModel* matchesModel() const { return m_model; }
-    void setMatches(const QList<ToolRegexMatch>& matches, const QList<ToolRegexEvaluation::Row>& rows);
+    void setMatches(const ToolRegexMatches& matches);
     int groupRowHeight() const;
 
 private:

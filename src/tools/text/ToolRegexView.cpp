@@ -117,7 +117,7 @@ QWidget* ToolRegexView::optionsSection()
 
 void ToolRegexView::showMatches()
 {
-    m_matches->setMatches(m_manager.matches(), m_manager.rows());
+    m_matches->setMatches(m_manager.matches());
     m_matches->setVisible(!m_manager.matches().isEmpty());
     const QString stopMessage = m_manager.stopMessage();
     m_stopped->setText(stopMessage);

@@ -37,7 +37,8 @@ void PrintTo(const GroupRow& row, std::ostream* os)
 QList<GroupRow> rows(const ToolRegexManager& manager)
 {
     QList<GroupRow> rows;
-    for (const ToolRegexMatch& match : manager.matches()) {
+    for (qsizetype i = 0; i < manager.matches().size(); ++i) {
+        const ToolRegexMatch match = manager.matches().at(i);
         for (const ToolRegexMatch::Group& group : match.groups) {
             rows.append({ match.index, group.index, group.range.location, group.range.length, group.text,
                 QLatin1Char('#') + group.color.hexString(false) });
@@ -149,7 +150,7 @@ TEST(ToolRegex, APatternThatDoesNotCompileKeepsThePreviousState)
 {
     ToolRegexManager manager;
     evaluated(manager, QStringLiteral("a(b)"), QStringLiteral("xab ab"));
-    const QList<ToolRegexMatch> matches = manager.matches();
+    const ToolRegexMatches matches = manager.matches();
     const AttributedText text = manager.text();
     QSignalSpy textChanges(&manager, &ToolRegexManager::textChanged);
     QSignalSpy matchChanges(&manager, &ToolRegexManager::matchesChanged);
@@ -369,6 +370,85 @@ TEST(ToolRegex, TheLimitsLetALinearPatternFinishOverTwentyMegabytes)
     const QString shortText = QString(40, QLatin1Char('a')) + QLatin1Char('b');
     EXPECT_EQ(runaway->matches(shortText, ToolRegexManager::limits(shortText.size(), nullptr)).end,
         plimsworth::SearchResult::End::stepLimit);
+}
+
+TEST(ToolRegex, LongRunsOfTextFindWhatAnotherEngineFinds)
+{
+    // The counts are Python's `re.finditer` over the same texts. A pattern that remembers where
+    // each unit of a long run began (to give it back) needs room for that, not a stop.
+    const QString word = QString(1'000'000, QLatin1Char('a'));
+    struct Case {
+        const char* what;
+        QString pattern;
+        QString text;
+        qsizetype matches;
+        ToolRegexManager::End end;
+    };
+    const QList<Case> cases {
+        { "one word of 1,000,001 letters", QStringLiteral("\\w+"), word + QLatin1Char('a'), 1,
+            ToolRegexManager::End::finished },
+        { "lines, a long word, lines", QStringLiteral("\\w+"),
+            QStringLiteral("hello world\n").repeated(1000) + word + QLatin1Char('\n')
+                + QStringLiteral("after words\n").repeated(1000),
+            4001, ToolRegexManager::End::finished },
+        { "a quoted string of 400,000 characters", QStringLiteral("\"(\\\\.|[^\"\\\\])*\""),
+            QLatin1Char('"') + QString(399'998, QLatin1Char('x')) + QLatin1Char('"'), 1,
+            ToolRegexManager::End::finished },
+        { "1,000,000 digits", QStringLiteral("\\d+"), QString(1'000'000, QLatin1Char('7')), 1,
+            ToolRegexManager::End::finished },
+        { "an alternation repeated 300,000 times", QStringLiteral("(a|b)*c"),
+            QStringLiteral("ab").repeated(150'000) + QLatin1Char('c'), 1, ToolRegexManager::End::finished },
+        // Python finds 1,000,001; the tool keeps the first 1,000,000 and says so.
+        { "30 groups or b over 1,000,001 b", QStringLiteral("(a)").repeated(30) + QStringLiteral("|b"),
+            QString(1'000'001, QLatin1Char('b')), ToolRegexManager::maximumMatches,
+            ToolRegexManager::End::matchLimit },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ToolRegexManager manager;
+        evaluated(manager, c.pattern, c.text);
+        EXPECT_EQ(manager.matches().size(), c.matches);
+        EXPECT_EQ(manager.stoppedBy(), c.end);
+        EXPECT_EQ(manager.stopMessage().isEmpty(), c.end == ToolRegexManager::End::finished);
+    }
+}
+
+TEST(ToolRegex, APatternThatNeedsMoreThanItsBacktrackingMemorySaysSoAndWhatItKept)
+{
+    // "(a+)+$" over 20 MB of `a` would take the whole text back one unit at a time.
+    ToolRegexManager manager;
+    evaluated(manager, QStringLiteral("(a+)+$"), QString(20'000'000, QLatin1Char('a')));
+    EXPECT_EQ(manager.stoppedBy(), ToolRegexManager::End::memoryLimit);
+    EXPECT_TRUE(manager.matches().isEmpty());
+    EXPECT_EQ(manager.stopMessage(),
+        QStringLiteral("The pattern needed more than 256 MB of memory to backtrack, so matching was stopped. Try a "
+                       "pattern that backtracks less."));
+
+    // The matches before the place it ran out are kept, and the message says that they are all.
+    const QString before = QStringLiteral("hello world ").repeated(1000);
+    evaluated(manager, QStringLiteral("\\w+"), before + QString(20'000'000, QLatin1Char('a')) + QStringLiteral(" end"));
+    EXPECT_EQ(manager.stoppedBy(), ToolRegexManager::End::memoryLimit);
+    EXPECT_EQ(manager.matches().size(), 2000);
+    EXPECT_EQ(manager.stopMessage(),
+        QStringLiteral("The pattern needed more than 256 MB of memory to backtrack, so matching was stopped; only "
+                       "the 2,000 matches before that point are listed and highlighted. Try a pattern that "
+                       "backtracks less."));
+}
+
+TEST(ToolRegex, PastTheGroupLimitTheFirstMatchesAreKeptAndTheMessageSaysSo)
+{
+    // 1,000,000 matches of five rows each (the match and four groups): the first 800,000 fill
+    // the 4,000,000 rows kept.
+    ToolRegexManager manager;
+    evaluated(manager, QStringLiteral("(a)(b)(c)(d)"), QStringLiteral("abcd").repeated(1'000'000));
+    EXPECT_EQ(manager.stoppedBy(), ToolRegexManager::End::rangeLimit);
+    ASSERT_EQ(manager.matches().size(), 800'000);
+    EXPECT_EQ(manager.matches().groupCount(), ToolRegexManager::maximumGroups);
+    EXPECT_EQ(manager.matches().last().groups.last().range, (plimsworth::TextRange { 4 * 800'000 - 1, 1 }));
+    EXPECT_EQ(manager.text().ranges.size(), ToolRegexManager::maximumGroups);
+    EXPECT_EQ(manager.stopMessage(),
+        QStringLiteral("Matching stopped at the first 800,000 matches, whose groups fill the 4,000,000 rows the list "
+                       "keeps; only those are listed and highlighted."));
 }
 
 TEST(ToolRegex, PastTheMatchLimitTheFirstMatchesAreKeptAndTheMessageSaysSo)

@@ -327,8 +327,7 @@ SearchResult RegularExpression::matches(const QString& text, const SearchLimits&
             readRanges(matcher, groupCount, ranges);
             if (limits.maximumMatches > 0 && result.matches.size() >= limits.maximumMatches) {
                 full = End::matchLimit;
-            } else if (limits.maximumRanges > 0
-                && result.matches.rangeCount() + ranges.size() > limits.maximumRanges) {
+            } else if (limits.maximumRanges > 0 && result.matches.rangeCount() + ranges.size() > limits.maximumRanges) {
                 full = End::rangeLimit;
             } else {
                 result.matches.append(ranges);

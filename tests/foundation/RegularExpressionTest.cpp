@@ -163,6 +163,7 @@ TEST(RegularExpression, LimitedSearchesSayWhatEndedThem)
     using End = SearchResult::End;
     std::atomic<bool> cancelled { true };
     const QString runawayText = QString(40, QLatin1Char('a')) + QLatin1Char('b');
+    const QString longWord = QStringLiteral("ab cd ") + QString(1'000'000, QLatin1Char('x')) + QStringLiteral(" ef");
     struct Case {
         const char* what;
         QString pattern;
@@ -183,6 +184,17 @@ TEST(RegularExpression, LimitedSearchesSayWhatEndedThem)
             End::finished, 2 },
         { "cancelled", QStringLiteral("a"), QStringLiteral("a").repeated(100000), { .cancelled = &cancelled },
             End::cancelled, 0 },
+        // Two ranges a match: a third match would make six.
+        { "the first matches whose groups fit", QStringLiteral("(a)"), QStringLiteral("aaaa"), { .maximumRanges = 5 },
+            End::rangeLimit, 2 },
+        { "groups that took no part take no room", QStringLiteral("(b)|a"), QStringLiteral("aaaaa"),
+            { .maximumRanges = 5 }, End::finished, 5 },
+        // A match that may give back each unit of a long word keeps a place per unit: the matches
+        // before the word are kept and the search says why it went no further.
+        { "out of backtracking memory", QStringLiteral("\\w+"), longWord, { .backtrackingMemory = 1024 * 1024 },
+            End::memoryLimit, 2 },
+        { "with room to backtrack", QStringLiteral("\\w+"), longWord, { .backtrackingMemory = 64 * 1024 * 1024 },
+            End::finished, 4 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -192,4 +204,36 @@ TEST(RegularExpression, LimitedSearchesSayWhatEndedThem)
         EXPECT_EQ(result.end, c.end);
         EXPECT_EQ(result.matches.size(), c.matches);
     }
+}
+
+TEST(MatchList, KeepsTheGroupsThatTookPartAndMakesMatchesOnRequest)
+{
+    const auto expression = RegularExpression::compile(QStringLiteral("(x)?(y)"));
+    ASSERT_TRUE(expression);
+    const SearchResult result = expression->matches(QStringLiteral("yxy"), SearchLimits {});
+    const plimsworth::MatchList& list = result.matches;
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list.groupCount(), 2);
+    // Match 0: the whole and group 2; match 1: the whole and both groups.
+    EXPECT_EQ(list.rangeCount(), 5);
+    EXPECT_EQ(list.firstRange(1), 2);
+    EXPECT_EQ(list.firstRange(2), 5);
+    QList<qsizetype> matchOfEachRange;
+    for (qsizetype i = 0; i < list.rangeCount(); ++i) {
+        matchOfEachRange.append(list.matchOfRange(i));
+    }
+    EXPECT_EQ(matchOfEachRange, (QList<qsizetype> { 0, 0, 1, 1, 1 }));
+    EXPECT_EQ(list.rangeAt(1), (plimsworth::MatchList::Range { 2, 0, 1 }));
+    // As TextMatch, as the unlimited search gives them.
+    const QList<TextMatch> unlimited = expression->matches(QStringLiteral("yxy"));
+    QList<TextMatch> made;
+    for (const TextMatch& match : list) {
+        made.append(match);
+    }
+    ASSERT_EQ(made.size(), unlimited.size());
+    for (qsizetype i = 0; i < made.size(); ++i) {
+        EXPECT_EQ(made[i].ranges, unlimited[i].ranges);
+    }
+    EXPECT_FALSE(list.first().range(1).isFound());
+    EXPECT_EQ(list.last().range(1), (TextRange { 1, 1 }));
 }

@@ -209,14 +209,13 @@ struct Outcome {
     int position = 0;
     QColor colour;
 
-    static Outcome of(const QList<ToolRegexMatch>& matches)
+    static Outcome of(const ToolRegexMatches& matches)
     {
         Outcome outcome;
-        for (const ToolRegexMatch& match : matches) {
-            outcome.rows += match.groups.size();
-        }
-        outcome.position = int(matches.last().groups.first().range.location);
-        for (const ToolRegexMatch::Group& group : matches.last().groups) {
+        outcome.rows = matches.groupCount();
+        const ToolRegexMatch last = matches.last();
+        outcome.position = int(last.groups.first().range.location);
+        for (const ToolRegexMatch::Group& group : last.groups) {
             if (group.range.location == outcome.position && group.range.length > 0) {
                 outcome.colour = group.color.toQColor();
             }

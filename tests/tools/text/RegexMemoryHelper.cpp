@@ -81,9 +81,7 @@ int main(int argc, char** argv)
     manager.setCharacters(test.text);
     manager.setPattern(test.pattern);
     manager.evaluate();
-    const bool stored = waitFor([&] {
-        return !manager.isEvaluating() && (!page || page->textView()->isComplete());
-    });
+    const bool stored = waitFor([&] { return !manager.isEvaluating() && (!page || page->textView()->isComplete()); });
     if (!stored) {
         std::fprintf(stderr, "the run never came back\n");
         return 3;
@@ -92,7 +90,6 @@ int main(int argc, char** argv)
         manager.stopMessage().toUtf8().constData());
     std::fflush(stdout);
     std::string line;
-    while (std::getline(std::cin, line)) {
-    }
+    while (std::getline(std::cin, line)) { }
     return 0;
 }

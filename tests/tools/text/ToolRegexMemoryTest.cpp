@@ -84,8 +84,7 @@ TEST(ToolRegexMemory, AnyPatternOverTwentyMegabytesStaysUnderAGigabyteAndSaysWhe
             EXPECT_GT(outcome.peakKilobytes, 0);
             EXPECT_LT(outcome.peakKilobytes, gigabyteInKilobytes);
             EXPECT_EQ(outcome.matches, c.matches);
-            EXPECT_TRUE(outcome.message.startsWith(QString::fromUtf8(c.messageStart)))
-                << outcome.message.toStdString();
+            EXPECT_TRUE(outcome.message.startsWith(QString::fromUtf8(c.messageStart))) << outcome.message.toStdString();
         }
     }
 }

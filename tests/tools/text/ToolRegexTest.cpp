@@ -400,8 +400,7 @@ TEST(ToolRegex, LongRunsOfTextFindWhatAnotherEngineFinds)
             QStringLiteral("ab").repeated(150'000) + QLatin1Char('c'), 1, ToolRegexManager::End::finished },
         // Python finds 1,000,001; the tool keeps the first 1,000,000 and says so.
         { "30 groups or b over 1,000,001 b", QStringLiteral("(a)").repeated(30) + QStringLiteral("|b"),
-            QString(1'000'001, QLatin1Char('b')), ToolRegexManager::maximumMatches,
-            ToolRegexManager::End::matchLimit },
+            QString(1'000'001, QLatin1Char('b')), ToolRegexManager::maximumMatches, ToolRegexManager::End::matchLimit },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

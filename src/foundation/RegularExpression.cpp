@@ -241,16 +241,16 @@ SearchResult::End RegularExpression::scan(const QString& text, Visit&& visit, Se
     if (U_FAILURE(status)) {
         return End::memoryLimit;
     }
-    if (watch != nullptr) {
-        setBacktrackingMemory(matcher.get(), watch->backtrackingMemory, &status);
+    SearchWatch unwatched;
+    if (watch == nullptr) {
+        watch = &unwatched;
     }
-    if (watch != nullptr && watch->watches()) {
+    setBacktrackingMemory(matcher.get(), watch->backtrackingMemory, &status);
+    const bool watched = watch->watches();
+    if (watched) {
         uregex_setMatchCallback(matcher.get(), withinLimits, watch, &status);
         uregex_setFindProgressCallback(matcher.get(), findWithinLimits, watch, &status);
     }
-    SearchWatch unwatched;
-    SearchWatch& ends = watch != nullptr ? *watch : unwatched;
-    const bool checksMatches = watch != nullptr && watch->watches();
     uregex_setText(matcher.get(), utf16(text), int32_t(text.size()), &status);
     // ICU's callbacks watch long matches and long stretches without one; a great many quick
     // matches are watched here, every so many of them.
@@ -260,14 +260,14 @@ SearchResult::End RegularExpression::scan(const QString& text, Visit&& visit, Se
         if (!visit(matcher.get())) {
             return End::finished;
         }
-        if (checksMatches && --untilCheck == 0) {
+        if (watched && --untilCheck == 0) {
             untilCheck = matchesBetweenChecks;
-            if (!ends.mayGoOn()) {
-                return ends.stoppedBy;
+            if (!watch->mayGoOn()) {
+                return watch->stoppedBy;
             }
         }
     }
-    return ends.endFor(status);
+    return watch->endFor(status);
 }
 
 QList<TextMatch> RegularExpression::matches(const QString& text) const

@@ -19,8 +19,7 @@
 //                word, a 400,000-character quoted string, 30 groups at the match cap, "(a+)+$"
 //                over 20 MB): per case the matches kept, the time until they are stored and the
 //                process's peak memory meanwhile ("<case>_peak_mb"; run this benchmark alone,
-//                --benchmark_filter, for peaks of its own); then the 30 groups at the match cap
-//                through the shown page, until its pane is complete.
+//                --benchmark_filter, for peaks of its own).
 // Each stall figure has beside it the idle loop's over the same time, the floor a loaded machine
 // sets. Medians of 5 runs, in milliseconds. Run it on the real X platform:
 //   xvfb-run -a -s "-screen 0 1600x1000x24" env QT_QPA_PLATFORM=xcb build/bench/bench_tools_text_RegexBench
@@ -439,43 +438,5 @@ void BM_RegexLongRunsAndHostilePatterns(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RegexLongRunsAndHostilePatterns)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-// The shown page given the 30 groups at the match cap over 1,000,001 `b`, until the run is in and
-// the pane is complete: the time, the longest stall and the peak memory.
-void BM_RegexPageThirtyGroupsAtTheMatchCap(benchmark::State& state)
-{
-    ShownPage shown(QString(1'000'001, QLatin1Char('b')));
-    std::vector<double> pageMs;
-    Stalls running;
-    Stalls clearing;
-    double peak = 0;
-    for (auto _ : state) {
-        for (int i = 0; i < 3; ++i) {
-            if (!shown.clear(clearing)) {
-                state.SkipWithError("the page never cleared the matches");
-                return;
-            }
-            benchsupport::resetPeakMemory();
-            const double ms = shown.run(
-                thirtyGroupsOrB(),
-                [&] {
-                    return !shown.manager().isEvaluating() && !shown.manager().matches().isEmpty()
-                        && shown.page().textView()->isComplete();
-                },
-                running, 300000);
-            if (ms < 0) {
-                state.SkipWithError("the page never showed the matches");
-                return;
-            }
-            pageMs.push_back(ms);
-            peak = std::max(peak, benchsupport::peakMemoryMB());
-        }
-    }
-    state.counters["matches"] = double(shown.manager().matches().size());
-    state.counters["page_ms"] = benchsupport::median(pageMs);
-    state.counters["peak_mb"] = peak;
-    running.report(state, "longest_stall");
-}
-BENCHMARK(BM_RegexPageThirtyGroupsAtTheMatchCap)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -3,8 +3,8 @@
 #include <QFile>
 #include <QProcess>
 
-// Each case runs in a helper program of its own (RegexMemoryHelper.cpp): the tool's model, and
-// its shown page, over up to 20 MB of text. Its peak memory is read here, from its /proc status,
+// Each case runs in a helper program of its own (RegexMemoryHelper.cpp): the tool's shown page
+// and its model over up to 20 MB of text. Its peak memory is read here, from its /proc status,
 // once it has stored the run and before it exits.
 
 namespace {
@@ -74,17 +74,11 @@ TEST(ToolRegexMemory, AnyPatternOverTwentyMegabytesStaysUnderAGigabyteAndSaysWhe
         { "long-word", 0, "The pattern needed more than 256 MB of memory to backtrack" },
     };
     for (const Case& c : cases) {
-        for (const bool page : { false, true }) {
-            SCOPED_TRACE(std::string(c.name) + (page ? " on the shown page" : ""));
-            QStringList arguments { QString::fromLatin1(c.name) };
-            if (page) {
-                arguments << QStringLiteral("page");
-            }
-            const Outcome outcome = runHelper(arguments);
-            EXPECT_GT(outcome.peakKilobytes, 0);
-            EXPECT_LT(outcome.peakKilobytes, gigabyteInKilobytes);
-            EXPECT_EQ(outcome.matches, c.matches);
-            EXPECT_TRUE(outcome.message.startsWith(QString::fromUtf8(c.messageStart))) << outcome.message.toStdString();
-        }
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = runHelper({ QString::fromLatin1(c.name), QStringLiteral("page") });
+        EXPECT_GT(outcome.peakKilobytes, 0);
+        EXPECT_LT(outcome.peakKilobytes, gigabyteInKilobytes);
+        EXPECT_EQ(outcome.matches, c.matches);
+        EXPECT_TRUE(outcome.message.startsWith(QString::fromUtf8(c.messageStart))) << outcome.message.toStdString();
     }
 }

@@ -74,9 +74,6 @@ public:
     qsizetype matchOfGroup(qsizetype row) const { return m_list.matchOfRange(row); }
     bool startsMatch(qsizetype row) const { return m_list.firstRange(matchOfGroup(row)) == row; }
 
-    const plimsworth::MatchList& list() const { return m_list; }
-    const QString& characters() const { return m_characters; }
-
     // The same ranges over the same characters.
     friend bool operator==(const ToolRegexMatches& a, const ToolRegexMatches& b);
 
@@ -127,9 +124,9 @@ struct ToolRegexEvaluation {
 // that limit keeps no matches; one that finds more than `maximumMatches`, or more groups than
 // `maximumGroups`, keeps the first ones. The engine may keep `backtrackingMemory` to backtrack,
 // room for a match over a run of many megabytes; a search that needs more keeps the matches before
-// it. Whatever stopped a run, `stopMessage()` says what happened. scheduleEvaluate() runs it 0.5 s after the last
-// request; the page requests it when it is shown and whenever the pattern, the text's characters
-// or the options change (never for a change of highlights alone).
+// it. Whatever stopped a run, `stopMessage()` says what happened. scheduleEvaluate() runs it 0.5 s
+// after the last request; the page requests it when it is shown and whenever the pattern, the
+// text's characters or the options change (never for a change of highlights alone).
 class ToolRegexManager final : public QObject {
     Q_OBJECT
 public:
@@ -144,6 +141,7 @@ public:
     static constexpr qsizetype maximumMatches = 1'000'000;
     // The most groups kept (rows of the matches list, whole matches included).
     static constexpr qsizetype maximumGroups = 4'000'000;
+    // What the engine may keep to backtrack in one run (a match over a run of about 16 M units).
     static constexpr std::int64_t backtrackingMemory = 256LL * 1024 * 1024;
     static std::int64_t stepLimit(qsizetype length) { return baseSteps + stepsPerUnit * std::int64_t(length); }
     // The limits of a run over `length` units, stopped early once `cancelled` is set.

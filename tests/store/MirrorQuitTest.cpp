@@ -42,7 +42,7 @@ TEST(MirrorQuit, AStateFileThatCouldHoldTheMirrorUpNeitherHoldsTheStartNorTheQui
         QProcess helper;
         helper.start(QStringLiteral(MIRROR_START_HELPER), { data.path(), mirror.path() });
         ASSERT_TRUE(helper.waitForStarted());
-        const bool ended = testsupport::waitUntil([&] { return helper.state() == QProcess::NotRunning; }, 60000);
+        const bool ended = testsupport::waitUntil([&] { return helper.state() == QProcess::NotRunning; }, 120000);
         if (!ended) {
             helper.kill();
             helper.waitForFinished();

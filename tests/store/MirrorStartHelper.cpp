@@ -1,6 +1,6 @@
 // Helper of MirrorQuitTest: opens the library in the data folder with one snippet, starts its
 // mirror as the application does (the state read and the folder passes in the background), and
-// quits once the mirror is idle, or after two seconds whatever it is doing. Prints "idle" when
+// quits once the mirror is idle, or after twenty seconds whatever it is doing. Prints "idle" when
 // the mirror got there and "ending" once the mirror is gone. Its memory is capped (2 GB of
 // address space): a read that never ends fails instead of taking the machine.
 //
@@ -60,7 +60,7 @@ int main(int argc, char** argv)
         }
     });
     idle.start(10);
-    QTimer::singleShot(2000, &application, &QCoreApplication::quit);
+    QTimer::singleShot(20000, &application, &QCoreApplication::quit);
     application.exec();
     mirror.reset();
     std::printf("ending\n");

@@ -214,20 +214,30 @@ QString keepSafetyCopy(const QString& path)
     return kept;
 }
 
-// Whether the live store holds no object at all.
-bool holdsNothing(plimsworth::SqliteStore& store)
+// Whether the database holds no object of the model at all; a table that cannot be read is not
+// taken for an empty one.
+bool holdsNothing(sqlite3* db, const plimsworth::ObjectModel& model)
 {
-    for (const plimsworth::EntityDescription& entity : store.model().entities()) {
+    for (const plimsworth::EntityDescription& entity : model.entities()) {
         QString name = entity.name;
         name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
         QString any;
         QString error;
         const QByteArray sql = QStringLiteral("SELECT EXISTS (SELECT 1 FROM \"%1\")").arg(name).toUtf8();
-        if (!queryOne(store.connection(), sql.constData(), &any, &error) || any != QLatin1String("0")) {
-            return false; // a table that cannot be read is not taken for an empty one
+        if (!queryOne(db, sql.constData(), &any, &error) || any != QLatin1String("0")) {
+            return false;
         }
     }
     return true;
+}
+
+// Whether the copy at `path` may hold work the live store lacks: it holds objects, or cannot be
+// read to say.
+bool mayHoldWork(const QString& path, const plimsworth::ObjectModel& model)
+{
+    QString error;
+    const Connection copy = openConnection(path, SQLITE_OPEN_READONLY, &error);
+    return !copy || !holdsNothing(copy.get(), model);
 }
 
 bool passesQuickCheck(sqlite3* db)
@@ -447,8 +457,10 @@ void removeRestoreLeftovers(plimsworth::SqliteStore& store)
     const QString copy = safetyCopyPath(live.absoluteFilePath());
     const QFileInfo copyInfo(copy);
     if (copyInfo.exists() || copyInfo.isSymLink()) {
-        if (copyInfo.isFile() && !copyInfo.isSymLink()
-            && (holdsNothing(store) || !passesQuickCheck(store.connection()))) {
+        const auto liveInDoubt = [&] {
+            return holdsNothing(store.connection(), store.model()) || !passesQuickCheck(store.connection());
+        };
+        if (copyInfo.isFile() && !copyInfo.isSymLink() && mayHoldWork(copy, store.model()) && liveInDoubt()) {
             const QString kept = keepSafetyCopy(copy);
             printLine(QStringLiteral("The library from before an interrupted restore is kept at ")
                 + (kept.isEmpty() ? copy : kept));

@@ -54,8 +54,8 @@ void restorePersistentStore(plimsworth::PersistentContainer& container, const QU
 // Call it only while `store` is open, so known to be whole: a restore never leaves the live store
 // part-written (the backup replaces its content in one transaction), so the copy holds nothing
 // the store lacks. It is kept, under a name of its own with a message, when the store holds
-// nothing (a library removed by hand and made afresh) or fails SQLite's quick check: it may
-// then be the only copy of the user's work.
+// nothing (a library removed by hand and made afresh) or fails SQLite's quick check, and the copy
+// holds objects (or cannot be read to say): it may then be the only copy of the user's work.
 void removeRestoreLeftovers(plimsworth::SqliteStore& store);
 
 } // namespace brindlet

@@ -603,26 +603,34 @@ TEST(BackupService, LeftoversOfARestoreCutShortGoAtTheNextStartAndBeforeTheNextR
 
 // The copy of the library from before a restore is never removed while the library is not known
 // whole: a library that does not open leaves every leftover as it is, and one made afresh (the
-// file was gone) keeps the copy under a name of its own, with a message.
+// file was gone) keeps a copy that holds work under a name of its own, with a message.
 TEST(BackupService, TheCopyFromBeforeARestoreStaysWhileTheLibraryIsNotKnownWhole)
 {
     struct Case {
         const char* name;
         std::function<void()> breakLibrary;
+        bool copyHoldsWork;
         bool opens;
+        bool kept;
     };
     const Case cases[] = {
-        { "damaged", [] { writeBytes(storePath(), QByteArray(8192, 'x')); }, false },
-        { "gone", [] { removeStoreFiles(); }, true },
+        { "damaged", [] { writeBytes(storePath(), QByteArray(8192, 'x')); }, true, false, false },
+        { "gone", [] { removeStoreFiles(); }, true, true, true },
+        { "gone, and the copy holds nothing either", [] { removeStoreFiles(); }, false, true, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         BackupFixture fixture;
-        fixture.snippet(u"only here"_s);
-        fixture.database.save();
+        if (c.copyHoldsWork) {
+            fixture.snippet(u"only here"_s);
+            fixture.database.save();
+        }
         fixture.database.setContainer(nullptr);
         RestoreLeftovers leftovers;
         leftovers.make();
+        if (!c.copyHoldsWork) {
+            QFile::remove(leftovers.before + u"-journal"_s); // the copy was taken whole
+        }
         const QByteArray copy = bytesOf(leftovers.before);
         c.breakLibrary();
 
@@ -634,10 +642,12 @@ TEST(BackupService, TheCopyFromBeforeARestoreStaysWhileTheLibraryIsNotKnownWhole
         QStringList kept = libraryFolder().entryList({ u"Brindlet.sqlite.before-restore.*"_s }, QDir::Files);
         kept.removeIf([](const QString& name) { return name.endsWith(u"-journal"_s); });
         if (c.opens) {
-            ASSERT_EQ(kept.size(), 1) << output;
-            EXPECT_EQ(bytesOf(libraryFolder().filePath(kept.first())), copy);
-            EXPECT_NE(output.find("is kept at"), std::string::npos) << output;
-            EXPECT_FALSE(QFileInfo::exists(leftovers.folder)) << "a copy of a backup goes";
+            ASSERT_EQ(kept.size(), c.kept ? 1 : 0) << output;
+            if (c.kept) {
+                EXPECT_EQ(bytesOf(libraryFolder().filePath(kept.first())), copy);
+                EXPECT_NE(output.find("is kept at"), std::string::npos) << output;
+            }
+            EXPECT_FALSE(leftovers.anyLeft()) << "a copy of a backup goes";
         } else {
             EXPECT_TRUE(kept.isEmpty());
             EXPECT_EQ(bytesOf(leftovers.before), copy);

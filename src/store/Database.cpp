@@ -7,6 +7,7 @@
 #include "foundation/UserDefaults.h"
 #include "foundation/objects/Predicate.h"
 #include "store/Mirror.h"
+#include "store/PersistentStoreCopy.h"
 #include "store/StoreModel.h"
 #include "store/StoreNotifications.h"
 
@@ -173,6 +174,8 @@ void Database::didLoad(AppGroupPersistentCloudKitContainer& container, const QSt
 {
     if (!error.isEmpty()) {
         printLine(QStringLiteral("Failed to load the snippet store: ") + error);
+    } else if (plimsworth::SqliteStore* store = container.persistentStore()) {
+        removeRestoreLeftovers(*store); // the library read whole: what a cut-short restore left goes
     }
     container.viewContext()->setAutomaticallyMergesChangesFromParent(true);
 

@@ -12,12 +12,12 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QSaveFile>
 #include <QThreadPool>
 #include <QTimeZone>
 
@@ -139,6 +139,7 @@ Mirror::Mirror(std::shared_ptr<plimsworth::ManagedObjectContext> context, QStrin
     , m_deviceId(std::move(deviceId))
     , m_statePath(std::move(statePath))
     , m_monitor(monitor)
+    , m_workers(std::make_unique<QThreadPool>())
     , m_stateWriter(std::make_unique<QThreadPool>())
 {
     m_stateWriter->setMaxThreadCount(1); // state files land in the order they were made
@@ -190,16 +191,35 @@ Mirror::~Mirror()
     if (m_pollTimer) {
         plimsworth::Scheduler::main().cancel(*m_pollTimer);
     }
-    m_stateWriter->waitForDone(); // no older state lands after the last one
-    saveState();
-    if (!m_stateDirty) {
-        for (const auto& [sequence, note] : notes(m_statePath)) {
-            QFile::remove(note); // the state file has all of it
+    // A worker held up by the file system (a share that stopped answering) must not hold up the
+    // end of the program: the workers get a bounded time, and those still busy are left to the
+    // end of the process (what they report finds no mirror). A state write left so keeps the
+    // notes: the next start takes them.
+    const QDeadlineTimer deadline(quitWait);
+    const bool stateWritten = finishOrLeave(m_stateWriter, deadline); // no older state lands after the last one
+    finishOrLeave(m_workers, deadline);
+    if (stateWritten) {
+        saveState();
+        if (!m_stateDirty) {
+            for (const auto& [sequence, note] : notes(m_statePath)) {
+                QFile::remove(note); // the state file has all of it
+            }
         }
     }
     if (m_monitor != nullptr) {
         m_monitor->setMirroring(false);
     }
+}
+
+bool Mirror::finishOrLeave(std::unique_ptr<QThreadPool>& pool, const QDeadlineTimer& deadline)
+{
+    if (pool->waitForDone(int(std::max<qint64>(deadline.remainingTime(), 0)))) {
+        return true;
+    }
+    std::fprintf(stdout, "Mirror: a worker did not finish in time; left to the end of the program\n");
+    std::fflush(stdout);
+    (void)pool.release(); // its destructor would wait for the worker without end
+    return false;
 }
 
 QString Mirror::recordsFolder(const QString& folder, const QString& entityName)
@@ -660,7 +680,7 @@ void Mirror::exportInBackground()
     m_export = std::move(run);
     // The folder is listed on a worker thread; the records are made on the main queue after.
     const quint64 generation = ++m_exportGeneration;
-    QThreadPool::globalInstance()->start(
+    m_workers->start(
         [this, generation, folder = m_folder, names = entityNames(), alive = std::weak_ptr<bool>(m_alive)] {
             auto listing = std::make_shared<FolderListing>(listRecords(folder, names));
             plimsworth::runOnMainQueue([this, listing, generation, alive] {
@@ -719,8 +739,8 @@ void Mirror::continueExport(quint64 generation)
     }
     // The note and the files are written off the main thread; the main queue takes the result.
     auto outgoing = std::make_shared<std::vector<Outgoing>>(std::move(run.outgoing));
-    QThreadPool::globalInstance()->start([this, outgoing, generation, alive, folder = m_folder, device = m_deviceId,
-                                             note = notePath(++m_noteSequence)] {
+    m_workers->start([this, outgoing, generation, alive, folder = m_folder, device = m_deviceId,
+                         note = notePath(++m_noteSequence)] {
         mirror::writeIntentFile(note, folder, device, noteEntries(*outgoing));
         auto error = std::make_shared<QString>();
         auto stamps = std::make_shared<std::vector<QByteArray>>(mirror::writeRecords(folder, *outgoing, error.get()));
@@ -747,12 +767,11 @@ void Mirror::takeWrittenInSlices(const std::shared_ptr<std::vector<Outgoing>>& o
     }
     saveStateInBackground();
     // The records made (a file's content each) are freed on a worker thread.
-    QThreadPool::globalInstance()->start(
-        [written = std::make_shared<std::vector<Outgoing>>(std::move(*outgoing)),
-            writtenStamps = std::make_shared<std::vector<QByteArray>>(std::move(*stamps))]() mutable {
-            written.reset();
-            writtenStamps.reset();
-        });
+    m_workers->start([written = std::make_shared<std::vector<Outgoing>>(std::move(*outgoing)),
+                         writtenStamps = std::make_shared<std::vector<QByteArray>>(std::move(*stamps))]() mutable {
+        written.reset();
+        writtenStamps.reset();
+    });
     finishExport(error);
 }
 
@@ -778,8 +797,7 @@ void Mirror::finishExport(const QString& error)
         requestPass(true);
     }
     // Its tables hold an entry per object: freeing them is left to a worker thread.
-    QThreadPool::globalInstance()->start(
-        [finished = std::shared_ptr<ExportRun>(std::move(run))]() mutable { finished.reset(); });
+    m_workers->start([finished = std::shared_ptr<ExportRun>(std::move(run))]() mutable { finished.reset(); });
     emit exportFinished();
 }
 
@@ -1047,7 +1065,7 @@ void Mirror::requestPass(bool fullScan)
     const quint64 generation = ++m_generation;
     auto input = std::make_shared<const mirror::ScanInput>(scanInput(fullScan));
     // The folder is listed and read off the main thread; the main queue applies what it found.
-    QThreadPool::globalInstance()->start([this, input, generation, alive = std::weak_ptr<bool>(m_alive)] {
+    m_workers->start([this, input, generation, alive = std::weak_ptr<bool>(m_alive)] {
         auto scan = std::make_shared<Scan>(mirror::scanFolder(*input));
         plimsworth::runOnMainQueue([this, scan, generation, alive] {
             if (!alive.lock() || generation != m_generation || !m_pass) {
@@ -1532,21 +1550,68 @@ void Mirror::readRows(const QJsonArray& rows, QHash<QString, Known>* into)
 QHash<QString, Mirror::Known> Mirror::readState(const QString& path, const QString& folder, const QString& device)
 {
     QHash<QString, Known> known;
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+    if (path.isEmpty()) {
+        return known;
+    }
+    removeTemporaries(path);
+    // Read like the notes: no link followed, nothing but a regular file, nothing larger than a
+    // state can be, and never a wait on a pipe or a device.
+    plimsworth::FileRefusal refusal = plimsworth::FileRefusal::none;
+    const std::optional<QByteArray> bytes
+        = plimsworth::readRegularFile(path, maxStateSize, plimsworth::Links::refuse, &refusal);
+    if (!bytes) {
+        switch (refusal) {
+        case plimsworth::FileRefusal::missing:
+        case plimsworth::FileRefusal::none:
+            break; // a first start
+        case plimsworth::FileRefusal::notRegular:
+            setStateAside(path, QStringLiteral("it is a link or not a regular file"));
+            break;
+        case plimsworth::FileRefusal::tooLarge:
+            setStateAside(path, QStringLiteral("it is larger than any state file can be"));
+            break;
+        case plimsworth::FileRefusal::unreadable:
+            setStateAside(path, QStringLiteral("it cannot be read"));
+            break;
+        }
         return known;
     }
     try {
-        const QJsonObject state = plimsworth::Json::decode<QJsonObject>(file.readAll());
+        const QJsonObject state = plimsworth::Json::decode<QJsonObject>(*bytes);
         if (state.value(QStringLiteral("folder")).toString() == folder
             && state.value(QStringLiteral("device")).toString() == device) {
             readRows(state.value(QStringLiteral("records")).toArray(), &known);
         } // else another folder or device: start afresh
     } catch (const std::exception&) {
-        // An unreadable state only costs a full comparison: every record is read and written again.
         known.clear();
+        setStateAside(path, QStringLiteral("it is damaged"));
     }
     return known;
+}
+
+// What writes of the state file and its notes that a kill cut short left beside them.
+void Mirror::removeTemporaries(const QString& statePath)
+{
+    const QFileInfo state(statePath);
+    const QDir folder = state.dir();
+    for (const QString& name : folder.entryList(
+             { u'.' + state.fileName() + QStringLiteral(".*") }, QDir::Files | QDir::Hidden | QDir::System)) {
+        if (plimsworth::isTemporaryOf(name, state.fileName())) {
+            QFile::remove(folder.filePath(name));
+        }
+    }
+}
+
+// What cannot be taken as the state is kept for a look as "<state file>.corrupt" (the entry
+// itself: a link is moved, not what it points to); the mirror starts from a fresh state, which
+// costs only a full comparison: every record is read and written again.
+void Mirror::setStateAside(const QString& path, const QString& reason)
+{
+    const QString aside = path + QStringLiteral(".corrupt");
+    const bool moved = ::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0;
+    std::fprintf(stdout, "Mirror: the state file %s was not used (%s)%s; starting from a fresh state\n",
+        qPrintable(path), qPrintable(reason), moved ? qPrintable(QStringLiteral(", kept as ") + aside) : "");
+    std::fflush(stdout);
 }
 
 void Mirror::loadStateNow()
@@ -1565,7 +1630,7 @@ void Mirror::loadStateInBackground()
         m_monitor->setMirroring(true);
         m_monitor->setSetupState(SyncMonitor::StageState::inProgress(nowDate()));
     }
-    QThreadPool::globalInstance()->start(
+    m_workers->start(
         [this, path = m_statePath, folder = m_folder, device = m_deviceId, alive = std::weak_ptr<bool>(m_alive)] {
             auto known = std::make_shared<QHash<QString, Known>>(readState(path, folder, device));
             plimsworth::runOnMainQueue([this, known, alive] {
@@ -1743,8 +1808,9 @@ bool Mirror::writeState(
     }
     const QJsonObject state { { QStringLiteral("folder"), folder }, { QStringLiteral("device"), device },
         { QStringLiteral("records"), records } };
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(plimsworth::Json::encode(state)) >= 0 && file.commit();
+    // Into a fresh file of the state's own folder, renamed over it: a link or a pipe of its name
+    // is replaced, never written through.
+    return plimsworth::replaceRegularFile(path, plimsworth::Json::encode(state));
 }
 
 void Mirror::saveState()

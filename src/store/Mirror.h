@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QFileSystemWatcher>
 #include <QHash>
 #include <QJsonArray>
@@ -72,6 +73,11 @@ public:
     static constexpr std::chrono::seconds pollInterval { 60 };
     // The largest note read at start (a note holds one short row per object of a pass).
     static constexpr qint64 maxNoteSize = 32LL * 1024 * 1024;
+    // The largest state file read at start: one row of about 200 bytes per record known, so over
+    // 300,000 records, many times a large library. A larger file is set aside, like a damaged one.
+    static constexpr qint64 maxStateSize = 64LL * 1024 * 1024;
+    // How long the end of a mirror waits for its workers (the last state write among them).
+    static constexpr std::chrono::seconds quitWait { 5 };
     static constexpr qint64 tombstoneLifetime = 30LL * 24 * 60 * 60 * 1000; // ms
 
     // Writes every object the folder lacks or holds in another form, runs one import pass, then
@@ -212,7 +218,15 @@ private:
     static QString damageText(int skipped, int refused);
     bool breakFolderCycles();
     void pruneTombstones(qint64 now);
+    // The state file's rows for this folder and device; a state file that cannot be taken (a
+    // link, a pipe or a device, larger than maxStateSize, damaged) is set aside with a message
+    // and gives none. Reads only that file: any thread.
     static QHash<QString, Known> readState(const QString& path, const QString& folder, const QString& device);
+    static void setStateAside(const QString& path, const QString& reason);
+    static void removeTemporaries(const QString& statePath);
+    // Waits for the pool until `deadline`; a pool still busy then is left running, never
+    // destroyed (which would wait without end). Whether it finished.
+    static bool finishOrLeave(std::unique_ptr<QThreadPool>& pool, const QDeadlineTimer& deadline);
     void loadStateNow();
     void loadStateInBackground();
     void saveState();
@@ -258,6 +272,9 @@ private:
     bool m_stateDirty = false;
     quint64 m_noteSequence = 0;
     quint64 m_notesCovered = 0; // notes up to this one are in a state file written or on its way
+    // The folder's listings, reads and writes and the state's reading: waited for a bounded time
+    // at the end (see quitWait), which the process-wide pool would not be.
+    std::unique_ptr<QThreadPool> m_workers;
     std::unique_ptr<QThreadPool> m_stateWriter;
     bool m_exportIncomplete = false; // the folder missed changes (unusable, or a write failed)
     bool m_started = false;

@@ -1,8 +1,9 @@
 #include "store/MirrorFolder.h"
 
+#include "foundation/RegularFile.h"
+
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstring>
@@ -11,33 +12,6 @@
 #include <unistd.h>
 
 namespace brindlet {
-
-namespace {
-
-bool writeAll(int fd, const QByteArray& bytes)
-{
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        written += n;
-    }
-    return true;
-}
-
-QByteArray randomTemporaryName()
-{
-    quint64 bits[2];
-    QRandomGenerator::system()->fillRange(bits);
-    return "." + QByteArray::number(bits[0], 16) + QByteArray::number(bits[1], 16) + ".tmp";
-}
-
-} // namespace
 
 MirrorFolder::MirrorFolder(QString root)
     : m_root(std::move(root))
@@ -117,32 +91,7 @@ int MirrorFolder::entityFolder(const QString& entityName, bool create, QString* 
 
 bool MirrorFolder::write(int folder, const QByteArray& name, const QByteArray& bytes, struct stat* info, QString* error)
 {
-    if (!isPlainName(name)) {
-        *error = QStringLiteral("%1 is not a file name.").arg(QString::fromUtf8(name));
-        return false;
-    }
-    QByteArray temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
-        temporary = randomTemporaryName();
-        fd = ::openat(folder, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0 && errno != EEXIST) {
-            break;
-        }
-    }
-    if (fd < 0) {
-        *error = QStringLiteral("Cannot create a file to write %1: %2")
-                     .arg(QString::fromUtf8(name), QString::fromLocal8Bit(std::strerror(errno)));
-        return false;
-    }
-    const bool written = writeAll(fd, bytes) && ::fstat(fd, info) == 0;
-    if (::close(fd) != 0 || !written || ::renameat(folder, temporary.constData(), folder, name.constData()) != 0) {
-        *error = QStringLiteral("Cannot write %1: %2")
-                     .arg(QString::fromUtf8(name), QString::fromLocal8Bit(std::strerror(errno)));
-        ::unlinkat(folder, temporary.constData(), 0);
-        return false;
-    }
-    return true; // rename keeps the time and size
+    return plimsworth::replaceFileAt(folder, name, bytes, error, info);
 }
 
 MirrorFolder::Read MirrorFolder::read(int folder, const QByteArray& name, QByteArray* bytes, struct stat* infoOut)

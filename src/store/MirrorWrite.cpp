@@ -1,12 +1,12 @@
 #include "store/MirrorWrite.h"
 
+#include "foundation/RegularFile.h"
 #include "foundation/json/Json.h"
 #include "store/MirrorFolder.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace brindlet::mirror {
 
@@ -87,11 +87,8 @@ void writeIntentFile(const QString& path, const QString& folder, const QString& 
     }
     const QJsonObject intent { { QStringLiteral("folder"), folder }, { QStringLiteral("device"), device },
         { QStringLiteral("records"), rows } };
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(plimsworth::Json::encode(intent));
-        file.commit();
-    }
+    // Like the state file: into its own folder, never through a link of its name.
+    plimsworth::replaceRegularFile(path, plimsworth::Json::encode(intent));
 }
 
 } // namespace brindlet::mirror

@@ -3,9 +3,11 @@
 #include "foundation/objects/PersistentContainer.h"
 #include "foundation/objects/SqliteStore.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -175,12 +177,82 @@ bool copyPages(sqlite3* from, sqlite3* to, QString* error)
     return true;
 }
 
+// What a restore keeps beside the live store while it runs.
+QString safetyCopyPath(const QString& livePath)
+{
+    return livePath + QStringLiteral(".before-restore");
+}
+const QString restoringPrefix = QStringLiteral(".restoring-");
+
+// The folders QTemporaryDir makes from ".restoring-XXXXXX".
+bool isRestoringFolder(const QString& name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\.restoring-[A-Za-z0-9]{6}$"));
+    return pattern.match(name).hasMatch();
+}
+
+// Moves a copy of the live content out of the way of later restores and of the removal of their
+// leftovers, under a name that says when; the new path, or empty when it could not be moved.
+// The journals SQLite keeps beside a database file.
+constexpr const char* journalSuffixes[] = { "-journal", "-wal", "-shm" };
+
+// Moves a copy of the live content out of the way of later restores and of the removal of their
+// leftovers, under a name that says when, with its journal (which may still be needed to read it
+// whole); the new path, or empty when it could not be moved.
+QString keepSafetyCopy(const QString& path)
+{
+    const QString kept
+        = path + QLatin1Char('.') + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    if (QFileInfo::exists(kept) || !QFile::rename(path, kept)) {
+        return {};
+    }
+    for (const char* suffix : journalSuffixes) {
+        if (QFileInfo(path + QLatin1String(suffix)).isFile()) {
+            QFile::rename(path + QLatin1String(suffix), kept + QLatin1String(suffix));
+        }
+    }
+    return kept;
+}
+
+// Whether the database holds no object of the model at all; a table that cannot be read is not
+// taken for an empty one.
+bool holdsNothing(sqlite3* db, const plimsworth::ObjectModel& model)
+{
+    for (const plimsworth::EntityDescription& entity : model.entities()) {
+        QString name = entity.name;
+        name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        QString any;
+        QString error;
+        const QByteArray sql = QStringLiteral("SELECT EXISTS (SELECT 1 FROM \"%1\")").arg(name).toUtf8();
+        if (!queryOne(db, sql.constData(), &any, &error) || any != QLatin1String("0")) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether the copy at `path` may hold work the live store lacks: it holds objects, or cannot be
+// read to say.
+bool mayHoldWork(const QString& path, const plimsworth::ObjectModel& model)
+{
+    QString error;
+    const Connection copy = openConnection(path, SQLITE_OPEN_READONLY, &error);
+    return !copy || !holdsNothing(copy.get(), model);
+}
+
+bool passesQuickCheck(sqlite3* db)
+{
+    QString check;
+    QString error;
+    return queryOne(db, "PRAGMA quick_check", &check, &error) && check == QLatin1String("ok");
+}
+
 // The live store's content as it was before a restore, in a file beside it, until the restored
 // content has been read back.
 class SafetyCopy {
 public:
     explicit SafetyCopy(const QString& livePath)
-        : m_path(livePath + QStringLiteral(".before-restore"))
+        : m_path(safetyCopyPath(livePath))
     {
     }
     ~SafetyCopy()
@@ -192,9 +264,10 @@ public:
     }
     const QString& path() const { return m_path; }
 
+    // Call after removeRestoreLeftovers(): a copy or a journal left by an earlier restore would
+    // be taken into this one.
     bool take(sqlite3* live, QString* error)
     {
-        QFile::remove(m_path); // a copy left by an earlier restore that was put back already
         m_db = openConnection(m_path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error);
         m_discard = true;
         return m_db != nullptr && copyPages(live, m_db.get(), error);
@@ -203,6 +276,14 @@ public:
     {
         m_discard = copyPages(m_db.get(), live, error);
         return m_discard;
+    }
+    // Keeps the copy for good, out of the way of later restores; where it is now.
+    QString keep()
+    {
+        m_db.reset();
+        m_discard = false;
+        const QString kept = keepSafetyCopy(m_path);
+        return kept.isEmpty() ? m_path : kept;
     }
 
 private:
@@ -312,6 +393,8 @@ void restorePersistentStore(plimsworth::PersistentContainer& container, const QU
         throw CopyPersistentStoreErrors(Kind::invalidSource,
             QStringLiteral("Missing backup store for ") + QUrl::fromLocalFile(backupPath).toString());
     }
+    // What an earlier restore that was cut short left goes first (the live store is open).
+    removeRestoreLeftovers(*store);
     QString error;
     BackupFileAlone alone(store->path());
     if (!alone.take(backupPath, &error)) {
@@ -342,7 +425,7 @@ void restorePersistentStore(plimsworth::PersistentContainer& container, const QU
     if (!container.viewContext()->reload(&readError)) {
         QString putBackError;
         if (!before.putBack(live, &putBackError)) {
-            printLine(QStringLiteral("The live store could not be put back; its content is kept at ") + before.path()
+            printLine(QStringLiteral("The live store could not be put back; its content is kept at ") + before.keep()
                 + QStringLiteral(": ") + putBackError);
         }
         throw CopyPersistentStoreErrors(Kind::copyStoreError,
@@ -351,6 +434,47 @@ void restorePersistentStore(plimsworth::PersistentContainer& container, const QU
     // On the disk before the copy of the content it replaced goes.
     store->flush(true);
     printLine(QStringLiteral("Restored temp store: ") + store->path());
+}
+
+void removeRestoreLeftovers(plimsworth::SqliteStore& store)
+{
+    if (store.path().isEmpty() || store.path() == QLatin1String(":memory:")) {
+        return;
+    }
+    const QFileInfo live(store.path());
+    const QDir folder = live.dir();
+    for (const QFileInfo& entry : folder.entryInfoList({ restoringPrefix + u'*' },
+             QDir::Dirs | QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (!isRestoringFolder(entry.fileName())) {
+            continue;
+        }
+        if (entry.isSymLink() || !entry.isDir()) {
+            QFile::remove(entry.filePath()); // the entry only, never what a link points to
+        } else {
+            QDir(entry.filePath()).removeRecursively();
+        }
+    }
+    const QString copy = safetyCopyPath(live.absoluteFilePath());
+    const QFileInfo copyInfo(copy);
+    if (copyInfo.exists() || copyInfo.isSymLink()) {
+        const auto liveInDoubt = [&] {
+            return holdsNothing(store.connection(), store.model()) || !passesQuickCheck(store.connection());
+        };
+        if (copyInfo.isFile() && !copyInfo.isSymLink() && mayHoldWork(copy, store.model()) && liveInDoubt()) {
+            const QString kept = keepSafetyCopy(copy);
+            printLine(QStringLiteral("The library from before an interrupted restore is kept at ")
+                + (kept.isEmpty() ? copy : kept));
+            if (kept.isEmpty()) {
+                return; // nothing of it goes
+            }
+        } else {
+            QFile::remove(copy);
+        }
+    }
+    // Its journal (a rollback journal: a later copy of the same name would take it in).
+    for (const char* suffix : journalSuffixes) {
+        QFile::remove(copy + QLatin1String(suffix));
+    }
 }
 
 } // namespace brindlet

@@ -8,7 +8,8 @@
 
 namespace plimsworth {
 class PersistentContainer;
-}
+class SqliteStore;
+} // namespace plimsworth
 
 namespace brindlet {
 
@@ -46,5 +47,15 @@ void copyPersistentStores(plimsworth::PersistentContainer& container, const QUrl
 // restored content cannot be read back, the live store is put back exactly as it was and the
 // view context is left untouched. Throws CopyPersistentStoreErrors.
 void restorePersistentStore(plimsworth::PersistentContainer& container, const QUrl& source);
+
+// Removes what an interrupted restore left beside the live store: the hidden folders holding a
+// copy of a backup (".restoring-*", a copy of a backup that is still where it was) and the copy
+// of the live content taken before the restore ("<store>.before-restore" and its journal).
+// Call it only while `store` is open, so known to be whole: a restore never leaves the live store
+// part-written (the backup replaces its content in one transaction), so the copy holds nothing
+// the store lacks. It is kept, under a name of its own with a message, when the store holds
+// nothing (a library removed by hand and made afresh) or fails SQLite's quick check, and the copy
+// holds objects (or cannot be read to say): it may then be the only copy of the user's work.
+void removeRestoreLeftovers(plimsworth::SqliteStore& store);
 
 } // namespace brindlet

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include <fcntl.h>
@@ -510,6 +511,161 @@ TEST(BackupService, ABackupAppearsOnlyWhenCompleteAndLeftoversOfInterruptedOnesG
     EXPECT_EQ(
         QDir(folder).entryList(QDir::Files, QDir::Name), (QStringList { u"Backup.json"_s, u"Brindlet.sqlite"_s }));
     EXPECT_EQ(documents.entryList({ u".Brindlet-*"_s }, QDir::Dirs | QDir::Hidden), (QStringList { others[0] }));
+}
+
+namespace {
+
+QDir libraryFolder()
+{
+    return QFileInfo(storePath()).absoluteDir();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
+    file.write(bytes);
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// What a restore cut short leaves beside the library: a hidden folder with the backup's copy (one
+// of them a link to a folder elsewhere), the copy of the library from before and its journal.
+struct RestoreLeftovers {
+    QTemporaryDir outside;
+    QString folder = libraryFolder().filePath(u".restoring-a1B2c3"_s);
+    QString linked = libraryFolder().filePath(u".restoring-Z9y8X7"_s);
+    QString before = storePath() + u".before-restore"_s;
+
+    void make()
+    {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(QFile::copy(storePath(), QDir(folder).filePath(u"Brindlet.sqlite"_s)));
+        writeBytes(QDir(outside.path()).filePath(u"precious"_s), "precious");
+        ASSERT_TRUE(QFile::link(outside.path(), linked));
+        ASSERT_TRUE(QFile::copy(storePath(), before));
+        writeBytes(before + u"-journal"_s, QByteArray(4096, 'j'));
+    }
+    bool anyLeft() const
+    {
+        return QFileInfo::exists(folder) || QFileInfo(linked).isSymLink() || QFileInfo::exists(before)
+            || QFileInfo::exists(before + u"-journal"_s);
+    }
+    QString precious() const { return QDir(outside.path()).filePath(u"precious"_s); }
+};
+
+} // namespace
+
+// A restore cut short leaves its copies beside the library: they go at the next start, once the
+// library has been read whole, and before the next restore. A link goes, never what it points
+// to, and what only looks like a leftover stays.
+TEST(BackupService, LeftoversOfARestoreCutShortGoAtTheNextStartAndBeforeTheNextRestore)
+{
+    BackupFixture fixture;
+    fixture.snippet(u"kept"_s);
+    QString error;
+    ASSERT_TRUE(fixture.service->backup(&error)) << qPrintable(error);
+    const Backup backup = fixture.service->backups().first();
+    fixture.snippet(u"newer"_s);
+    fixture.database.save();
+    fixture.database.setContainer(nullptr); // quit
+
+    RestoreLeftovers leftovers;
+    leftovers.make();
+    const QStringList lookAlikes { u".restoring-mine"_s, u"restoring-a1B2c3"_s, u".restoring-a1B2c3d"_s,
+        u"Brindlet.sqlite.before-restore.20260101-120000"_s };
+    for (const QString& name : lookAlikes) {
+        writeBytes(libraryFolder().filePath(name), "not a leftover");
+    }
+
+    fixture.database.setContainer(fixture.database.makeContainer(false)); // the next start
+    testsupport::drainMainQueue();
+    EXPECT_TRUE(fixture.alerts.isEmpty()) << qPrintable(fixture.alerts.join(u'\n'));
+    EXPECT_FALSE(leftovers.anyLeft());
+    EXPECT_EQ(bytesOf(leftovers.precious()), QByteArray("precious")) << "a link goes, never what it points to";
+    for (const QString& name : lookAlikes) {
+        EXPECT_EQ(bytesOf(libraryFolder().filePath(name)), QByteArray("not a leftover")) << qPrintable(name);
+        QFile::remove(libraryFolder().filePath(name));
+    }
+    EXPECT_EQ(fixture.savedTitles(), (QStringList { u"kept"_s, u"newer"_s }));
+
+    // Left again while the library is open: the next restore clears them first (a journal left
+    // beside the copy it takes would otherwise be played into that copy).
+    leftovers.make();
+    ASSERT_TRUE(fixture.service->restore(backup, &error)) << qPrintable(error);
+    EXPECT_FALSE(leftovers.anyLeft());
+    EXPECT_EQ(fixture.savedTitles(), QStringList { u"kept"_s });
+}
+
+// The copy of the library from before a restore is never removed while the library is not known
+// whole: a library that does not open leaves every leftover as it is, and one made afresh (the
+// file was gone) keeps a copy that holds work under a name of its own, with a message.
+TEST(BackupService, TheCopyFromBeforeARestoreStaysWhileTheLibraryIsNotKnownWhole)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> breakLibrary;
+        bool copyHoldsWork;
+        bool opens;
+        bool kept;
+    };
+    const Case cases[] = {
+        { "damaged", [] { writeBytes(storePath(), QByteArray(8192, 'x')); }, true, false, false },
+        { "gone", [] { removeStoreFiles(); }, true, true, true },
+        { "gone, and the copy holds nothing either", [] { removeStoreFiles(); }, false, true, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BackupFixture fixture;
+        if (c.copyHoldsWork) {
+            fixture.snippet(u"only here"_s);
+            fixture.database.save();
+        }
+        fixture.database.setContainer(nullptr);
+        RestoreLeftovers leftovers;
+        leftovers.make();
+        if (!c.copyHoldsWork) {
+            QFile::remove(leftovers.before + u"-journal"_s); // the copy was taken whole
+        }
+        const QByteArray copy = bytesOf(leftovers.before);
+        c.breakLibrary();
+
+        testing::internal::CaptureStdout();
+        fixture.database.setContainer(fixture.database.makeContainer(false));
+        testsupport::drainMainQueue();
+        const std::string output = testing::internal::GetCapturedStdout();
+        ASSERT_EQ(fixture.database.container()->persistentStore() != nullptr, c.opens);
+        QStringList kept = libraryFolder().entryList({ u"Brindlet.sqlite.before-restore.*"_s }, QDir::Files);
+        kept.removeIf([](const QString& name) { return name.endsWith(u"-journal"_s); });
+        if (c.opens) {
+            ASSERT_EQ(kept.size(), c.kept ? 1 : 0) << output;
+            if (c.kept) {
+                EXPECT_EQ(bytesOf(libraryFolder().filePath(kept.first())), copy);
+                EXPECT_NE(output.find("is kept at"), std::string::npos) << output;
+            }
+            EXPECT_FALSE(leftovers.anyLeft()) << "a copy of a backup goes";
+        } else {
+            EXPECT_TRUE(kept.isEmpty());
+            EXPECT_EQ(bytesOf(leftovers.before), copy);
+            EXPECT_TRUE(QFileInfo::exists(leftovers.before + u"-journal"_s));
+            EXPECT_TRUE(QFileInfo::exists(leftovers.folder)) << "nothing goes";
+        }
+        fixture.database.setContainer(nullptr);
+        for (const QString& name :
+            libraryFolder().entryList({ u"Brindlet.sqlite.before-restore*"_s, u".restoring-*"_s },
+                QDir::AllEntries | QDir::Hidden | QDir::System)) {
+            const QFileInfo entry(libraryFolder().filePath(name));
+            if (entry.isDir() && !entry.isSymLink()) {
+                QDir(entry.filePath()).removeRecursively();
+            } else {
+                QFile::remove(entry.filePath());
+            }
+        }
+    }
 }
 
 namespace {

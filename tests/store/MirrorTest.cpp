@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -681,6 +683,81 @@ TEST_F(MirrorTest, NotesThatAreNotSmallRegularFilesAreIgnoredAndCounted)
     b.save();
     a.sync();
     EXPECT_EQ(a.find<Snippet>(*snippet->id())->title(), QStringLiteral("edited after"));
+}
+
+// The state file is read and written like the notes: a link is neither read nor written through
+// (one to a file elsewhere holding a state of this side's would be taken, and replaced), and a
+// damaged file or one larger than any state can be is not taken. Each is set aside as
+// "<state>.corrupt" with a message and the mirror starts from a fresh state: nothing is lost, and
+// the edits still travel.
+TEST_F(MirrorTest, StateFilesThatCannotBeTakenAreSetAsideAndTheMirrorStartsAfresh)
+{
+    const QUuid id = *b.snippet(QStringLiteral("kept"), QStringLiteral("body"))->id();
+    b.save();
+    a.sync();
+    const QString state = b.data.filePath(QStringLiteral("Brindlet.mirror.json"));
+    const QString aside = state + QStringLiteral(".corrupt");
+    b.mirror.reset();
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath(QStringLiteral("outside.json"));
+    ASSERT_TRUE(QFile::copy(state, outside));
+    const auto contentOf = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    };
+    const QByteArray outsideBytes = contentOf(outside);
+    ASSERT_TRUE(outsideBytes.contains(b.device.toLatin1()));
+
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        { "a link to a file elsewhere", [&] { ASSERT_TRUE(QFile::link(outside, state)); } },
+        { "damaged",
+            [&] {
+                QFile damaged(state);
+                ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+                damaged.write("{\"folder\": ");
+            } },
+        { "larger than any state file",
+            [&] {
+                QFile large(state);
+                ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+                ASSERT_TRUE(large.resize(Mirror::maxStateSize + 1)); // sparse: no time or space to write
+            } },
+    };
+    int round = 0;
+    QString expected = QStringLiteral("kept");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        b.mirror.reset();
+        b.container.reset();
+        QFile::remove(state);
+        QFile::remove(aside);
+        c.make();
+
+        testing::internal::CaptureStdout();
+        b.open();
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_NE(output.find("was not used"), std::string::npos) << output;
+        struct stat info { };
+        EXPECT_EQ(::lstat(QFile::encodeName(aside).constData(), &info), 0) << "set aside";
+        EXPECT_EQ(b.sync().applied, 0);
+        EXPECT_EQ(b.find<Snippet>(id)->title(), expected);
+
+        // An edit travels, and the state is written as a file of its own.
+        b.now += 1000;
+        const QString title = expected = QStringLiteral("edited %1").arg(++round);
+        b.find<Snippet>(id)->setTitle(title);
+        b.save();
+        a.sync();
+        EXPECT_EQ(a.find<Snippet>(id)->title(), title);
+        b.mirror.reset(); // its last state write is done
+        const QFileInfo written(state);
+        EXPECT_TRUE(written.isFile() && !written.isSymLink());
+        EXPECT_EQ(contentOf(outside), outsideBytes) << "the file elsewhere is untouched";
+    }
 }
 
 TEST_F(MirrorTest, PendingRecordsNeverOverrideALaterLocalEditAndItsEditTravels)

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QImageReader>
 #include <QMimeDatabase>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace brindlet {
@@ -66,15 +67,36 @@ QFuture<void> ToolGenerateAssetCatalogManager::selectImage(QWidget* window)
     });
 }
 
-void ToolGenerateAssetCatalogManager::save(QWidget* window)
+void ToolGenerateAssetCatalogManager::setSaving(bool saving)
 {
+    if (saving == m_saving) {
+        return;
+    }
+    m_saving = saving;
+    emit savingChanged(saving);
+}
+
+QFuture<void> ToolGenerateAssetCatalogManager::save(QWidget* window)
+{
+    if (m_saving) {
+        return QtFuture::makeReadyFuture();
+    }
     const QString proposed = QStringLiteral("AppIcon.appiconset");
     const std::optional<QString> path
         = m_savePanel ? m_savePanel(window, proposed) : IconSetSavePanel::choose(window, proposed);
     if (!path || path->isEmpty() || m_image.isNull()) {
-        return;
+        return QtFuture::makeReadyFuture();
     }
-    AssetCatalogGenerator::shared().generate(m_image, m_options, *path);
+    setSaving(true);
+    // The global pool: the application waits for it before it exits, so a set being written is
+    // finished, not cut off.
+    return QtConcurrent::run(QThreadPool::globalInstance(), &AssetCatalogGenerator::write, m_image, m_options, *path)
+        .then(this, [this](bool written) {
+            setSaving(false);
+            if (!written) {
+                AssetCatalogGenerator::shared().showFailure();
+            }
+        });
 }
 
 } // namespace brindlet

@@ -85,6 +85,7 @@ TEST(ToolJWTPage, DecodeFillsTheJsonPanesAndEncodeOffersNothing)
     ASSERT_TRUE(testsupport::waitUntil([&] { return manager.jwt().endsWith(QStringLiteral(".c2ln")); }));
     EXPECT_EQ(view->editors()[0]->editor()->content(), manager.jwt());
     QTest::mouseClick(view->decodeButton(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !manager.isDecoding(); }));
     EXPECT_EQ(manager.header(), QStringLiteral("{\n  \"alg\" : \"HS256\",\n  \"typ\" : \"JWT\"\n}"));
     EXPECT_EQ(view->editors()[1]->editor()->content(), manager.header());
     EXPECT_EQ(view->editors()[2]->editor()->content(), QStringLiteral("{\n  \"sub\" : \"1\"\n}"));

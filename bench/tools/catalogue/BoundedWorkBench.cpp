@@ -147,7 +147,8 @@ void BM_JWTDecode(benchmark::State& state)
             const QMetaObject::Connection toast
                 = QObject::connect(&plimsworth::Toaster::shared(), &plimsworth::Toaster::toastChanged,
                     [&] { toasted = toasted || plimsworth::Toaster::shared().toast().has_value(); });
-            figures.push_back(measure([&] { manager.decode(); }, [&] { return toasted || !manager.header().isEmpty(); }));
+            figures.push_back(
+                measure([&] { manager.decode(); }, [&] { return toasted || !manager.header().isEmpty(); }));
             QObject::disconnect(toast);
         }
     }
@@ -158,7 +159,8 @@ BENCHMARK(BM_JWTDecode)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterat
 // Elements with text and attributes, about `units` long, in one root.
 QString xmlOfSize(qsizetype units)
 {
-    const QString item = QStringLiteral("<item id=\"%1\" kind=\"plain\"><name>Item %1</name><price>1.25</price></item>\n");
+    const QString item
+        = QStringLiteral("<item id=\"%1\" kind=\"plain\"><name>Item %1</name><price>1.25</price></item>\n");
     QString xml = QStringLiteral("<root>\n");
     xml.reserve(units + 256);
     for (int i = 0; xml.size() < units; ++i) {

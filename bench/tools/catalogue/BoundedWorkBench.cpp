@@ -170,7 +170,7 @@ QString xmlOfSize(qsizetype units)
 }
 
 // The XML tool's Beautify (range(1) == 0) or Minify of range(0) kilobytes; 100 MB is over the
-// tool's limit. Done when the output changed.
+// tool's limit (refused at once). Done when the output changed.
 void BM_XmlFormat(benchmark::State& state)
 {
     ToolXmlManager& manager = ToolXmlManager::shared();
@@ -187,7 +187,7 @@ void BM_XmlFormat(benchmark::State& state)
     report(state, figures);
 }
 BENCHMARK(BM_XmlFormat)
-    ->ArgsProduct({ { 200, 1'900, 20'000, 100'000 }, { 0, 1 } })
+    ->ArgsProduct({ { 200, 1'900, 19'900, 100'000 }, { 0, 1 } })
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

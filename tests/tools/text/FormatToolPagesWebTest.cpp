@@ -228,9 +228,12 @@ TEST(ToolCalculatorPage, ManyResultsScrollInTheBoxAndPastTheShownRowsTheBoxSaysH
     // The bundled script under lower limits than the program's, so that a runaway input is stopped
     // in a second or two.
     const JsBundleService bundle(plimsworth::Resources::path(QString::fromLatin1(JsBundleService::resourceName)));
+    const MathService math(bundle);
+    // The math library is built under the program's limit: on a loaded machine building it can
+    // take longer than the test's second.
+    math.answer(QStringLiteral("1"));
     bundle.context()->setExecutionTimeLimit(1);
     bundle.context()->setMemoryLimit(64 * 1024 * 1024);
-    const MathService math(bundle);
     ToolCalculatorManager manager(&math);
     ToolCalculatorView page(manager);
     page.resize(1000, 800);

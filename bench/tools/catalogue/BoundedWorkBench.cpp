@@ -243,11 +243,12 @@ void BM_AssetCatalogSave(benchmark::State& state)
 BENCHMARK(BM_AssetCatalogSave)->Arg(16)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The Calculator with the program's limits (5 s, 512 MB, the 900 MB ceiling), in a fresh process:
-// 0, sum(range(1, 1e8)); 1, range(1, 1e9). Done when the answer is in; "stopped" when a limit's
-// message came with it (the label). Run each alone.
+// 0, sum(range(1, 1e8)); 1, range(1, 1e9); 2, zeros(20000, 20000), which the memory limit stops.
+// Done when the answer is in; "stopped" when a limit's message came with it (the label). Run each
+// alone.
 void BM_CalculatorLimit(benchmark::State& state)
 {
-    const char* inputs[] = { "sum(range(1, 1e8))", "range(1, 1e9)" };
+    const char* inputs[] = { "sum(range(1, 1e8))", "range(1, 1e9)", "zeros(20000, 20000)" };
     const JsBundleService bundle(plimsworth::Resources::path(QString::fromLatin1(JsBundleService::resourceName)));
     const MathService math(bundle);
     math.answer(QStringLiteral("1+1")); // the math library is built, as a page's first evaluation does
@@ -268,6 +269,6 @@ void BM_CalculatorLimit(benchmark::State& state)
     state.SetLabel(manager.message().toStdString());
     report(state, figures);
 }
-BENCHMARK(BM_CalculatorLimit)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CalculatorLimit)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -19,9 +19,13 @@ bool engineHasExecutionTimeLimit()
 
 namespace {
 
-// The watchdog wakes every tick of the script's run (processor time), so that it can look at the
-// memory as well as the time.
-constexpr double tickSeconds = 0.05;
+// The engine's watchdog counts the processor time of the thread running the script, and calls
+// back after each tick of it; the limits are checked then. A script that allocates much spends
+// most of its time waiting for the engine's collector threads (or for the system's pages), which
+// that thread's processor time does not count: `sum(range(1, 1e8))` used 5 s of it only after
+// 20 s and more. So the time limit is counted on a clock of its own from the start of the run,
+// and the tick is short, so that a thread given little processor time still looks often.
+constexpr double tickSeconds = 0.01;
 
 double tickLength(double limit)
 {
@@ -33,8 +37,7 @@ double tickLength(double limit)
 bool terminateOnLimits(JSContextRef, void* context)
 {
     auto* core = static_cast<JSContextCore*>(context);
-    const int ticks = ++core->ticks;
-    if (ticks * tickLength(core->timeLimit) >= core->timeLimit - 1e-9) {
+    if (core->runClock.nsecsElapsed() >= qint64(core->timeLimit * 1e9)) {
         core->timedOut = true;
         return true;
     }
@@ -96,7 +99,7 @@ void JSContextCore::beginRun()
     timedOut = false;
     memoryExceeded = false;
     ceilingReached = false;
-    ticks = 0;
+    runClock.start();
     residentAtStart = memoryLimit > 0 || processCeiling > 0 ? residentBytes() : 0;
 }
 

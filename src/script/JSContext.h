@@ -64,8 +64,11 @@ public:
     static constexpr double defaultExecutionTimeLimit = 5.0;
 
     // Stops any script that runs longer than `seconds` (a thrown termination, reported like an
-    // exception); the context stays usable. A limit of zero or less removes it. False when the
-    // engine offers no time limit (see supportsExecutionTimeLimit()).
+    // exception); the context stays usable. The time is counted on the clock from the start of
+    // the evaluation or call, whatever its thread does meanwhile (waiting for the engine's
+    // collector counts too), and looked at whenever the engine's watchdog ticks. A limit of zero
+    // or less removes it. False when the engine offers no time limit (see
+    // supportsExecutionTimeLimit()).
     bool setExecutionTimeLimit(double seconds);
     static bool supportsExecutionTimeLimit();
     // The limit in force, in seconds (0 when there is none).

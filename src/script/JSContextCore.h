@@ -7,6 +7,7 @@
 
 #include <JavaScriptCore/JavaScript.h>
 
+#include <QElapsedTimer>
 #include <QString>
 
 #include <atomic>
@@ -59,8 +60,9 @@ struct JSContextCore : std::enable_shared_from_this<JSContextCore> {
     // Set with memoryExceeded when it was the process ceiling, not the run's own limit, that the
     // run reached.
     std::atomic_bool ceilingReached { false };
-    // The watchdog's count of ticks since the run began, and the process's size then.
-    std::atomic_int ticks { 0 };
+    // When the run began (the time limit is counted on this clock, not in the processor time
+    // the engine's watchdog ticks in), and the process's size then.
+    QElapsedTimer runClock;
     qint64 residentAtStart = 0;
 
     // Clears what the last run left (timedOut, memoryExceeded, ceilingReached) and notes where this one starts.

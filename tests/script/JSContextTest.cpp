@@ -246,6 +246,37 @@ TEST(JSContextTest, ExecutionTimeLimitStopsRunawayScripts)
         499500.0);
 }
 
+// The engine's watchdog counts the processor time of the script's thread; time that thread spends
+// waiting (for the collector's threads, for pages, here in a native call that sleeps) counts
+// towards the limit all the same. The script computes a little between its waits, so the watchdog
+// has ticks to look at the time, and would run for 12 s unchecked: it uses less than half the
+// limit's worth of processor time.
+TEST(JSContextTest, TimeTheScriptsThreadSpendsWaitingCountsTowardsTheLimit)
+{
+    if (!JSContext::supportsExecutionTimeLimit()) {
+        GTEST_SKIP() << "this JavaScriptCore exports no execution time limit";
+    }
+    RecordingContext r;
+    r.context.setGlobal(QStringLiteral("nap"), r.context.newFunction(QStringLiteral("nap"), [](const QList<JSValue>&) {
+        ::usleep(40'000);
+        return JSValue();
+    }));
+    ASSERT_TRUE(r.context.setExecutionTimeLimit(1));
+    const JSValue result = r.context.evaluateScript(QStringLiteral(R"(
+        const start = Date.now();
+        let rounds = 0;
+        while (Date.now() - start < 12000) {
+            nap();
+            const spin = Date.now();
+            while (Date.now() - spin < 2) {}
+            ++rounds;
+        }
+        rounds)"));
+    EXPECT_TRUE(result.isUndefined()) << "ran to its end: " << stringOf(result).toStdString();
+    EXPECT_TRUE(r.context.didTimeOut());
+    EXPECT_EQ(r.context.stopReason(), QStringLiteral("ran longer than 1 s"));
+}
+
 TEST(JSContextTest, EvaluatesScriptFilesOnlyWhenReadableUtf8)
 {
     QTemporaryDir folder;

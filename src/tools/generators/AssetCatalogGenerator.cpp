@@ -207,35 +207,47 @@ QByteArray AssetCatalogGenerator::contentsJson(const Options& options)
     return brindlet::contentsJson(content(options));
 }
 
-bool AssetCatalogGenerator::generate(const QImage& image, const Options& options, const QString& folderPath) const
+bool AssetCatalogGenerator::write(const QImage& image, const Options& options, const QString& folderPath)
 {
     const Content set = content(options);
     const QDir folder(folderPath);
     if (!QDir().mkpath(folderPath) || !QFileInfo(folderPath).isDir()) {
-        fail();
         return false;
     }
+    // A picture larger than every icon is scaled once to the largest one, and the icons from
+    // that: scaling a 16-megapixel photo for each of dozens of icons would take many seconds.
+    int largest = 0;
+    for (const Content::Image& entry : set.images) {
+        largest = std::max(largest, entry.pixels);
+    }
+    const QImage source = largest > 0 && image.width() > largest && image.height() > largest
+        ? image.scaled(largest, largest, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        : image;
     // A name both iOS idioms use (icon-small, icon-40) is one file of one size.
     QHash<QString, int> written;
     for (const Content::Image& entry : set.images) {
         if (written.contains(entry.filename)) {
             continue;
         }
-        const QByteArray png = pngData(image, entry.pixels);
+        const QByteArray png = pngData(source, entry.pixels);
         if (png.isEmpty() || !writeFile(folder.filePath(entry.filename), png)) {
-            fail();
             return false;
         }
         written.insert(entry.filename, entry.pixels);
     }
-    if (!writeFile(folder.filePath(QStringLiteral("Contents.json")), brindlet::contentsJson(set))) {
-        fail();
+    return writeFile(folder.filePath(QStringLiteral("Contents.json")), brindlet::contentsJson(set));
+}
+
+bool AssetCatalogGenerator::generate(const QImage& image, const Options& options, const QString& folderPath) const
+{
+    if (!write(image, options, folderPath)) {
+        showFailure();
         return false;
     }
     return true;
 }
 
-void AssetCatalogGenerator::fail() const
+void AssetCatalogGenerator::showFailure() const
 {
     if (m_presenter) {
         m_presenter();

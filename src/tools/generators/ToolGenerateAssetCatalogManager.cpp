@@ -1,12 +1,18 @@
 #include "tools/generators/ToolGenerateAssetCatalogManager.h"
 
+#include "foundation/Scheduler.h"
 #include "tools/generators/DropService.h"
 #include "tools/generators/IconSetSavePanel.h"
 
 #include <QFileDialog>
 #include <QImageReader>
 #include <QMimeDatabase>
+#include <QPointer>
+#include <QPromise>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <memory>
 
 namespace brindlet {
 
@@ -66,15 +72,46 @@ QFuture<void> ToolGenerateAssetCatalogManager::selectImage(QWidget* window)
     });
 }
 
-void ToolGenerateAssetCatalogManager::save(QWidget* window)
+void ToolGenerateAssetCatalogManager::setSaving(bool saving)
 {
+    if (saving == m_saving) {
+        return;
+    }
+    m_saving = saving;
+    emit savingChanged(saving);
+}
+
+QFuture<void> ToolGenerateAssetCatalogManager::save(QWidget* window)
+{
+    if (m_saving) {
+        return QtFuture::makeReadyFuture();
+    }
     const QString proposed = QStringLiteral("AppIcon.appiconset");
     const std::optional<QString> path
         = m_savePanel ? m_savePanel(window, proposed) : IconSetSavePanel::choose(window, proposed);
     if (!path || path->isEmpty() || m_image.isNull()) {
-        return;
+        return QtFuture::makeReadyFuture();
     }
-    AssetCatalogGenerator::shared().generate(m_image, m_options, *path);
+    setSaving(true);
+    // The global pool: the application waits for it before it exits, so a set being written is
+    // finished, not cut off. The answer comes back on a later turn of the main queue, even when
+    // the write fails at once.
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QThreadPool::globalInstance()->start([self = QPointer<ToolGenerateAssetCatalogManager>(this), promise,
+                                             image = m_image, options = m_options, folder = *path] {
+        const bool written = AssetCatalogGenerator::write(image, options, folder);
+        plimsworth::runOnMainQueue([self, promise, written] {
+            if (self) {
+                self->setSaving(false);
+                if (!written) {
+                    AssetCatalogGenerator::shared().showFailure();
+                }
+            }
+            promise->finish();
+        });
+    });
+    return promise->future();
 }
 
 } // namespace brindlet

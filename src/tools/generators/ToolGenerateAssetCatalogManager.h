@@ -32,8 +32,14 @@ public:
     // (DropService::readImage); the future finishes once the picture is set.
     QFuture<void> selectImage(QWidget* window = nullptr);
     // Asks where to write the icon set (proposing "AppIcon.appiconset") and writes it there with
-    // the current options. Nothing happens without a picture or when the dialog is cancelled.
-    void save(QWidget* window = nullptr);
+    // the current options. Nothing happens without a picture, when the dialog is cancelled or
+    // while an earlier set is still being written. The set is scaled, encoded, written and synced
+    // on a worker thread, so a large picture never holds the window; meanwhile the manager is
+    // saving. Success is silent; a failure shows the generator's alert. The future finishes on
+    // the main thread once the set is written or has failed.
+    QFuture<void> save(QWidget* window = nullptr);
+    // From the start of a save until every file is written or the save has failed.
+    bool isSaving() const { return m_saving; }
 
     // The dialogs: given the window (and the proposed name), the chosen path or nothing. Tests
     // replace them; an empty function restores the standard dialog.
@@ -45,10 +51,14 @@ public:
 signals:
     void imageChanged();
     void optionsChanged();
+    void savingChanged(bool saving);
 
 private:
+    void setSaving(bool saving);
+
     QImage m_image;
     AssetCatalogGenerator::Options m_options { true, false, false };
+    bool m_saving = false;
     OpenPanel m_openPanel;
     SavePanel m_savePanel;
 };

@@ -1,6 +1,7 @@
 #include "tools/generators/ToolGenerateAssetCatalogView.h"
 
 #include "foundation/NumberFormatting.h"
+#include "tools/framework/BusyIndicatorOverlay.h"
 #include "tools/framework/ScrollingPage.h"
 #include "tools/generators/AssetCatalogDropArea.h"
 #include "tools/generators/DropService.h"
@@ -84,6 +85,11 @@ ToolGenerateAssetCatalogView::ToolGenerateAssetCatalogView(ToolGenerateAssetCata
     }
     connect(&manager, &ToolGenerateAssetCatalogManager::imageChanged, this, &ToolGenerateAssetCatalogView::reload);
     connect(&manager, &ToolGenerateAssetCatalogManager::optionsChanged, this, &ToolGenerateAssetCatalogView::reload);
+    // A set is written on a worker: the indicator over the picture while it lasts.
+    m_busy = new BusyIndicatorOverlay(m_dropArea);
+    m_busy->setWorking(manager.isSaving());
+    connect(&manager, &ToolGenerateAssetCatalogManager::savingChanged, m_busy, &BusyIndicatorOverlay::setWorking);
+    connect(&manager, &ToolGenerateAssetCatalogManager::savingChanged, this, &ToolGenerateAssetCatalogView::reload);
     reload();
 }
 
@@ -128,7 +134,7 @@ void ToolGenerateAssetCatalogView::reload()
         m_size->setText(plimsworth::formattedString(points.width()) + QStringLiteral(" x ")
             + plimsworth::formattedString(points.height()));
     }
-    m_generate->setEnabled(!image.isNull());
+    m_generate->setEnabled(!image.isNull() && !m_manager.isSaving());
     const AssetCatalogGenerator::Options& options = m_manager.options();
     const std::pair<QCheckBox*, bool> states[] = { { m_iPhone, options.generatesAppIconiPhone },
         { m_iPad, options.generatesAppIconiPad }, { m_mac, options.generatesAppIconMac } };

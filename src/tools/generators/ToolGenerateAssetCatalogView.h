@@ -11,11 +11,13 @@ class QTabWidget;
 namespace brindlet {
 
 class AssetCatalogDropArea;
+class BusyIndicatorOverlay;
 class ToolGenerateAssetCatalogManager;
 
 // The Generate Asset Catalog page: the picture well with the picture's size in points below it,
 // and beside it the "AppIcon" tab with the iPhone, iPad and Mac switches over "Generate"
-// (Ctrl+Return; disabled without a picture). Ctrl+O selects a picture. On a page too narrow for
+// (Ctrl+Return; disabled without a picture and while a set is being written, when the busy
+// indicator shows over the picture). Ctrl+O selects a picture. On a page too narrow for
 // the two columns, the tab and "Generate" go below the picture; smaller still, the page scrolls.
 class ToolGenerateAssetCatalogView : public QWidget {
     Q_OBJECT
@@ -29,6 +31,7 @@ public:
     QCheckBox* iPadSwitch() const { return m_iPad; }
     QCheckBox* macSwitch() const { return m_mac; }
     QPushButton* generateButton() const { return m_generate; }
+    const BusyIndicatorOverlay* busyIndicator() const { return m_busy; }
     // Whether the two columns stand side by side (the page is wide enough for them).
     bool isSideBySide() const;
 
@@ -54,6 +57,7 @@ private:
     QPushButton* m_generate = nullptr;
     QBoxLayout* m_row = nullptr;
     QBoxLayout* m_right = nullptr;
+    BusyIndicatorOverlay* m_busy = nullptr;
 };
 
 } // namespace brindlet

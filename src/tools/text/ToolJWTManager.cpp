@@ -4,9 +4,30 @@
 #include "ui-kit/SymbolIcons.h"
 #include "ui-kit/Toaster.h"
 
+#include <optional>
+
 namespace brindlet {
 
 using namespace plimsworth::symbol_literals;
+
+namespace {
+
+// What a decode on the worker gives: the parts, or what the toast says.
+struct Decoded {
+    std::optional<JWTService::Result> result;
+    QString error;
+};
+
+Decoded decoded(const QString& token)
+{
+    try {
+        return Decoded { JWTService::decode(token), QString() };
+    } catch (const std::exception& error) {
+        return Decoded { std::nullopt, ToolJWTManager::errorDescription(error) };
+    }
+}
+
+} // namespace
 
 ToolJWTManager& ToolJWTManager::shared()
 {
@@ -44,6 +65,15 @@ void ToolJWTManager::setSignature(const QString& signature)
     assign(m_signature, signature);
 }
 
+void ToolJWTManager::setDecoding(bool decoding)
+{
+    if (decoding == m_decoding) {
+        return;
+    }
+    m_decoding = decoding;
+    emit decodingChanged(decoding);
+}
+
 QString ToolJWTManager::errorDescription(const std::exception& error)
 {
     if (const auto* decodeError = dynamic_cast<const JWTService::DecodeError*>(&error)) {
@@ -53,24 +83,39 @@ QString ToolJWTManager::errorDescription(const std::exception& error)
     return QStringLiteral("The data is not valid JSON.");
 }
 
-void ToolJWTManager::decode()
+void ToolJWTManager::showError(const QString& description)
 {
-    JWTService::Result result;
-    try {
-        result = JWTService::decode(m_jwt);
-    } catch (const std::exception& error) {
-        plimsworth::Toaster::Banner banner;
-        banner.title = QStringLiteral("Error");
-        banner.subtitle = errorDescription(error);
-        banner.image = plimsworth::Image::system("exclamationmark.2"_sym);
-        banner.color = plimsworth::Color::accentColor();
-        banner.alignment = Qt::AlignTop | Qt::AlignHCenter;
-        plimsworth::Toaster::shared().show(banner);
-        return;
+    plimsworth::Toaster::Banner banner;
+    banner.title = QStringLiteral("Error");
+    banner.subtitle = description;
+    banner.image = plimsworth::Image::system("exclamationmark.2"_sym);
+    banner.color = plimsworth::Color::accentColor();
+    banner.alignment = Qt::AlignTop | Qt::AlignHCenter;
+    plimsworth::Toaster::shared().show(banner);
+}
+
+QFuture<void> ToolJWTManager::decode()
+{
+    if (m_jwt.size() > JWTService::maximumTokenLength) {
+        // Refused before any work; a decode still running is overtaken by the refusal.
+        m_decodes.overtake();
+        setDecoding(false);
+        showError(JWTService::DecodeError(JWTService::DecodeError::Code::tooLong).localizedDescription());
+        return QtFuture::makeReadyFuture();
     }
-    setHeader(result.header);
-    setPayload(result.payload);
-    setSignature(result.signature);
+    setDecoding(true);
+    return m_decodes.run(
+        this, [token = m_jwt] { return decoded(token); },
+        [this](const Decoded& answer) {
+            setDecoding(false);
+            if (!answer.result) {
+                showError(answer.error);
+                return;
+            }
+            setHeader(answer.result->header);
+            setPayload(answer.result->payload);
+            setSignature(answer.result->signature);
+        });
 }
 
 } // namespace brindlet

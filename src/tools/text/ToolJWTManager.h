@@ -1,5 +1,8 @@
 #pragma once
 
+#include "tools/framework/NewestOnlyWorker.h"
+
+#include <QFuture>
 #include <QObject>
 #include <QString>
 
@@ -7,6 +10,10 @@ namespace brindlet {
 
 // The JWT tool's model: the token as typed, and its decoded header, payload and signature. One
 // shared instance, made on first use and kept while the process runs; nothing is stored.
+//
+// A token is decoded on the manager's worker, so a long or hostile one (megabytes of payload,
+// hundreds of thousands of keys) never holds the window; only the newest decode's answer is
+// shown. A token over JWTService::maximumTokenLength is refused at once, before any work.
 class ToolJWTManager final : public QObject {
     Q_OBJECT
 public:
@@ -21,9 +28,13 @@ public:
     const QString& signature() const { return m_signature; }
     void setSignature(const QString& signature);
 
-    // Decodes the token into the header, payload and signature. When it cannot be decoded, shows
-    // the "Error" toast with what is wrong and leaves the three as they were.
-    void decode();
+    // Decodes the token into the header, payload and signature, on the worker; the panes change
+    // on the main thread when it ends, unless a newer decode was asked for meanwhile. When the
+    // token cannot be decoded, shows the "Error" toast with what is wrong and leaves the three as
+    // they were. The future finishes then (or once the decode is overtaken).
+    QFuture<void> decode();
+    // From the start of a decode until the newest one has answered.
+    bool isDecoding() const { return m_decoding; }
 
     // What the "Error" toast says about a failed decode.
     static QString errorDescription(const std::exception& error);
@@ -31,15 +42,20 @@ public:
 signals:
     // Any of the four texts changed.
     void changed();
+    void decodingChanged(bool decoding);
 
 private:
     ToolJWTManager() = default;
     void assign(QString& field, const QString& value);
+    void setDecoding(bool decoding);
+    static void showError(const QString& description);
 
     QString m_jwt;
     QString m_header;
     QString m_payload;
     QString m_signature;
+    bool m_decoding = false;
+    NewestOnlyWorker m_decodes { QStringLiteral("ToolJWTManager") };
 };
 
 } // namespace brindlet

@@ -5,6 +5,7 @@
 #include "preferences/Store.h"
 #include "settings/SectionView.h"
 #include "tools/framework/ActionFormView.h"
+#include "tools/framework/BusyIndicatorOverlay.h"
 #include "tools/framework/EditorRoundedBox.h"
 #include "tools/framework/ScrollingPage.h"
 #include "tools/framework/ToolAceEditorIOView.h"
@@ -86,7 +87,12 @@ ToolJWTView::ToolJWTView(ToolJWTManager& manager, Store& store, QWidget* parent)
 
     View::scrollingPage(this, page);
 
-    connect(m_decode, &QPushButton::clicked, model, &ToolJWTManager::decode);
+    // A long token is decoded on the manager's worker: the indicator sits over the decoded
+    // panes, in the middle one, while it lasts.
+    m_busy = new BusyIndicatorOverlay(m_sections[2]);
+    m_busy->setWorking(model->isDecoding());
+    connect(model, &ToolJWTManager::decodingChanged, m_busy, &BusyIndicatorOverlay::setWorking);
+    connect(m_decode, &QPushButton::clicked, model, [model] { model->decode(); });
     connect(model, &ToolJWTManager::changed, this, &ToolJWTView::reload);
     connect(&store, &Store::preferenceChanged, this, [this, panes](const Preference& preference) {
         for (int i = 0; i < m_editors.size(); ++i) {

@@ -210,10 +210,44 @@ TEST_F(AssetCatalogPage, GenerateWritesTheChosenFolderWithTheSwitchedIdioms)
 
     saveAnswer = folder.filePath(QStringLiteral("AppIcon.appiconset"));
     view->generateButton()->click();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !manager.isSaving(); }, 60000));
     const QDir written(*saveAnswer);
     EXPECT_EQ(written.entryList(QDir::Files).size(), 11); // ten Mac icons and Contents.json
     EXPECT_EQ(QImage(written.filePath(QStringLiteral("icon_512x512@2x.png"))).size(), QSize(1024, 1024));
     EXPECT_EQ(alerts, 0);
+}
+
+TEST_F(AssetCatalogPage, TheSetIsWrittenOffTheMainThreadAndGenerateWaitsForIt)
+{
+    // A large picture: scaling it and syncing the files used to hold the window for seconds.
+    QImage picture(3000, 3000, QImage::Format_ARGB32);
+    picture.fill(Qt::darkBlue);
+    manager.setImage(picture);
+    manager.setOptions({ true, true, true });
+    QList<bool> saving;
+    QObject::connect(&manager, &ToolGenerateAssetCatalogManager::savingChanged, [&](bool on) { saving.append(on); });
+    saveAnswer = folder.filePath(QStringLiteral("Large.appiconset"));
+    const QFuture<void> done = manager.save();
+    // The call returns before the set is written; meanwhile "Generate" cannot start another.
+    EXPECT_TRUE(manager.isSaving());
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("Large.appiconset/Contents.json"))));
+    EXPECT_FALSE(view->generateButton()->isEnabled());
+    EXPECT_TRUE(manager.save().isFinished()) << "a second save while one is written";
+    EXPECT_EQ(proposedNames.size(), 1) << "no dialog while a set is written";
+    waitFor(done);
+    EXPECT_EQ(saving, (QList<bool> { true, false }));
+    EXPECT_TRUE(view->generateButton()->isEnabled());
+    EXPECT_EQ(QImage(folder.filePath(QStringLiteral("Large.appiconset/ios-marketing.png"))).size(), QSize(1024, 1024));
+    EXPECT_EQ(alerts, 0);
+
+    // A failure on the worker still ends in the one alert, after the call has returned.
+    const QString blocker = writeText(QStringLiteral("Blocked.appiconset")); // a file where the folder goes
+    saveAnswer = blocker;
+    const QFuture<void> failed = manager.save();
+    EXPECT_EQ(alerts, 0);
+    waitFor(failed);
+    EXPECT_EQ(alerts, 1);
+    EXPECT_FALSE(manager.isSaving());
 }
 
 TEST_F(AssetCatalogPage, LeavingAndComingBackKeepsThePictureAndSwitches)

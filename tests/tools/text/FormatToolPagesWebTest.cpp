@@ -85,6 +85,7 @@ TEST(ToolJWTPage, DecodeFillsTheJsonPanesAndEncodeOffersNothing)
     ASSERT_TRUE(testsupport::waitUntil([&] { return manager.jwt().endsWith(QStringLiteral(".c2ln")); }));
     EXPECT_EQ(view->editors()[0]->editor()->content(), manager.jwt());
     QTest::mouseClick(view->decodeButton(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !manager.isDecoding(); }));
     EXPECT_EQ(manager.header(), QStringLiteral("{\n  \"alg\" : \"HS256\",\n  \"typ\" : \"JWT\"\n}"));
     EXPECT_EQ(view->editors()[1]->editor()->content(), manager.header());
     EXPECT_EQ(view->editors()[2]->editor()->content(), QStringLiteral("{\n  \"sub\" : \"1\"\n}"));
@@ -227,9 +228,12 @@ TEST(ToolCalculatorPage, ManyResultsScrollInTheBoxAndPastTheShownRowsTheBoxSaysH
     // The bundled script under lower limits than the program's, so that a runaway input is stopped
     // in a second or two.
     const JsBundleService bundle(plimsworth::Resources::path(QString::fromLatin1(JsBundleService::resourceName)));
+    const MathService math(bundle);
+    // The math library is built under the program's limit: on a loaded machine building it can
+    // take longer than the test's second.
+    math.answer(QStringLiteral("1"));
     bundle.context()->setExecutionTimeLimit(1);
     bundle.context()->setMemoryLimit(64 * 1024 * 1024);
-    const MathService math(bundle);
     ToolCalculatorManager manager(&math);
     ToolCalculatorView page(manager);
     page.resize(1000, 800);

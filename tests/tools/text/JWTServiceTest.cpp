@@ -1,4 +1,4 @@
-// Decoding JSON Web Tokens, and the JWT tool's Decode with its "Error" toast.
+// Decoding JSON Web Tokens, and the JWT tool's Decode (on its worker) with its "Error" toast.
 #include "tools/text/JWTService.h"
 #include "tools/text/JSONText.h"
 #include "tools/text/ToolJWT.h"
@@ -139,6 +139,13 @@ protected:
         return toast ? std::get_if<plimsworth::Toaster::Banner>(&*toast) : nullptr;
     }
 
+    // Presses "Decode" and runs the loop until the decode has answered.
+    bool decode()
+    {
+        const QFuture<void> done = manager.decode();
+        return testsupport::waitUntil([&] { return done.isFinished(); }, 60000);
+    }
+
     plimsworth::ScopedVirtualScheduler scheduler;
     ToolJWTManager& manager = ToolJWT().manager();
 };
@@ -146,7 +153,7 @@ protected:
 TEST_F(ToolJWTDecode, FillsThePanesOrShowsTheErrorAndKeepsThem)
 {
     manager.setJwt(token(R"({"typ":"JWT","alg":"HS256"})", R"({"p":"a/b"})", QStringLiteral("sig")));
-    manager.decode();
+    ASSERT_TRUE(decode());
     EXPECT_EQ(manager.header().toStdString(), "{\n  \"alg\" : \"HS256\",\n  \"typ\" : \"JWT\"\n}");
     EXPECT_EQ(manager.payload().toStdString(), "{\n  \"p\" : \"a/b\"\n}");
     EXPECT_EQ(manager.signature(), QStringLiteral("sig"));
@@ -163,7 +170,7 @@ TEST_F(ToolJWTDecode, FillsThePanesOrShowsTheErrorAndKeepsThem)
     };
     for (const auto& failure : failures) {
         manager.setJwt(failure.token);
-        manager.decode();
+        ASSERT_TRUE(decode()) << failure.what;
         const plimsworth::Toaster::Banner* banner = shownBanner();
         ASSERT_NE(banner, nullptr) << failure.what;
         EXPECT_EQ(banner->title, QStringLiteral("Error"));
@@ -175,6 +182,61 @@ TEST_F(ToolJWTDecode, FillsThePanesOrShowsTheErrorAndKeepsThem)
         EXPECT_TRUE(manager.payload().contains(QStringLiteral("a/b"))) << failure.what;
         EXPECT_EQ(manager.jwt(), failure.token);
     }
+}
+
+// A payload of a few megabytes: what used to hold the window for seconds.
+QByteArray bigPayload()
+{
+    QByteArray big = "{";
+    for (int i = 0; big.size() < 4'000'000; ++i) {
+        big += (i > 0 ? "," : "") + QByteArray("\"key") + QByteArray::number(i) + "\":" + QByteArray::number(i);
+    }
+    return big + "}";
+}
+
+TEST_F(ToolJWTDecode, DecodesOffTheMainThreadAndShowsOnlyTheNewestToken)
+{
+    const QByteArray big = bigPayload();
+    QStringList shownHeaders;
+    QList<bool> decoding;
+    const QMetaObject::Connection changes
+        = QObject::connect(&manager, &ToolJWTManager::changed, [&] { shownHeaders.append(manager.header()); });
+    const QMetaObject::Connection states
+        = QObject::connect(&manager, &ToolJWTManager::decodingChanged, [&](bool on) { decoding.append(on); });
+
+    manager.setJwt(token(R"({"n":1})", big, QStringLiteral("first")));
+    const QFuture<void> first = manager.decode();
+    // The call returns before the token is decoded: the panes change on a later turn.
+    EXPECT_TRUE(manager.isDecoding());
+    EXPECT_TRUE(manager.header().isEmpty());
+    manager.setJwt(token(R"({"n":2})", R"({"small":true})", QStringLiteral("second")));
+    const QFuture<void> second = manager.decode();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return first.isFinished() && second.isFinished(); }, 60000));
+    EXPECT_FALSE(manager.isDecoding());
+    EXPECT_EQ(manager.header(), QStringLiteral("{\n  \"n\" : 2\n}"));
+    EXPECT_EQ(manager.signature(), QStringLiteral("second"));
+    EXPECT_FALSE(shownHeaders.contains(QStringLiteral("{\n  \"n\" : 1\n}"))) << "the overtaken token was shown";
+    EXPECT_EQ(decoding, (QList<bool> { true, false }));
+    QObject::disconnect(changes);
+    QObject::disconnect(states);
+}
+
+TEST_F(ToolJWTDecode, ATokenOverTheLimitIsRefusedAtOnceAndOvertakesARunningDecode)
+{
+    manager.setJwt(token(R"({"n":1})", R"({"a":1})", QStringLiteral("kept")));
+    ASSERT_TRUE(decode());
+    manager.setJwt(token(R"({"n":2})", bigPayload(), QStringLiteral("overtaken")));
+    const QFuture<void> running = manager.decode();
+    manager.setJwt(QString(JWTService::maximumTokenLength + 1, QLatin1Char('a')));
+    // Answered before the call returns: nothing is split or decoded.
+    EXPECT_TRUE(manager.decode().isFinished());
+    EXPECT_FALSE(manager.isDecoding());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return running.isFinished(); }, 60000));
+    const plimsworth::Toaster::Banner* banner = shownBanner();
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->subtitle.value_or(QString()),
+        QStringLiteral("The token is too long: at most 20,000,000 characters can be decoded."));
+    EXPECT_EQ(manager.signature(), QStringLiteral("kept"));
 }
 
 } // namespace

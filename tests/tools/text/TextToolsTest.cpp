@@ -247,9 +247,12 @@ TEST(ToolCalculatorTest, HostileExpressionsEndWithAMessageAndTheToolGoesOn)
     // first (time, memory, the engine's stack) depends on the machine's speed; that one of them
     // says so does not.
     const JsBundleService bundle(resource(JsBundleService::resourceName));
+    const MathService math(bundle);
+    // The math library is built under the program's limit: the time limit counts the clock, and
+    // on a loaded machine building it can take longer than the test's second.
+    math.answer(QStringLiteral("1"));
     bundle.context()->setExecutionTimeLimit(1);
     bundle.context()->setMemoryLimit(64 * 1024 * 1024);
-    const MathService math(bundle);
     ToolCalculatorManager manager(&math);
     const QRegularExpression stopped(
         QStringLiteral("^(The calculation (ran longer than 1 s|needed more than 64 MB of memory) and was stopped\\.|"

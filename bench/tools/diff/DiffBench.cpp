@@ -455,12 +455,21 @@ public:
         benchsupport::StallWatch watch;
         watch.start();
         bool shown = false;
+        QElapsedTimer clock;
+        clock.start();
+        const QMetaObject::Connection compared = QObject::connect(&m_manager, &ToolDiffManager::comparedChanged,
+            &m_manager, [this, &clock] { m_comparedMs.push_back(double(clock.nsecsElapsed()) / 1e6); });
         const double ms = milliseconds([&] {
             choose(ToolDiffManager::Mode::diff);
             shown = benchsupport::processEventsUntil([this] { return diffIsShown(); }, 300000);
         });
+        QObject::disconnect(compared);
         return { shown ? ms : -1, watch.stop() };
     }
+
+    // Milliseconds from choosing "Diff" until the comparison was written (the rest is filling
+    // the panes), median of the rounds.
+    double comparedMs() const { return median(m_comparedMs); }
 
 private:
     void choose(ToolDiffManager::Mode mode)
@@ -479,6 +488,7 @@ private:
     QString m_before;
     QString m_after;
     int m_round = 0;
+    std::vector<double> m_comparedMs;
     ToolDiffManager m_manager;
     ToolDiffView m_page;
 };
@@ -519,6 +529,7 @@ void panesVersusDiff(benchmark::State& state, qsizetype bytes, Diff::CompareStyl
         }
     }
     state.counters["ours_ms"] = median(ours);
+    state.counters["compared_ms"] = page.comparedMs();
     state.counters["diff_ms"] = median(theirs);
     state.counters["ours_over_diff"] = median(theirs) > 0 ? median(ours) / median(theirs) : 0;
     state.counters["longest_stall_ms"] = median(stalls);
@@ -548,8 +559,50 @@ void BM_PanesCompleteWords10MBVersusDiff(benchmark::State& state)
 }
 BENCHMARK(BM_PanesCompleteWords10MBVersusDiff)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// "Diff" chosen on two different 4,000-character base64 texts by Character (a comparison whose
+// cost is the square of their length): the main loop's longest stall, median of five rounds.
+void BM_DiffStallQuadraticSmallTexts(benchmark::State& state)
+{
+    ToolDiffManager manager;
+    ToolDiffView page(manager);
+    page.resize(1300, 800);
+    page.show();
+    manager.setCompareStyle(Diff::CompareStyle::character);
+    quint32 seed = 61;
+    const auto base64 = [&seed] {
+        QByteArray bytes(3000, Qt::Uninitialized);
+        for (char& byte : bytes) {
+            seed = seed * 1103515245u + 12345u;
+            byte = char(seed >> 16);
+        }
+        return QString::fromLatin1(bytes.toBase64());
+    };
+    std::vector<double> stalls;
+    for (auto _ : state) {
+        for (int i = 0; i < 5; ++i) {
+            manager.setMode(ToolDiffManager::Mode::edit);
+            manager.setText1(base64());
+            manager.setText2(base64());
+            benchsupport::processEventsUntil([] { return false; }, 200);
+            benchsupport::StallWatch watch;
+            watch.start();
+            page.modePicker()->segment(int(ToolDiffManager::allModes().indexOf(ToolDiffManager::Mode::diff)))->click();
+            benchsupport::processEventsUntil(
+                [&] {
+                    return !manager.isComparing() && manager.attr1().string == manager.text1()
+                        && page.diffView1()->isComplete() && page.diffView2()->isComplete();
+                },
+                60000);
+            benchsupport::processEventsUntil([] { return false; }, 50);
+            stalls.push_back(watch.stop());
+        }
+    }
+    state.counters["longest_stall_ms"] = median(stalls);
+}
+BENCHMARK(BM_DiffStallQuadraticSmallTexts)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // "Diff" chosen on 10 MB texts (by words) while a busy loop runs on every core: the main loop's
-// longest stall per round (median and worst of five), how many rounds passed 100 ms, and the
+// longest stall per round (median and worst of three), how many rounds passed 100 ms, and the
 // idle loop's own longest stall under the same load (the floor the machine sets).
 void BM_DiffStallUnderLoad10MB(benchmark::State& state)
 {
@@ -565,7 +618,7 @@ void BM_DiffStallUnderLoad10MB(benchmark::State& state)
     std::vector<double> idle;
     int over = 0;
     for (auto _ : state) {
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 3; ++i) {
             const auto [ms, stall] = page.round();
             if (ms < 0) {
                 state.SkipWithError("the panes were never complete");

@@ -130,12 +130,6 @@ qsizetype addRange(AttributedText& text, qsizetype position, qsizetype length, c
 
 } // namespace
 
-DiffService& DiffService::shared()
-{
-    static DiffService instance(JsBundleService::shared());
-    return instance;
-}
-
 DiffService::DiffService(const JsBundleService& bundle)
     : m_bundle(bundle)
 {

@@ -44,12 +44,10 @@ struct Run;
 // a green one, common runs on a clear one. The result is plain data (text and ranges in UTF-16
 // units) that a text view applies; font and text colour are the view's. Every style but JSON is
 // compared here (Diff::TextDiff, the same runs as the bundle script's functions); JSON by the
-// diff function of the bundle script. A script context is used from one thread at a time: the
-// shared service runs on the main thread, a worker makes its own over its own JsBundleService.
+// diff function of the bundle script. A script context is used from one thread at a time: a
+// worker makes its own over its own JsBundleService.
 class DiffService {
 public:
-    static DiffService& shared();
-
     explicit DiffService(const JsBundleService& bundle);
 
     // The script's answer in its order, each element with the members "value", "added" and

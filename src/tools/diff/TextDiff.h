@@ -45,9 +45,9 @@ public:
     static std::optional<std::vector<Run>> runs(
         QStringView text1, QStringView text2, CompareStyle style, QDeadlineTimer deadline = QDeadlineTimer::Forever);
 
-    // Texts of at most this many UTF-16 units together take at most quickTexts² steps however
-    // they differ: a few milliseconds.
-    static constexpr qsizetype quickTexts = 2048;
+    // Texts of at most this many UTF-16 units together take at most about quickTexts² / 2 steps
+    // however they differ: a few milliseconds.
+    static constexpr qsizetype quickTexts = 1024;
     static bool isQuick(CompareStyle style, qsizetype length1, qsizetype length2)
     {
         return compares(style) && length1 + length2 <= quickTexts;

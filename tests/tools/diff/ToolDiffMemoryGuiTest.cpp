@@ -26,7 +26,8 @@ namespace {
 
 constexpr const char* childVariable = "BRINDLET_DIFF_MEMORY_CHILD";
 
-// About `units` of source-like lines, and a copy with one line in a hundred edited.
+// About `units` of source-like lines, and a copy with one line in three edited (the old script
+// comparison went past its limits on these, at 900 MB).
 std::pair<QString, QString> texts(qsizetype units)
 {
     QString before;
@@ -47,7 +48,7 @@ std::pair<QString, QString> texts(qsizetype units)
         }
         text += QStringLiteral("// %1\n").arg(line);
         before += text;
-        if (next() % 100 == 0) {
+        if (next() % 3 == 0) {
             text.replace(QStringLiteral("value"), QStringLiteral("total"));
             text.insert(4, QStringLiteral("changed "));
         }
@@ -81,7 +82,7 @@ TEST(ToolDiffMemoryGuiTest, ChildShowsTwoLongTextsComparedByCharacter)
                 && page.diffView2()->textView()->document()->characterCount() > manager.text2().size();
         },
         600000));
-    EXPECT_TRUE(manager.stopMessage().isEmpty());
+    EXPECT_EQ(manager.stopMessage(), QString());
     EXPECT_GT(manager.attr2().ranges.size(), 1000);
 }
 

@@ -243,13 +243,12 @@ std::pair<AttributedText, AttributedText> DiffService::colored(
 {
     AttributedText first = AttributedText::plain(text1);
     AttributedText second = AttributedText::plain(text2);
-    const auto common = qsizetype(std::count_if(
-        runs.cbegin(), runs.cend(), [](const Diff::Run& run) { return run.kind == Diff::Run::Kind::common; }));
-    first.ranges.reserve(qsizetype(runs.size()) - common);
-    second.ranges.reserve(qsizetype(runs.size()) - common);
+    first.ranges.reserve(qsizetype(std::count_if(
+        runs.cbegin(), runs.cend(), [](const Diff::Run& run) { return run.kind == Diff::Run::Kind::removed; })));
+    second.ranges.reserve(qsizetype(std::count_if(
+        runs.cbegin(), runs.cend(), [](const Diff::Run& run) { return run.kind == Diff::Run::Kind::added; })));
     const QTextCharFormat removed = background(removedColor());
     const QTextCharFormat added = background(addedColor());
-    const QTextCharFormat clear = background(commonColor());
     qsizetype position1 = 0;
     qsizetype position2 = 0;
     for (const Diff::Run& run : runs) {
@@ -261,8 +260,8 @@ std::pair<AttributedText, AttributedText> DiffService::colored(
             position2 = addRange(second, position2, run.length, added);
             break;
         case Diff::Run::Kind::common:
-            position1 = addRange(first, position1, run.length, clear);
-            position2 = addRange(second, position2, run.length, clear);
+            position1 += run.length;
+            position2 += run.length;
             break;
         }
     }

@@ -64,6 +64,8 @@ public:
     // text is clipped there; text beyond the last run stays plain.
     static std::pair<AttributedText, AttributedText> colored(
         const QString& text1, const QString& text2, const QList<Diff::JsResult>& runs);
+    // The same from runs computed here, with the common runs left plain: a clear background looks
+    // the same as none, and over megabytes of common text it would be most of a pane's work.
     static std::pair<AttributedText, AttributedText> colored(
         const QString& text1, const QString& text2, const std::vector<Diff::Run>& runs);
 

@@ -209,8 +209,9 @@ TEST(DiffServiceTest, ComparesHereAllButJsonWhichTheScriptCompares)
     const QString one = QStringLiteral("the cat sat");
     const QString two = QStringLiteral("the dog sat");
     const DiffService::Comparison words = bundle.service().comparison(one, two, Diff::CompareStyle::word);
-    EXPECT_EQ(spans(words.first), (QList<Span> { { 0, 4, clear }, { 4, 3, red }, { 7, 4, clear } }));
-    EXPECT_EQ(spans(words.second), (QList<Span> { { 0, 4, clear }, { 4, 3, green }, { 7, 4, clear } }));
+    // (Common runs are left plain.)
+    EXPECT_EQ(spans(words.first), (QList<Span> { { 4, 3, red } }));
+    EXPECT_EQ(spans(words.second), (QList<Span> { { 4, 3, green } }));
     EXPECT_TRUE(words.stopMessage.isEmpty());
     const DiffService::Comparison json = bundle.service().comparison(one, two, Diff::CompareStyle::json);
     EXPECT_EQ(spans(json.first), (QList<Span> { { 0, 11, red } }));
@@ -298,9 +299,13 @@ TEST(DiffServiceTest, BundledComparisonsColourEveryStyleInStep)
             EXPECT_EQ(marked(second, green), added) << what.toStdString();
         }
     }
+    // The script's common runs are on a clear background; those computed here are left plain.
+    const DiffService::Comparison script = service.scriptComparison(before, before, Diff::CompareStyle::line);
+    EXPECT_EQ(marked(script.first, clear), before);
+    EXPECT_EQ(marked(script.second, clear), before);
     const auto [same1, same2] = service.attributedStrings(before, before, Diff::CompareStyle::line);
-    EXPECT_EQ(marked(same1, clear), before);
-    EXPECT_EQ(marked(same2, clear), before);
+    EXPECT_EQ(same1, AttributedText::plain(before));
+    EXPECT_EQ(same2, AttributedText::plain(before));
     const auto [lines1, lines2] = service.attributedStrings(bigBefore, bigAfter, Diff::CompareStyle::line);
     EXPECT_EQ(marked(lines1, red).count('\n'), marked(lines2, green).count('\n') - 1);
 }

@@ -5,6 +5,10 @@
 // comparison of the process as the user meets it: loading the bundle into a new script context,
 // the first comparison, and filling the two panes on the main thread, each step apart. The last
 // ones are the main-thread part of showing a result. Medians of several runs.
+// The page rows time what the user waits for, from choosing "Diff" until both coloured panes are
+// complete, beside `diff --color=always` run as a whole process over the same texts (1 MB and
+// 10 MB, by lines and by words), and the main loop's longest stall while "Diff" is chosen on
+// 10 MB texts with a busy loop on every core.
 #include "foundation/Resources.h"
 #include "settings/SectionView.h"
 #include "tools/diff/DiffService.h"
@@ -32,6 +36,7 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QTextDocument>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -39,6 +44,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 using namespace brindlet;
@@ -415,6 +421,225 @@ private:
     std::map<std::string, std::vector<double>> m_stalls;
     std::map<std::string, std::vector<double>> m_durations;
 };
+
+// The shown page with `bytes` of texts (1 % of the lines changed) in `style`: each round puts new
+// texts in (marked, so that no round shows what the last one did) and times choosing "Diff"
+// until both coloured panes hold their whole texts and runs, with the longest stall meanwhile.
+class PanesUntilComplete {
+public:
+    PanesUntilComplete(qsizetype bytes, Diff::CompareStyle style)
+        : m_page(m_manager)
+    {
+        std::tie(m_before, m_after) = texts(bytes);
+        m_manager.setCompareStyle(style);
+        m_page.resize(1300, 800);
+        m_page.show();
+        benchsupport::processEventsUntil([this] { return m_page.isVisible(); });
+    }
+
+    const QString& before() const { return m_before; }
+    const QString& after() const { return m_after; }
+
+    // Milliseconds until both panes are complete (negative when they never were), and the longest
+    // stall of the main loop meanwhile.
+    std::pair<double, double> round()
+    {
+        choose(ToolDiffManager::Mode::edit);
+        const QString mark = QStringLiteral("round %1\n").arg(++m_round);
+        m_manager.setText1(mark + m_before);
+        m_manager.setText2(mark + m_after);
+        // The edit panes take the texts in first, as they would before the user chooses "Diff".
+        benchsupport::processEventsUntil(
+            [this] { return !m_page.editor1()->isReadOnly() && !m_page.editor2()->isReadOnly(); }, 300000);
+        benchsupport::processEventsUntil([] { return false; }, 300);
+        benchsupport::StallWatch watch;
+        watch.start();
+        bool shown = false;
+        QElapsedTimer clock;
+        clock.start();
+        const QMetaObject::Connection compared = QObject::connect(&m_manager, &ToolDiffManager::comparedChanged,
+            &m_manager, [this, &clock] { m_comparedMs.push_back(double(clock.nsecsElapsed()) / 1e6); });
+        const double ms = milliseconds([&] {
+            choose(ToolDiffManager::Mode::diff);
+            shown = benchsupport::processEventsUntil([this] { return diffIsShown(); }, 300000);
+        });
+        QObject::disconnect(compared);
+        return { shown ? ms : -1, watch.stop() };
+    }
+
+    // Milliseconds from choosing "Diff" until the comparison was written (the rest is filling
+    // the panes), median of the rounds.
+    double comparedMs() const { return median(m_comparedMs); }
+
+private:
+    void choose(ToolDiffManager::Mode mode)
+    {
+        m_page.modePicker()->segment(int(ToolDiffManager::allModes().indexOf(mode)))->click();
+    }
+    bool diffIsShown() const
+    {
+        return !m_manager.isComparing() && m_manager.attr1().string.size() == m_manager.text1().size()
+            && m_manager.attr2().string.size() == m_manager.text2().size() && m_page.diffView1()->isComplete()
+            && m_page.diffView2()->isComplete()
+            && m_page.diffView1()->textView()->document()->characterCount() > m_manager.text1().size()
+            && m_page.diffView2()->textView()->document()->characterCount() > m_manager.text2().size();
+    }
+
+    QString m_before;
+    QString m_after;
+    int m_round = 0;
+    std::vector<double> m_comparedMs;
+    ToolDiffManager m_manager;
+    ToolDiffView m_page;
+};
+
+void panesVersusDiff(benchmark::State& state, qsizetype bytes, Diff::CompareStyle style)
+{
+    const QString peer = QStandardPaths::findExecutable(QStringLiteral("diff"));
+    if (peer.isEmpty()) {
+        state.SkipWithError("diff is missing");
+        return;
+    }
+    PanesUntilComplete page(bytes, style);
+    QTemporaryFile first;
+    QTemporaryFile second;
+    if (!writeTemporary(first, page.before()) || !writeTemporary(second, page.after())) {
+        state.SkipWithError("no temporary file");
+        return;
+    }
+    const int runs = bytes > 2 * 1024 * 1024 ? 3 : 5;
+    std::vector<double> ours;
+    std::vector<double> theirs;
+    std::vector<double> stalls;
+    for (auto _ : state) {
+        for (int i = 0; i < runs; ++i) {
+            const auto [ms, stall] = page.round();
+            if (ms < 0) {
+                state.SkipWithError("the panes were never complete");
+                return;
+            }
+            ours.push_back(ms);
+            stalls.push_back(stall);
+            theirs.push_back(milliseconds([&] {
+                QProcess process;
+                process.start(peer, { QStringLiteral("--color=always"), first.fileName(), second.fileName() });
+                process.waitForFinished(300000);
+                benchmark::DoNotOptimize(process.readAllStandardOutput());
+            }));
+        }
+    }
+    state.counters["ours_ms"] = median(ours);
+    state.counters["compared_ms"] = page.comparedMs();
+    state.counters["diff_ms"] = median(theirs);
+    state.counters["ours_over_diff"] = median(theirs) > 0 ? median(ours) / median(theirs) : 0;
+    state.counters["longest_stall_ms"] = median(stalls);
+}
+
+void BM_PanesCompleteLines1MBVersusDiff(benchmark::State& state)
+{
+    panesVersusDiff(state, 1024 * 1024, Diff::CompareStyle::line);
+}
+BENCHMARK(BM_PanesCompleteLines1MBVersusDiff)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_PanesCompleteWords1MBVersusDiff(benchmark::State& state)
+{
+    panesVersusDiff(state, 1024 * 1024, Diff::CompareStyle::word);
+}
+BENCHMARK(BM_PanesCompleteWords1MBVersusDiff)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_PanesCompleteLines10MBVersusDiff(benchmark::State& state)
+{
+    panesVersusDiff(state, 10 * 1024 * 1024, Diff::CompareStyle::line);
+}
+BENCHMARK(BM_PanesCompleteLines10MBVersusDiff)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_PanesCompleteWords10MBVersusDiff(benchmark::State& state)
+{
+    panesVersusDiff(state, 10 * 1024 * 1024, Diff::CompareStyle::word);
+}
+BENCHMARK(BM_PanesCompleteWords10MBVersusDiff)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// "Diff" chosen on two different 4,000-character base64 texts by Character (a comparison whose
+// cost is the square of their length): the main loop's longest stall, median of five rounds.
+void BM_DiffStallQuadraticSmallTexts(benchmark::State& state)
+{
+    ToolDiffManager manager;
+    ToolDiffView page(manager);
+    page.resize(1300, 800);
+    page.show();
+    manager.setCompareStyle(Diff::CompareStyle::character);
+    quint32 seed = 61;
+    const auto base64 = [&seed] {
+        QByteArray bytes(3000, Qt::Uninitialized);
+        for (char& byte : bytes) {
+            seed = seed * 1103515245u + 12345u;
+            byte = char(seed >> 16);
+        }
+        return QString::fromLatin1(bytes.toBase64());
+    };
+    std::vector<double> stalls;
+    for (auto _ : state) {
+        for (int i = 0; i < 5; ++i) {
+            manager.setMode(ToolDiffManager::Mode::edit);
+            manager.setText1(base64());
+            manager.setText2(base64());
+            benchsupport::processEventsUntil([] { return false; }, 200);
+            benchsupport::StallWatch watch;
+            watch.start();
+            page.modePicker()->segment(int(ToolDiffManager::allModes().indexOf(ToolDiffManager::Mode::diff)))->click();
+            benchsupport::processEventsUntil(
+                [&] {
+                    return !manager.isComparing() && manager.attr1().string == manager.text1()
+                        && page.diffView1()->isComplete() && page.diffView2()->isComplete();
+                },
+                60000);
+            benchsupport::processEventsUntil([] { return false; }, 50);
+            stalls.push_back(watch.stop());
+        }
+    }
+    state.counters["longest_stall_ms"] = median(stalls);
+}
+BENCHMARK(BM_DiffStallQuadraticSmallTexts)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// "Diff" chosen on 10 MB texts (by words) while a busy loop runs on every core: the main loop's
+// longest stall per round (median and worst of three), how many rounds passed 100 ms, and the
+// idle loop's own longest stall under the same load (the floor the machine sets).
+void BM_DiffStallUnderLoad10MB(benchmark::State& state)
+{
+    PanesUntilComplete page(10 * 1024 * 1024, Diff::CompareStyle::word);
+    std::vector<std::unique_ptr<QProcess>> busy;
+    for (int core = 0; core < QThread::idealThreadCount(); ++core) {
+        auto loop = std::make_unique<QProcess>();
+        loop->start(QStringLiteral("sh"), { QStringLiteral("-c"), QStringLiteral("while :; do :; done") });
+        loop->waitForStarted();
+        busy.push_back(std::move(loop));
+    }
+    std::vector<double> stalls;
+    std::vector<double> idle;
+    int over = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 3; ++i) {
+            const auto [ms, stall] = page.round();
+            if (ms < 0) {
+                state.SkipWithError("the panes were never complete");
+                break;
+            }
+            stalls.push_back(stall);
+            idle.push_back(benchsupport::idleLongestStall(1000));
+            over += stall > 100 ? 1 : 0;
+        }
+    }
+    for (const auto& loop : busy) {
+        loop->kill();
+        loop->waitForFinished();
+    }
+    state.counters["cores_busy"] = double(busy.size());
+    state.counters["longest_stall_median_ms"] = median(stalls);
+    state.counters["longest_stall_worst_ms"] = stalls.empty() ? 0 : *std::max_element(stalls.begin(), stalls.end());
+    state.counters["rounds_over_100ms"] = over;
+    state.counters["idle_stall_median_ms"] = median(idle);
+}
+BENCHMARK(BM_DiffStallUnderLoad10MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_DiffPage10MB(benchmark::State& state)
 {

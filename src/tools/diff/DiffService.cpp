@@ -1,5 +1,6 @@
 #include "tools/diff/DiffService.h"
 
+#include "tools/diff/TextDiff.h"
 #include "tools/text/JsBundleService.h"
 
 #include <QTextCharFormat>
@@ -129,12 +130,6 @@ qsizetype addRange(AttributedText& text, qsizetype position, qsizetype length, c
 
 } // namespace
 
-DiffService& DiffService::shared()
-{
-    static DiffService instance(JsBundleService::shared());
-    return instance;
-}
-
 DiffService::DiffService(const JsBundleService& bundle)
     : m_bundle(bundle)
 {
@@ -243,6 +238,36 @@ std::pair<AttributedText, AttributedText> DiffService::colored(
     return { first, second };
 }
 
+std::pair<AttributedText, AttributedText> DiffService::colored(
+    const QString& text1, const QString& text2, const std::vector<Diff::Run>& runs)
+{
+    AttributedText first = AttributedText::plain(text1);
+    AttributedText second = AttributedText::plain(text2);
+    first.ranges.reserve(qsizetype(std::count_if(
+        runs.cbegin(), runs.cend(), [](const Diff::Run& run) { return run.kind == Diff::Run::Kind::removed; })));
+    second.ranges.reserve(qsizetype(std::count_if(
+        runs.cbegin(), runs.cend(), [](const Diff::Run& run) { return run.kind == Diff::Run::Kind::added; })));
+    const QTextCharFormat removed = background(removedColor());
+    const QTextCharFormat added = background(addedColor());
+    qsizetype position1 = 0;
+    qsizetype position2 = 0;
+    for (const Diff::Run& run : runs) {
+        switch (run.kind) {
+        case Diff::Run::Kind::removed:
+            position1 = addRange(first, position1, run.length, removed);
+            break;
+        case Diff::Run::Kind::added:
+            position2 = addRange(second, position2, run.length, added);
+            break;
+        case Diff::Run::Kind::common:
+            position1 += run.length;
+            position2 += run.length;
+            break;
+        }
+    }
+    return { first, second };
+}
+
 std::pair<AttributedText, AttributedText> DiffService::attributedStrings(
     const QString& text1, const QString& text2, Diff::CompareStyle style) const
 {
@@ -251,6 +276,32 @@ std::pair<AttributedText, AttributedText> DiffService::attributedStrings(
 }
 
 DiffService::Comparison DiffService::comparison(
+    const QString& text1, const QString& text2, Diff::CompareStyle style) const
+{
+    if (Diff::TextDiff::compares(style)) {
+        const JSContext* context = m_bundle.context();
+        return computed(text1, text2, style, context != nullptr ? context->executionTimeLimit() : 60);
+    }
+    return scriptComparison(text1, text2, style);
+}
+
+DiffService::Comparison DiffService::computed(
+    const QString& text1, const QString& text2, Diff::CompareStyle style, double timeLimit)
+{
+    const std::optional<std::vector<Diff::Run>> runs
+        = Diff::TextDiff::runs(text1, text2, style, QDeadlineTimer(qint64(timeLimit * 1000)));
+    Comparison result;
+    if (!runs) {
+        result.first = AttributedText::plain(text1);
+        result.second = AttributedText::plain(text2);
+        result.stopMessage = QStringLiteral("The comparison ran longer than %1 s and was stopped.").arg(timeLimit);
+        return result;
+    }
+    std::tie(result.first, result.second) = colored(text1, text2, *runs);
+    return result;
+}
+
+DiffService::Comparison DiffService::scriptComparison(
     const QString& text1, const QString& text2, Diff::CompareStyle style) const
 {
     Comparison result;

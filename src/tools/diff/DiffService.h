@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace brindlet {
 
@@ -34,18 +35,19 @@ struct JsResult {
     bool operator==(const JsResult&) const = default;
 };
 
+struct Run;
+
 } // namespace Diff
 
-// Compares two texts with the diff functions of the bundle script and colours them: the first
+// Compares two texts and colours them: the first
 // text with what the second lacks on a red background, the second with what the first lacks on
 // a green one, common runs on a clear one. The result is plain data (text and ranges in UTF-16
-// units) that a text view applies; font and text colour are the view's. A context is used from
-// one thread at a time: the shared service runs on the main thread, a worker makes its own over
-// its own JsBundleService.
+// units) that a text view applies; font and text colour are the view's. Every style but JSON is
+// compared here (Diff::TextDiff, the same runs as the bundle script's functions); JSON by the
+// diff function of the bundle script. A script context is used from one thread at a time: a
+// worker makes its own over its own JsBundleService.
 class DiffService {
 public:
-    static DiffService& shared();
-
     explicit DiffService(const JsBundleService& bundle);
 
     // The script's answer in its order, each element with the members "value", "added" and
@@ -62,19 +64,29 @@ public:
     // text is clipped there; text beyond the last run stays plain.
     static std::pair<AttributedText, AttributedText> colored(
         const QString& text1, const QString& text2, const QList<Diff::JsResult>& runs);
+    // The same from runs computed here, with the common runs left plain: a clear background looks
+    // the same as none, and over megabytes of common text it would be most of a pane's work.
+    static std::pair<AttributedText, AttributedText> colored(
+        const QString& text1, const QString& text2, const std::vector<Diff::Run>& runs);
 
     std::pair<AttributedText, AttributedText> attributedStrings(
         const QString& text1, const QString& text2, Diff::CompareStyle style) const;
 
-    // The coloured pair, and why the comparison was stopped short when a limit of the script
-    // context stopped it ("The comparison ran longer than 60 s and was stopped."; empty when it ran
-    // to its end). A stopped comparison leaves both texts uncoloured.
+    // The coloured pair, and why the comparison was stopped short when a limit stopped it ("The
+    // comparison ran longer than 60 s and was stopped."; empty when it ran to its end). A stopped
+    // comparison leaves both texts uncoloured.
     struct Comparison {
         AttributedText first;
         AttributedText second;
         QString stopMessage;
     };
+    // Here in the styles Diff::TextDiff compares, within the script context's time limit; by the
+    // script otherwise.
     Comparison comparison(const QString& text1, const QString& text2, Diff::CompareStyle style) const;
+    // By the bundle script's diff function, whatever the style.
+    Comparison scriptComparison(const QString& text1, const QString& text2, Diff::CompareStyle style) const;
+    // Here, stopped after `timeLimit` seconds; `style` is one Diff::TextDiff compares.
+    static Comparison computed(const QString& text1, const QString& text2, Diff::CompareStyle style, double timeLimit);
 
     // Red and green at half opacity, and the clear colour.
     static QColor removedColor();

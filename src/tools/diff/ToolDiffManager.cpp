@@ -11,7 +11,15 @@ struct ToolDiffManager::Worker {
     std::unique_ptr<JsBundleService> bundle;
     std::unique_ptr<DiffService> service;
 
-    const DiffService& get()
+    DiffService::Comparison comparison(const QString& text1, const QString& text2, Diff::CompareStyle style)
+    {
+        if (Diff::TextDiff::compares(style)) {
+            return DiffService::computed(text1, text2, style, timeLimit);
+        }
+        return scriptService().comparison(text1, text2, style);
+    }
+
+    const DiffService& scriptService()
     {
         if (!service) {
             bundle = std::make_unique<JsBundleService>(script);
@@ -60,10 +68,8 @@ ToolDiffManager& ToolDiffManager::shared()
     return *instance;
 }
 
-ToolDiffManager::ToolDiffManager(
-    const DiffService* service, QString workerScript, double workerTimeLimit, QObject* parent)
+ToolDiffManager::ToolDiffManager(QString workerScript, double timeLimit, QObject* parent)
     : QObject(parent)
-    , m_service(service)
     , m_workerScript(workerScript.isEmpty()
               ? plimsworth::Resources::path(QString::fromLatin1(JsBundleService::resourceName))
               : std::move(workerScript))
@@ -71,7 +77,7 @@ ToolDiffManager::ToolDiffManager(
     , m_comparer(QStringLiteral("ToolDiffManager"))
 {
     m_worker->script = m_workerScript;
-    m_worker->timeLimit = workerTimeLimit;
+    m_worker->timeLimit = timeLimit;
 }
 
 ToolDiffManager::~ToolDiffManager() = default;
@@ -151,16 +157,15 @@ QFuture<void> ToolDiffManager::compare()
     const QString text1 = m_text1;
     const QString text2 = m_text2;
     const Diff::CompareStyle style = m_compareStyle;
-    if (text1.size() + text2.size() < backgroundThreshold) {
+    if (Diff::TextDiff::isQuick(style, text1.size(), text2.size())) {
         m_comparer.overtake(); // a longer comparison still under way is older than this one
         setComparing(false);
-        const DiffService& service = m_service != nullptr ? *m_service : DiffService::shared();
-        setCompared(service.comparison(text1, text2, style));
+        setCompared(DiffService::computed(text1, text2, style, m_worker->timeLimit));
         return QtFuture::makeReadyFuture();
     }
     setComparing(true);
     return m_comparer.run(
-        this, [worker = m_worker, text1, text2, style] { return worker->get().comparison(text1, text2, style); },
+        this, [worker = m_worker, text1, text2, style] { return worker->comparison(text1, text2, style); },
         [this](const DiffService::Comparison& comparison) {
             setCompared(comparison);
             setComparing(false);

@@ -2,6 +2,7 @@
 
 #include "tools/diff/DiffService.h"
 #include "tools/diff/MonacoDiffPage.h"
+#include "tools/diff/TextDiff.h"
 #include "tools/framework/NewestOnlyWorker.h"
 
 #include <QFuture>
@@ -18,11 +19,14 @@ class JsBundleService;
 // the two styles. One shared instance for the life of the process; nothing is stored.
 //
 // The coloured pair is recomputed only when the mode becomes diff and when the compare style
-// changes in the diff mode; editing a text never recomputes. Short texts are compared at once on
-// the main thread; longer ones on the manager's worker (a NewestOnlyWorker with its own script
-// context, which lets a comparison run for up to comparisonTimeLimit): a comparison overtaken
-// before its turn never runs, and only the newest one's result is written, on the main queue. A
-// comparison a limit stopped leaves the texts uncoloured and says so (stopMessage()).
+// changes in the diff mode; editing a text never recomputes. What a comparison costs is decided
+// by how far the texts may differ, not how long they are alone: only texts short enough that
+// even the worst comparison is over in milliseconds (Diff::TextDiff::isQuick) are compared at
+// once on the main thread; every other comparison, and every JSON one (the bundle script's), runs
+// on the manager's worker (a NewestOnlyWorker, with its own script context made on the first
+// JSON comparison), which lets it run for up to comparisonTimeLimit: a comparison overtaken
+// before its turn never runs, and only the newest one's result is written, on a later turn of the
+// main queue. A comparison a limit stopped leaves the texts uncoloured and says so (stopMessage()).
 class ToolDiffManager final : public QObject {
     Q_OBJECT
 public:
@@ -33,17 +37,16 @@ public:
     static std::optional<Mode> mode(const QString& rawValue);
 
     // Texts of at least this many UTF-16 units together are compared on the worker.
-    static constexpr qsizetype backgroundThreshold = 8 * 1024;
+    static constexpr qsizetype backgroundThreshold = Diff::TextDiff::quickTexts + 1;
     // How long, in seconds, a comparison on the worker may run before it is stopped.
     static constexpr double comparisonTimeLimit = 60;
 
     static ToolDiffManager& shared();
 
-    // A manager comparing with `service` on the main thread; without one, with
-    // DiffService::shared(). `workerScript` is the bundle script its worker runs (the built one
-    // when empty), with `workerTimeLimit` seconds for each comparison.
-    explicit ToolDiffManager(const DiffService* service = nullptr, QString workerScript = {},
-        double workerTimeLimit = comparisonTimeLimit, QObject* parent = nullptr);
+    // `workerScript` is the bundle script its worker runs for JSON (the built one when empty);
+    // each comparison may take `timeLimit` seconds.
+    explicit ToolDiffManager(
+        QString workerScript = {}, double timeLimit = comparisonTimeLimit, QObject* parent = nullptr);
     ~ToolDiffManager() override;
 
     const QString& text1() const { return m_text1; }
@@ -90,7 +93,6 @@ private:
     void setCompared(DiffService::Comparison comparison);
     void setComparing(bool comparing);
 
-    const DiffService* m_service;
     QString m_workerScript;
     QString m_text1;
     QString m_text2;
@@ -102,7 +104,8 @@ private:
     Monaco::DiffStyle m_visualDiffStyle = Monaco::DiffStyle::sideBySide;
     int m_comparisons = 0;
     bool m_comparing = false;
-    // The worker's own script context and service, made and used on the worker only.
+    // The worker's comparisons, and its own script context and service, made and used on the
+    // worker only.
     struct Worker;
     std::shared_ptr<Worker> m_worker;
     // Declared last: destroyed first, so a comparison running is waited for while the rest lives.

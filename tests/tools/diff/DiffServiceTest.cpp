@@ -129,7 +129,7 @@ TEST(DiffServiceTest, ColoursTheRunsOfTheAnswer)
     for (const Case& c : cases) {
         const FakeBundle bundle = FakeBundle::answering(c.answer);
         for (Diff::CompareStyle style : Diff::allCompareStyles()) {
-            const auto [first, second] = bundle.service().attributedStrings(c.text1, c.text2, style);
+            const auto [first, second, stop] = bundle.service().scriptComparison(c.text1, c.text2, style);
             EXPECT_EQ(first.string, c.text1) << c.what;
             EXPECT_EQ(second.string, c.text2) << c.what;
             EXPECT_EQ(spans(first), c.first) << c.what;
@@ -142,8 +142,8 @@ TEST(DiffServiceTest, TextsGoInAsArgumentsInOrder)
 {
     const FakeBundle bundle = FakeBundle::answering(R"([{ value: a, removed: true }, { value: b, added: true }])");
     const QString tricky = QStringLiteral("\"); throw 1; //`${x}</script>\\");
-    const auto [first, second]
-        = bundle.service().attributedStrings(tricky, QStringLiteral("two"), Diff::CompareStyle::word);
+    const auto [first, second, stop]
+        = bundle.service().scriptComparison(tricky, QStringLiteral("two"), Diff::CompareStyle::word);
     EXPECT_EQ(spans(first), (QList<Span> { { 0, int(tricky.size()), red } }));
     EXPECT_EQ(spans(second), (QList<Span> { { 0, 3, green } }));
 }
@@ -161,8 +161,8 @@ TEST(DiffServiceTest, ScriptFailuresLeaveBothTextsPlain)
     for (const QByteArray& script : scripts) {
         const FakeBundle bundle(script);
         testing::internal::CaptureStdout();
-        const auto [first, second] = bundle.service().attributedStrings(
-            QStringLiteral("one"), QStringLiteral("two"), Diff::CompareStyle::word);
+        const auto [first, second, stop]
+            = bundle.service().scriptComparison(QStringLiteral("one"), QStringLiteral("two"), Diff::CompareStyle::word);
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(first, AttributedText::plain(QStringLiteral("one"))) << script.constData();
         EXPECT_EQ(second, AttributedText::plain(QStringLiteral("two"))) << script.constData();
@@ -191,7 +191,7 @@ TEST(DiffServiceTest, AComparisonALimitStoppedSaysWhichLimit)
     for (const auto& c : cases) {
         testing::internal::CaptureStdout();
         const DiffService::Comparison compared
-            = bundle.service().comparison(QStringLiteral("one"), QStringLiteral("two"), c.style);
+            = bundle.service().scriptComparison(QStringLiteral("one"), QStringLiteral("two"), c.style);
         testing::internal::GetCapturedStdout();
         const std::string style = Diff::rawValue(c.style).toStdString();
         EXPECT_EQ(compared.stopMessage, c.stopMessage) << style;
@@ -199,6 +199,31 @@ TEST(DiffServiceTest, AComparisonALimitStoppedSaysWhichLimit)
         EXPECT_EQ(compared.first.ranges.isEmpty(), !c.coloured) << style;
         EXPECT_EQ(compared.second.ranges.isEmpty(), !c.coloured) << style;
     }
+}
+
+// The service compares every style but JSON itself, and JSON with the script; a comparison its
+// time limit stopped says so and leaves both texts plain.
+TEST(DiffServiceTest, ComparesHereAllButJsonWhichTheScriptCompares)
+{
+    const FakeBundle bundle = FakeBundle::answering(R"([{ value: a, removed: true }, { value: b, added: true }])");
+    const QString one = QStringLiteral("the cat sat");
+    const QString two = QStringLiteral("the dog sat");
+    const DiffService::Comparison words = bundle.service().comparison(one, two, Diff::CompareStyle::word);
+    // (Common runs are left plain.)
+    EXPECT_EQ(spans(words.first), (QList<Span> { { 4, 3, red } }));
+    EXPECT_EQ(spans(words.second), (QList<Span> { { 4, 3, green } }));
+    EXPECT_TRUE(words.stopMessage.isEmpty());
+    const DiffService::Comparison json = bundle.service().comparison(one, two, Diff::CompareStyle::json);
+    EXPECT_EQ(spans(json.first), (QList<Span> { { 0, 11, red } }));
+    EXPECT_EQ(spans(json.second), (QList<Span> { { 0, 11, green } }));
+
+    // Nothing in common: billions of steps.
+    const QString many(200000, QLatin1Char('a'));
+    const QString other(200000, QLatin1Char('b'));
+    const DiffService::Comparison stopped = DiffService::computed(many, other, Diff::CompareStyle::character, 0.2);
+    EXPECT_EQ(stopped.stopMessage, QStringLiteral("The comparison ran longer than 0.2 s and was stopped."));
+    EXPECT_EQ(stopped.first, AttributedText::plain(many));
+    EXPECT_EQ(stopped.second, AttributedText::plain(other));
 }
 
 namespace {
@@ -274,9 +299,13 @@ TEST(DiffServiceTest, BundledComparisonsColourEveryStyleInStep)
             EXPECT_EQ(marked(second, green), added) << what.toStdString();
         }
     }
+    // The script's common runs are on a clear background; those computed here are left plain.
+    const DiffService::Comparison script = service.scriptComparison(before, before, Diff::CompareStyle::line);
+    EXPECT_EQ(marked(script.first, clear), before);
+    EXPECT_EQ(marked(script.second, clear), before);
     const auto [same1, same2] = service.attributedStrings(before, before, Diff::CompareStyle::line);
-    EXPECT_EQ(marked(same1, clear), before);
-    EXPECT_EQ(marked(same2, clear), before);
+    EXPECT_EQ(same1, AttributedText::plain(before));
+    EXPECT_EQ(same2, AttributedText::plain(before));
     const auto [lines1, lines2] = service.attributedStrings(bigBefore, bigAfter, Diff::CompareStyle::line);
     EXPECT_EQ(marked(lines1, red).count('\n'), marked(lines2, green).count('\n') - 1);
 }

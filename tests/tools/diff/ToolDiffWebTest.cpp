@@ -18,11 +18,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace brindlet;
 
@@ -296,48 +299,133 @@ TEST(ToolDiffGuiTest, ALongTextPastedOverAnotherIsShownExactly)
         manager.text1(), QString(next).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) + QStringLiteral("!"));
 }
 
-// A comparison its time limit stops leaves the two texts uncoloured and says so above them, on
-// the main thread (short texts) and on the worker (long ones) alike; the next comparison that ends
-// takes the message away.
+// A comparison its time limit stops leaves the two texts uncoloured and says so above them,
+// whether the script stopped (JSON, on the worker) or the comparison computed here (long texts
+// with nothing in common, by Character); the next comparison that ends takes the message away.
 TEST(ToolDiffGuiTest, AComparisonItsLimitStoppedSaysSoAboveTheUncolouredTexts)
 {
     QTemporaryDir folder;
     const QString script = folder.filePath(QStringLiteral("bundle.js"));
     QFile file(script);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("var bundle = {\n"
-               "  diffWords: function (a, b) { for (;;) {} },\n"
-               "  diffChars: function (a, b) { return [{ value: a, removed: true }, { value: b, added: true }]; } };");
+    file.write("var bundle = { diffJson: function (a, b) { for (;;) {} } };");
     file.close();
-    JsBundleService mainBundle(script);
-    ASSERT_TRUE(mainBundle.context()->setExecutionTimeLimit(0.2));
-    const DiffService mainService(mainBundle);
     const QString message = QStringLiteral("The comparison ran longer than 0.2 s and was stopped.");
 
-    for (const qsizetype length : { qsizetype(10), ToolDiffManager::backgroundThreshold }) {
-        ToolDiffManager manager(&mainService, script, 0.2);
+    const struct {
+        Diff::CompareStyle style;
+        qsizetype length;
+    } cases[] = { { Diff::CompareStyle::json, 10 }, { Diff::CompareStyle::character, 200'000 } };
+    for (const auto& c : cases) {
+        const std::string what = Diff::rawValue(c.style).toStdString();
+        ToolDiffManager manager(script, 0.2);
         ToolDiffView page(manager);
         page.resize(1300, 800);
         page.show();
-        const QString first = QString(length, QLatin1Char('a'));
-        const QString second = QString(length, QLatin1Char('b'));
+        const QString first = QString(c.length, QLatin1Char('a'));
+        const QString second = QString(c.length, QLatin1Char('b'));
         manager.setText1(first);
         manager.setText2(second);
+        manager.setCompareStyle(c.style);
         EXPECT_TRUE(page.stopMessageLabel()->isHidden());
         testing::internal::CaptureStdout();
         chooseMode(page, Mode::diff);
-        ASSERT_TRUE(testsupport::waitUntil([&] { return diffIsShown(page, manager); }, 30000)) << length;
-        EXPECT_EQ(manager.stopMessage(), message) << length;
-        EXPECT_EQ(page.stopMessageLabel()->text(), message) << length;
-        EXPECT_TRUE(page.stopMessageLabel()->isVisible()) << length;
-        EXPECT_EQ(page.diffView1()->shownText(), AttributedText::plain(first)) << length;
-        EXPECT_EQ(page.diffView2()->shownText(), AttributedText::plain(second)) << length;
+        ASSERT_TRUE(testsupport::waitUntil([&] { return diffIsShown(page, manager); }, 30000)) << what;
+        EXPECT_EQ(manager.stopMessage(), message) << what;
+        EXPECT_EQ(page.stopMessageLabel()->text(), message) << what;
+        EXPECT_TRUE(page.stopMessageLabel()->isVisible()) << what;
+        EXPECT_EQ(page.diffView1()->shownText(), AttributedText::plain(first)) << what;
+        EXPECT_EQ(page.diffView2()->shownText(), AttributedText::plain(second)) << what;
 
-        chooseCompare(page, Diff::CompareStyle::character);
-        ASSERT_TRUE(testsupport::waitUntil([&] { return diffIsShown(page, manager); }, 30000)) << length;
+        chooseCompare(page, Diff::CompareStyle::line);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return diffIsShown(page, manager); }, 30000)) << what;
         testing::internal::GetCapturedStdout();
-        EXPECT_TRUE(manager.stopMessage().isEmpty()) << length;
-        EXPECT_TRUE(page.stopMessageLabel()->isHidden()) << length;
-        EXPECT_EQ(marked(manager.attr2()), second) << length;
+        EXPECT_TRUE(manager.stopMessage().isEmpty()) << what;
+        EXPECT_TRUE(page.stopMessageLabel()->isHidden()) << what;
+        EXPECT_EQ(marked(manager.attr2()), second) << what;
+    }
+}
+
+namespace {
+
+// The longest time the main loop went without a turn while watched: the widest gap between the
+// ticks of a timer that asks for one every 5 ms.
+class LongestTurn {
+public:
+    LongestTurn()
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+        m_clock.start();
+        m_timer.start();
+    }
+    qint64 milliseconds()
+    {
+        tick();
+        return m_longest;
+    }
+
+private:
+    void tick()
+    {
+        const qint64 now = m_clock.elapsed();
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+    }
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+} // namespace
+
+// Texts of a few thousand characters whose comparison costs the square of their length (two
+// different base64 texts, two texts with no letter in common, by Character) took seconds on the
+// main thread: now no turn of the main loop is held anywhere near that, and the whole comparison
+// is shown, with no limit stopping it.
+TEST(ToolDiffGuiTest, ComparisonsOfQuadraticCostNeverHoldTheWindow)
+{
+    QRandomGenerator random(61);
+    const auto base64 = [&random] {
+        QByteArray bytes(3000, Qt::Uninitialized);
+        for (char& byte : bytes) {
+            byte = char(random.bounded(256));
+        }
+        return QString::fromLatin1(bytes.toBase64());
+    };
+    const auto letters = [&random](char from, int count) {
+        QString text;
+        for (int i = 0; i < 4090; ++i) {
+            text += QLatin1Char(char(from + random.bounded(count)));
+        }
+        return text;
+    };
+    const std::pair<QString, QString> cases[] = {
+        { base64(), base64() },
+        { letters('a', 13), letters('n', 13) },
+    };
+    for (const auto& [first, second] : cases) {
+        ToolDiffManager manager;
+        ToolDiffView page(manager);
+        page.resize(1300, 800);
+        page.show();
+        manager.setText1(first);
+        manager.setText2(second);
+        manager.setCompareStyle(Diff::CompareStyle::character);
+        testsupport::drainMainQueue();
+        LongestTurn watch;
+        QTest::qWait(20);
+        chooseMode(page, Mode::diff);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return diffIsShown(page, manager); }, 60000));
+        // The old main-thread comparison held it 5 s; what is left is filling two small panes.
+        EXPECT_LT(watch.milliseconds(), 500) << first.size();
+        EXPECT_TRUE(manager.stopMessage().isEmpty());
+        EXPECT_EQ(manager.attr1().string, first);
+        EXPECT_FALSE(marked(manager.attr1()).isEmpty());
+        if (!first.contains(QLatin1Char('A'))) { // nothing in common: all of both is marked
+            EXPECT_EQ(marked(manager.attr1()), first);
+            EXPECT_EQ(marked(manager.attr2()), second);
+        }
     }
 }

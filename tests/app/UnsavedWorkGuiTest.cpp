@@ -135,7 +135,8 @@ protected:
         Database reopened;
         reopened.setContainer(reopened.makeContainer(false));
         QStringList texts;
-        for (const auto& detail : reopened.viewContext()->fetch(SnippetDetail::fetchRequest()).value()) {
+        const auto details = reopened.viewContext()->fetch(SnippetDetail::fetchRequest());
+        for (const auto& detail : details.value()) {
             texts << detail->text().value_or(QString());
         }
         reopened.setContainer(nullptr);
@@ -173,14 +174,14 @@ TEST_F(UnsavedWorkTest, TheNoticeTakesNoKeyFromTheTextAndGoesOnceTheWorkIsSaved)
             [] { sqlite3_limit(connection(), SQLITE_LIMIT_LENGTH, 1000); },
             [this] { sqlite3_limit(connection(), SQLITE_LIMIT_LENGTH, limit); },
             u"“Release notes”: its text is too large to save"_s,
-            u"To save it, shorten what is too large (at most 1.0 kB a text)."_s, u"free some space"_s },
+            u"To save it, shorten what is too large (at most 1.0 kB a text)."_s, u"free some space"_s, 150 },
         { "a full disk",
             [] { pragma(u"PRAGMA max_page_count = %1"_s.arg(pragma(u"PRAGMA page_count"_s))); },
             [] { pragma(u"PRAGMA max_page_count = 1073741823"_s); },
             u"database or disk is full"_s, u"To save it, free some space on the disk."_s, u"shorten"_s,
             200000 }, // pages the full store has no room for
     };
-    auto notes = snippet(u"Release notes"_s, QString(990, u'a'));
+    auto notes = snippet(u"Release notes"_s, QString(900, u'a'));
     typingPauses();
     ASSERT_FALSE(context->hasChanges());
     ASSERT_NO_FATAL_FAILURE(edit(notes));
@@ -189,8 +190,10 @@ TEST_F(UnsavedWorkTest, TheNoticeTakesNoKeyFromTheTextAndGoesOnceTheWorkIsSaved)
         SCOPED_TRACE(c.what);
         c.refuse();
         if (c.paste > 0) {
-            field->insertPlainText(QString(c.paste, u'p'));
-            expected += QString(c.paste, u'p');
+            // In lines: a text field lays a long line out again on every key.
+            const QString pasted = (QString(99, u'p') + u'\n').repeated(c.paste / 100) + QString(c.paste % 100, u'p');
+            field->insertPlainText(pasted);
+            expected += pasted;
         }
         type(u"one two"_s);
         expected += u"one two"_s;

@@ -250,13 +250,17 @@ TEST_F(EditorFixture, ASyncComesBackOnlyOnceThePageHasTakenEveryKeySentToIt)
 TEST_F(EditorFixture, KeysTypedBeforeThePageIsReadyGoInAfterItsTextInOrder)
 {
     QString content;
+    window.resize(700, 400);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     // One editor takes any page loaded ahead of need; the next, made in the same turn, loads its own.
     delete makeEditor(QString(), Option());
     AceEditorView* editor = makeEditor(QStringLiteral("ab"), Option());
+    editor->show();
     QObject::connect(editor, &AceEditorView::contentChanged, [&](const QString& text) { content = text; });
     AceEditorHost& host = editor->host()->host();
     ASSERT_FALSE(host.pageLoaded()) << "the page was ready already: nothing to hold";
-    window.activateWindow();
     editor->setFocus();
     QWidget* webView = editor->host()->webView();
     QWidget* focus = QApplication::focusWidget();

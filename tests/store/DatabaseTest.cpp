@@ -392,8 +392,8 @@ TEST(Database, ARefusedValueHoldsBackOnlyItsObject)
 
 TEST(Database, WhatCannotBeSavedIsToldAsItChangesNamingWhoseWorkItIsAndWhatToDo)
 {
+    QList<std::pair<QStringList, QString>> told; // outlives the fixture, which tells it at its end
     DatabaseFixture fixture;
-    QList<std::pair<QStringList, QString>> told;
     fixture.database.showUnsavedWork = [&](const QStringList& lines, const QString& remedy) {
         told << std::pair(lines, remedy);
     };
@@ -470,8 +470,8 @@ TEST(Database, WhatCannotBeSavedIsToldAsItChangesNamingWhoseWorkItIsAndWhatToDo)
 TEST(Database, AFullDiskIsToldAsSuchAndSavingIsTriedAgainUntilItTakes)
 {
     plimsworth::ScopedVirtualScheduler clock;
+    QList<std::pair<QStringList, QString>> told; // outlives the fixture, which tells it at its end
     DatabaseFixture fixture;
-    QList<std::pair<QStringList, QString>> told;
     fixture.database.showUnsavedWork = [&](const QStringList& lines, const QString& remedy) {
         told << std::pair(lines, remedy);
     };

@@ -48,8 +48,8 @@ private:
     void follow()
     {
         const int width = m_notice->parentWidget()->width();
-        m_notice->setGeometry(0, 0, width, m_notice->heightForWidth(width) > 0 ? m_notice->heightForWidth(width)
-                                                                               : m_notice->sizeHint().height());
+        m_notice->setGeometry(0, 0, width,
+            m_notice->heightForWidth(width) > 0 ? m_notice->heightForWidth(width) : m_notice->sizeHint().height());
         m_notice->raise();
     }
 
@@ -153,9 +153,8 @@ std::unique_ptr<QMessageBox> UnsavedWorkAlert::makeQuestion(
     box->setText(lines.size() == 1 ? QStringLiteral("Quit and lose a change that cannot be saved?")
                                    : QStringLiteral("Quit and lose changes that cannot be saved?"));
     box->setInformativeText(listing(lines)
-        + (remedy.isEmpty()
-                ? QStringLiteral("\n\nKeep Brindlet open while it tries again, or copy it elsewhere.")
-                : QStringLiteral("\n\nKeep Brindlet open to %1, or copy it elsewhere.").arg(remedy)));
+        + (remedy.isEmpty() ? QStringLiteral("\n\nKeep Brindlet open while it tries again, or copy it elsewhere.")
+                            : QStringLiteral("\n\nKeep Brindlet open to %1, or copy it elsewhere.").arg(remedy)));
     QPushButton* keep = box->addButton(QStringLiteral("Keep Open"), QMessageBox::RejectRole);
     box->addButton(QStringLiteral("Quit Anyway"), QMessageBox::DestructiveRole);
     box->setDefaultButton(keep);

@@ -36,8 +36,7 @@ Store::Store(plimsworth::Persistor& persistor, plimsworth::UserDefaults& default
         }));
     // Every change from now on (the stored value read above is on disk already) reaches the disk
     // within about a second, so a killed program keeps it.
-    connect(this, &Store::preferenceChanged, this,
-        [&persistor] { persistor.saveSoon(QStringLiteral("preference")); });
+    connect(this, &Store::preferenceChanged, this, [&persistor] { persistor.saveSoon(QStringLiteral("preference")); });
 }
 
 Store::~Store() = default;

@@ -170,15 +170,13 @@ TEST_F(UnsavedWorkTest, TheNoticeTakesNoKeyFromTheTextAndGoesOnceTheWorkIsSaved)
         int paste = 0; // characters pasted before the typing
     };
     const std::vector<Case> cases {
-        { "a text too large",
-            [] { sqlite3_limit(connection(), SQLITE_LIMIT_LENGTH, 1000); },
+        { "a text too large", [] { sqlite3_limit(connection(), SQLITE_LIMIT_LENGTH, 1000); },
             [this] { sqlite3_limit(connection(), SQLITE_LIMIT_LENGTH, limit); },
             u"“Release notes”: its text is too large to save"_s,
             u"To save it, shorten what is too large (at most 1.0 kB a text)."_s, u"free some space"_s, 150 },
-        { "a full disk",
-            [] { pragma(u"PRAGMA max_page_count = %1"_s.arg(pragma(u"PRAGMA page_count"_s))); },
-            [] { pragma(u"PRAGMA max_page_count = 1073741823"_s); },
-            u"database or disk is full"_s, u"To save it, free some space on the disk."_s, u"shorten"_s,
+        { "a full disk", [] { pragma(u"PRAGMA max_page_count = %1"_s.arg(pragma(u"PRAGMA page_count"_s))); },
+            [] { pragma(u"PRAGMA max_page_count = 1073741823"_s); }, u"database or disk is full"_s,
+            u"To save it, free some space on the disk."_s, u"shorten"_s,
             200000 }, // pages the full store has no room for
     };
     auto notes = snippet(u"Release notes"_s, QString(900, u'a'));

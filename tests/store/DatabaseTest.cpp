@@ -394,9 +394,8 @@ TEST(Database, WhatCannotBeSavedIsToldAsItChangesNamingWhoseWorkItIsAndWhatToDo)
 {
     QList<std::pair<QStringList, QString>> told; // outlives the fixture, which tells it at its end
     DatabaseFixture fixture;
-    fixture.database.showUnsavedWork = [&](const QStringList& lines, const QString& remedy) {
-        told << std::pair(lines, remedy);
-    };
+    fixture.database.showUnsavedWork
+        = [&](const QStringList& lines, const QString& remedy) { told << std::pair(lines, remedy); };
     auto notes = fixture.snippet(u"Release notes"_s);
     auto part = fixture.snippet(u"Part two"_s);
     part->setParent(notes);
@@ -472,9 +471,8 @@ TEST(Database, AFullDiskIsToldAsSuchAndSavingIsTriedAgainUntilItTakes)
     plimsworth::ScopedVirtualScheduler clock;
     QList<std::pair<QStringList, QString>> told; // outlives the fixture, which tells it at its end
     DatabaseFixture fixture;
-    fixture.database.showUnsavedWork = [&](const QStringList& lines, const QString& remedy) {
-        told << std::pair(lines, remedy);
-    };
+    fixture.database.showUnsavedWork
+        = [&](const QStringList& lines, const QString& remedy) { told << std::pair(lines, remedy); };
     fixture.database.save();
     sqlite3* db = fixture.database.container()->persistentStore()->connection();
     const auto pragma = [db](const QString& statement) {

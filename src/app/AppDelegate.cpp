@@ -110,9 +110,9 @@ void AppDelegate::setUpStore()
     database.showAlert
         = [](const QString& message) { plimsworth::Alert::show(message, plimsworth::AlertStyle::critical); };
     database.mirrorFolder = [] { return Mirror::folderSetting(plimsworth::UserDefaults::standard()); };
-    database.showUnsavedWork = [self = QPointer<AppDelegate>(this)](const QStringList& lines) {
+    database.showUnsavedWork = [self = QPointer<AppDelegate>(this)](const QStringList& lines, const QString& remedy) {
         if (self != nullptr && self->showUnsavedWork) {
-            self->showUnsavedWork(lines);
+            self->showUnsavedWork(lines, remedy);
         }
     };
     // The library is read off the main thread: the window comes up meanwhile, and its lists fill
@@ -188,7 +188,7 @@ bool AppDelegate::shouldTerminate()
     if (unsaved.isEmpty()) {
         return true;
     }
-    if (confirmQuitWithUnsavedWork && confirmQuitWithUnsavedWork(unsaved)) {
+    if (confirmQuitWithUnsavedWork && confirmQuitWithUnsavedWork(unsaved, database.unsavedWorkRemedy())) {
         return true;
     }
     MainManager::shared().makeKeyAndOrderFront();

@@ -72,11 +72,12 @@ public:
     // Runs queued work once the first screen is up; by default on the next turn of the main
     // queue. The application runs it once its main window has been painted.
     std::function<void(std::function<void()> work)> afterFirstScreen;
-    // Shows what the store refused to save (lines of Database::unsavedWork()) in the window.
-    std::function<void(const QStringList& lines)> showUnsavedWork;
-    // Asks whether to quit although the work of `lines` cannot be saved: true quits. Without it,
-    // such a quit does not go ahead.
-    std::function<bool(const QStringList& lines)> confirmQuitWithUnsavedWork;
+    // Shows what the store cannot save (Database::unsavedWork() and its remedy) in the window,
+    // whenever it changes; empty lines take the notice away.
+    std::function<void(const QStringList& lines, const QString& remedy)> showUnsavedWork;
+    // Asks whether to quit although the work of `lines` cannot be saved (`remedy` says what
+    // would let it be saved): true quits. Without it, such a quit does not go ahead.
+    std::function<bool(const QStringList& lines, const QString& remedy)> confirmQuitWithUnsavedWork;
 
 signals:
     // Each start-up step once it has run.

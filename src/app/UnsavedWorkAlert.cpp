@@ -1,8 +1,12 @@
 #include "app/UnsavedWorkAlert.h"
 
 #include "app/MainManager.h"
-#include "ui-kit/desktop/Alert.h"
+#include "app/UnsavedWorkNotice.h"
+#include "store/Database.h"
 
+#include <QBoxLayout>
+#include <QEvent>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -11,41 +15,46 @@ namespace brindlet {
 
 namespace {
 
-QPointer<QMessageBox> warning; // the one shown now
+QPointer<UnsavedWorkNotice> notice; // the one shown now
 
-// The main window while it is shown: the alerts go on it.
+// The main window while it is shown: the question goes on it.
 QWidget* shownMainWindow()
 {
     QWidget* window = MainManager::shared().window();
     return window != nullptr && window->isVisible() ? window : nullptr;
 }
 
-// The lines the warning `box` lists now (kept on it, so that new ones are added below).
-QStringList listedLines(const QMessageBox& box)
-{
-    return box.property("unsavedLines").toStringList();
-}
-
-void setLines(QMessageBox& box, const QStringList& lines)
-{
-    box.setProperty("unsavedLines", lines);
-    box.setText(lines.size() == 1 ? QStringLiteral("A change cannot be saved")
-                                  : QStringLiteral("Some changes cannot be saved"));
-    box.setInformativeText(UnsavedWorkAlert::listing(lines)
-        + (lines.size() == 1 ? QStringLiteral("\n\nIt stays here, unsaved, until it can be saved: shorten what is "
-                                              "too large. Quitting before then loses it.")
-                             : QStringLiteral("\n\nThey stay here, unsaved, until they can be saved: shorten what "
-                                              "is too large. Quitting before then loses them.")));
-}
-
-std::unique_ptr<QMessageBox> placed(std::unique_ptr<QMessageBox> box, QWidget* parent)
-{
-    if (parent != nullptr) {
-        box->setParent(parent, box->windowFlags());
-        box->setWindowModality(Qt::WindowModal);
+// Keeps a notice without a layout to hold it along the top edge of its window.
+class TopEdge final : public QObject {
+public:
+    explicit TopEdge(UnsavedWorkNotice* notice)
+        : QObject(notice)
+        , m_notice(notice)
+    {
+        notice->parentWidget()->installEventFilter(this);
+        follow();
     }
-    return box;
-}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_notice->parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+            follow();
+        }
+        return false;
+    }
+
+private:
+    void follow()
+    {
+        const int width = m_notice->parentWidget()->width();
+        m_notice->setGeometry(0, 0, width,
+            m_notice->heightForWidth(width) > 0 ? m_notice->heightForWidth(width) : m_notice->sizeHint().height());
+        m_notice->raise();
+    }
+
+    UnsavedWorkNotice* m_notice;
+};
 
 } // namespace
 
@@ -64,16 +73,76 @@ QString UnsavedWorkAlert::listing(const QStringList& lines)
     return shown.join(u'\n');
 }
 
-std::unique_ptr<QMessageBox> UnsavedWorkAlert::makeWarning(const QStringList& lines, QWidget* parent)
+QString UnsavedWorkAlert::noticeTitle(const QStringList& lines)
 {
-    auto box = placed(plimsworth::Alert::make(QString(), plimsworth::AlertStyle::warning), parent);
-    box->setObjectName(warningName);
-    box->setDefaultButton(qobject_cast<QPushButton*>(box->buttons().value(0))); // "OK": Return
-    setLines(*box, lines);
-    return box;
+    return lines.size() == 1 ? QStringLiteral("A change cannot be saved")
+                             : QStringLiteral("Some changes cannot be saved");
 }
 
-std::unique_ptr<QMessageBox> UnsavedWorkAlert::makeQuestion(const QStringList& lines, QWidget* parent)
+QString UnsavedWorkAlert::noticeText(const QStringList& lines, const QString& remedy)
+{
+    const bool one = lines.size() == 1;
+    const QString advice = remedy.isEmpty()
+        ? QString()
+        : (one ? QStringLiteral("To save it, %1. ") : QStringLiteral("To save them, %1. ")).arg(remedy);
+    return listing(lines) + QStringLiteral("\n\n") + advice
+        + (one ? QStringLiteral("Brindlet tries again every few seconds; quitting before then loses it.")
+               : QStringLiteral("Brindlet tries again every few seconds; quitting before then loses them."));
+}
+
+void UnsavedWorkAlert::place(UnsavedWorkNotice* shown, QWidget* window)
+{
+    QWidget* content = window;
+    if (auto* main = qobject_cast<QMainWindow*>(window); main != nullptr && main->centralWidget() != nullptr) {
+        content = main->centralWidget();
+    }
+    if (auto* box = qobject_cast<QBoxLayout*>(content->layout())) {
+        shown->setParent(content);
+        box->insertWidget(0, shown);
+    } else {
+        shown->setParent(content);
+        new TopEdge(shown);
+    }
+    shown->show();
+}
+
+UnsavedWorkNotice* UnsavedWorkAlert::shownNotice()
+{
+    return notice.data();
+}
+
+void UnsavedWorkAlert::show(const QStringList& lines, const QString& remedy)
+{
+    if (lines.isEmpty()) {
+        // Everything is saved.
+        if (notice != nullptr) {
+            notice->hide();
+            delete notice.data();
+        }
+        return;
+    }
+    if (notice == nullptr) {
+        QWidget* window = MainManager::shared().window();
+        if (window == nullptr) {
+            return;
+        }
+        notice = new UnsavedWorkNotice;
+        notice->tryAgain = [] {
+            if (tryAgain) {
+                tryAgain();
+            } else {
+                Database::shared().save();
+            }
+        };
+        notice->setWork(lines, remedy);
+        place(notice, window);
+        return;
+    }
+    notice->setWork(lines, remedy);
+}
+
+std::unique_ptr<QMessageBox> UnsavedWorkAlert::makeQuestion(
+    const QStringList& lines, const QString& remedy, QWidget* parent)
 {
     auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, QString(), QString(), QMessageBox::NoButton, parent);
     if (parent != nullptr) {
@@ -83,8 +152,9 @@ std::unique_ptr<QMessageBox> UnsavedWorkAlert::makeQuestion(const QStringList& l
     box->setTextFormat(Qt::PlainText); // the lines name snippets
     box->setText(lines.size() == 1 ? QStringLiteral("Quit and lose a change that cannot be saved?")
                                    : QStringLiteral("Quit and lose changes that cannot be saved?"));
-    box->setInformativeText(
-        listing(lines) + QStringLiteral("\n\nKeep Brindlet open to shorten what is too large or copy it elsewhere."));
+    box->setInformativeText(listing(lines)
+        + (remedy.isEmpty() ? QStringLiteral("\n\nKeep Brindlet open while it tries again, or copy it elsewhere.")
+                            : QStringLiteral("\n\nKeep Brindlet open to %1, or copy it elsewhere.").arg(remedy)));
     QPushButton* keep = box->addButton(QStringLiteral("Keep Open"), QMessageBox::RejectRole);
     box->addButton(QStringLiteral("Quit Anyway"), QMessageBox::DestructiveRole);
     box->setDefaultButton(keep);
@@ -92,35 +162,9 @@ std::unique_ptr<QMessageBox> UnsavedWorkAlert::makeQuestion(const QStringList& l
     return box;
 }
 
-QMessageBox* UnsavedWorkAlert::shownWarning()
+bool UnsavedWorkAlert::confirmQuit(const QStringList& lines, const QString& remedy)
 {
-    return warning.data();
-}
-
-void UnsavedWorkAlert::show(const QStringList& lines)
-{
-    if (warning != nullptr) {
-        QStringList listed = listedLines(*warning);
-        for (const QString& line : lines) {
-            if (!listed.contains(line)) {
-                listed << line;
-            }
-        }
-        setLines(*warning, listed);
-        return;
-    }
-    QMessageBox* box = makeWarning(lines, shownMainWindow()).release();
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    warning = box;
-    box->open();
-}
-
-bool UnsavedWorkAlert::confirmQuit(const QStringList& lines)
-{
-    if (warning != nullptr) {
-        warning->close(); // the question says it all again
-    }
-    const auto box = makeQuestion(lines, shownMainWindow());
+    const auto box = makeQuestion(lines, remedy, shownMainWindow());
     box->exec();
     return box->buttonRole(box->clickedButton()) == QMessageBox::DestructiveRole;
 }

@@ -25,7 +25,8 @@ ViewTrace::ViewTrace(std::function<void(const QString&)> print, QObject* parent)
 
 const QStringList& ViewTrace::visibilityTraced()
 {
-    static const QStringList names = { QStringLiteral("editorCover"), QStringLiteral("quickInsertSheet") };
+    static const QStringList names
+        = { QStringLiteral("editorCover"), QStringLiteral("quickInsertSheet"), QStringLiteral("unsavedWorkNotice") };
     return names;
 }
 

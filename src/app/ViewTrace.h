@@ -26,7 +26,8 @@ class AceWebView;
 //     editorReady                          a code editor's page is ready and has its text
 //     shown <name> / hidden <name>         a widget of visibilityTraced() came or went (its
 //                                          window's coming and going aside): "hidden
-//                                          editorCover" says clicks now reach the code editor
+//                                          editorCover" says clicks now reach the code editor;
+//                                          "shown unsavedWorkNotice" that work cannot be saved
 //     editorChanged <length>               a code editor's page reported its text
 //     editorCursor <row>:<column>          a code editor's page reported its caret (both from 0)
 //     alertShown <text>, alertActive <text>, alertClosed <text>

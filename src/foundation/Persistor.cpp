@@ -2,7 +2,10 @@
 
 #include "foundation/AppGroup.h"
 #include "foundation/Lifecycle.h"
+#include "foundation/net/SerialWorker.h"
 #include "foundation/storage/CorruptCopy.h"
+
+#include <utility>
 
 namespace plimsworth {
 
@@ -32,7 +35,11 @@ Persistor::Persistor(const QString& folder, const QString& appGroup)
 {
 }
 
-Persistor::~Persistor() = default;
+Persistor::~Persistor()
+{
+    // The writes under way end before the storage they write through.
+    m_writer.reset();
+}
 
 void Persistor::subscribe()
 {
@@ -66,6 +73,10 @@ void Persistor::registerItem(Item item)
 
 void Persistor::save()
 {
+    // A write still under way off the main thread holds older bytes: it lands first.
+    m_saveSoon.cancel();
+    m_keysToWrite.clear();
+    waitForWrites();
     for (const Item& item : m_items) {
         write(item);
     }
@@ -73,10 +84,58 @@ void Persistor::save()
 
 void Persistor::save(const QString& key)
 {
+    waitForWrites();
     for (const Item& item : m_items) {
         if (item.key == key) {
             write(item);
         }
+    }
+}
+
+void Persistor::saveSoon(const QString& key)
+{
+    if (!m_storage) {
+        return;
+    }
+    if (!m_keysToWrite.contains(key)) {
+        m_keysToWrite << key;
+    }
+    m_saveSoon.schedule([this] { writeSoonInBackground(); });
+}
+
+void Persistor::writeSoonInBackground()
+{
+    std::vector<std::pair<QString, QByteArray>> writes;
+    for (const QString& key : std::exchange(m_keysToWrite, {})) {
+        for (const Item& item : m_items) {
+            if (item.key != key) {
+                continue;
+            }
+            if (std::optional<QByteArray> data = item.toData ? item.toData() : std::nullopt) {
+                writes.emplace_back(key, std::move(*data));
+            }
+        }
+    }
+    if (writes.empty()) {
+        return;
+    }
+    if (!m_writer) {
+        m_writer = std::make_unique<SerialWorker>(QStringLiteral("Persistor"));
+    }
+    m_writer->post([storage = m_storage.get(), writes = std::move(writes)] {
+        for (const auto& [key, data] : writes) {
+            try {
+                storage->save(data, key);
+            } catch (const std::exception&) {
+            }
+        }
+    });
+}
+
+void Persistor::waitForWrites()
+{
+    if (m_writer) {
+        m_writer->run([] {}).waitForFinished();
     }
 }
 

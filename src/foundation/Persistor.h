@@ -1,11 +1,13 @@
 #pragma once
 
+#include "foundation/Debouncer.h"
 #include "foundation/json/Json.h"
 #include "foundation/storage/Storage.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -14,11 +16,16 @@
 
 namespace plimsworth {
 
+class SerialWorker;
+
 // Keeps a few application values on disk for their owners: an owner registers an item (a key
 // and two functions), registration hands it the stored bytes at once, and every item's bytes
 // are written back when the application resigns active and when it terminates
-// (Lifecycle::willResignActive / willTerminate). The files live in a durrowcache::Storage, one
-// per key; writes are atomic.
+// (Lifecycle::willResignActive / willTerminate). An owner that tells of a change (saveSoon) has
+// its item written within about a second as well, so a killed process keeps it: the bytes are
+// taken on the main thread, the file is written on a thread of the persistor's own. The files
+// live in a durrowcache::Storage, one per key; writes are atomic, and land in the order they
+// were asked for.
 //
 //     Persistor::shared().registerItem(Persistor::Item::codable<Preference>(
 //         "preference",
@@ -27,6 +34,8 @@ namespace plimsworth {
 //
 // A stored file that the item cannot read is kept beside the original as "<key>.corrupt"
 // before it is overwritten. Every failure is silent. Use from the main thread.
+//
+//     Persistor::shared().saveSoon("preference");   // after the owner changed its value
 class Persistor {
 public:
     struct Item {
@@ -60,6 +69,14 @@ public:
     void save();
     // Writes the items registered under `key` now (an owner that keeps its file current).
     void save(const QString& key);
+    // Writes the items registered under `key` `saveDelay` seconds after the last call (at most
+    // `saveMaximumWait` after the first one still waiting), off the main thread: an owner calls
+    // it after each change of its value.
+    void saveSoon(const QString& key);
+    static constexpr double saveDelay = 0.5;
+    static constexpr double saveMaximumWait = 1.0;
+    // Waits until the writes begun off the main thread have reached their files.
+    void waitForWrites();
     // The value stored under `key` (plain or in an {"object": ...} envelope), or absent.
     template <class T> std::optional<T> load(const QString& key);
 
@@ -69,10 +86,16 @@ public:
 private:
     void subscribe();
     void write(const Item& item);
+    // Takes the bytes of the items waiting for saveSoon and hands them to the writer thread.
+    void writeSoonInBackground();
 
     std::vector<Item> m_items;
     std::unique_ptr<durrowcache::Storage> m_storage;
     std::unique_ptr<QObject> m_bag; // context of the lifecycle connections
+    QStringList m_keysToWrite; // waiting for m_saveSoon
+    Debouncer m_saveSoon { saveDelay, saveMaximumWait };
+    // Made on the first write off the main thread; ends (after its writes) before the storage.
+    std::unique_ptr<SerialWorker> m_writer;
 };
 
 template <class T>

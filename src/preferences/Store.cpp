@@ -34,6 +34,9 @@ Store::Store(plimsworth::Persistor& persistor, plimsworth::UserDefaults& default
                 self->setPreference(*stored);
             }
         }));
+    // Every change from now on (the stored value read above is on disk already) reaches the disk
+    // within about a second, so a killed program keeps it.
+    connect(this, &Store::preferenceChanged, this, [&persistor] { persistor.saveSoon(QStringLiteral("preference")); });
 }
 
 Store::~Store() = default;

@@ -278,6 +278,7 @@ void Database::reportSaveFailures(QStringList failures)
 
 void Database::close()
 {
+    m_retry.cancel();
     m_loading.reset();
     m_mirror.reset();
     if (m_container) {
@@ -288,19 +289,23 @@ void Database::close()
 void Database::tellUnsavedWork(const std::vector<UnsavedWork::Item>& unsaved)
 {
     QStringList lines;
-    QStringList keys;
-    QStringList news;
     for (const UnsavedWork::Item& item : unsaved) {
         lines << item.line;
-        keys << item.key;
-        if (!m_toldUnsavedWork.contains(item.key)) {
-            news << item.line;
-        }
     }
+    QString remedy;
+    if (!unsaved.empty()) {
+        remedy = UnsavedWork::remedy(
+            unsaved, UnsavedWork::maximumLength(m_container ? m_container->persistentStore() : nullptr));
+        // Space freed or a limit raised is not announced: the save is tried again by itself.
+        m_retry.schedule([this] { save(); });
+    } else {
+        m_retry.cancel();
+    }
+    const bool changed = lines != m_unsavedWork || remedy != m_unsavedWorkRemedy;
     m_unsavedWork = std::move(lines);
-    m_toldUnsavedWork = std::move(keys);
-    if (!news.isEmpty() && showUnsavedWork) {
-        showUnsavedWork(news);
+    m_unsavedWorkRemedy = std::move(remedy);
+    if (changed && showUnsavedWork) {
+        showUnsavedWork(m_unsavedWork, m_unsavedWorkRemedy);
     }
 }
 

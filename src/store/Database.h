@@ -96,20 +96,24 @@ public:
 
     // Saves the view context when it has changes. An object whose values the store refuses (a
     // body too large) keeps its changes and its error, and everything else is saved; a save that
-    // writes nothing at all keeps every change. Each failure prints one line, once: the next
-    // save that fails the same way says nothing more; it is told to the user through
-    // showUnsavedWork the same way. The changes stay for the next save.
+    // writes nothing at all (a full disk) keeps every change. Each failure prints one line, once:
+    // the next save that fails the same way says nothing more. While anything stays unsaved,
+    // saving is tried again every retryInterval seconds, without waiting for another change.
     void save();
+    static constexpr double retryInterval = 5.0;
     // Why the last save left `object`'s changes unsaved; empty when it did not.
     QString saveError(const plimsworth::ManagedObject* object) const;
     // What the last save left unsaved, in the user's words (UnsavedWork): one line per object
     // the store refused (not those that only wait for one), or one line when it could write
     // nothing. Empty when it saved everything.
     const QStringList& unsavedWork() const { return m_unsavedWork; }
-    // Told, on the main thread, the lines of unsavedWork() that the save before did not have:
-    // each refusal once, until a save takes it. Nothing by default (the store draws no windows):
-    // the application shows them in its window.
-    std::function<void(const QStringList& lines)> showUnsavedWork;
+    // What the user can do about it (UnsavedWork::remedy): "free some space on the disk", ...;
+    // empty when nothing is unsaved or nothing but waiting helps.
+    const QString& unsavedWorkRemedy() const { return m_unsavedWorkRemedy; }
+    // Told, on the main thread, unsavedWork() and unsavedWorkRemedy() whenever a save changes
+    // them: empty lines once everything is saved. Nothing by default (the store draws no
+    // windows): the application shows them in its window.
+    std::function<void(const QStringList& lines, const QString& remedy)> showUnsavedWork;
 
     // Saves the current view context, closes its store and installs a new container for the
     // current value of the sync switch. When the old context's changes cannot be saved to its
@@ -142,7 +146,7 @@ private:
     void watchChanges();
     // Prints the failures of the last save that the one before did not have.
     void reportSaveFailures(QStringList failures);
-    // Keeps what the last save left unsaved and tells what the one before did not have.
+    // Keeps what the last save left unsaved, tells it when it changed, and plans the next try.
     void tellUnsavedWork(const std::vector<UnsavedWork::Item>& unsaved);
     // Reports a failed load and announces the container (the caller installs it).
     void didLoad(AppGroupPersistentCloudKitContainer& container, const QString& error);
@@ -154,7 +158,8 @@ private:
     std::vector<plimsworth::ManagedObjectContext::Refusal> m_refused; // by the last save
     QStringList m_reportedFailures; // printed for the last save, not printed again
     QStringList m_unsavedWork;
-    QStringList m_toldUnsavedWork; // the keys of the last save's unsaved work, not told again
+    QString m_unsavedWorkRemedy;
+    plimsworth::Debouncer m_retry { retryInterval }; // the next save while work is unsaved
     std::vector<std::pair<QPointer<const QObject>, plimsworth::PersistentContainer::LoadingStep>> m_loadingSteps;
 };
 

@@ -8,6 +8,9 @@
 #include "store/Tag.h"
 
 #include <QLocale>
+#include <QStringList>
+
+#include <algorithm>
 
 #include <sqlite3.h>
 
@@ -62,20 +65,46 @@ UnsavedWork::Item UnsavedWork::refused(
     const plimsworth::ManagedObject& object, const QString& error, qint64 maximumLength)
 {
     const QString whose = owner(object);
-    const QString identity = QString::number(reinterpret_cast<quintptr>(&object));
     qint64 bytes = 0;
     if (const int property = maximumLength > 0 ? oversizedText(object, maximumLength, bytes) : -1; property >= 0) {
         const QString& name = object.entity().properties[static_cast<std::size_t>(property)].name;
         return { QStringLiteral("%1: its %2 is too large to save (%3; at most %4)")
                      .arg(whose, name, byteCount(bytes), byteCount(maximumLength)),
-            identity + QStringLiteral(" too large: ") + name };
+            Reason::tooLarge };
     }
-    return { whose + QStringLiteral(": ") + error, identity + u' ' + error };
+    return { whose + QStringLiteral(": ") + error, reasonOf(error) };
 }
 
 UnsavedWork::Item UnsavedWork::failed(const QString& error)
 {
-    return { QStringLiteral("Nothing could be saved: ") + error, error };
+    return { QStringLiteral("Nothing could be saved: ") + error, reasonOf(error) };
+}
+
+UnsavedWork::Reason UnsavedWork::reasonOf(const QString& error)
+{
+    static const QString full = QString::fromUtf8(sqlite3_errstr(SQLITE_FULL)); // "database or disk is full"
+    if (error.contains(full, Qt::CaseInsensitive)
+        || error.contains(QStringLiteral("No space left on device"), Qt::CaseInsensitive)) {
+        return Reason::diskFull;
+    }
+    return Reason::other;
+}
+
+QString UnsavedWork::remedy(const std::vector<Item>& items, qint64 maximumLength)
+{
+    const auto any = [&items](Reason reason) {
+        return std::any_of(items.begin(), items.end(), [reason](const Item& item) { return item.reason == reason; });
+    };
+    QStringList remedies;
+    if (any(Reason::diskFull)) {
+        remedies << QStringLiteral("free some space on the disk");
+    }
+    if (any(Reason::tooLarge)) {
+        remedies << (maximumLength > 0
+                ? QStringLiteral("shorten what is too large (at most %1 a text)").arg(byteCount(maximumLength))
+                : QStringLiteral("shorten what is too large"));
+    }
+    return remedies.join(QStringLiteral(" and "));
 }
 
 QString UnsavedWork::owner(const plimsworth::ManagedObject& object)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace plimsworth {
 class ManagedObject;
 class SqliteStore;
@@ -9,18 +11,23 @@ class SqliteStore;
 
 namespace brindlet {
 
-// What a save left unsaved, told in the user's words: whose work it is and why.
+// What a save left unsaved, told in the user's words: whose work it is, why, and what the user
+// can do about it.
 //
 //     UnsavedWork::refused(*detail, error, UnsavedWork::maximumLength(store)).line
 //         // "“Release notes”: its text is too large to save (25.3 MB; at most 20.0 MB)"
-//
-// An item's key names the object and the kind of reason, never a size, so typing on in a text
-// that is too large keeps its key: whoever tells the user tells each key once.
+//     UnsavedWork::remedy(items, UnsavedWork::maximumLength(store))
+//         // "free some space on the disk", "shorten what is too large (at most 20.0 MB a text)"
 class UnsavedWork {
 public:
+    enum class Reason {
+        tooLarge, // a text longer than the store takes
+        diskFull, // the disk (or the store's file) has no room left
+        other,
+    };
     struct Item {
         QString line;
-        QString key;
+        Reason reason = Reason::other;
     };
 
     // An object the store refused with `error`. A text of it longer than `maximumLength` bytes
@@ -29,6 +36,14 @@ public:
     static Item refused(const plimsworth::ManagedObject& object, const QString& error, qint64 maximumLength);
     // A save that could write nothing at all.
     static Item failed(const QString& error);
+    // The reason a store's `error` gives: SQLite's "database or disk is full" (SQLITE_FULL) and
+    // the system's "No space left on device" (ENOSPC) are a full disk.
+    static Reason reasonOf(const QString& error);
+    // What the user can do so that `items` can be saved, as a phrase to follow "to" or a colon:
+    // "free some space on the disk" for a full disk, "shorten what is too large (at most 20.0 MB
+    // a text)" for a text too large (its limit `maximumLength`), both joined with "and"; empty
+    // when the user can do nothing but wait (saving is tried again).
+    static QString remedy(const std::vector<Item>& items, qint64 maximumLength);
 
     // Whose work `object` is: "“Title”", "fragment “Part” of “Title”", "the folder “Name”",
     // "the tag “Name”"; long names are shortened.

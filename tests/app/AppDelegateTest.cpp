@@ -249,9 +249,11 @@ TEST_F(AppDelegateTest, AQuitAsksOnlyWhenWorkCannotBeSavedAndCountsWhatWasJustTy
     sqlite3* db = Database::shared().container()->persistentStore()->connection();
     const int limit = sqlite3_limit(db, SQLITE_LIMIT_LENGTH, 1000);
     QList<QStringList> asked;
+    QStringList remedies;
     bool answer = false;
-    delegate.confirmQuitWithUnsavedWork = [&](const QStringList& lines) {
+    delegate.confirmQuitWithUnsavedWork = [&](const QStringList& lines, const QString& remedy) {
         asked << lines;
+        remedies << remedy;
         return answer;
     };
 
@@ -265,6 +267,7 @@ TEST_F(AppDelegateTest, AQuitAsksOnlyWhenWorkCannotBeSavedAndCountsWhatWasJustTy
     const QString line = QStringLiteral("“Release notes”: its note is too large to save (2.0 kB; at most 1.0 kB)");
     EXPECT_FALSE(delegate.shouldTerminate()) << "Keep Open";
     EXPECT_EQ(asked, QList<QStringList> { { line } });
+    EXPECT_EQ(remedies, QStringList { QStringLiteral("shorten what is too large (at most 1.0 kB a text)") });
     EXPECT_TRUE(context->hasChanges());
     answer = true;
     EXPECT_TRUE(delegate.shouldTerminate()) << "Quit Anyway";

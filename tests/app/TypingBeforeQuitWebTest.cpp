@@ -3,6 +3,8 @@
 // soon as the editor has taken them, or right behind keys still on their way to the editor's
 // page; after each start the store holds every character. Then the renderer process of the editor
 // is killed while the snippet is open: the editor comes back with its text and takes more typing.
+// Keys typed into the first snippet at once, while its editor still loads on a machine busy on
+// every core, all reach it.
 #include "foundation/AppPaths.h"
 #include "foundation/UserDefaults.h"
 #include "foundation/objects/ManagedObjectContext.h"
@@ -21,12 +23,14 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
+#include <QThread>
 #include <QUuid>
 
 #include <algorithm>
 #include <csignal>
 #include <memory>
 #include <optional>
+#include <vector>
 
 using namespace brindlet;
 
@@ -218,6 +222,32 @@ QList<qint64> renderersOf(qint64 pid)
     return found;
 }
 
+// A busy loop on every processor while it lives; each loop is a process of its own, ended by it.
+class BusyProcessors {
+public:
+    BusyProcessors()
+    {
+        for (int index = 0; index < QThread::idealThreadCount(); ++index) {
+            auto loop = std::make_unique<QProcess>();
+            loop->start(QStringLiteral("sh"), { QStringLiteral("-c"), QStringLiteral("while :; do :; done") });
+            EXPECT_TRUE(loop->waitForStarted(10000));
+            m_loops.push_back(std::move(loop));
+        }
+    }
+    ~BusyProcessors()
+    {
+        for (const auto& loop : m_loops) {
+            loop->kill();
+            loop->waitForFinished(10000);
+        }
+    }
+    BusyProcessors(const BusyProcessors&) = delete;
+    BusyProcessors& operator=(const BusyProcessors&) = delete;
+
+private:
+    std::vector<std::unique_ptr<QProcess>> m_loops;
+};
+
 } // namespace
 
 // The keys go in one run of xdotool and Ctrl+Q follows once the page has taken them: the report
@@ -307,4 +337,47 @@ TEST(TypingBeforeQuit, TheEditorComesBackWithItsTextAfterItsRendererIsKilled)
     ASSERT_NO_FATAL_FAILURE(keysThenQuit(program, QStringLiteral("after"), kStart.size() + 11));
     ASSERT_TRUE(app.waitForFinished(kTimeoutMs));
     EXPECT_EQ(storedText().toStdString(), (kStart + QStringLiteral("beforeafter")).toStdString());
+}
+
+// The first snippet after the start, on a machine busy on every processor: as soon as its editor
+// is there (still loading, behind its cover) a click goes into it and the keys follow at once, an
+// editing key first. The page may not be loaded yet, or not yet hold its text; every key is held
+// for it and goes in after the text, in order, and the store holds them all.
+TEST(TypingBeforeQuit, KeysTypedAtOnceIntoTheFirstSnippetWhileItsEditorLoadsAreKept)
+{
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "runs on an X display";
+    ASSERT_NO_FATAL_FAILURE(storeSnippet());
+    constexpr int patienceMs = 90000; // everything is slow on a machine this busy
+    QString expected = kStart;
+    for (int round = 0; round < 2; ++round) {
+        BusyProcessors busy;
+        Program program;
+        QProcess& app = program.app;
+        ASSERT_FALSE(HasFailure());
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] {
+                return program.trace.last(QStringLiteral("rows snippetList ")).endsWith(QStringLiteral(": ") + kTitle);
+            },
+            patienceMs))
+            << "the list never came up";
+        const int covers = program.trace.count(QStringLiteral("shown editorCover"));
+        xdotool({ QStringLiteral("mousemove"), QString::number(kFirstRow.x()), QString::number(kFirstRow.y()),
+            QStringLiteral("click"), QStringLiteral("1") });
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] { return program.trace.count(QStringLiteral("shown editorCover")) > covers; }, patienceMs))
+            << "the editor never came";
+
+        const QString typed = QStringLiteral("f%1abcdefghijklmnopqrstuvwxyz0123").arg(round).left(30);
+        xdotool(QStringList { QStringLiteral("mousemove"), QString::number(kEditorArea.center().x()),
+                    QString::number(kEditorArea.center().y()), QStringLiteral("click"), QStringLiteral("1"),
+                    QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("5"), QStringLiteral("ctrl+End") }
+            + keysOf(typed));
+        expected += typed;
+        const QString reported = QStringLiteral("editorChanged %1").arg(expected.size());
+        EXPECT_TRUE(testsupport::waitUntil([&] { return program.trace.count(reported) > 0; }, patienceMs))
+            << "round " << round << ": the editor never held every key; it reported "
+            << program.trace.last(QStringLiteral("editorChanged ")).toStdString();
+        xdotool({ QStringLiteral("key"), QStringLiteral("ctrl+q") });
+        ASSERT_NO_FATAL_FAILURE(expectEndedWith(app, expected)) << "round " << round;
+    }
 }

@@ -2,7 +2,8 @@
 // shared persistor, prints what it loaded, optionally changes the value, then runs until a
 // signal ends it.
 //   persistor_helper            prints "loaded <note> <count>", then "ready"
-//   persistor_helper set NOTE   the same, then sets the note and counts one more
+//   persistor_helper set NOTE   the same, then sets the note and counts one more, and tells the
+//                               persistor of the change (as the preference's owner does)
 #include "foundation/Lifecycle.h"
 #include "foundation/Persistor.h"
 
@@ -48,6 +49,7 @@ int main(int argc, char** argv)
     if (arguments.size() > 2 && arguments.at(1) == QLatin1String("set")) {
         settings.note = arguments.at(2);
         settings.count += 1;
+        plimsworth::Persistor::shared().saveSoon(QStringLiteral("preference"));
     }
     std::printf("ready\n");
     std::fflush(stdout);

@@ -1,6 +1,7 @@
 // The persistor across real process ends: a value changed in one run is back in the next after
 // the process was ended by a signal.
 #include "foundation/AppPaths.h"
+#include "support/TestSupport.h"
 
 #include <QFile>
 #include <QProcess>
@@ -64,20 +65,29 @@ TEST(PersistorProcess, AValueChangedBeforeATerminationSignalIsBackAtTheNextStart
     }
 }
 
-TEST(PersistorProcess, AKilledProcessLeavesTheLastSavedValue)
+// A change reaches the disk within moments, without any end: a process killed (SIGKILL, no
+// termination save) after it keeps it.
+TEST(PersistorProcess, AValueChangedReachesTheDiskSoonAndOutlivesAKill)
 {
     QProcess saver;
     start(saver, { QStringLiteral("set"), QStringLiteral("saved") });
     endWith(saver, SIGTERM);
-    const QString expected = start(saver, {});
+    const QString file
+        = plimsworth::AppPaths::applicationSupport() + "/" BRINDLET_BUNDLE_IDENTIFIER "/Default/preference";
+    const auto stored = [&file] {
+        QFile read(file);
+        return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
+    };
 
     QProcess killed;
-    start(killed, { QStringLiteral("set"), QStringLiteral("lost") });
+    const QString before = start(killed, { QStringLiteral("set"), QStringLiteral("kept") }); // "loaded saved <n>"
+    const int count = before.section(u' ', 2).toInt() + 1;
+    EXPECT_TRUE(testsupport::waitUntil([&] { return stored().contains("\"kept\""); }, 10000))
+        << "the change never reached the disk: " << stored().toStdString();
     killed.kill(); // SIGKILL: no termination save
     killed.waitForFinished(10000);
 
     QProcess reader;
-    EXPECT_EQ(start(reader, {}), expected);
+    EXPECT_EQ(start(reader, {}), QStringLiteral("loaded kept %1").arg(count));
     endWith(reader, SIGTERM);
-    endWith(saver, SIGTERM);
 }

@@ -80,7 +80,6 @@ TEST_F(StoreFixture, StoredPreferenceIsLoadedOnceAndChangesAreWrittenBySaving)
         store.setPreference(changed);
         store.setPreference(changed);
         EXPECT_EQ(changes.count(), 2) << "one announcement per write";
-        EXPECT_EQ(plimsworth::Json::decode<Preference>(readStored()), stored) << "nothing written before the end";
         persistor.save();
     }
     plimsworth::Persistor persistor(options());
@@ -89,19 +88,47 @@ TEST_F(StoreFixture, StoredPreferenceIsLoadedOnceAndChangesAreWrittenBySaving)
     EXPECT_TRUE(store.preference().enablesSync);
 }
 
-TEST_F(StoreFixture, ChangeWithoutOrderlyEndIsNotKept)
+// A change reaches the file within about a second, without an orderly end (a kill): changes
+// that keep coming put the write off no longer than that either. Reading the stored value at
+// start-up writes nothing.
+TEST_F(StoreFixture, AChangeReachesTheFileWithinASecondWithoutAnOrderlyEnd)
 {
-    {
-        plimsworth::Persistor persistor(options());
-        Store store(persistor, *defaults);
-        Preference changed;
-        changed.usesHaptic = true;
-        store.setPreference(changed);
-        // The process ends here without the persistor's save.
-    }
+    using namespace std::chrono_literals;
+    plimsworth::ScopedVirtualScheduler clock;
+    const auto readByAFreshStore = [this] {
+        plimsworth::Persistor fresh(options());
+        return Store(fresh, *defaults).preference();
+    };
+    Preference stored;
+    stored.usesHaptic = true;
+    writeStored(plimsworth::Json::encode(stored));
     plimsworth::Persistor persistor(options());
     Store store(persistor, *defaults);
-    EXPECT_EQ(store.preference(), Preference());
+    clock->advance(5s);
+    persistor.waitForWrites();
+    EXPECT_EQ(readStored(), plimsworth::Json::encode(stored)) << "the value read is not written back";
+
+    Preference changed = store.preference();
+    changed._appearance = Preference::Appearance::light;
+    changed.favoriteTools = { QStringLiteral("0") };
+    store.setPreference(changed);
+    clock->advance(1s);
+    persistor.waitForWrites();
+    EXPECT_EQ(readByAFreshStore(), changed);
+
+    // A change every 0.3 s for 3 s: the file is never more than a second (3 changes) behind.
+    for (int step = 1; step <= 10; ++step) {
+        changed.favoriteTools = { QString::number(step) };
+        store.setPreference(changed);
+        clock->advance(300ms);
+        persistor.waitForWrites();
+        const QSet<QString> onDisk = readByAFreshStore().favoriteTools;
+        ASSERT_EQ(onDisk.size(), 1) << "step " << step;
+        EXPECT_GE(onDisk.begin()->toInt(), step - 3) << "step " << step;
+    }
+    clock->advance(1s);
+    persistor.waitForWrites();
+    EXPECT_EQ(readByAFreshStore(), changed);
 }
 
 TEST_F(StoreFixture, DamagedMembersFallBackOneByOne)

@@ -390,11 +390,12 @@ TEST(Database, ARefusedValueHoldsBackOnlyItsObject)
     EXPECT_EQ(countOfTags(fixture.context()), 1);
 }
 
-TEST(Database, WhatCannotBeSavedIsToldOncePerNewReasonNamingWhoseWorkItIs)
+TEST(Database, WhatCannotBeSavedIsToldAsItChangesNamingWhoseWorkItIsAndWhatToDo)
 {
+    QList<std::pair<QStringList, QString>> told; // outlives the fixture, which tells it at its end
     DatabaseFixture fixture;
-    QList<QStringList> told;
-    fixture.database.showUnsavedWork = [&](const QStringList& lines) { told << lines; };
+    fixture.database.showUnsavedWork
+        = [&](const QStringList& lines, const QString& remedy) { told << std::pair(lines, remedy); };
     auto notes = fixture.snippet(u"Release notes"_s);
     auto part = fixture.snippet(u"Part two"_s);
     part->setParent(notes);
@@ -406,39 +407,40 @@ TEST(Database, WhatCannotBeSavedIsToldOncePerNewReasonNamingWhoseWorkItIs)
         const char* what;
         std::function<void()> change;
         QStringList unsaved; // what the save after the change leaves unsaved
-        QStringList told; // what of it is told
+        bool told; // whether the save tells it
     };
     const QString notesTooLarge = u"“Release notes”: its text is too large to save (2.0 kB; at most 1.0 kB)"_s;
+    const QString notesLarger = u"“Release notes”: its text is too large to save (2.1 kB; at most 1.0 kB)"_s;
     const QString longName = QString(2000, u'n');
     const QString tagTooLarge
         = u"the tag “"_s + QString(59, u'n') + u"…”: its name is too large to save (2.0 kB; at most 1.0 kB)"_s;
     const std::vector<Step> steps {
-        { "a body too large", [&] { notes->detail()->setText(QString(2000, u'x')); }, { notesTooLarge },
-            { notesTooLarge } },
-        { "typing on in it: the same reason, not told again", [&] { notes->detail()->setText(QString(2100, u'x')); },
-            { u"“Release notes”: its text is too large to save (2.1 kB; at most 1.0 kB)"_s }, {} },
-        { "a fragment's body and a tag's name too large: only they are told",
+        { "a body too large", [&] { notes->detail()->setText(QString(2000, u'x')); }, { notesTooLarge }, true },
+        { "typing on in it: told with its new size", [&] { notes->detail()->setText(QString(2100, u'x')); },
+            { notesLarger }, true },
+        { "the same again: nothing new to tell", [&] { notes->detail()->setText(QString(2100, u'z')); },
+            { notesLarger }, false },
+        { "a fragment's body and a tag's name too large",
             [&] {
                 part->detail()->setText(QString(3000, u'y'));
                 auto tag = fixture.context().insert<Tag>();
                 tag->setId(QUuid::createUuid());
                 tag->setName(longName);
             },
-            { u"“Release notes”: its text is too large to save (2.1 kB; at most 1.0 kB)"_s,
+            { notesLarger,
                 u"fragment “Part two” of “Release notes”: its text is too large to save (3.0 kB; at most 1.0 kB)"_s,
                 tagTooLarge },
-            { u"fragment “Part two” of “Release notes”: its text is too large to save (3.0 kB; at most 1.0 kB)"_s,
-                tagTooLarge } },
-        { "everything shortened: saved, nothing left",
+            true },
+        { "everything shortened: saved, told that nothing is left",
             [&] {
                 notes->detail()->setText(u"short"_s);
                 part->detail()->setText(u"short"_s);
                 const auto tags = fixture.context().fetch(Tag::fetchRequest()).value();
                 tags.first()->setName(u"short"_s);
             },
-            {}, {} },
+            {}, true },
         { "too large again after that: told again", [&] { notes->detail()->setText(QString(2000, u'x')); },
-            { notesTooLarge }, { notesTooLarge } },
+            { notesTooLarge }, true },
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -450,12 +452,72 @@ TEST(Database, WhatCannotBeSavedIsToldOncePerNewReasonNamingWhoseWorkItIs)
             return lines;
         };
         EXPECT_EQ(sorted(fixture.database.unsavedWork()), sorted(step.unsaved));
-        ASSERT_EQ(told.size(), step.told.isEmpty() ? 0 : 1) << "told at most once per save";
+        ASSERT_EQ(told.size(), step.told ? 1 : 0) << "told at most once per save";
         if (!told.isEmpty()) {
-            EXPECT_EQ(sorted(told.first()), sorted(step.told));
+            EXPECT_EQ(sorted(told.first().first), sorted(step.unsaved));
+            EXPECT_EQ(told.first().second,
+                step.unsaved.isEmpty() ? QString() : u"shorten what is too large (at most 1.0 kB a text)"_s);
         }
     }
     testing::internal::GetCapturedStdout();
+}
+
+// A full disk, as SQLite reports it ("database or disk is full"): a store file that may not grow
+// (max_page_count) stands in for it. The user is told to free some space, not to shorten
+// anything; the save is tried again every few seconds with no further edit, and once the
+// store has room the work is saved, in the file as the next start reads it, and the notice goes.
+TEST(Database, AFullDiskIsToldAsSuchAndSavingIsTriedAgainUntilItTakes)
+{
+    plimsworth::ScopedVirtualScheduler clock;
+    QList<std::pair<QStringList, QString>> told; // outlives the fixture, which tells it at its end
+    DatabaseFixture fixture;
+    fixture.database.showUnsavedWork
+        = [&](const QStringList& lines, const QString& remedy) { told << std::pair(lines, remedy); };
+    fixture.database.save();
+    sqlite3* db = fixture.database.container()->persistentStore()->connection();
+    const auto pragma = [db](const QString& statement) {
+        sqlite3_stmt* query = nullptr;
+        sqlite3_prepare_v2(db, statement.toUtf8().constData(), -1, &query, nullptr);
+        const qint64 value = sqlite3_step(query) == SQLITE_ROW ? sqlite3_column_int64(query, 0) : -1;
+        sqlite3_finalize(query);
+        return value;
+    };
+    const qint64 pages = pragma(u"PRAGMA page_count"_s);
+    ASSERT_GT(pages, 0);
+    pragma(u"PRAGMA max_page_count = %1"_s.arg(pages));
+    testing::internal::CaptureStdout();
+
+    auto draft = fixture.snippet(u"Draft"_s);
+    draft->detail()->setText(QString(200000, u'd')); // pages the store may not add
+    testsupport::drainMainQueue();
+    clock->advance(10s); // the save after the edit
+    ASSERT_FALSE(fixture.database.unsavedWork().isEmpty()) << "the store took it: no full disk";
+    EXPECT_TRUE(fixture.database.unsavedWork().join(u' ').contains(u"database or disk is full"_s))
+        << fixture.database.unsavedWork().join(u" | "_s).toStdString();
+    EXPECT_EQ(fixture.database.unsavedWorkRemedy(), u"free some space on the disk"_s);
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_EQ(told.last().second, u"free some space on the disk"_s);
+
+    // Still full: tried again and again, told nothing new.
+    told.clear();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        clock->advance(std::chrono::seconds(static_cast<int>(Database::retryInterval)));
+    }
+    EXPECT_TRUE(told.isEmpty());
+    EXPECT_TRUE(fixture.context().hasChanges());
+
+    // Space freed, nothing edited: the next try saves it.
+    pragma(u"PRAGMA max_page_count = 1073741823"_s);
+    clock->advance(std::chrono::seconds(static_cast<int>(Database::retryInterval)));
+    EXPECT_FALSE(fixture.context().hasChanges());
+    EXPECT_TRUE(fixture.database.unsavedWork().isEmpty());
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.first().first.isEmpty()) << "the notice goes";
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(storedTitles().contains(u"Draft:"_s + QString(200000, u'd')));
+    told.clear();
+    clock->advance(60s);
+    EXPECT_TRUE(told.isEmpty()) << "nothing more to try";
 }
 
 TEST(Database, SyncSwitchRebuildsOnceTwoSecondsAfterTheLastFlipWithTheValueThen)

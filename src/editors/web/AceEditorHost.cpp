@@ -90,6 +90,11 @@ AceEditorHost::~AceEditorHost()
             waiter.done();
         }
     }
+    for (const std::function<void()>& done : std::exchange(m_syncsAfterWaitingKeys, {})) {
+        if (done) {
+            done();
+        }
+    }
     for (const ReportTiming* timing : { &m_textTiming, &m_cursorTiming }) {
         if (timing->timer) {
             plimsworth::Scheduler::main().cancel(*timing->timer);
@@ -249,8 +254,24 @@ void AceEditorHost::handleMessage(const QString& name, const QJsonValue& body)
     }
 }
 
+void AceEditorHost::setKeysWaitingForPage(bool waiting)
+{
+    m_keysWaitingForPage = waiting;
+    if (waiting) {
+        return;
+    }
+    for (std::function<void()>& done : std::exchange(m_syncsAfterWaitingKeys, {})) {
+        syncWithPage(std::move(done));
+    }
+}
+
 void AceEditorHost::syncWithPage(std::function<void()> done)
 {
+    if (m_keysWaitingForPage) {
+        // Typed before the page could take them: asked for once they are on their way to it.
+        m_syncsAfterWaitingKeys.append(std::move(done));
+        return;
+    }
     if (!m_pageLoaded) {
         // A page that never loaded holds nothing the user typed.
         if (done) {

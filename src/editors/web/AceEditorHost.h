@@ -102,6 +102,11 @@ public:
         }
     }
     quint64 keysSent() const { return m_keysSent; }
+    // Keys typed before the page could take them wait in the view (ForwardedKeys) until it can,
+    // and are sent (and counted) then: a sync asked while they wait waits for them, and asks the
+    // page once they are sent.
+    void setKeysWaitingForPage(bool waiting);
+    bool keysWaitingForPage() const { return m_keysWaitingForPage; }
 
     // Makes sure every key sent to the page has been taken and every text report the page has
     // posted has reached the handlers: a marker goes to the page and comes back through the
@@ -188,6 +193,8 @@ private:
     // whatever it saw (a wait for them was given up).
     quint64 m_keysSent = 0;
     quint64 m_keysGivenUp = 0;
+    bool m_keysWaitingForPage = false;
+    QList<std::function<void()>> m_syncsAfterWaitingKeys; // asked while keys waited for the page
     std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
 };
 

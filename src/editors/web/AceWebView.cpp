@@ -116,6 +116,8 @@ AceWebView::AceWebView(const QString& pagePath, QWidget* parent)
     if (SparePage::isReady(m_surface)) {
         m_host.handleMessage(QStringLiteral("aceEditorDidReady"), QJsonValue());
         QMetaObject::invokeMethod(this, &AceWebView::pageReady, Qt::QueuedConnection);
+        // Behind what the owner sends as it sets the editor up, right after this.
+        QMetaObject::invokeMethod(this, &AceWebView::letKeysThrough, Qt::QueuedConnection);
     }
     if (shared) {
         SparePage::prepareLater(pagePath);
@@ -136,10 +138,13 @@ void AceWebView::attachSurface(WebSurface* surface)
     connect(m_webView, &QWidget::customContextMenuRequested, this, &AceWebView::showContextMenu);
     layout()->addWidget(m_webView);
     setFocusProxy(m_webView);
-    new ForwardedKeys(m_webView, [this] { m_host.keySent(); });
+    m_keys = new ForwardedKeys(m_webView, [this] { m_host.keySent(); });
+    m_keys->onKeyHeldForPage = [this] { m_host.setKeysWaitingForPage(true); };
+    m_keys->waitForPage();
     connect(m_surface, &WebSurface::messagePosted, this, [this](const QString& name, const QJsonValue& body) {
         m_host.handleMessage(name, body);
         if (name == QLatin1String("aceEditorDidReady")) {
+            letKeysThrough();
             emit pageReady();
         }
     });
@@ -154,8 +159,28 @@ void AceWebView::replaceLostPage()
     // What the page reported reaches the owner; the host then waits for the fresh page, which the
     // owner fills from its model.
     m_host.pageWillReload();
+    ++m_pageGeneration;
+    m_keys->waitForPage();
     m_surface->loadOnFreshPage(QUrl::fromLocalFile(m_pagePath));
     emit pageReloading();
+}
+
+void AceWebView::letKeysThrough()
+{
+    if (m_keys == nullptr || !m_keys->isWaitingForPage()) {
+        return;
+    }
+    // The page runs statements in the order they were sent: once this one has run, so has the
+    // text, and the editor has the focus the keys are typed into.
+    const QPointer<AceWebView> self(this);
+    const int generation = m_pageGeneration;
+    m_host.evaluate(QStringLiteral("editor.focus()"), [self, generation](const ScriptResult&) {
+        if (self == nullptr || self->m_pageGeneration != generation) {
+            return; // a page since lost
+        }
+        self->m_keys->pageCanTakeKeys();
+        self->m_host.setKeysWaitingForPage(false);
+    });
 }
 
 AceWebView::~AceWebView() = default;

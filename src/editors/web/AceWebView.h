@@ -11,6 +11,7 @@ class QPlainTextEdit;
 
 namespace brindlet {
 
+class ForwardedKeys;
 class WebSurface;
 
 // The code editor widget: the Ace editor page in a web view, driven through host(). Embedding
@@ -23,6 +24,10 @@ class WebSurface;
 // When the editor page is missing from the resources (or the web engine is), it prints "Ace editor is missing" (once
 // per process) and shows the text read-only instead. When the renderer dies a fresh page takes the
 // lost one's place (pageReloading).
+//
+// Keys typed into the view before its page can take them (the page still loading, or not yet
+// given its text and the focus) are held and handed to the page in order once it can
+// (ForwardedKeys::waitForPage): none is dropped, and none is overwritten by the text.
 class AceWebView : public QWidget, private AceScriptTransport {
     Q_OBJECT
 public:
@@ -57,6 +62,9 @@ private:
     void runJavaScript(const QString& script, std::function<void(const QVariant&)> done) override;
     void attachSurface(WebSurface* surface);
     void replaceLostPage();
+    // Once the page has run what it was sent before it was ready (the text) and its editor has the
+    // focus, the keys held for it go on.
+    void letKeysThrough();
     void showFallback();
     void showContextMenu(const QPoint& position);
 
@@ -64,6 +72,8 @@ private:
     QWidget* m_webView = nullptr;
     WebSurface* m_surface = nullptr;
     QPlainTextEdit* m_fallback = nullptr;
+    ForwardedKeys* m_keys = nullptr;
+    int m_pageGeneration = 0; // one more with each page put in place
     QString m_pagePath;
     ReloadBudget m_reloads;
 };

@@ -4,6 +4,7 @@
 #include "editors/web/AceWebView.h"
 
 #include <QEasingCurve>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
@@ -33,6 +34,14 @@ public:
     qreal opacity() const { return m_opacity; }
 
 protected:
+    // A click on the editor while it loads gives it the keyboard: what is typed next is held for
+    // the page and goes in once it can take it.
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        parentWidget()->setFocus(Qt::MouseFocusReason);
+        event->accept();
+    }
+
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);

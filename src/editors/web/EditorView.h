@@ -50,7 +50,8 @@ public:
     // The indicator shown until the page has loaded.
     QProgressBar* progressIndicator() const { return m_progress; }
     // The veil over the editor while it loads and fades in; hidden afterwards. It takes the
-    // clicks only while the page loads: during the fade they reach the editor.
+    // clicks only while the page loads, giving the editor the keyboard (the keys typed are held
+    // for the page, AceWebView): during the fade they reach the editor.
     QWidget* cover() const { return m_cover; }
 
 signals:

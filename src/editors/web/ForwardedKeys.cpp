@@ -4,6 +4,8 @@
 #include <QChildEvent>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace brindlet {
 
 namespace {
@@ -37,6 +39,33 @@ void ForwardedKeys::watch(QObject* widget)
     }
 }
 
+void ForwardedKeys::waitForPage()
+{
+    m_waitingForPage = true;
+}
+
+void ForwardedKeys::pageCanTakeKeys()
+{
+    if (!m_waitingForPage) {
+        return;
+    }
+    m_waitingForPage = false;
+    // Keys held for the page go on now, their presses counted as they go (when the page can
+    // count them); keys still on their way (the transit delay) go when they are due.
+    const plimsworth::Scheduler::Duration now = plimsworth::Scheduler::main().now();
+    for (HeldKey& key : m_held) {
+        if (!key.due) {
+            key.due = now;
+        }
+    }
+    releaseDue();
+}
+
+bool ForwardedKeys::holdsKeysForPage() const
+{
+    return std::any_of(m_held.begin(), m_held.end(), [](const HeldKey& key) { return !key.due; });
+}
+
 bool ForwardedKeys::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
@@ -48,30 +77,41 @@ bool ForwardedKeys::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     // A key goes to the focus widget first; one it leaves goes on to its parents and is not
-    // counted again. A key on its way back from being held has been counted already.
-    if (m_releasing || watched == m_view || watched != QApplication::focusWidget()) {
+    // counted again. A key on its way back from being held has been counted already. The view
+    // itself takes keys only before its page has made a widget of its own: they are for the
+    // page only while they can be held for it.
+    if (m_releasing || watched != QApplication::focusWidget() || (watched == m_view && !m_waitingForPage)) {
         return false;
     }
+    const bool holding = m_waitingForPage || transitDelay.count() > 0 || !m_held.empty();
     if (type == QEvent::ShortcutOverride) {
         // The view takes a key it wants for itself (an editing shortcut) together with the key's
         // press: a held key is asked again when it goes on.
-        return transitDelay.count() > 0 || !m_held.empty();
+        return holding;
     }
-    if (type == QEvent::KeyPress && m_onKeyPress) {
+    if (type == QEvent::KeyPress && m_onKeyPress && !m_waitingForPage) {
         m_onKeyPress();
     }
-    if (transitDelay.count() <= 0 && m_held.empty()) {
+    if (!holding) {
         return false;
     }
-    hold(watched, *event);
+    hold(watched, *event, m_waitingForPage);
     return true;
 }
 
-void ForwardedKeys::hold(QObject* receiver, const QEvent& event)
+void ForwardedKeys::hold(QObject* receiver, const QEvent& event, bool forPage)
 {
+    if (forPage) {
+        const bool first = !holdsKeysForPage();
+        m_held.push_back({ receiver, std::unique_ptr<QEvent>(event.clone()), std::nullopt, false });
+        if (first && onKeyHeldForPage) {
+            onKeyHeldForPage();
+        }
+        return;
+    }
     plimsworth::Scheduler& scheduler = plimsworth::Scheduler::main();
     const auto delay = std::chrono::duration_cast<plimsworth::Scheduler::Duration>(transitDelay);
-    m_held.push_back({ receiver, std::unique_ptr<QEvent>(event.clone()), scheduler.now() + delay });
+    m_held.push_back({ receiver, std::unique_ptr<QEvent>(event.clone()), scheduler.now() + delay, true });
     const std::weak_ptr<int> alive = m_lifetime;
     scheduler.schedule(delay, [this, alive] {
         if (!alive.expired()) {
@@ -80,15 +120,30 @@ void ForwardedKeys::hold(QObject* receiver, const QEvent& event)
     });
 }
 
+QObject* ForwardedKeys::target(QObject* receiver) const
+{
+    if (receiver != m_view) {
+        return receiver;
+    }
+    QWidget* widget = m_view;
+    while (widget->focusProxy() != nullptr) {
+        widget = widget->focusProxy();
+    }
+    return widget;
+}
+
 void ForwardedKeys::releaseDue()
 {
     const plimsworth::Scheduler::Duration now = plimsworth::Scheduler::main().now();
-    while (!m_held.empty() && m_held.front().due <= now) {
+    while (!m_held.empty() && m_held.front().due && *m_held.front().due <= now) {
         HeldKey key = std::move(m_held.front());
         m_held.pop_front();
         if (key.receiver) {
+            if (!key.counted && key.event->type() == QEvent::KeyPress && m_onKeyPress) {
+                m_onKeyPress();
+            }
             m_releasing = true;
-            QCoreApplication::sendEvent(key.receiver, key.event.get());
+            QCoreApplication::sendEvent(target(key.receiver), key.event.get());
             m_releasing = false;
         }
     }

@@ -244,6 +244,39 @@ TEST_F(EditorFixture, ASyncComesBackOnlyOnceThePageHasTakenEveryKeySentToIt)
     EXPECT_EQ(content, "abxyz");
 }
 
+// Keys typed into an editor the moment it is made, before its page has loaded (the first editor
+// of the process has no page loaded ahead of need), are held for it and go in after its text, in
+// order, an editing key included; a sync asked meanwhile waits for them.
+TEST_F(EditorFixture, KeysTypedBeforeThePageIsReadyGoInAfterItsTextInOrder)
+{
+    QString content;
+    window.resize(700, 400);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    // One editor takes any page loaded ahead of need; the next, made in the same turn, loads its own.
+    delete makeEditor(QString(), Option());
+    AceEditorView* editor = makeEditor(QStringLiteral("ab"), Option());
+    editor->show();
+    QObject::connect(editor, &AceEditorView::contentChanged, [&](const QString& text) { content = text; });
+    AceEditorHost& host = editor->host()->host();
+    ASSERT_FALSE(host.pageLoaded()) << "the page was ready already: nothing to hold";
+    editor->setFocus();
+    QWidget* webView = editor->host()->webView();
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus == webView || webView->isAncestorOf(focus));
+    QTest::keyClick(focus, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(focus, QStringLiteral("xyz"));
+    EXPECT_TRUE(host.keysWaitingForPage());
+    bool synced = false;
+    host.syncWithPage([&] { synced = true; });
+    EXPECT_FALSE(synced) << "answered while the keys waited";
+
+    ASSERT_TRUE(testsupport::waitUntil([&] { return synced; }, kPageTimeoutMs));
+    EXPECT_EQ(content, "abxyz");
+    EXPECT_EQ(evaluateNow(host, QStringLiteral("editor.getValue()")).toString(), "abxyz");
+}
+
 TEST_F(EditorFixture, SwitchingToDarkAppliesTheDarkThemeThenOnLoad)
 {
     int loads = 0;

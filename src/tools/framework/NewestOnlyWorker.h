@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFuture>
+#include <QMetaObject>
 #include <QObject>
 #include <QPromise>
 #include <QString>
@@ -16,11 +17,14 @@ namespace brindlet {
 
 // One thread for a tool's long work, such as a script run: requests run one after the other, a
 // request overtaken before its turn never runs, and only the newest request's answer is handed
-// back, on the thread of the given context object.
+// back, on the thread of the given context object, always on a later turn of its event loop
+// than the call that asked for it (however fast the work), so what the caller does right after
+// asking is never overwritten by an answer it has not seen yet.
 class NewestOnlyWorker final {
 public:
     explicit NewestOnlyWorker(const QString& name);
-    // What is still queued is skipped; a request running is waited for.
+    // What is still queued is skipped; a request running is waited for; an answer not yet
+    // delivered is dropped.
     ~NewestOnlyWorker();
     NewestOnlyWorker(const NewestOnlyWorker&) = delete;
     NewestOnlyWorker& operator=(const NewestOnlyWorker&) = delete;
@@ -29,30 +33,40 @@ public:
     void overtake();
 
     // Runs `work()` on the worker unless a newer request comes before its turn, then
-    // `deliver(answer)` on `context`'s thread if no newer request came meanwhile.
+    // `deliver(answer)` on `context`'s thread if no newer request came meanwhile. The returned
+    // future finishes there, after the delivery (or when the answer is dropped). `context` must
+    // outlive the worker, as the object owning it does.
     template <typename Work, typename Deliver> QFuture<void> run(QObject* context, Work work, Deliver deliver)
     {
         const std::uint64_t request = nextRequest();
-        using Answer = std::optional<decltype(work())>;
-        auto promise = std::make_shared<QPromise<Answer>>();
-        QFuture<Answer> future = promise->future();
-        promise->start();
-        m_pool.start([promise, newest = m_newest, request, work = std::move(work)]() mutable {
-            promise->addResult(newest->load() == request ? Answer(work()) : Answer());
-            promise->finish();
+        auto delivered = std::make_shared<QPromise<void>>();
+        delivered->start();
+        QFuture<void> future = delivered->future();
+        m_pool.start([context, delivered, newest = m_newest, request, work = std::move(work),
+                         deliver = std::move(deliver)]() mutable {
+            using Answer = std::optional<decltype(work())>;
+            Answer answer = newest->load() == request ? Answer(work()) : Answer();
+            // Posted, never called in place: a delivery made at once when the work is done
+            // before run() returns would come before what its caller does next.
+            QMetaObject::invokeMethod(
+                context,
+                [delivered, newest, request, answer = std::move(answer), deliver = std::move(deliver)]() mutable {
+                    if (answer && newest->load() == request) {
+                        deliver(std::move(*answer));
+                    }
+                    delivered->finish();
+                },
+                Qt::QueuedConnection);
         });
-        return future.then(context, [this, request, deliver = std::move(deliver)](const Answer& answer) {
-            if (answer && request == m_latest) {
-                deliver(*answer);
-            }
-        });
+        return future;
     }
 
 private:
     std::uint64_t nextRequest();
 
     std::uint64_t m_latest = 0;
-    // The newest request, read by the worker to skip overtaken ones.
+    // The newest request (0 once the worker is gone), read by the worker to skip overtaken
+    // requests and by deliveries to drop overtaken answers.
     std::shared_ptr<std::atomic<std::uint64_t>> m_newest;
     QThreadPool m_pool;
 };

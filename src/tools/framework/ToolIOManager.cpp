@@ -75,16 +75,20 @@ QFuture<void> ToolIOManager::update()
     auto promise = std::make_shared<QPromise<QString>>();
     QFuture<QString> future = promise->future();
     promise->start();
-    QThreadPool::globalInstance()->start([promise, convert, input = m_input] {
-        promise->addResult(convert(input));
-        promise->finish();
-    });
-    return future.then(this, [this, request](const QString& output) {
+    // Attached before the conversion starts, so the output always comes on a later turn of the
+    // main queue than this call, however fast the conversion: were it attached to a conversion
+    // already done, it would run at once, before what the caller does next.
+    QFuture<void> converted = future.then(this, [this, request](const QString& output) {
         if (request == m_latestUpdate) {
             setOutput(output);
             setWorking(false);
         }
     });
+    QThreadPool::globalInstance()->start([promise, convert, input = m_input] {
+        promise->addResult(convert(input));
+        promise->finish();
+    });
+    return converted;
 }
 
 } // namespace brindlet

@@ -195,6 +195,9 @@ void LongLineFolding::edit(
         m_text = m_plain;
         return;
     }
+    // The text is the plain text again once edited: let go of it first, so that the plain text is
+    // edited in place (a text filled in steps would otherwise be copied whole at every step).
+    m_text = QString();
     replaceRange(m_shown, position, position + removed, added);
     if (addedBreaks.empty()) {
         replaceRange(m_plain, from, to, added);

@@ -130,32 +130,27 @@ void FoldedTextDocument::insertFolded(QTextCursor& cursor, const LongLineFolding
 
 void FoldedTextDocument::contentsDidChange(int position, int removed, int added)
 {
-    if (m_document->revision() == m_revision) {
-        return; // formats only (a highlighter's redraw)
+    // Formats only (a highlighter's redraw) leave the revision; clearing the document may too.
+    if (m_document->revision() == m_revision && m_document->characterCount() - 1 == m_folding.shown().size()) {
+        return;
     }
     m_revision = m_document->revision();
-    followEdit(m_folding, *m_document, position, removed, added);
-}
-
-void FoldedTextDocument::followEdit(
-    LongLineFolding& folding, const QTextDocument& document, int position, int removed, int added)
-{
     // The document may count its closing separator in both numbers; what it holds now decides.
-    const qsizetype before = folding.shown().size();
-    const qsizetype now = document.characterCount() - 1;
+    const qsizetype before = m_folding.shown().size();
+    const qsizetype now = m_document->characterCount() - 1;
     removed = int(std::clamp<qsizetype>(removed, 0, before - position));
     added = int(now - before + removed);
     if (added < 0 || position < 0) {
         // Not an edit that can be followed: read the document as it is now.
-        folding = foldingOf(document);
+        m_folding = foldingOf(*m_document);
         return;
     }
-    QTextCursor range(document.firstBlock());
+    QTextCursor range(m_document);
     range.setPosition(position);
     range.setPosition(position + added, QTextCursor::KeepAnchor);
     // The breaks among what came in: after an undo, those the edit undone had taken away.
-    const std::vector<qsizetype> breaks = partBreaksIn(document, position, added);
-    folding.edit(position, removed, range.selectedText(), breaks);
+    const std::vector<qsizetype> breaks = partBreaksIn(*m_document, position, added);
+    m_folding.edit(position, removed, range.selectedText(), breaks);
 }
 
 } // namespace plimsworth

@@ -41,8 +41,11 @@ public:
     explicit FoldedTextDocument(QTextDocument* document);
 
     QTextDocument* document() const { return m_document; }
-    // The text, line breaks as "\n".
+    // The text the document shows at this moment, line breaks as "\n" (a text going in or out
+    // over several edits is read as far as it is in).
     const QString& text() const { return m_folding.text(); }
+    // The document's text and the breaks between its parts, as they stand.
+    const LongLineFolding& folding() const { return m_folding; }
     bool isFolded() const { return m_folding.isFolded(); }
 
     // A position of the document as a position of the text, and back (a text position where a
@@ -58,13 +61,6 @@ public:
     static QTextCharFormat partBreakFormat();
     // The document's text and parts as they stand, read from its blocks and their marks.
     static LongLineFolding foldingOf(const QTextDocument& document);
-    // Carries an edit of `document` (as its contentsChange reports it) into `folding`, the folding
-    // of what the document showed before it; an edit that cannot be followed reads the document
-    // as it is now.
-    static void followEdit(
-        LongLineFolding& folding, const QTextDocument& document, int position, int removed, int added);
-    // The offsets, from `position`, of the part breaks among the `length` characters there.
-    static std::vector<qsizetype> partBreaksIn(const QTextDocument& document, int position, int length);
     // Before Delete (`forward`) or Backspace with a caret and no selection: a caret just before,
     // or just after, a break steps over it, so that the key removes the character beyond it
     // rather than the break. Answers whether the caret moved.
@@ -80,7 +76,11 @@ public:
     static void insert(QTextCursor& cursor, const QString& text);
 
 private:
+    // Carries an edit of the document (as its contentsChange reports it) into the folding of what
+    // it showed before; an edit that cannot be followed reads the document as it is now.
     void contentsDidChange(int position, int removed, int added);
+    // The offsets, from `position`, of the part breaks among the `length` characters there.
+    static std::vector<qsizetype> partBreaksIn(const QTextDocument& document, int position, int length);
     static void insertFolded(QTextCursor& cursor, const LongLineFolding& folded, const QTextCharFormat& format);
 
     QTextDocument* m_document;

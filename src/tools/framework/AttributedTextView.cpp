@@ -138,7 +138,7 @@ AttributedTextView::AttributedTextView(
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_textView = new plimsworth::FoldedTextEdit(m_folding, this);
+    m_textView = new plimsworth::FoldedTextEdit(this);
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSizeF(plimsworth::font(plimsworth::TextStyle::body).pointSizeF());
     m_textView->setFont(font);
@@ -153,8 +153,6 @@ AttributedTextView::AttributedTextView(
     m_textView->installEventFilter(this);
     m_textView->viewport()->installEventFilter(this); // the mouse's context menu comes there
     m_fill = new IncrementalTextFill(m_textView);
-    // The folding follows an edit before the text is read back.
-    connect(m_textView->document(), &QTextDocument::contentsChange, this, &AttributedTextView::contentsDidChange);
     connect(m_textView, &QPlainTextEdit::textChanged, this, &AttributedTextView::textDidChange);
     reload();
 }
@@ -213,21 +211,25 @@ void AttributedTextView::showValue(const AttributedText& bound)
         view->setTextCursor(after);
         view->verticalScrollBar()->setValue(scrolled);
     };
-    m_folding = plimsworth::LongLineFolding(unix.string);
+    // The document keeps showing what it holds, folded as it is, until the new text is in.
+    const plimsworth::LongLineFolding coming(unix.string);
     // A long run without a place to break is cut anywhere, not searched for a word boundary.
     m_textView->setWordWrapMode(
-        m_folding.isFolded() ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+        coming.isFolded() ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
     QList<QTextLayout::FormatRange> ranges;
     for (const QTextLayout::FormatRange& range : unix.ranges) {
         if (range.length > 0 && range.start >= 0 && range.start + range.length <= unix.string.size()) {
-            appendShown(ranges, range);
+            appendShown(ranges, range, coming);
         }
     }
     std::sort(ranges.begin(), ranges.end(),
         [](const QTextLayout::FormatRange& a, const QTextLayout::FormatRange& b) { return a.start < b.start; });
-    m_applying = true;
-    m_fill->start(m_folding.shown(), std::move(ranges), restore, m_folding.breaks());
-    m_applying = false;
+    m_fill->start(coming.shown(), std::move(ranges), restore, coming.breaks());
+}
+
+const plimsworth::LongLineFolding& AttributedTextView::folding() const
+{
+    return m_textView->folded().folding();
 }
 
 bool AttributedTextView::isFilling() const
@@ -237,7 +239,7 @@ bool AttributedTextView::isFilling() const
 
 AttributedText AttributedTextView::shownText() const
 {
-    return { m_folding.text(), textRanges() };
+    return { folding().text(), textRanges() };
 }
 
 void AttributedTextView::restyleSlice(std::shared_ptr<const Restyling> restyling, qsizetype from, quint64 generation)
@@ -262,7 +264,7 @@ void AttributedTextView::restyleSlice(std::shared_ptr<const Restyling> restyling
         // An empty format takes a run off.
         const QTextCharFormat format = off ? QTextCharFormat() : range.format;
         shown.clear();
-        appendShown(shown, range);
+        appendShown(shown, range, folding());
         for (const QTextLayout::FormatRange& piece : std::as_const(shown)) {
             cursor.setPosition(piece.start);
             cursor.setPosition(piece.start + piece.length, QTextCursor::KeepAnchor);
@@ -290,7 +292,7 @@ void AttributedTextView::restyleSlice(std::shared_ptr<const Restyling> restyling
 
 void AttributedTextView::textDidChange()
 {
-    if (m_applying || m_fill->isFilling()) {
+    if (m_applying || m_fill->isFilling() || m_fill->isEditing()) {
         return;
     }
     // The user's edit: whatever was being put on no longer fits the characters (and the value
@@ -307,21 +309,13 @@ void AttributedTextView::textDidChange()
     m_attributedText.set(m_shown);
 }
 
-void AttributedTextView::contentsDidChange(int position, int removed, int added)
-{
-    if (m_applying || m_fill->isFilling()) {
-        return;
-    }
-    plimsworth::FoldedTextDocument::followEdit(m_folding, *m_textView->document(), position, removed, added);
-}
-
 QList<QTextLayout::FormatRange> AttributedTextView::textRanges() const
 {
     const QList<int> marks = plimsworth::FoldedTextDocument::partBreakFormat().properties().keys();
     QList<QTextLayout::FormatRange> ranges;
     for (QTextLayout::FormatRange range : AttributedText::from(*m_textView->document()).ranges) {
-        const qsizetype start = m_folding.textPosition(range.start);
-        const qsizetype end = m_folding.textPosition(range.start + range.length);
+        const qsizetype start = folding().textPosition(range.start);
+        const qsizetype end = folding().textPosition(range.start + range.length);
         // Text typed just after a break may carry the break's mark: it is no run of the text.
         for (const int property : marks) {
             range.format.clearProperty(property);
@@ -341,13 +335,13 @@ QList<QTextLayout::FormatRange> AttributedTextView::textRanges() const
     return ranges;
 }
 
-void AttributedTextView::appendShown(
-    QList<QTextLayout::FormatRange>& shown, const QTextLayout::FormatRange& range) const
+void AttributedTextView::appendShown(QList<QTextLayout::FormatRange>& shown, const QTextLayout::FormatRange& range,
+    const plimsworth::LongLineFolding& folding)
 {
-    // The run as the document shows it, in pieces between the parts' breaks, which keep their mark.
-    qsizetype start = m_folding.shownPosition(range.start);
-    const qsizetype end = m_folding.shownPosition(range.start + range.length);
-    const std::vector<qsizetype>& breaks = m_folding.breaks();
+    // The run as `folding` shows it, in pieces between the parts' breaks, which keep their mark.
+    qsizetype start = folding.shownPosition(range.start);
+    const qsizetype end = folding.shownPosition(range.start + range.length);
+    const std::vector<qsizetype>& breaks = folding.breaks();
     for (auto it = std::lower_bound(breaks.begin(), breaks.end(), start); it != breaks.end() && *it < end; ++it) {
         if (*it > start) {
             shown.append({ int(start), int(*it - start), range.format });
@@ -409,11 +403,12 @@ void AttributedTextView::replace(qsizetype position, qsizetype length, const QSt
         return;
     }
     // Where the text is cut into parts, the edit goes after the break, which stays.
-    qsizetype start = m_folding.shownPosition(position);
-    if (std::binary_search(m_folding.breaks().begin(), m_folding.breaks().end(), start)) {
+    const plimsworth::LongLineFolding& shown = folding();
+    qsizetype start = shown.shownPosition(position);
+    if (std::binary_search(shown.breaks().begin(), shown.breaks().end(), start)) {
         ++start;
     }
-    const qsizetype end = std::max(start, m_folding.shownPosition(position + length));
+    const qsizetype end = std::max(start, shown.shownPosition(position + length));
     QTextCursor cursor(m_textView->document());
     cursor.setPosition(int(start));
     cursor.setPosition(int(end), QTextCursor::KeepAnchor);

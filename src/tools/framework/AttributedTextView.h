@@ -4,6 +4,7 @@
 #include "foundation/LongLineFolding.h"
 #include "tools/framework/TypingHistory.h"
 #include "ui-kit/Binding.h"
+#include "ui-kit/FoldedTextEdit.h"
 
 #include <QList>
 #include <QString>
@@ -98,15 +99,16 @@ private:
     // Takes off or puts on steps [from, end) of `restyling` (the runs off, then those on), then
     // schedules the next slice; `generation` tells a slice of an outdated value.
     void restyleSlice(std::shared_ptr<const Restyling> restyling, qsizetype from, quint64 generation);
-    // Follows an edit of the document in the folding (the parts' breaks are not the text's).
-    void contentsDidChange(int position, int removed, int added);
     // The document's runs as runs of the text.
     QList<QTextLayout::FormatRange> textRanges() const;
-    // Appends `range` (a run of the text) as the document shows it: in pieces between parts' breaks.
-    void appendShown(QList<QTextLayout::FormatRange>& shown, const QTextLayout::FormatRange& range) const;
+    // The document's text and the breaks between its parts, as they stand.
+    const plimsworth::LongLineFolding& folding() const;
+    // Appends `range` (a run of the text) as `folding` shows it: in pieces between parts' breaks.
+    static void appendShown(QList<QTextLayout::FormatRange>& shown, const QTextLayout::FormatRange& range,
+        const plimsworth::LongLineFolding& folding);
 
     plimsworth::Binding<AttributedText> m_attributedText;
-    QPlainTextEdit* m_textView = nullptr;
+    plimsworth::FoldedTextEdit* m_textView = nullptr;
     IncrementalTextFill* m_fill = nullptr;
     // The value shown (or on its way in: filled or put on in slices), or typed since.
     AttributedText m_shown;
@@ -118,8 +120,6 @@ private:
     // What the user typed, and the document's characters it was measured against.
     TypingHistory m_history;
     QString m_documentText;
-    // The text as the document shows it: long lines in parts.
-    plimsworth::LongLineFolding m_folding;
     bool m_replaying = false;
     // The line break of the bound text, given back to what typing writes.
     plimsworth::LineBreak m_lineBreak = plimsworth::LineBreak::lf;

@@ -1,5 +1,6 @@
 #include "tools/framework/AttributedTextView.h"
 
+#include "support/LongLineEditing.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -296,6 +297,46 @@ TEST(AttributedTextView, ALongTextGoesInOverSeveralTurnsWithItsRunsAndANewValueR
     // Typing after the fill writes back as before.
     QTest::keyClicks(view.textView(), QStringLiteral("X"));
     EXPECT_EQ(value.string.left(5), QStringLiteral("XLINE"));
+}
+
+// A long value in place of another, the old text going out and the new one coming in over several
+// turns: at every turn, select all and Copy take exactly what the pane shows, and so does
+// shownText().
+TEST(AttributedTextView, CopyWhileALongTextReplacesAnotherTakesWhatThePaneShows)
+{
+    const std::pair<QString, QString> cases[] = {
+        { QStringLiteral("AAAAAAAAAAAAAAA\n").repeated(65536), QStringLiteral("BBBBBBBBBBBBBBB\n").repeated(65536) },
+        // Lines shown in parts: the breaks between them are in the document, not in a copy.
+        { QString(600000, QLatin1Char('A')), QString(700000, QLatin1Char('B')) },
+    };
+    for (const auto& [first, second] : cases) {
+        AttributedText value { first, { { 3, 20, red() } } };
+        AttributedTextView view(Binding<AttributedText>::to(value), false);
+        view.resize(600, 400);
+        view.show();
+        ASSERT_TRUE(
+            testsupport::waitUntil([&] { return view.isComplete() && view.shownText().string == first; }, 60000));
+        value = { second, { { 5, 20, red() } } };
+        view.reload();
+        int oldTurns = 0;
+        int newTurns = 0;
+        for (int turn = 0; !view.isComplete() || view.shownText().string != second; ++turn) {
+            ASSERT_LT(turn, 500);
+            QCoreApplication::sendPostedEvents(); // one turn
+            const auto [copied, shown] = testsupport::copyAll(*view.textView());
+            ASSERT_EQ(copied.size(), shown.size()) << "turn " << turn;
+            ASSERT_TRUE(copied == shown) << "turn " << turn;
+            const QTextDocument& document = *view.textView()->document();
+            ASSERT_TRUE(
+                view.shownText().string == testsupport::shownTextBetween(document, 0, document.characterCount() - 1))
+                << "turn " << turn;
+            oldTurns += copied.startsWith(QLatin1Char('A')) ? 1 : 0;
+            newTurns += copied.startsWith(QLatin1Char('B')) && copied.size() < second.size() ? 1 : 0;
+        }
+        EXPECT_GT(oldTurns, 0); // copied while the old text was going out
+        EXPECT_GT(newTurns, 0); // and while the new one was coming in
+        EXPECT_TRUE(testsupport::copyAll(*view.textView()).first == second);
+    }
 }
 
 TEST(AttributedTextView, ALongLineIsShownInPartsAndColouredCopiedAndTypedAsTheTextItself)

@@ -36,6 +36,16 @@ namespace plimsworth {
 class FoldedTextDocument : public QObject {
     Q_OBJECT
 public:
+    // An edit of the text: `removed` (its units) at `position` gave way to `added` units, which
+    // the document shows from `documentPosition` on, over `documentLength` (breaks included).
+    struct TextEdit {
+        qsizetype position = 0;
+        QString removed;
+        qsizetype added = 0;
+        qsizetype documentPosition = 0;
+        qsizetype documentLength = 0;
+    };
+
     // Follows `document` from now on; its present contents are taken as they are. A
     // document without a layout gets the default one (a text view sets its own first).
     explicit FoldedTextDocument(QTextDocument* document);
@@ -75,17 +85,26 @@ public:
     // Short text joins the typing before it in the undo history, as a key typed does.
     static void insert(QTextCursor& cursor, const QString& text);
 
+signals:
+    // After every edit of the characters (not of their formats), once text() has it.
+    void textEdited(const plimsworth::FoldedTextDocument::TextEdit& edit);
+
 private:
     // Carries an edit of the document (as its contentsChange reports it) into the folding of what
     // it showed before; an edit that cannot be followed reads the document as it is now.
     void contentsDidChange(int position, int removed, int added);
     // The offsets, from `position`, of the part breaks among the `length` characters there.
     static std::vector<qsizetype> partBreaksIn(const QTextDocument& document, int position, int length);
+    // After a small edit of a large text: memory for the text's next copy, made ready on a
+    // background thread (LongLineFolding::setSpare), so that a key typed into megabytes that a
+    // tool also holds costs a copy, not the first touch of fresh memory.
+    void prepareSpare();
     static void insertFolded(QTextCursor& cursor, const LongLineFolding& folded, const QTextCharFormat& format);
 
     QTextDocument* m_document;
     LongLineFolding m_folding;
     int m_revision;
+    bool m_preparingSpare = false;
 };
 
 } // namespace plimsworth

@@ -18,6 +18,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -153,6 +154,8 @@ AttributedTextView::AttributedTextView(
     m_textView->installEventFilter(this);
     m_textView->viewport()->installEventFilter(this); // the mouse's context menu comes there
     m_fill = new IncrementalTextFill(m_textView);
+    connect(
+        &m_textView->folded(), &plimsworth::FoldedTextDocument::textEdited, this, &AttributedTextView::textWasEdited);
     connect(m_textView, &QPlainTextEdit::textChanged, this, &AttributedTextView::textDidChange);
     reload();
 }
@@ -184,12 +187,14 @@ void AttributedTextView::showValue(const AttributedText& bound)
         restyling->string = unix.string;
         // Slices of an older value cut short may have left any mix of its runs and those before
         // it: then every run comes off.
-        if (m_slicing) {
+        if (m_slicing || m_runsMixed) {
             restyling->off.append({ 0, int(unix.string.size()), QTextCharFormat() });
         } else {
-            restyling->off = unixOf(m_shown).ranges;
+            restyling->off = m_runs;
         }
         restyling->on = unix.ranges;
+        m_runs = unix.ranges;
+        m_runsMixed = false;
         BackgroundRelease::release(std::exchange(m_shown, bound));
         restyleSlice(std::move(restyling), 0, m_generation);
         return;
@@ -200,7 +205,8 @@ void AttributedTextView::showValue(const AttributedText& bound)
     BackgroundRelease::release(std::exchange(m_shown, bound));
     m_slicing = false;
     m_history.clear();
-    m_documentText = unix.string;
+    m_runs = unix.ranges;
+    m_runsMixed = false;
     const QTextCursor before = m_textView->textCursor();
     const int scrolled = m_textView->verticalScrollBar()->value();
     const auto restore = [view = m_textView, anchor = before.anchor(), position = before.position(), scrolled] {
@@ -295,18 +301,139 @@ void AttributedTextView::textDidChange()
     if (m_applying || m_fill->isFilling() || m_fill->isEditing()) {
         return;
     }
-    // The user's edit: whatever was being put on no longer fits the characters (and the value
-    // read back below is what the document holds).
+    // The user's edit: whatever was being put on no longer fits the characters; slices stopped
+    // half way leave the document a mix of runs, which the next runs put on take off whole.
     ++m_generation;
+    m_runsMixed = m_runsMixed || m_slicing;
     m_slicing = false;
-    // The document knows only "\n": the text's own line break goes back in.
-    const AttributedText typed = shownText();
-    if (!m_replaying) {
-        m_history.record(TypingHistory::between(m_documentText, typed.string));
-    }
-    m_documentText = typed.string;
+    // The text and the runs moved with the edit (textWasEdited), not read back from the whole
+    // document: a key costs as little in megabytes as in a line. The document knows only "\n":
+    // the text's own line break goes back in.
+    const AttributedText typed { folding().text(), m_runs };
     m_shown = m_lineBreak == plimsworth::LineBreak::lf ? typed : typed.withLineBreaks(m_lineBreak);
     m_attributedText.set(m_shown);
+}
+
+namespace {
+
+// Whether `look` has every property of `format`, as `format` has it.
+bool hasLook(const QTextCharFormat& look, const QTextCharFormat& format)
+{
+    const QMap<int, QVariant> properties = format.properties();
+    for (auto it = properties.begin(); it != properties.end(); ++it) {
+        if (look.property(it.key()) != it.value()) {
+            return false;
+        }
+    }
+    return !properties.isEmpty();
+}
+
+// `runs` moved with an edit of their text, written into `into` (whose memory is used when it
+// is large enough): `removed` units at `position` gave way to `added` units, which the document
+// shows in `look`. What the edit took of a run goes; what it put in where a run goes on, or where
+// one ends or begins in that look, becomes part of it (as a document gives typing the look of the
+// characters around it).
+QList<QTextLayout::FormatRange> movedRuns(const QList<QTextLayout::FormatRange>& runs, qsizetype position,
+    qsizetype removed, qsizetype added, const QTextCharFormat& look, QList<QTextLayout::FormatRange> into)
+{
+    into.clear();
+    into.reserve(runs.size());
+    const qsizetype removedEnd = position + removed;
+    const auto afterRemoval = [&](qsizetype at) { return at <= position ? at : std::max(position, at - removed); };
+    for (QTextLayout::FormatRange run : runs) {
+        if (run.start + run.length < position) {
+            // Wholly before the edit.
+        } else if (run.start > removedEnd) {
+            run.start += int(added - removed); // wholly after it
+        } else {
+            qsizetype start = afterRemoval(run.start);
+            qsizetype end = afterRemoval(run.start + run.length);
+            if (added > 0) {
+                const bool spans = start < position && end > position;
+                const bool joins = (end == position || start == position) && hasLook(look, run.format);
+                if (spans || joins) {
+                    end += added;
+                } else if (start >= position) {
+                    start += added;
+                    end += added;
+                }
+            }
+            if (end <= start) {
+                continue;
+            }
+            run.start = int(start);
+            run.length = int(end - start);
+        }
+        into.append(std::move(run));
+    }
+    return into;
+}
+
+} // namespace
+
+void AttributedTextView::textWasEdited(const plimsworth::FoldedTextDocument::TextEdit& edit)
+{
+    if (m_applying || m_fill->isFilling() || m_fill->isEditing()) {
+        return;
+    }
+    const QTextCharFormat look = edit.added > 0 ? lookOfAdded(edit) : QTextCharFormat();
+    m_runs = movedRuns(m_runs, edit.position, edit.removed.size(), edit.added, look, std::exchange(m_spareRuns, {}));
+    prepareSpareRuns();
+    if (!m_replaying) {
+        m_history.record({ edit.position, edit.removed, folding().text().mid(edit.position, edit.added) });
+    }
+}
+
+void AttributedTextView::prepareSpareRuns()
+{
+    // A list of a hundred thousand runs and more is written into memory made ready on a
+    // background thread: the first touch of fresh memory costs far more than the copy.
+    const qsizetype capacity = m_runs.size() + m_runs.size() / 16;
+    if (m_preparingSpareRuns || m_spareRuns.capacity() >= capacity || m_runs.size() < spareRunsFrom) {
+        return;
+    }
+    m_preparingSpareRuns = true;
+    QThreadPool::globalInstance()->start([self = QPointer<AttributedTextView>(this), capacity] {
+        QList<QTextLayout::FormatRange> spare(capacity);
+        spare.clear(); // its memory stays, touched
+        plimsworth::runOnMainQueue([self, spare = std::move(spare)]() mutable {
+            if (self) {
+                self->m_preparingSpareRuns = false;
+                self->m_spareRuns = std::move(spare);
+            }
+        });
+    });
+}
+
+QTextCharFormat AttributedTextView::lookOfAdded(const plimsworth::FoldedTextDocument::TextEdit& edit) const
+{
+    // The first character put in that is not a line break; all line breaks: the first one's
+    // (a block's own format is that of the break before it).
+    const QTextDocument& document = *m_textView->document();
+    const qsizetype end = edit.documentPosition + edit.documentLength;
+    QTextCharFormat look;
+    bool found = false;
+    for (QTextBlock block = document.findBlock(int(edit.documentPosition)); block.isValid() && !found;
+         block = block.next()) {
+        if (block.position() >= end) {
+            break;
+        }
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.position() + fragment.length() > edit.documentPosition && fragment.position() < end) {
+                look = fragment.charFormat();
+                found = true;
+                break;
+            }
+        }
+    }
+    if (!found) {
+        look = document.findBlock(int(edit.documentPosition)).next().charFormat();
+    }
+    for (const int property : plimsworth::FoldedTextDocument::partBreakFormat().properties().keys()) {
+        look.clearProperty(property);
+    }
+    return look;
 }
 
 QList<QTextLayout::FormatRange> AttributedTextView::textRanges() const
@@ -399,7 +526,7 @@ void AttributedTextView::redoTyping()
 
 void AttributedTextView::replace(qsizetype position, qsizetype length, const QString& with)
 {
-    if (m_fill->isFilling() || position + length > m_documentText.size()) {
+    if (m_fill->isFilling() || position + length > folding().text().size()) {
         return;
     }
     // Where the text is cut into parts, the edit goes after the break, which stays.

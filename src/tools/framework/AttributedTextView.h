@@ -4,6 +4,7 @@
 #include "foundation/LongLineFolding.h"
 #include "tools/framework/TypingHistory.h"
 #include "ui-kit/Binding.h"
+#include "ui-kit/FoldedTextDocument.h"
 #include "ui-kit/FoldedTextEdit.h"
 
 #include <QList>
@@ -96,6 +97,11 @@ private:
     void replace(qsizetype position, qsizetype length, const QString& with);
     void showContextMenu(const QPoint& position);
     void textDidChange();
+    // Carries an edit of the user's into the runs and the typing history, as it happens.
+    void textWasEdited(const plimsworth::FoldedTextDocument::TextEdit& edit);
+    // The look the document gave the characters an edit put in (their first), without a break's mark.
+    QTextCharFormat lookOfAdded(const plimsworth::FoldedTextDocument::TextEdit& edit) const;
+    void prepareSpareRuns();
     // Takes off or puts on steps [from, end) of `restyling` (the runs off, then those on), then
     // schedules the next slice; `generation` tells a slice of an outdated value.
     void restyleSlice(std::shared_ptr<const Restyling> restyling, qsizetype from, quint64 generation);
@@ -117,9 +123,17 @@ private:
     quint64 m_generation = 0;
     // Whether slices of m_shown are still to come.
     bool m_slicing = false;
-    // What the user typed, and the document's characters it was measured against.
+    // What the user typed.
     TypingHistory m_history;
-    QString m_documentText;
+    // The runs of the value shown, in the positions of its text with "\n" line breaks, moved with
+    // every edit typed since (what typing writes back, without reading the whole document).
+    QList<QTextLayout::FormatRange> m_runs;
+    // Whether typing stopped slices of runs half way: the document may show any mix of runs.
+    bool m_runsMixed = false;
+    // Memory for the runs moved by the next edit, made ready off the main thread (many runs).
+    static constexpr qsizetype spareRunsFrom = 100000;
+    QList<QTextLayout::FormatRange> m_spareRuns;
+    bool m_preparingSpareRuns = false;
     bool m_replaying = false;
     // The line break of the bound text, given back to what typing writes.
     plimsworth::LineBreak m_lineBreak = plimsworth::LineBreak::lf;

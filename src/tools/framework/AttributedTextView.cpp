@@ -195,6 +195,7 @@ void AttributedTextView::showValue(const AttributedText& bound)
         restyling->on = unix.ranges;
         m_runs = unix.ranges;
         m_runsMixed = false;
+        prepareSpareRuns();
         BackgroundRelease::release(std::exchange(m_shown, bound));
         restyleSlice(std::move(restyling), 0, m_generation);
         return;
@@ -207,6 +208,7 @@ void AttributedTextView::showValue(const AttributedText& bound)
     m_history.clear();
     m_runs = unix.ranges;
     m_runsMixed = false;
+    prepareSpareRuns();
     const QTextCursor before = m_textView->textCursor();
     const int scrolled = m_textView->verticalScrollBar()->value();
     const auto restore = [view = m_textView, anchor = before.anchor(), position = before.position(), scrolled] {
@@ -386,10 +388,11 @@ void AttributedTextView::textWasEdited(const plimsworth::FoldedTextDocument::Tex
 
 void AttributedTextView::prepareSpareRuns()
 {
-    // A list of a hundred thousand runs and more is written into memory made ready on a
-    // background thread: the first touch of fresh memory costs far more than the copy.
+    // A list of a hundred thousand runs and more that typing moves is written into memory made
+    // ready on a background thread: the first touch of fresh memory costs far more than the copy.
     const qsizetype capacity = m_runs.size() + m_runs.size() / 16;
-    if (m_preparingSpareRuns || m_spareRuns.capacity() >= capacity || m_runs.size() < spareRunsFrom) {
+    if (m_preparingSpareRuns || m_spareRuns.capacity() >= capacity || m_runs.size() < spareRunsFrom
+        || m_textView->isReadOnly()) {
         return;
     }
     m_preparingSpareRuns = true;

@@ -193,9 +193,8 @@ void AttributedTextView::showValue(const AttributedText& bound)
             restyling->off = m_runs;
         }
         restyling->on = unix.ranges;
-        m_runs = unix.ranges;
+        setRuns(unix.ranges);
         m_runsMixed = false;
-        prepareSpareRuns();
         BackgroundRelease::release(std::exchange(m_shown, bound));
         restyleSlice(std::move(restyling), 0, m_generation);
         return;
@@ -206,9 +205,8 @@ void AttributedTextView::showValue(const AttributedText& bound)
     BackgroundRelease::release(std::exchange(m_shown, bound));
     m_slicing = false;
     m_history.clear();
-    m_runs = unix.ranges;
+    setRuns(unix.ranges);
     m_runsMixed = false;
-    prepareSpareRuns();
     const QTextCursor before = m_textView->textCursor();
     const int scrolled = m_textView->verticalScrollBar()->value();
     const auto restore = [view = m_textView, anchor = before.anchor(), position = before.position(), scrolled] {
@@ -330,19 +328,18 @@ bool hasLook(const QTextCharFormat& look, const QTextCharFormat& format)
     return !properties.isEmpty();
 }
 
-// `runs` moved with an edit of their text, written into `into` (whose memory is used when it
-// is large enough): `removed` units at `position` gave way to `added` units, which the document
-// shows in `look`. What the edit took of a run goes; what it put in where a run goes on, or where
-// one ends or begins in that look, becomes part of it (as a document gives typing the look of the
-// characters around it).
-QList<QTextLayout::FormatRange> movedRuns(const QList<QTextLayout::FormatRange>& runs, qsizetype position,
-    qsizetype removed, qsizetype added, const QTextCharFormat& look, QList<QTextLayout::FormatRange> into)
+// Moves `runs` with an edit of their text, in place: `removed` units at `position` gave way to
+// `added` units, which the document shows in `look`. What the edit took of a run goes; what it put
+// in where a run goes on, or where one ends or begins in that look, becomes part of it (as a
+// document gives typing the look of the characters around it). Only positions change, and the runs
+// the edit empties go: no format is copied.
+void moveRuns(QList<QTextLayout::FormatRange>& runs, qsizetype position, qsizetype removed, qsizetype added,
+    const QTextCharFormat& look)
 {
-    into.clear();
-    into.reserve(runs.size());
     const qsizetype removedEnd = position + removed;
     const auto afterRemoval = [&](qsizetype at) { return at <= position ? at : std::max(position, at - removed); };
-    for (QTextLayout::FormatRange run : runs) {
+    QTextLayout::FormatRange* kept = runs.data();
+    for (QTextLayout::FormatRange& run : runs) {
         if (run.start + run.length < position) {
             // Wholly before the edit.
         } else if (run.start > removedEnd) {
@@ -366,9 +363,12 @@ QList<QTextLayout::FormatRange> movedRuns(const QList<QTextLayout::FormatRange>&
             run.start = int(start);
             run.length = int(end - start);
         }
-        into.append(std::move(run));
+        if (kept != &run) {
+            *kept = std::move(run);
+        }
+        ++kept;
     }
-    return into;
+    runs.resize(kept - runs.data());
 }
 
 } // namespace
@@ -379,33 +379,53 @@ void AttributedTextView::textWasEdited(const plimsworth::FoldedTextDocument::Tex
         return;
     }
     const QTextCharFormat look = edit.added > 0 ? lookOfAdded(edit) : QTextCharFormat();
-    m_runs = movedRuns(m_runs, edit.position, edit.removed.size(), edit.added, look, std::exchange(m_spareRuns, {}));
-    prepareSpareRuns();
+    // The runs are shared with the value written back before: moved in a copy of them, made ready
+    // on a background thread when there are many (the copy of a million formats takes its time).
+    QList<QTextLayout::FormatRange> runs = m_spareRunsFit ? std::exchange(m_spareRuns, {}) : m_runs;
+    moveRuns(runs, edit.position, edit.removed.size(), edit.added, look);
+    setRuns(std::move(runs));
     if (!m_replaying) {
         m_history.record({ edit.position, edit.removed, folding().text().mid(edit.position, edit.added) });
     }
 }
 
+void AttributedTextView::setRuns(QList<QTextLayout::FormatRange> runs)
+{
+    m_runs = std::move(runs);
+    ++m_runsVersion;
+    m_spareRunsFit = false;
+    if (!m_spareRuns.isEmpty()) {
+        BackgroundRelease::release(std::exchange(m_spareRuns, {}));
+    }
+    prepareSpareRuns();
+}
+
 void AttributedTextView::prepareSpareRuns()
 {
-    // A list of a hundred thousand runs and more that typing moves is written into memory made
-    // ready on a background thread: the first touch of fresh memory costs far more than the copy.
-    const qsizetype capacity = m_runs.size() + m_runs.size() / 16;
-    if (m_preparingSpareRuns || m_spareRuns.capacity() >= capacity || m_runs.size() < spareRunsFrom
-        || m_textView->isReadOnly()) {
+    // Many runs that typing moves are copied, for the next key, on a background thread.
+    if (m_preparingSpareRuns || m_spareRunsFit || m_runs.size() < spareRunsFrom || m_textView->isReadOnly()) {
         return;
     }
     m_preparingSpareRuns = true;
-    QThreadPool::globalInstance()->start([self = QPointer<AttributedTextView>(this), capacity] {
-        QList<QTextLayout::FormatRange> spare(capacity);
-        spare.clear(); // its memory stays, touched
-        plimsworth::runOnMainQueue([self, spare = std::move(spare)]() mutable {
-            if (self) {
+    QThreadPool::globalInstance()->start(
+        [self = QPointer<AttributedTextView>(this), runs = m_runs, version = m_runsVersion]() mutable {
+            QList<QTextLayout::FormatRange> copy(runs.constBegin(), runs.constEnd());
+            runs = {};
+            plimsworth::runOnMainQueue([self, copy = std::move(copy), version]() mutable {
+                if (!self) {
+                    BackgroundRelease::release(std::move(copy));
+                    return;
+                }
                 self->m_preparingSpareRuns = false;
-                self->m_spareRuns = std::move(spare);
-            }
+                if (version != self->m_runsVersion) {
+                    BackgroundRelease::release(std::move(copy));
+                    self->prepareSpareRuns();
+                    return;
+                }
+                self->m_spareRuns = std::move(copy);
+                self->m_spareRunsFit = true;
+            });
         });
-    });
 }
 
 QTextCharFormat AttributedTextView::lookOfAdded(const plimsworth::FoldedTextDocument::TextEdit& edit) const

@@ -101,6 +101,7 @@ private:
     void textWasEdited(const plimsworth::FoldedTextDocument::TextEdit& edit);
     // The look the document gave the characters an edit put in (their first), without a break's mark.
     QTextCharFormat lookOfAdded(const plimsworth::FoldedTextDocument::TextEdit& edit) const;
+    void setRuns(QList<QTextLayout::FormatRange> runs);
     void prepareSpareRuns();
     // Takes off or puts on steps [from, end) of `restyling` (the runs off, then those on), then
     // schedules the next slice; `generation` tells a slice of an outdated value.
@@ -130,10 +131,13 @@ private:
     QList<QTextLayout::FormatRange> m_runs;
     // Whether typing stopped slices of runs half way: the document may show any mix of runs.
     bool m_runsMixed = false;
-    // Memory for the runs moved by the next edit, made ready off the main thread (many runs).
+    // A copy of many runs, made off the main thread for the next key to move (m_spareRunsFit
+    // while it is a copy of m_runs as they are; m_runsVersion counts their changes).
     static constexpr qsizetype spareRunsFrom = 100000;
     QList<QTextLayout::FormatRange> m_spareRuns;
+    bool m_spareRunsFit = false;
     bool m_preparingSpareRuns = false;
+    quint64 m_runsVersion = 0;
     bool m_replaying = false;
     // The line break of the bound text, given back to what typing writes.
     plimsworth::LineBreak m_lineBreak = plimsworth::LineBreak::lf;

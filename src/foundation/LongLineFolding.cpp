@@ -3,6 +3,7 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <utility>
 
 namespace plimsworth {
 
@@ -56,13 +57,21 @@ qsizetype characterBoundaryAtOrBefore(QStringView line, qsizetype position)
 // Puts `added` in place of [from, to) of `text`: in place when no one else holds the text, else
 // into a new string of just the size needed. (A shared string would grow while it is copied, into
 // fresh memory of twice its size: for a text of megabytes, most of the time of a key typed.)
-void replaceRange(QString& text, qsizetype from, qsizetype to, QStringView added)
+// (`spare`, when it is large enough and no one else holds it, is that new string's memory.)
+void replaceRange(QString& text, qsizetype from, qsizetype to, QStringView added, QString* spare = nullptr)
 {
     if (text.isDetached()) {
         text.replace(from, to - from, added.data(), added.size());
         return;
     }
-    QString edited(text.size() - (to - from) + added.size(), Qt::Uninitialized);
+    const qsizetype size = text.size() - (to - from) + added.size();
+    QString edited;
+    if (spare && spare->isDetached() && spare->capacity() >= size) {
+        edited = std::exchange(*spare, QString());
+        edited.resize(size);
+    } else {
+        edited = QString(size, Qt::Uninitialized);
+    }
     QChar* out = edited.data();
     out = std::copy(text.cbegin(), text.cbegin() + from, out);
     out = std::copy(added.begin(), added.end(), out);
@@ -190,14 +199,17 @@ void LongLineFolding::edit(
         // it (a text of megabytes is not copied for each of its forms).
         m_shown = QString();
         m_text = QString();
-        replaceRange(m_plain, from, to, added);
+        replaceRange(m_plain, from, to, added, &m_spare);
         m_shown = m_plain;
         m_text = m_plain;
         return;
     }
+    // The text is the plain text again once edited: let go of it first, so that the plain text is
+    // edited in place (a text filled in steps would otherwise be copied whole at every step).
+    m_text = QString();
     replaceRange(m_shown, position, position + removed, added);
     if (addedBreaks.empty()) {
-        replaceRange(m_plain, from, to, added);
+        replaceRange(m_plain, from, to, added, &m_spare);
     } else {
         QString addedText;
         addedText.reserve(added.size());
@@ -207,7 +219,7 @@ void LongLineFolding::edit(
             copied = offset + 1;
         }
         addedText += QStringView(added).sliced(copied);
-        replaceRange(m_plain, from, to, addedText);
+        replaceRange(m_plain, from, to, addedText, &m_spare);
     }
 
     const auto first = std::lower_bound(m_breaks.begin(), m_breaks.end(), position);

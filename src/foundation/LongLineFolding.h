@@ -47,6 +47,12 @@ public:
     // `addedBreaks` lists the offsets in `added` of line breaks that are parts' breaks rather
     // than the text's (ascending; as when an undone edit puts back what it took away).
     void edit(qsizetype position, qsizetype removed, QString added, const std::vector<qsizetype>& addedBreaks = {});
+    // Memory for the next edit of a text someone else holds too (as a tool holds what was typed):
+    // the edit writes the text into it when it is large enough, instead of into fresh memory,
+    // whose first touch costs far more than the copy itself. `spare` is a string of that capacity
+    // no one else holds (its characters do not matter).
+    void setSpare(QString spare) { m_spare = std::move(spare); }
+    bool hasSpare() const { return m_spare.capacity() > 0; }
 
     // Where the parts of `line` (a line without breaks) end: each cut at most `partLength` units
     // after the one before, after a space near there when there is one, and never inside a
@@ -60,6 +66,7 @@ private:
     QString m_shown;
     // Ascending positions, in the shown text, of the breaks that are not in the text.
     std::vector<qsizetype> m_breaks;
+    QString m_spare;
 };
 
 } // namespace plimsworth

@@ -1,8 +1,14 @@
 #include "ui-kit/FoldedTextDocument.h"
 
+#include "foundation/Scheduler.h"
+
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThreadPool>
+
+#include <algorithm>
 
 namespace plimsworth {
 
@@ -10,6 +16,11 @@ namespace {
 
 // The property that marks a block break as a break between parts of one line.
 constexpr int partBreakProperty = QTextFormat::UserProperty + 0x4c4c;
+// Texts from this size on keep memory ready for their next copy; an edit up to spareEditLength
+// units (typing, not a text going in) asks for it, with room for spareMargin units more.
+constexpr qsizetype spareFrom = 1024 * 1024;
+constexpr qsizetype spareEditLength = 4096;
+constexpr qsizetype spareMargin = 64 * 1024;
 
 } // namespace
 
@@ -130,32 +141,56 @@ void FoldedTextDocument::insertFolded(QTextCursor& cursor, const LongLineFolding
 
 void FoldedTextDocument::contentsDidChange(int position, int removed, int added)
 {
-    if (m_document->revision() == m_revision) {
-        return; // formats only (a highlighter's redraw)
+    // Formats only (a highlighter's redraw) leave the revision; clearing the document may too.
+    if (m_document->revision() == m_revision && m_document->characterCount() - 1 == m_folding.shown().size()) {
+        return;
     }
     m_revision = m_document->revision();
-    followEdit(m_folding, *m_document, position, removed, added);
-}
-
-void FoldedTextDocument::followEdit(
-    LongLineFolding& folding, const QTextDocument& document, int position, int removed, int added)
-{
     // The document may count its closing separator in both numbers; what it holds now decides.
-    const qsizetype before = folding.shown().size();
-    const qsizetype now = document.characterCount() - 1;
+    const qsizetype before = m_folding.shown().size();
+    const qsizetype now = m_document->characterCount() - 1;
     removed = int(std::clamp<qsizetype>(removed, 0, before - position));
     added = int(now - before + removed);
     if (added < 0 || position < 0) {
         // Not an edit that can be followed: read the document as it is now.
-        folding = foldingOf(document);
+        TextEdit edit { 0, m_folding.text(), 0, 0, now };
+        m_folding = foldingOf(*m_document);
+        edit.added = m_folding.text().size();
+        emit textEdited(edit);
         return;
     }
-    QTextCursor range(document.firstBlock());
+    QTextCursor range(m_document);
     range.setPosition(position);
     range.setPosition(position + added, QTextCursor::KeepAnchor);
     // The breaks among what came in: after an undo, those the edit undone had taken away.
-    const std::vector<qsizetype> breaks = partBreaksIn(document, position, added);
-    folding.edit(position, removed, range.selectedText(), breaks);
+    const std::vector<qsizetype> breaks = partBreaksIn(*m_document, position, added);
+    const qsizetype from = m_folding.textPosition(position);
+    TextEdit edit { from, m_folding.text().mid(from, m_folding.textPosition(position + removed) - from),
+        added - qsizetype(breaks.size()), position, added };
+    m_folding.edit(position, removed, range.selectedText(), breaks);
+    if (removed + added <= spareEditLength) {
+        prepareSpare();
+    }
+    emit textEdited(edit);
+}
+
+void FoldedTextDocument::prepareSpare()
+{
+    const qsizetype capacity = m_folding.text().size() + spareMargin;
+    if (m_preparingSpare || m_folding.hasSpare() || capacity < spareFrom) {
+        return;
+    }
+    m_preparingSpare = true;
+    QThreadPool::globalInstance()->start([self = QPointer<FoldedTextDocument>(this), capacity] {
+        QString spare(capacity, Qt::Uninitialized);
+        std::fill_n(spare.data(), capacity, QChar()); // its pages touched here, off the main thread
+        plimsworth::runOnMainQueue([self, spare = std::move(spare)]() mutable {
+            if (self) {
+                self->m_preparingSpare = false;
+                self->m_folding.setSpare(std::move(spare));
+            }
+        });
+    });
 }
 
 } // namespace plimsworth

@@ -36,13 +36,26 @@ namespace plimsworth {
 class FoldedTextDocument : public QObject {
     Q_OBJECT
 public:
+    // An edit of the text: `removed` (its units) at `position` gave way to `added` units, which
+    // the document shows from `documentPosition` on, over `documentLength` (breaks included).
+    struct TextEdit {
+        qsizetype position = 0;
+        QString removed;
+        qsizetype added = 0;
+        qsizetype documentPosition = 0;
+        qsizetype documentLength = 0;
+    };
+
     // Follows `document` from now on; its present contents are taken as they are. A
     // document without a layout gets the default one (a text view sets its own first).
     explicit FoldedTextDocument(QTextDocument* document);
 
     QTextDocument* document() const { return m_document; }
-    // The text, line breaks as "\n".
+    // The text the document shows at this moment, line breaks as "\n" (a text going in or out
+    // over several edits is read as far as it is in).
     const QString& text() const { return m_folding.text(); }
+    // The document's text and the breaks between its parts, as they stand.
+    const LongLineFolding& folding() const { return m_folding; }
     bool isFolded() const { return m_folding.isFolded(); }
 
     // A position of the document as a position of the text, and back (a text position where a
@@ -58,13 +71,6 @@ public:
     static QTextCharFormat partBreakFormat();
     // The document's text and parts as they stand, read from its blocks and their marks.
     static LongLineFolding foldingOf(const QTextDocument& document);
-    // Carries an edit of `document` (as its contentsChange reports it) into `folding`, the folding
-    // of what the document showed before it; an edit that cannot be followed reads the document
-    // as it is now.
-    static void followEdit(
-        LongLineFolding& folding, const QTextDocument& document, int position, int removed, int added);
-    // The offsets, from `position`, of the part breaks among the `length` characters there.
-    static std::vector<qsizetype> partBreaksIn(const QTextDocument& document, int position, int length);
     // Before Delete (`forward`) or Backspace with a caret and no selection: a caret just before,
     // or just after, a break steps over it, so that the key removes the character beyond it
     // rather than the break. Answers whether the caret moved.
@@ -79,13 +85,26 @@ public:
     // Short text joins the typing before it in the undo history, as a key typed does.
     static void insert(QTextCursor& cursor, const QString& text);
 
+signals:
+    // After every edit of the characters (not of their formats), once text() has it.
+    void textEdited(const plimsworth::FoldedTextDocument::TextEdit& edit);
+
 private:
+    // Carries an edit of the document (as its contentsChange reports it) into the folding of what
+    // it showed before; an edit that cannot be followed reads the document as it is now.
     void contentsDidChange(int position, int removed, int added);
+    // The offsets, from `position`, of the part breaks among the `length` characters there.
+    static std::vector<qsizetype> partBreaksIn(const QTextDocument& document, int position, int length);
+    // After a small edit of a large text: memory for the text's next copy, made ready on a
+    // background thread (LongLineFolding::setSpare), so that a key typed into megabytes that a
+    // tool also holds costs a copy, not the first touch of fresh memory.
+    void prepareSpare();
     static void insertFolded(QTextCursor& cursor, const LongLineFolding& folded, const QTextCharFormat& format);
 
     QTextDocument* m_document;
     LongLineFolding m_folding;
     int m_revision;
+    bool m_preparingSpare = false;
 };
 
 } // namespace plimsworth

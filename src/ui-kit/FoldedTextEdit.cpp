@@ -1,6 +1,5 @@
 #include "ui-kit/FoldedTextEdit.h"
 
-#include "foundation/LongLineFolding.h"
 #include "ui-kit/FoldedTextDocument.h"
 
 #include <QKeyEvent>
@@ -9,9 +8,9 @@
 
 namespace plimsworth {
 
-FoldedTextEdit::FoldedTextEdit(const LongLineFolding& folding, QWidget* parent)
+FoldedTextEdit::FoldedTextEdit(QWidget* parent)
     : QPlainTextEdit(parent)
-    , m_folding(folding)
+    , m_folded(new FoldedTextDocument(document()))
 {
 }
 
@@ -67,7 +66,7 @@ QMimeData* FoldedTextEdit::createMimeDataFromSelection() const
 {
     const QTextCursor cursor = textCursor();
     auto* data = new QMimeData;
-    data->setText(m_folding.textBetween(cursor.selectionStart(), cursor.selectionEnd()));
+    data->setText(m_folded->textBetween(cursor.selectionStart(), cursor.selectionEnd()));
     return data;
 }
 

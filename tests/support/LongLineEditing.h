@@ -3,7 +3,9 @@
 // Random editing of long lines shown in parts, through a real text pane: a seeded sequence of
 // selections (many across the breaks between parts), typing, Return, paste, Backspace, Delete,
 // undo, redo and Copy, checked after every step against a plain model of the same edits: the text
-// the pane reports and the clipboard must be the model's.
+// the pane reports and the clipboard must be the model's. Now and then a long text is given to the
+// pane from outside (as a tool gives its pane a new text): at every turn while it goes in and the
+// old one goes out, a selection copied must be exactly what the pane shows at that moment.
 //
 // A sequence is made of concrete steps (positions in the pane's document), so a sequence that
 // once failed can be kept as a fixed case: on a failure the test prints it as C++.
@@ -33,6 +35,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -74,9 +77,10 @@ inline QString startText(const std::vector<LineSpec>& lines)
 }
 
 struct EditStep {
-    enum Kind { select, type, newline, paste, backspace, del, copy, undo, redo, putOnClipboard };
+    enum Kind { select, type, newline, paste, backspace, del, copy, undo, redo, putOnClipboard, replaceFromOutside };
     Kind kind;
-    // select: the document positions of the new selection.
+    // select: the document positions of the new selection; replaceFromOutside: the length of the
+    // long line of the text given (outsideText()) and how often a space comes in it.
     int anchor = 0;
     int position = 0;
     // type: the keys typed; putOnClipboard: the text put there (as another program would).
@@ -85,10 +89,10 @@ struct EditStep {
 
 inline std::string describe(const EditStep& step)
 {
-    static const char* const names[]
-        = { "select", "type", "newline", "paste", "backspace", "del", "copy", "undo", "redo", "putOnClipboard" };
+    static const char* const names[] = { "select", "type", "newline", "paste", "backspace", "del", "copy", "undo",
+        "redo", "putOnClipboard", "replaceFromOutside" };
     std::string text = std::string("{ EditStep::") + names[step.kind];
-    if (step.kind == EditStep::select) {
+    if (step.kind == EditStep::select || step.kind == EditStep::replaceFromOutside) {
         text += ", " + std::to_string(step.anchor) + ", " + std::to_string(step.position);
     } else if (step.kind == EditStep::type || step.kind == EditStep::putOnClipboard) {
         const bool long_ = step.text.size() > 40;
@@ -98,6 +102,42 @@ inline std::string describe(const EditStep& step)
                      : "QStringLiteral(\"" + step.text.toStdString() + "\")");
     }
     return text + " }";
+}
+
+// The text a replaceFromOutside step gives the pane: a short line, a long one, a short one.
+inline QString outsideText(const EditStep& step)
+{
+    return QStringLiteral("given\n") + lineText({ step.anchor, step.position, 7 }) + QStringLiteral("\nend");
+}
+
+// The characters [from, to) of what `document` shows, as the text has them: read from its blocks,
+// a part's break left out. (What a copy of that selection must give.)
+inline QString shownTextBetween(const QTextDocument& document, int from, int to)
+{
+    QString text;
+    for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() < to; block = block.next()) {
+        const int start = std::max(from, block.position());
+        const int end = std::min(to, block.position() + block.length() - 1);
+        text += block.text().mid(start - block.position(), std::max(0, end - start));
+        const int separator = block.position() + block.length() - 1;
+        if (separator >= from && separator < to && block.next().isValid() && !isPartBreakBefore(block.next())) {
+            text += QLatin1Char('\n');
+        }
+    }
+    return text;
+}
+
+// Selects the whole of what `editor` shows and copies it with the key: what the clipboard got, and
+// what the pane showed (a pane that shows nothing copies nothing: the clipboard keeps what it had).
+inline std::pair<QString, QString> copyAll(QPlainTextEdit& editor)
+{
+    const QString before = QStringLiteral("before the copy");
+    QGuiApplication::clipboard()->setText(before);
+    editor.selectAll();
+    QTest::keyClick(&editor, Qt::Key_C, Qt::ControlModifier);
+    const QTextDocument& document = *editor.document();
+    const QString shown = shownTextBetween(document, 0, document.characterCount() - 1);
+    return { QGuiApplication::clipboard()->text(), shown.isEmpty() ? before : shown };
 }
 
 struct EditSequence {
@@ -188,8 +228,10 @@ public:
     virtual QPlainTextEdit* editor() const = 0;
     // The text as the pane hands it on (its binding, its string()), line breaks as "\n".
     virtual QString text() const = 0;
-    // Whether the starting text is all in.
+    // Whether the starting text (or the one given since from outside) is all in.
     virtual bool isReady() const { return true; }
+    // Gives the pane `text` from outside, as its tool would; false when the pane takes no text so.
+    virtual bool replaceFromOutside(const QString& /*text*/) { return false; }
 };
 
 using PaneFactory = std::function<std::unique_ptr<EditedPane>(const QString& text)>;
@@ -325,8 +367,7 @@ private:
             if (m_trace) {
                 std::fprintf(stderr, "%s, step %zu: %s\n", name.c_str(), i, describe(step).c_str());
             }
-            apply(step, *editor, model);
-            QString failure;
+            QString failure = apply(step, *pane, model);
             const QString shown = pane->text();
             if (step.kind == EditStep::undo || step.kind == EditStep::redo) {
                 const bool fits = step.kind == EditStep::undo ? model.undoTo(shown) : model.redoTo(shown);
@@ -334,7 +375,7 @@ private:
                     failure
                         = QStringLiteral("the text is none the model went through") + difference(model.text(), shown);
                 }
-            } else if (shown != model.text()) {
+            } else if (failure.isEmpty() && shown != model.text()) {
                 failure = QStringLiteral("the text differs") + difference(model.text(), shown);
             }
             if (failure.isEmpty() && QGuiApplication::clipboard()->text() != model.clipboard()) {
@@ -380,8 +421,10 @@ private:
         return position - breaks;
     }
 
-    static void apply(const EditStep& step, QPlainTextEdit& editor, EditModel& model)
+    // Takes `step`; what went wrong when a check made during it failed (empty otherwise).
+    QString apply(const EditStep& step, EditedPane& pane, EditModel& model)
     {
+        QPlainTextEdit& editor = *pane.editor();
         const QTextCursor cursor = editor.textCursor();
         const qsizetype from = textPosition(*editor.document(), cursor.selectionStart());
         const qsizetype to = textPosition(*editor.document(), cursor.selectionEnd());
@@ -445,8 +488,48 @@ private:
             QGuiApplication::clipboard()->setText(step.text);
             model.setClipboard(step.text);
             break;
+        case EditStep::replaceFromOutside:
+            return replaceFromOutside(step, pane, model);
         }
         drainMainQueue(1);
+        return {};
+    }
+
+    // Gives the pane a text from outside and, at every turn until it is all in, copies a
+    // selection (the whole of what is shown, or a part of it) and checks the clipboard holds what
+    // the pane showed: the old text while it goes out, the new one as far as it is in.
+    QString replaceFromOutside(const EditStep& step, EditedPane& pane, EditModel& model)
+    {
+        const QString text = outsideText(step);
+        if (!pane.replaceFromOutside(text)) {
+            return {};
+        }
+        QPlainTextEdit& editor = *pane.editor();
+        for (int turn = 0; turn < 200 && !pane.isReady(); ++turn) {
+            drainMainQueue(1);
+            const QTextDocument& document = *editor.document();
+            const int end = document.characterCount() - 1;
+            QTextCursor selection(editor.document());
+            if (chance(50)) {
+                selection.select(QTextCursor::Document);
+            } else {
+                selection.setPosition(below(end + 1));
+                selection.setPosition(below(end + 1), QTextCursor::KeepAnchor);
+            }
+            editor.setTextCursor(selection);
+            const QString expected = shownTextBetween(document, selection.selectionStart(), selection.selectionEnd());
+            QTest::keyClick(&editor, Qt::Key_C, Qt::ControlModifier);
+            if (selection.hasSelection() && QGuiApplication::clipboard()->text() != expected) {
+                return QStringLiteral("a copy at turn %1 of a text given from outside differs").arg(turn)
+                    + difference(expected, QGuiApplication::clipboard()->text());
+            }
+            model.setClipboard(QGuiApplication::clipboard()->text());
+        }
+        if (!waitUntil([&] { return pane.isReady(); }, 60000)) {
+            return QStringLiteral("the text given from outside never went in");
+        }
+        model.replace(0, model.text().size(), text);
+        return {};
     }
 
     int below(int bound) { return bound <= 0 ? 0 : int(m_random() % std::uint64_t(bound)); }
@@ -533,8 +616,12 @@ private:
         if (roll < 89) {
             return { EditStep::undo, 0, 0, {} };
         }
-        if (roll < 95) {
+        if (roll < 94) {
             return { EditStep::redo, 0, 0, {} };
+        }
+        if (roll < 96) {
+            // Long enough to go in over several turns, and to go out over several later.
+            return { EditStep::replaceFromOutside, 300000 + below(300000), chance(50) ? 0 : 1 + below(300), {} };
         }
         // What another program put on the clipboard: a few words, lines, or a long line.
         if (chance(30)) {

@@ -18,6 +18,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -138,7 +139,7 @@ AttributedTextView::AttributedTextView(
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_textView = new plimsworth::FoldedTextEdit(m_folding, this);
+    m_textView = new plimsworth::FoldedTextEdit(this);
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSizeF(plimsworth::font(plimsworth::TextStyle::body).pointSizeF());
     m_textView->setFont(font);
@@ -153,8 +154,8 @@ AttributedTextView::AttributedTextView(
     m_textView->installEventFilter(this);
     m_textView->viewport()->installEventFilter(this); // the mouse's context menu comes there
     m_fill = new IncrementalTextFill(m_textView);
-    // The folding follows an edit before the text is read back.
-    connect(m_textView->document(), &QTextDocument::contentsChange, this, &AttributedTextView::contentsDidChange);
+    connect(
+        &m_textView->folded(), &plimsworth::FoldedTextDocument::textEdited, this, &AttributedTextView::textWasEdited);
     connect(m_textView, &QPlainTextEdit::textChanged, this, &AttributedTextView::textDidChange);
     reload();
 }
@@ -186,12 +187,14 @@ void AttributedTextView::showValue(const AttributedText& bound)
         restyling->string = unix.string;
         // Slices of an older value cut short may have left any mix of its runs and those before
         // it: then every run comes off.
-        if (m_slicing) {
+        if (m_slicing || m_runsMixed) {
             restyling->off.append({ 0, int(unix.string.size()), QTextCharFormat() });
         } else {
-            restyling->off = unixOf(m_shown).ranges;
+            restyling->off = m_runs;
         }
         restyling->on = unix.ranges;
+        setRuns(unix.ranges);
+        m_runsMixed = false;
         BackgroundRelease::release(std::exchange(m_shown, bound));
         restyleSlice(std::move(restyling), 0, m_generation);
         return;
@@ -202,7 +205,8 @@ void AttributedTextView::showValue(const AttributedText& bound)
     BackgroundRelease::release(std::exchange(m_shown, bound));
     m_slicing = false;
     m_history.clear();
-    m_documentText = unix.string;
+    setRuns(unix.ranges);
+    m_runsMixed = false;
     const QTextCursor before = m_textView->textCursor();
     const int scrolled = m_textView->verticalScrollBar()->value();
     const auto restore = [view = m_textView, anchor = before.anchor(), position = before.position(), scrolled] {
@@ -213,21 +217,25 @@ void AttributedTextView::showValue(const AttributedText& bound)
         view->setTextCursor(after);
         view->verticalScrollBar()->setValue(scrolled);
     };
-    m_folding = plimsworth::LongLineFolding(unix.string);
+    // The document keeps showing what it holds, folded as it is, until the new text is in.
+    const plimsworth::LongLineFolding coming(unix.string);
     // A long run without a place to break is cut anywhere, not searched for a word boundary.
     m_textView->setWordWrapMode(
-        m_folding.isFolded() ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+        coming.isFolded() ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
     QList<QTextLayout::FormatRange> ranges;
     for (const QTextLayout::FormatRange& range : unix.ranges) {
         if (range.length > 0 && range.start >= 0 && range.start + range.length <= unix.string.size()) {
-            appendShown(ranges, range);
+            appendShown(ranges, range, coming);
         }
     }
     std::sort(ranges.begin(), ranges.end(),
         [](const QTextLayout::FormatRange& a, const QTextLayout::FormatRange& b) { return a.start < b.start; });
-    m_applying = true;
-    m_fill->start(m_folding.shown(), std::move(ranges), restore, m_folding.breaks());
-    m_applying = false;
+    m_fill->start(coming.shown(), std::move(ranges), restore, coming.breaks());
+}
+
+const plimsworth::LongLineFolding& AttributedTextView::folding() const
+{
+    return m_textView->folded().folding();
 }
 
 bool AttributedTextView::isFilling() const
@@ -237,7 +245,7 @@ bool AttributedTextView::isFilling() const
 
 AttributedText AttributedTextView::shownText() const
 {
-    return { m_folding.text(), textRanges() };
+    return { folding().text(), textRanges() };
 }
 
 void AttributedTextView::restyleSlice(std::shared_ptr<const Restyling> restyling, qsizetype from, quint64 generation)
@@ -262,7 +270,7 @@ void AttributedTextView::restyleSlice(std::shared_ptr<const Restyling> restyling
         // An empty format takes a run off.
         const QTextCharFormat format = off ? QTextCharFormat() : range.format;
         shown.clear();
-        appendShown(shown, range);
+        appendShown(shown, range, folding());
         for (const QTextLayout::FormatRange& piece : std::as_const(shown)) {
             cursor.setPosition(piece.start);
             cursor.setPosition(piece.start + piece.length, QTextCursor::KeepAnchor);
@@ -290,29 +298,165 @@ void AttributedTextView::restyleSlice(std::shared_ptr<const Restyling> restyling
 
 void AttributedTextView::textDidChange()
 {
-    if (m_applying || m_fill->isFilling()) {
+    if (m_applying || m_fill->isFilling() || m_fill->isEditing()) {
         return;
     }
-    // The user's edit: whatever was being put on no longer fits the characters (and the value
-    // read back below is what the document holds).
+    // The user's edit: whatever was being put on no longer fits the characters; slices stopped
+    // half way leave the document a mix of runs, which the next runs put on take off whole.
     ++m_generation;
+    m_runsMixed = m_runsMixed || m_slicing;
     m_slicing = false;
-    // The document knows only "\n": the text's own line break goes back in.
-    const AttributedText typed = shownText();
-    if (!m_replaying) {
-        m_history.record(TypingHistory::between(m_documentText, typed.string));
-    }
-    m_documentText = typed.string;
+    // The text and the runs moved with the edit (textWasEdited), not read back from the whole
+    // document: a key costs as little in megabytes as in a line. The document knows only "\n":
+    // the text's own line break goes back in.
+    const AttributedText typed { folding().text(), m_runs };
     m_shown = m_lineBreak == plimsworth::LineBreak::lf ? typed : typed.withLineBreaks(m_lineBreak);
     m_attributedText.set(m_shown);
 }
 
-void AttributedTextView::contentsDidChange(int position, int removed, int added)
+namespace {
+
+// Whether `look` has every property of `format`, as `format` has it.
+bool hasLook(const QTextCharFormat& look, const QTextCharFormat& format)
 {
-    if (m_applying || m_fill->isFilling()) {
+    const QMap<int, QVariant> properties = format.properties();
+    for (auto it = properties.begin(); it != properties.end(); ++it) {
+        if (look.property(it.key()) != it.value()) {
+            return false;
+        }
+    }
+    return !properties.isEmpty();
+}
+
+// Moves `runs` with an edit of their text, in place: `removed` units at `position` gave way to
+// `added` units, which the document shows in `look`. What the edit took of a run goes; what it put
+// in where a run goes on, or where one ends or begins in that look, becomes part of it (as a
+// document gives typing the look of the characters around it). Only positions change, and the runs
+// the edit empties go: no format is copied.
+void moveRuns(QList<QTextLayout::FormatRange>& runs, qsizetype position, qsizetype removed, qsizetype added,
+    const QTextCharFormat& look)
+{
+    const qsizetype removedEnd = position + removed;
+    const auto afterRemoval = [&](qsizetype at) { return at <= position ? at : std::max(position, at - removed); };
+    QTextLayout::FormatRange* kept = runs.data();
+    for (QTextLayout::FormatRange& run : runs) {
+        if (run.start + run.length < position) {
+            // Wholly before the edit.
+        } else if (run.start > removedEnd) {
+            run.start += int(added - removed); // wholly after it
+        } else {
+            qsizetype start = afterRemoval(run.start);
+            qsizetype end = afterRemoval(run.start + run.length);
+            if (added > 0) {
+                const bool spans = start < position && end > position;
+                const bool joins = (end == position || start == position) && hasLook(look, run.format);
+                if (spans || joins) {
+                    end += added;
+                } else if (start >= position) {
+                    start += added;
+                    end += added;
+                }
+            }
+            if (end <= start) {
+                continue;
+            }
+            run.start = int(start);
+            run.length = int(end - start);
+        }
+        if (kept != &run) {
+            *kept = std::move(run);
+        }
+        ++kept;
+    }
+    runs.resize(kept - runs.data());
+}
+
+} // namespace
+
+void AttributedTextView::textWasEdited(const plimsworth::FoldedTextDocument::TextEdit& edit)
+{
+    if (m_applying || m_fill->isFilling() || m_fill->isEditing()) {
         return;
     }
-    plimsworth::FoldedTextDocument::followEdit(m_folding, *m_textView->document(), position, removed, added);
+    const QTextCharFormat look = edit.added > 0 ? lookOfAdded(edit) : QTextCharFormat();
+    // The runs are shared with the value written back before: moved in a copy of them, made ready
+    // on a background thread when there are many (the copy of a million formats takes its time).
+    QList<QTextLayout::FormatRange> runs = m_spareRunsFit ? std::exchange(m_spareRuns, {}) : m_runs;
+    moveRuns(runs, edit.position, edit.removed.size(), edit.added, look);
+    setRuns(std::move(runs));
+    if (!m_replaying) {
+        m_history.record({ edit.position, edit.removed, folding().text().mid(edit.position, edit.added) });
+    }
+}
+
+void AttributedTextView::setRuns(QList<QTextLayout::FormatRange> runs)
+{
+    m_runs = std::move(runs);
+    ++m_runsVersion;
+    m_spareRunsFit = false;
+    if (!m_spareRuns.isEmpty()) {
+        BackgroundRelease::release(std::exchange(m_spareRuns, {}));
+    }
+    prepareSpareRuns();
+}
+
+void AttributedTextView::prepareSpareRuns()
+{
+    // Many runs that typing moves are copied, for the next key, on a background thread.
+    if (m_preparingSpareRuns || m_spareRunsFit || m_runs.size() < spareRunsFrom || m_textView->isReadOnly()) {
+        return;
+    }
+    m_preparingSpareRuns = true;
+    QThreadPool::globalInstance()->start(
+        [self = QPointer<AttributedTextView>(this), runs = m_runs, version = m_runsVersion]() mutable {
+            QList<QTextLayout::FormatRange> copy(runs.constBegin(), runs.constEnd());
+            runs = {};
+            plimsworth::runOnMainQueue([self, copy = std::move(copy), version]() mutable {
+                if (!self) {
+                    BackgroundRelease::release(std::move(copy));
+                    return;
+                }
+                self->m_preparingSpareRuns = false;
+                if (version != self->m_runsVersion) {
+                    BackgroundRelease::release(std::move(copy));
+                    self->prepareSpareRuns();
+                    return;
+                }
+                self->m_spareRuns = std::move(copy);
+                self->m_spareRunsFit = true;
+            });
+        });
+}
+
+QTextCharFormat AttributedTextView::lookOfAdded(const plimsworth::FoldedTextDocument::TextEdit& edit) const
+{
+    // The first character put in that is not a line break; all line breaks: the first one's
+    // (a block's own format is that of the break before it).
+    const QTextDocument& document = *m_textView->document();
+    const qsizetype end = edit.documentPosition + edit.documentLength;
+    QTextCharFormat look;
+    bool found = false;
+    for (QTextBlock block = document.findBlock(int(edit.documentPosition)); block.isValid() && !found;
+         block = block.next()) {
+        if (block.position() >= end) {
+            break;
+        }
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.position() + fragment.length() > edit.documentPosition && fragment.position() < end) {
+                look = fragment.charFormat();
+                found = true;
+                break;
+            }
+        }
+    }
+    if (!found) {
+        look = document.findBlock(int(edit.documentPosition)).next().charFormat();
+    }
+    for (const int property : plimsworth::FoldedTextDocument::partBreakFormat().properties().keys()) {
+        look.clearProperty(property);
+    }
+    return look;
 }
 
 QList<QTextLayout::FormatRange> AttributedTextView::textRanges() const
@@ -320,8 +464,8 @@ QList<QTextLayout::FormatRange> AttributedTextView::textRanges() const
     const QList<int> marks = plimsworth::FoldedTextDocument::partBreakFormat().properties().keys();
     QList<QTextLayout::FormatRange> ranges;
     for (QTextLayout::FormatRange range : AttributedText::from(*m_textView->document()).ranges) {
-        const qsizetype start = m_folding.textPosition(range.start);
-        const qsizetype end = m_folding.textPosition(range.start + range.length);
+        const qsizetype start = folding().textPosition(range.start);
+        const qsizetype end = folding().textPosition(range.start + range.length);
         // Text typed just after a break may carry the break's mark: it is no run of the text.
         for (const int property : marks) {
             range.format.clearProperty(property);
@@ -341,13 +485,13 @@ QList<QTextLayout::FormatRange> AttributedTextView::textRanges() const
     return ranges;
 }
 
-void AttributedTextView::appendShown(
-    QList<QTextLayout::FormatRange>& shown, const QTextLayout::FormatRange& range) const
+void AttributedTextView::appendShown(QList<QTextLayout::FormatRange>& shown, const QTextLayout::FormatRange& range,
+    const plimsworth::LongLineFolding& folding)
 {
-    // The run as the document shows it, in pieces between the parts' breaks, which keep their mark.
-    qsizetype start = m_folding.shownPosition(range.start);
-    const qsizetype end = m_folding.shownPosition(range.start + range.length);
-    const std::vector<qsizetype>& breaks = m_folding.breaks();
+    // The run as `folding` shows it, in pieces between the parts' breaks, which keep their mark.
+    qsizetype start = folding.shownPosition(range.start);
+    const qsizetype end = folding.shownPosition(range.start + range.length);
+    const std::vector<qsizetype>& breaks = folding.breaks();
     for (auto it = std::lower_bound(breaks.begin(), breaks.end(), start); it != breaks.end() && *it < end; ++it) {
         if (*it > start) {
             shown.append({ int(start), int(*it - start), range.format });
@@ -405,15 +549,16 @@ void AttributedTextView::redoTyping()
 
 void AttributedTextView::replace(qsizetype position, qsizetype length, const QString& with)
 {
-    if (m_fill->isFilling() || position + length > m_documentText.size()) {
+    if (m_fill->isFilling() || position + length > folding().text().size()) {
         return;
     }
     // Where the text is cut into parts, the edit goes after the break, which stays.
-    qsizetype start = m_folding.shownPosition(position);
-    if (std::binary_search(m_folding.breaks().begin(), m_folding.breaks().end(), start)) {
+    const plimsworth::LongLineFolding& shown = folding();
+    qsizetype start = shown.shownPosition(position);
+    if (std::binary_search(shown.breaks().begin(), shown.breaks().end(), start)) {
         ++start;
     }
-    const qsizetype end = std::max(start, m_folding.shownPosition(position + length));
+    const qsizetype end = std::max(start, shown.shownPosition(position + length));
     QTextCursor cursor(m_textView->document());
     cursor.setPosition(int(start));
     cursor.setPosition(int(end), QTextCursor::KeepAnchor);

@@ -4,6 +4,8 @@
 #include "foundation/LongLineFolding.h"
 #include "tools/framework/TypingHistory.h"
 #include "ui-kit/Binding.h"
+#include "ui-kit/FoldedTextDocument.h"
+#include "ui-kit/FoldedTextEdit.h"
 
 #include <QList>
 #include <QString>
@@ -95,18 +97,25 @@ private:
     void replace(qsizetype position, qsizetype length, const QString& with);
     void showContextMenu(const QPoint& position);
     void textDidChange();
+    // Carries an edit of the user's into the runs and the typing history, as it happens.
+    void textWasEdited(const plimsworth::FoldedTextDocument::TextEdit& edit);
+    // The look the document gave the characters an edit put in (their first), without a break's mark.
+    QTextCharFormat lookOfAdded(const plimsworth::FoldedTextDocument::TextEdit& edit) const;
+    void setRuns(QList<QTextLayout::FormatRange> runs);
+    void prepareSpareRuns();
     // Takes off or puts on steps [from, end) of `restyling` (the runs off, then those on), then
     // schedules the next slice; `generation` tells a slice of an outdated value.
     void restyleSlice(std::shared_ptr<const Restyling> restyling, qsizetype from, quint64 generation);
-    // Follows an edit of the document in the folding (the parts' breaks are not the text's).
-    void contentsDidChange(int position, int removed, int added);
     // The document's runs as runs of the text.
     QList<QTextLayout::FormatRange> textRanges() const;
-    // Appends `range` (a run of the text) as the document shows it: in pieces between parts' breaks.
-    void appendShown(QList<QTextLayout::FormatRange>& shown, const QTextLayout::FormatRange& range) const;
+    // The document's text and the breaks between its parts, as they stand.
+    const plimsworth::LongLineFolding& folding() const;
+    // Appends `range` (a run of the text) as `folding` shows it: in pieces between parts' breaks.
+    static void appendShown(QList<QTextLayout::FormatRange>& shown, const QTextLayout::FormatRange& range,
+        const plimsworth::LongLineFolding& folding);
 
     plimsworth::Binding<AttributedText> m_attributedText;
-    QPlainTextEdit* m_textView = nullptr;
+    plimsworth::FoldedTextEdit* m_textView = nullptr;
     IncrementalTextFill* m_fill = nullptr;
     // The value shown (or on its way in: filled or put on in slices), or typed since.
     AttributedText m_shown;
@@ -115,11 +124,20 @@ private:
     quint64 m_generation = 0;
     // Whether slices of m_shown are still to come.
     bool m_slicing = false;
-    // What the user typed, and the document's characters it was measured against.
+    // What the user typed.
     TypingHistory m_history;
-    QString m_documentText;
-    // The text as the document shows it: long lines in parts.
-    plimsworth::LongLineFolding m_folding;
+    // The runs of the value shown, in the positions of its text with "\n" line breaks, moved with
+    // every edit typed since (what typing writes back, without reading the whole document).
+    QList<QTextLayout::FormatRange> m_runs;
+    // Whether typing stopped slices of runs half way: the document may show any mix of runs.
+    bool m_runsMixed = false;
+    // A copy of many runs, made off the main thread for the next key to move (m_spareRunsFit
+    // while it is a copy of m_runs as they are; m_runsVersion counts their changes).
+    static constexpr qsizetype spareRunsFrom = 100000;
+    QList<QTextLayout::FormatRange> m_spareRuns;
+    bool m_spareRunsFit = false;
+    bool m_preparingSpareRuns = false;
+    quint64 m_runsVersion = 0;
     bool m_replaying = false;
     // The line break of the bound text, given back to what typing writes.
     plimsworth::LineBreak m_lineBreak = plimsworth::LineBreak::lf;

@@ -4,6 +4,7 @@
 #include "ui-kit/FoldedTextDocument.h"
 
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -39,6 +40,7 @@ void IncrementalTextFill::start(
     // into a pane that holds little still goes in at once.)
     m_emptying = document->characterCount() > threshold;
     if (!m_emptying) {
+        const QScopedValueRollback<bool> editing(m_editing, true);
         document->clear();
     }
     if (m_text.size() < threshold && !m_emptying) {
@@ -154,6 +156,7 @@ void IncrementalTextFill::postTurn()
 
 bool IncrementalTextFill::takeOutLastChunk()
 {
+    const QScopedValueRollback<bool> editing(m_editing, true);
     QTextDocument* document = m_view->document();
     const int end = document->characterCount() - 1;
     if (end <= removedPerTurn) {
@@ -169,6 +172,7 @@ bool IncrementalTextFill::takeOutLastChunk()
 
 void IncrementalTextFill::insertUpTo(qsizetype end)
 {
+    const QScopedValueRollback<bool> editing(m_editing, true);
     QTextCursor cursor(m_view->document());
     cursor.movePosition(QTextCursor::End);
     cursor.beginEditBlock();

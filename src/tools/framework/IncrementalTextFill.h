@@ -36,6 +36,9 @@ public:
     void start(QString text, QList<QTextLayout::FormatRange> ranges, std::function<void()> done = {},
         std::vector<qsizetype> partBreaks = {});
     bool isFilling() const { return m_filling; }
+    // Whether the document is being changed by the fill at this moment (its edits are not the
+    // user's, also those of a short text that goes in at once).
+    bool isEditing() const { return m_editing; }
     // Makes the pane read-only or not, once a fill under way is done (at once otherwise).
     void setReadOnly(bool readOnly);
 
@@ -61,6 +64,7 @@ private:
     bool m_emptying = false;
     bool m_wasReadOnly = false;
     bool m_undo = true;
+    bool m_editing = false;
 };
 
 } // namespace brindlet

@@ -1,5 +1,6 @@
 #include "tools/framework/LargeTextEdit.h"
 
+#include "foundation/LongLineFolding.h"
 #include "ui-kit/FoldedTextDocument.h"
 
 #include <QLabel>
@@ -11,10 +12,10 @@
 namespace brindlet {
 
 LargeTextEdit::LargeTextEdit(QWidget* parent)
-    : plimsworth::FoldedTextEdit(m_folding, parent)
+    : plimsworth::FoldedTextEdit(parent)
     , m_fill(new IncrementalTextFill(this))
 {
-    connect(document(), &QTextDocument::contentsChange, this, &LargeTextEdit::contentsDidChange);
+    connect(document(), &QTextDocument::contentsChanged, this, &LargeTextEdit::contentsDidChange);
 }
 
 QWidget* LargeTextEdit::paneWithNotice(LargeTextEdit* editor, QLabel*& notice)
@@ -41,19 +42,29 @@ void LargeTextEdit::showText(const QString& text, QLabel& notice)
 
 void LargeTextEdit::showText(const QString& text)
 {
-    const QString& shownText = isShowingPart() ? m_whole : m_folding.text();
-    if (text.size() == m_length && text == shownText) {
+    const QString& coming = isFilling() || isShowingPart() ? m_given : this->text();
+    if (text.size() == m_length && text == coming) {
         return;
     }
     m_length = text.size();
-    m_whole = isShowingPart() ? text : QString();
-    m_folding = plimsworth::LongLineFolding(isShowingPart() ? text.left(shownLimit) : text);
+    m_given = text;
+    const plimsworth::LongLineFolding folding(isShowingPart() ? text.left(shownLimit) : text);
     // A long run without a place to break is cut anywhere, not searched for a word boundary.
-    setWordWrapMode(m_folding.isFolded() ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setWordWrapMode(folding.isFolded() ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_fill->setReadOnly(!m_editable || isShowingPart());
-    m_applying = true;
-    m_fill->start(m_folding.shown(), {}, {}, m_folding.breaks());
-    m_applying = false;
+    m_fill->start(
+        folding.shown(), {},
+        [this] {
+            if (!isShowingPart()) {
+                m_given.clear(); // the pane holds it now
+            }
+        },
+        folding.breaks());
+}
+
+const QString& LargeTextEdit::text() const
+{
+    return folded().text();
 }
 
 QString LargeTextEdit::notice() const
@@ -71,14 +82,14 @@ void LargeTextEdit::setEditable(bool editable)
     m_fill->setReadOnly(!m_editable || isShowingPart());
 }
 
-void LargeTextEdit::contentsDidChange(int position, int removed, int added)
+void LargeTextEdit::contentsDidChange()
 {
-    if (m_applying || isFilling() || isShowingPart()) {
+    // A text coming in, and a part, are no edits of the user's.
+    if (isFilling() || isShowingPart() || m_fill->isEditing()) {
         return;
     }
-    plimsworth::FoldedTextDocument::followEdit(m_folding, *document(), position, removed, added);
-    m_length = m_folding.text().size();
-    emit edited(m_folding.text());
+    m_length = text().size();
+    emit edited(text());
 }
 
 } // namespace brindlet

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "foundation/LongLineFolding.h"
 #include "tools/framework/IncrementalTextFill.h"
 #include "ui-kit/FoldedTextEdit.h"
 
@@ -13,8 +12,10 @@ namespace brindlet {
 // A plain text pane for texts of any size: it shows long lines in parts (LongLineFolding), so no
 // line stalls its layout, and a text longer than `shownLimit` only in its first `shownLimit`
 // units, read-only (isShowingPart(), notice()). A long text goes in over several turns of the main
-// queue (IncrementalTextFill; isFilling()), read-only until it is all in. What is copied from a selection and what
-// typing writes (edited()) are the text's own characters, never the parts' breaks (FoldedTextEdit).
+// queue (IncrementalTextFill; isFilling()), read-only until it is all in. What is copied from a
+// selection and what typing writes (edited()) are the text's own characters, never the parts'
+// breaks (FoldedTextEdit), and a copy takes what the pane shows at that moment, also while a text
+// is going out or coming in.
 class LargeTextEdit : public plimsworth::FoldedTextEdit {
     Q_OBJECT
 public:
@@ -26,12 +27,14 @@ public:
     // its text (hidden otherwise), made into `notice`.
     static QWidget* paneWithNotice(LargeTextEdit* editor, QLabel*& notice);
 
-    // Shows `text`, unless it is the one shown (so the caret stays where it is while typing).
+    // Shows `text`, unless it is the one shown or going in (so the caret stays where it is while
+    // typing).
     void showText(const QString& text);
     // The same, with the pane's notice line telling whether only a part of it is shown.
     void showText(const QString& text, QLabel& notice);
-    // The text shown, with the edits typed since.
-    const QString& text() const { return m_folding.text(); }
+    // The text the pane shows at this moment (while it fills, as far as it is in), with the edits
+    // typed since.
+    const QString& text() const;
     bool isShowingPart() const { return m_length > shownLimit; }
     bool isFilling() const { return m_fill->isFilling(); }
     // What the pane says when it shows a part ("Showing the first 16,777,216 of 20,000,000
@@ -45,14 +48,13 @@ signals:
     void edited(const QString& text);
 
 private:
-    void contentsDidChange(int position, int removed, int added);
+    void contentsDidChange();
 
     IncrementalTextFill* m_fill;
-    plimsworth::LongLineFolding m_folding;
-    QString m_whole; // the text given, when only a part of it is shown
+    // The text given, while it goes in or when only a part of it is shown.
+    QString m_given;
     qsizetype m_length = 0;
     bool m_editable = true;
-    bool m_applying = false;
 };
 
 } // namespace brindlet

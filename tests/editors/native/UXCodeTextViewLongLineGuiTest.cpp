@@ -26,6 +26,11 @@ public:
     }
     QPlainTextEdit* editor() const override { return const_cast<UXCodeTextView*>(&m_view); }
     QString text() const override { return m_view.string(); }
+    bool replaceFromOutside(const QString& text) override
+    {
+        m_view.setString(text);
+        return true;
+    }
 
 private:
     UXCodeTextView m_view;

@@ -1,5 +1,6 @@
 #include "tools/framework/AttributedTextView.h"
 
+#include "support/LongLineEditing.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+
+#include <random>
 
 using namespace brindlet;
 using plimsworth::Binding;
@@ -226,6 +229,107 @@ TEST(AttributedTextView, TypingStopsTheSlicesOfAValueItNoLongerFits)
 
 namespace {
 
+// What each character of `text` looks like: its runs merged in their order, as a document puts
+// them on (background and foreground colours). A line break has no look of its own (what a
+// document reads back of its runs leaves them out).
+QStringList looks(const AttributedText& text)
+{
+    QList<QTextCharFormat> formats(text.string.size());
+    for (const QTextLayout::FormatRange& range : text.ranges) {
+        for (int i = std::max(0, range.start); i < std::min<int>(range.start + range.length, text.string.size()); ++i) {
+            formats[i].merge(range.format);
+        }
+    }
+    QStringList looks;
+    for (qsizetype i = 0; i < formats.size(); ++i) {
+        const QTextCharFormat& format = formats.at(i);
+        if (text.string.at(i) == QLatin1Char('\n')) {
+            looks.append(QStringLiteral("line break"));
+            continue;
+        }
+        const auto colour = [](const QBrush& brush) {
+            return brush.style() == Qt::NoBrush ? QStringLiteral("-") : brush.color().name();
+        };
+        looks.append(colour(format.background()) + QLatin1Char('/') + colour(format.foreground()));
+    }
+    return looks;
+}
+
+} // namespace
+
+// Typing moves the runs written back with the text, without reading the whole document: at every
+// step of random editing (at the edges of runs, over them, across the breaks of a line shown in
+// parts), each character of the value written back looks as the pane shows it.
+TEST(AttributedTextView, TypingWritesBackTheRunsThePaneShows)
+{
+    QTextCharFormat blue;
+    blue.setBackground(QColor(Qt::blue));
+    QTextCharFormat green;
+    green.setBackground(QColor(Qt::green));
+    AttributedText value { QStringLiteral("short line one\n") + QString(5000, QLatin1Char('x'))
+            + QStringLiteral("\nabc def ghi\n\nlast"),
+        { { 0, 5, red() }, { 5, 3, blue }, { 20, 2100, green }, { 2030, 40, red() }, { 5020, 3, blue },
+            { 5026, 4, red() } } };
+    AttributedTextView view(Binding<AttributedText>::to(value), true);
+    view.resize(600, 400);
+    view.show();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return view.isComplete() && view.shownText().string == value.string; }));
+    QPlainTextEdit& editor = *view.textView();
+    editor.setFocus();
+    std::mt19937 random(7);
+    const auto below = [&](int bound) { return bound <= 0 ? 0 : int(random() % unsigned(bound)); };
+    QApplication::clipboard()->setText(QStringLiteral("pasted\nin"));
+    ASSERT_EQ(looks(value), looks(view.shownText())) << "before any edit";
+    for (int step = 0; step < 300; ++step) {
+        const int end = editor.document()->characterCount() - 1;
+        QTextCursor cursor(editor.document());
+        // Most often at the edge of a run, or next to the first break between parts.
+        int at = below(end + 1);
+        const int where = below(3);
+        if (where == 0 && !value.ranges.isEmpty()) {
+            const QTextLayout::FormatRange& run = value.ranges.at(below(int(value.ranges.size())));
+            at = run.start + (below(2) == 0 ? 0 : run.length) + below(3) - 1;
+        } else if (where == 1) {
+            at = int(editor.document()->firstBlock().next().length()) + below(7) - 3;
+        }
+        cursor.setPosition(std::clamp(at, 0, end));
+        if (below(4) == 0) {
+            cursor.setPosition(std::clamp(cursor.position() + below(9) - 4, 0, end), QTextCursor::KeepAnchor);
+        }
+        editor.setTextCursor(cursor);
+        switch (below(6)) {
+        case 0:
+            QTest::keyClicks(&editor, QStringLiteral("ab"));
+            break;
+        case 1:
+            QTest::keyClick(&editor, Qt::Key_Return);
+            break;
+        case 2:
+            QTest::keyClick(&editor, Qt::Key_Backspace);
+            break;
+        case 3:
+            QTest::keyClick(&editor, Qt::Key_Delete);
+            break;
+        case 4:
+            QTest::keyClick(&editor, Qt::Key_V, Qt::ControlModifier);
+            break;
+        default:
+            QTest::keyClicks(&editor, QStringLiteral("Q"));
+            break;
+        }
+        testsupport::drainMainQueue(1);
+        const AttributedText shown = view.shownText();
+        ASSERT_TRUE(value.string == shown.string) << "step " << step;
+        const QStringList written = looks(value);
+        const QStringList seen = looks(shown);
+        for (qsizetype i = 0; i < written.size(); ++i) {
+            ASSERT_EQ(written.at(i), seen.at(i)) << "step " << step << ", character " << i;
+        }
+    }
+}
+
+namespace {
+
 // Presses the platform's keys for a standard action.
 void press(QWidget& widget, QKeySequence::StandardKey action)
 {
@@ -296,6 +400,46 @@ TEST(AttributedTextView, ALongTextGoesInOverSeveralTurnsWithItsRunsAndANewValueR
     // Typing after the fill writes back as before.
     QTest::keyClicks(view.textView(), QStringLiteral("X"));
     EXPECT_EQ(value.string.left(5), QStringLiteral("XLINE"));
+}
+
+// A long value in place of another, the old text going out and the new one coming in over several
+// turns: at every turn, select all and Copy take exactly what the pane shows, and so does
+// shownText().
+TEST(AttributedTextView, CopyWhileALongTextReplacesAnotherTakesWhatThePaneShows)
+{
+    const std::pair<QString, QString> cases[] = {
+        { QStringLiteral("AAAAAAAAAAAAAAA\n").repeated(65536), QStringLiteral("BBBBBBBBBBBBBBB\n").repeated(65536) },
+        // Lines shown in parts: the breaks between them are in the document, not in a copy.
+        { QString(600000, QLatin1Char('A')), QString(700000, QLatin1Char('B')) },
+    };
+    for (const auto& [first, second] : cases) {
+        AttributedText value { first, { { 3, 20, red() } } };
+        AttributedTextView view(Binding<AttributedText>::to(value), false);
+        view.resize(600, 400);
+        view.show();
+        ASSERT_TRUE(
+            testsupport::waitUntil([&] { return view.isComplete() && view.shownText().string == first; }, 60000));
+        value = { second, { { 5, 20, red() } } };
+        view.reload();
+        int oldTurns = 0;
+        int newTurns = 0;
+        for (int turn = 0; !view.isComplete() || view.shownText().string != second; ++turn) {
+            ASSERT_LT(turn, 500);
+            QCoreApplication::sendPostedEvents(); // one turn
+            const auto [copied, shown] = testsupport::copyAll(*view.textView());
+            ASSERT_EQ(copied.size(), shown.size()) << "turn " << turn;
+            ASSERT_TRUE(copied == shown) << "turn " << turn;
+            const QTextDocument& document = *view.textView()->document();
+            ASSERT_TRUE(
+                view.shownText().string == testsupport::shownTextBetween(document, 0, document.characterCount() - 1))
+                << "turn " << turn;
+            oldTurns += copied.startsWith(QLatin1Char('A')) ? 1 : 0;
+            newTurns += copied.startsWith(QLatin1Char('B')) && copied.size() < second.size() ? 1 : 0;
+        }
+        EXPECT_GT(oldTurns, 0); // copied while the old text was going out
+        EXPECT_GT(newTurns, 0); // and while the new one was coming in
+        EXPECT_TRUE(testsupport::copyAll(*view.textView()).first == second);
+    }
 }
 
 TEST(AttributedTextView, ALongLineIsShownInPartsAndColouredCopiedAndTypedAsTheTextItself)

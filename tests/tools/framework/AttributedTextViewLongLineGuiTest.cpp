@@ -30,6 +30,12 @@ public:
         // The value goes in on the next turn of the main queue, a long one over several.
         return !m_view.isFilling() && m_view.shownText().string == m_value.string;
     }
+    bool replaceFromOutside(const QString& text) override
+    {
+        m_value = AttributedText::plain(text);
+        m_view.reload();
+        return true;
+    }
 
 private:
     AttributedText m_value;

@@ -5,6 +5,7 @@
 #include "tools/framework/ToolIOView.h"
 #include "ui-kit/TextLabel.h"
 
+#include "support/LongLineEditing.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -268,6 +269,43 @@ TEST(ToolIOView, ALongTextGoesOutOverTurnsEvenBeforeAShortOne)
     view.reload();
     EXPECT_FALSE(static_cast<LargeTextEdit*>(view.inputEditor())->isFilling());
     EXPECT_EQ(view.inputEditor()->toPlainText(), QStringLiteral("two"));
+}
+
+// A long text in place of another, the old one going out and the new one coming in over several
+// turns: at every turn, select all and Copy take exactly what the pane shows, and so does text().
+TEST(ToolIOView, CopyWhileALongTextReplacesAnotherTakesWhatThePaneShows)
+{
+    const std::pair<QString, QString> cases[] = {
+        { QStringLiteral("AAAAAAAAAAAAAAA\n").repeated(65536), QStringLiteral("BBBBBBBBBBBBBBB\n").repeated(65536) },
+        // Lines shown in parts: the breaks between them are in the document, not in a copy.
+        { QString(600000, QLatin1Char('A')), QString(700000, QLatin1Char('B')) },
+    };
+    for (const auto& [first, second] : cases) {
+        LargeTextEdit pane;
+        pane.resize(600, 400);
+        pane.show();
+        pane.showText(first);
+        ASSERT_TRUE(filled(&pane));
+        pane.showText(second);
+        int oldTurns = 0;
+        int newTurns = 0;
+        for (int turn = 0; pane.isFilling(); ++turn) {
+            ASSERT_LT(turn, 500);
+            QCoreApplication::sendPostedEvents(); // one turn
+            const auto [copied, shown] = testsupport::copyAll(pane);
+            ASSERT_EQ(copied.size(), shown.size()) << "turn " << turn;
+            ASSERT_TRUE(copied == shown) << "turn " << turn;
+            ASSERT_TRUE(pane.text()
+                == testsupport::shownTextBetween(*pane.document(), 0, pane.document()->characterCount() - 1))
+                << "turn " << turn;
+            oldTurns += copied.startsWith(QLatin1Char('A')) ? 1 : 0;
+            newTurns += copied.startsWith(QLatin1Char('B')) && copied.size() < second.size() ? 1 : 0;
+        }
+        EXPECT_GT(oldTurns, 0); // copied while the old text was going out
+        EXPECT_GT(newTurns, 0); // and while the new one was coming in
+        EXPECT_TRUE(pane.text() == second);
+        EXPECT_TRUE(testsupport::copyAll(pane).first == second);
+    }
 }
 
 // Two panes filling at once take turns: each pass of the main queue carries one step of one

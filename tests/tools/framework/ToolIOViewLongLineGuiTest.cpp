@@ -27,6 +27,12 @@ public:
     QPlainTextEdit* editor() const override { return m_view.inputEditor(); }
     QString text() const override { return m_input; }
     bool isReady() const override { return !static_cast<LargeTextEdit*>(m_view.inputEditor())->isFilling(); }
+    bool replaceFromOutside(const QString& text) override
+    {
+        m_input = text;
+        m_view.reload();
+        return true;
+    }
 
 private:
     QString m_input;

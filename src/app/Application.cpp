@@ -26,6 +26,7 @@
 #include "store/StoreNotifications.h"
 #include "ui-kit/Appearance.h"
 #include "ui-kit/desktop/Alert.h"
+#include "ui-kit/desktop/UntouchedWindow.h"
 #include "ui-kit/desktop/WindowAccessor.h"
 
 #include <QApplication>
@@ -208,6 +209,9 @@ int runApplication(int argc, char** argv, const LaunchHooks& hooks)
     // Once the event loop runs: the start-up steps, then the window comes up.
     plimsworth::runOnMainQueue([&] {
         delegate.didFinishLaunching();
+        // Shown by the start, not by the user: until it has the user's input, a window coming up
+        // (the onboarding) takes the keyboard from it.
+        plimsworth::UntouchedWindow::mark(&window);
         window.show();
         if (arguments.contains(QuickInsertPanel::toggleArgument)) {
             QuickInsertPanel::toggle(QuickInsertService::shared());

@@ -4,6 +4,7 @@
 #include "quick-insert/GlobalShortcuts.h"
 #include "quick-insert/QuickInsertService.h"
 #include "quick-insert/QuickInsertView.h"
+#include "ui-kit/WindowCloseKeys.h"
 #include "ui-kit/desktop/VisualEffectView.h"
 
 #include <QCursor>
@@ -44,6 +45,8 @@ QuickInsertPanel::QuickInsertPanel(QuickInsertService& service)
     layout->addWidget(
         plimsworth::VisualEffectView::rounded(m_view, plimsworth::VisualEffectView::Material::popover, 12));
 
+    // Esc hides the panel; a list open in it (a date picker's calendar) closes first.
+    plimsworth::WindowCloseKeys::keepEscapeInOpenLists();
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, &QWidget::hide);

@@ -203,6 +203,8 @@ int runApplication(int argc, char** argv, const LaunchHooks& hooks)
     // What can wait (the script engine's warm-up) waits until the window has been painted.
     auto* firstScreen = new FirstScreen(&window);
     delegate.afterFirstScreen = [firstScreen](std::function<void()> work) { firstScreen->whenShown(std::move(work)); };
+    // The start-up benchmark times the main loop's turns from here on.
+    firstScreen->whenShown([] { trace(QStringLiteral("firstScreenShown")); });
     // The quick-insert panel is built then too, hidden, so that the first shortcut only shows it.
     firstScreen->whenShown([] { QuickInsertPanel::prepare(QuickInsertService::shared()); });
 

@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -79,10 +80,22 @@ void QuickInsertPanel::prepare(QuickInsertService& service)
 {
     if (of(service) != nullptr)
         return;
-    QuickInsertPanel* panel = made(service);
-    // The style and fonts of every child, then the window itself.
-    panel->ensurePolished();
-    panel->create();
+    // In steps, a turn of the main queue each, so that none holds input up for long just when the
+    // user starts to work: the panel with its search and list, then its detail sheet, then the
+    // style and fonts of every child and the window itself. A shortcut pressed meanwhile shows the
+    // panel at once, with what is left made then.
+    const QPointer<QuickInsertPanel> panel = made(service);
+    plimsworth::runOnMainQueue([panel] {
+        if (panel == nullptr)
+            return;
+        panel->m_view->sheet();
+        plimsworth::runOnMainQueue([panel] {
+            if (panel == nullptr)
+                return;
+            panel->ensurePolished();
+            panel->create();
+        });
+    });
 }
 
 void QuickInsertPanel::toggle(QuickInsertService& service)

@@ -26,6 +26,7 @@
 // medians of 9 starts each, and the program's median over the peer's ("x_peer", goal at most 1.3).
 //
 //     xvfb-run -a -s "-screen 0 1600x1000x24" build/bench/bench_app_StartupBench
+//     BRINDLET_BENCH_PROGRAM=/elsewhere/brindlet ... times another build of the program instead
 #include "store/LibraryGenerator.h"
 
 #include "foundation/AppPaths.h"
@@ -212,6 +213,14 @@ private:
     xcb_keycode_t m_shift = 50;
 };
 
+// The program timed: this build's, or another build's given in BRINDLET_BENCH_PROGRAM (to time
+// the program before and after a change in the same run of the machine).
+QString programUnderTest()
+{
+    const QString other = qEnvironmentVariable("BRINDLET_BENCH_PROGRAM");
+    return other.isEmpty() ? QStringLiteral(BRINDLET_BINARY) : other;
+}
+
 struct StartupTimes {
     double mapped = 0;
     double firstInput = 0;
@@ -229,7 +238,7 @@ bool startOnce(XServer& x, const QTemporaryDir& home, StartupTimes& times, QStri
     process.setProcessEnvironment(environmentIn(home));
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const Clock::time_point start = Clock::now();
-    process.start(QStringLiteral(BRINDLET_BINARY), {});
+    process.start(programUnderTest(), {});
 
     QByteArray output;
     qsizetype readUpTo = 0;

@@ -1,5 +1,6 @@
 // Start-up of the real program as its user sees it: `brindlet` started on a real X server (run
-// the benchmark under xvfb-run) with a library of 10k snippets, 20k fragments and 200 folders.
+// the benchmark under xvfb-run) with a library of 10k snippets, 20k fragments and 200 folders (and
+// the same with 1k and 100k snippets).
 //
 // Each run copies the library's store file into the home of the run (generated once per machine,
 // see LibraryGenerator.h), starts the command and watches the X server and the program's
@@ -11,9 +12,13 @@
 // - library loaded: the program announces its store container ("didSetupContainer");
 // - input after loading: the first key press sent after that announcement, once dispatched.
 //   This is where a run stops: the window shows the library and answers input.
-// The key presses go on for a second after loading; "longest input wait" is the longest any of
-// them waited to be dispatched, from the map on (a window that is mapped but blocked shows up
-// there). All figures are from starting the command, medians of 7 runs.
+// The key presses go on for a second after loading, and for 2 s after the first paint (the
+// program prints "firstScreenShown" on the turn after it); "longest input wait" is the longest any
+// of them waited to be dispatched, from the map on (a window that is mapped but blocked shows up
+// there); "longest turn after paint" the longest of those sent in the 2 s after the first paint,
+// when the user starts to work (the work held back until then must not stall the loop). All
+// figures are from starting the command, medians of 7 runs, for libraries of 1,000, 10,000 and
+// 100,000 snippets (two fragments each, 200 folders and 50 tags: LibraryGenerator.h).
 //
 // Beside it, the empty window: the program started with no library (onboarding already shown)
 // and a bare Qt window (the peer, bench_app_bare_window: the same GL set-up and size) started
@@ -21,6 +26,7 @@
 // medians of 9 starts each, and the program's median over the peer's ("x_peer", goal at most 1.3).
 //
 //     xvfb-run -a -s "-screen 0 1600x1000x24" build/bench/bench_app_StartupBench
+//     BRINDLET_BENCH_PROGRAM=/elsewhere/brindlet ... times another build of the program instead
 #include "store/LibraryGenerator.h"
 
 #include "foundation/AppPaths.h"
@@ -76,23 +82,21 @@ QProcessEnvironment environmentIn(const QTemporaryDir& home)
     return environment;
 }
 
-// The library's store file, generated once per machine; empty when it cannot be made.
-QString libraryFile()
+// The store file of a library of `snippets` snippets (generated once per machine) put in place in
+// this process's own (temporary) home; empty when it cannot be made.
+QString libraryFile(int snippets)
 {
-    static const QString file = [] {
-        benchlibrary::installStore({}); // into this process's own (temporary) home
-        return benchlibrary::storePath();
-    }();
-    return file;
+    benchlibrary::installStore(benchlibrary::LibrarySize::withSnippets(snippets));
+    return QFile::exists(benchlibrary::storePath()) ? benchlibrary::storePath() : QString();
 }
 
 // Puts the library and the settings of a user who has used the program before into `home`.
-bool prepareHome(const QTemporaryDir& home)
+bool prepareHome(const QTemporaryDir& home, const QString& library)
 {
     const QString data = home.path() + "/data";
     const QString group = data + "/" + plimsworth::AppPaths::groupIdentifier();
     QDir().mkpath(group);
-    if (!QFile::copy(libraryFile(), group + "/Brindlet.sqlite")) {
+    if (!QFile::copy(library, group + "/Brindlet.sqlite")) {
         return false;
     }
     const QString config = home.path() + "/config/" + plimsworth::AppPaths::bundleIdentifier();
@@ -209,12 +213,22 @@ private:
     xcb_keycode_t m_shift = 50;
 };
 
+// The program timed: this build's, or another build's given in BRINDLET_BENCH_PROGRAM (to time
+// the program before and after a change in the same run of the machine).
+QString programUnderTest()
+{
+    const QString other = qEnvironmentVariable("BRINDLET_BENCH_PROGRAM");
+    return other.isEmpty() ? QStringLiteral(BRINDLET_BINARY) : other;
+}
+
 struct StartupTimes {
     double mapped = 0;
     double firstInput = 0;
     double loaded = 0;
     double inputAfterLoading = 0;
     double longestInputWait = 0;
+    double firstScreen = 0;
+    double longestTurnAfterPaint = 0;
 };
 
 // One start of the program in `home`; false (with `failure` set) when it did not get through.
@@ -224,7 +238,7 @@ bool startOnce(XServer& x, const QTemporaryDir& home, StartupTimes& times, QStri
     process.setProcessEnvironment(environmentIn(home));
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const Clock::time_point start = Clock::now();
-    process.start(QStringLiteral(BRINDLET_BINARY), {});
+    process.start(programUnderTest(), {});
 
     QByteArray output;
     qsizetype readUpTo = 0;
@@ -236,7 +250,9 @@ bool startOnce(XServer& x, const QTemporaryDir& home, StartupTimes& times, QStri
     bool inputAfterLoading = false;
     double sentAfterLoading = -1;
     const QDeadlineTimer deadline(60000);
-    while (stopAt < 0 || millisecondsSince(start) < stopAt) {
+    constexpr double watchedAfterPaint = 2000;
+    while (stopAt < 0 || times.firstScreen == 0 || millisecondsSince(start) < stopAt
+        || millisecondsSince(start) < times.firstScreen + watchedAfterPaint) {
         if (deadline.hasExpired() || process.state() == QProcess::NotRunning) {
             failure = QStringLiteral("the program did not come up with its library: ") + QString::fromUtf8(output);
             break;
@@ -265,6 +281,10 @@ bool startOnce(XServer& x, const QTemporaryDir& home, StartupTimes& times, QStri
             const double now = millisecondsSince(start);
             if (line == "inputHandled" && !sent.empty()) {
                 times.longestInputWait = std::max(times.longestInputWait, now - sent.front());
+                if (times.firstScreen > 0 && sent.front() >= times.firstScreen
+                    && sent.front() <= times.firstScreen + watchedAfterPaint) {
+                    times.longestTurnAfterPaint = std::max(times.longestTurnAfterPaint, now - sent.front());
+                }
                 sent.pop_front();
                 ++handled;
                 if (handled == 1) {
@@ -277,6 +297,8 @@ bool startOnce(XServer& x, const QTemporaryDir& home, StartupTimes& times, QStri
                 }
             } else if (line == "didSetupContainer" && times.loaded == 0) {
                 times.loaded = now;
+            } else if (line == "firstScreenShown" && times.firstScreen == 0) {
+                times.firstScreen = now;
             }
         }
     }
@@ -295,7 +317,8 @@ void BM_StartWithLibraryOnX(benchmark::State& state)
         state.SkipWithError("needs an X display: run under xvfb-run with QT_QPA_PLATFORM=xcb");
         return;
     }
-    if (libraryFile().isEmpty() || !QFile::exists(libraryFile())) {
+    const QString library = libraryFile(int(state.range(0)));
+    if (library.isEmpty()) {
         state.SkipWithError("the library could not be generated");
         return;
     }
@@ -303,7 +326,7 @@ void BM_StartWithLibraryOnX(benchmark::State& state)
         QTemporaryDir home;
         StartupTimes times;
         QString failure;
-        if (!prepareHome(home)) {
+        if (!prepareHome(home, library)) {
             state.SkipWithError("the library could not be put in place");
             break;
         }
@@ -317,9 +340,14 @@ void BM_StartWithLibraryOnX(benchmark::State& state)
         state.counters["library_loaded_ms"] = times.loaded;
         state.counters["input_after_loading_ms"] = times.inputAfterLoading;
         state.counters["longest_input_wait_ms"] = times.longestInputWait;
+        state.counters["longest_turn_2s_after_paint_ms"] = times.longestTurnAfterPaint;
     }
 }
 BENCHMARK(BM_StartWithLibraryOnX)
+    ->ArgName("snippets")
+    ->Arg(10000)
+    ->Arg(1000)
+    ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(7)

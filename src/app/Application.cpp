@@ -26,6 +26,7 @@
 #include "store/StoreNotifications.h"
 #include "ui-kit/Appearance.h"
 #include "ui-kit/desktop/Alert.h"
+#include "ui-kit/desktop/UntouchedWindow.h"
 #include "ui-kit/desktop/WindowAccessor.h"
 
 #include <QApplication>
@@ -202,12 +203,17 @@ int runApplication(int argc, char** argv, const LaunchHooks& hooks)
     // What can wait (the script engine's warm-up) waits until the window has been painted.
     auto* firstScreen = new FirstScreen(&window);
     delegate.afterFirstScreen = [firstScreen](std::function<void()> work) { firstScreen->whenShown(std::move(work)); };
+    // The start-up benchmark times the main loop's turns from here on.
+    firstScreen->whenShown([] { trace(QStringLiteral("firstScreenShown")); });
     // The quick-insert panel is built then too, hidden, so that the first shortcut only shows it.
     firstScreen->whenShown([] { QuickInsertPanel::prepare(QuickInsertService::shared()); });
 
     // Once the event loop runs: the start-up steps, then the window comes up.
     plimsworth::runOnMainQueue([&] {
         delegate.didFinishLaunching();
+        // Shown by the start, not by the user: until it has the user's input, a window coming up
+        // (the onboarding) takes the keyboard from it.
+        plimsworth::UntouchedWindow::mark(&window);
         window.show();
         if (arguments.contains(QuickInsertPanel::toggleArgument)) {
             QuickInsertPanel::toggle(QuickInsertService::shared());

@@ -7,6 +7,7 @@
 #include "preferences/Store.h"
 #include "settings/ActionManager.h"
 #include "settings/SettingsView.h"
+#include "ui-kit/desktop/WindowFit.h"
 
 #include <QMenuBar>
 #include <QSystemTrayIcon>
@@ -24,7 +25,8 @@ MainWindow::MainWindow(Store& store, QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Brindlet"));
     setMinimumSize(900, 560);
-    resize(1300, 800);
+    // 1300 x 800, or less where the screen cannot hold that with the title bar.
+    plimsworth::WindowFit::install(this, QSize(1300, 800));
     setCentralWidget(m_view);
 
     desktopHasTray = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };

@@ -9,6 +9,7 @@
 #include "ui-kit/Color.h"
 #include "ui-kit/PagerView.h"
 #include "ui-kit/SymbolIcons.h"
+#include "ui-kit/WindowCloseKeys.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -85,7 +86,8 @@ void OnboardButton::paintEvent(QPaintEvent*)
     painter.drawEllipse(circle);
     const QImage symbol = plimsworth::SymbolIcons::image(m_symbol, QSize(symbolSize, symbolSize),
         m_symbolColor ? m_symbolColor() : QColor(Qt::white), devicePixelRatioF());
-    const QRectF symbolRect(circle.center() - QPointF(symbolSize / 2.0, symbolSize / 2.0), QSizeF(symbolSize, symbolSize));
+    const QRectF symbolRect(
+        circle.center() - QPointF(symbolSize / 2.0, symbolSize / 2.0), QSizeF(symbolSize, symbolSize));
     painter.drawImage(symbolRect, symbol);
 }
 
@@ -156,6 +158,7 @@ void OnboardView::installKeys()
     onKey(QKeySequence(Qt::Key_Left), [this] { setPageIndex(m_pageIndex - 1); });
     onKey(QKeySequence(Qt::Key_Right), [this] { setPageIndex(m_pageIndex + 1); });
     onKey(QKeySequence(Qt::Key_Escape), [this] { window()->close(); });
+    plimsworth::WindowCloseKeys::keepEscapeInOpenLists();
 }
 
 void OnboardView::showEvent(QShowEvent* event)

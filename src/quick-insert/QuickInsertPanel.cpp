@@ -4,6 +4,7 @@
 #include "quick-insert/GlobalShortcuts.h"
 #include "quick-insert/QuickInsertService.h"
 #include "quick-insert/QuickInsertView.h"
+#include "ui-kit/WindowCloseKeys.h"
 #include "ui-kit/desktop/VisualEffectView.h"
 
 #include <QCursor>
@@ -11,6 +12,7 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -44,6 +46,8 @@ QuickInsertPanel::QuickInsertPanel(QuickInsertService& service)
     layout->addWidget(
         plimsworth::VisualEffectView::rounded(m_view, plimsworth::VisualEffectView::Material::popover, 12));
 
+    // Esc hides the panel; a list open in it (a date picker's calendar) closes first.
+    plimsworth::WindowCloseKeys::keepEscapeInOpenLists();
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, &QWidget::hide);
@@ -76,10 +80,22 @@ void QuickInsertPanel::prepare(QuickInsertService& service)
 {
     if (of(service) != nullptr)
         return;
-    QuickInsertPanel* panel = made(service);
-    // The style and fonts of every child, then the window itself.
-    panel->ensurePolished();
-    panel->create();
+    // In steps, a turn of the main queue each, so that none holds input up for long just when the
+    // user starts to work: the panel with its search and list, then its detail sheet, then the
+    // style and fonts of every child and the window itself. A shortcut pressed meanwhile shows the
+    // panel at once, with what is left made then.
+    const QPointer<QuickInsertPanel> panel = made(service);
+    plimsworth::runOnMainQueue([panel] {
+        if (panel == nullptr)
+            return;
+        panel->m_view->sheet();
+        plimsworth::runOnMainQueue([panel] {
+            if (panel == nullptr)
+                return;
+            panel->ensurePolished();
+            panel->create();
+        });
+    });
 }
 
 void QuickInsertPanel::toggle(QuickInsertService& service)

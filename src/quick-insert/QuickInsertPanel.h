@@ -26,8 +26,9 @@ public:
     // (or on the detail sheet left open).
     static void toggle(QuickInsertService& service);
     // Makes the service's panel ahead of its first toggle, hidden: its widgets laid out and
-    // styled and its window made, so that the first shortcut only has to show it. Does nothing
-    // once the panel exists.
+    // styled and its window made, so that the first shortcut only has to show it. The panel is
+    // made at once, its detail sheet and its window on the next turns of the main queue, so that
+    // no step holds input up for long. Does nothing once the panel exists.
     static void prepare(QuickInsertService& service);
     // The panel toggle() or prepare() made for `service`; none before either.
     static QuickInsertPanel* of(const QuickInsertService& service);

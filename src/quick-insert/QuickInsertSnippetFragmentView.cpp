@@ -35,6 +35,13 @@ QString tabStyle(const QColor& text)
         .arg(text.alpha());
 }
 
+QString surfaceStyle()
+{
+    const QColor surface = Placeholder::HighlightedText::surfaceColor();
+    const QColor text = Placeholder::HighlightedText::textColor();
+    return QStringLiteral("QPlainTextEdit { background: %1; color: %2; }").arg(surface.name(), text.name());
+}
+
 QPushButton* tabButton(const QString& title, QWidget* parent)
 {
     auto* button = new QPushButton(title, parent);
@@ -107,11 +114,10 @@ QuickInsertSnippetFragmentView::QuickInsertSnippetFragmentView(QuickInsertServic
     textView->setFocusPolicy(Qt::StrongFocus);
     textView->setTabChangesFocus(true);
     textView->setFrameShape(QFrame::NoFrame);
-    // The marks' yellow is read on a dark surface whatever the scheme.
-    QPalette surface = textView->palette();
-    surface.setColor(QPalette::Base, Placeholder::HighlightedText::surfaceColor());
-    surface.setColor(QPalette::Text, Placeholder::HighlightedText::textColor());
-    textView->setPalette(surface);
+    // The marks' yellow is read on a dark surface whatever the scheme: the surface and the text's
+    // colour go in the view's style sheet, in place of the pane's own (which draws no background).
+    // A style sheet wins over the palette the application sets on a change of appearance.
+    textView->setStyleSheet(surfaceStyle());
     textView->setAutoFillBackground(true);
     textView->viewport()->setAutoFillBackground(true);
     textView->setLineWrapMode(QPlainTextEdit::WidgetWidth);

@@ -51,7 +51,6 @@ QuickInsertView::QuickInsertView(QuickInsertService& service, QWidget* parent)
     , m_search(new plimsworth::SearchField(QStringLiteral("Search"), this))
     , m_list(new QListWidget(this))
     , m_empty(new QLabel(QStringLiteral("No snippets found"), m_list))
-    , m_sheet(new QuickInsertSnippetFragmentView(service, this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
@@ -92,9 +91,18 @@ QuickInsertView::QuickInsertView(QuickInsertService& service, QWidget* parent)
     connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, &QuickInsertView::buildRowsInView);
     connect(&m_service, &QuickInsertService::selectedChanged, this, &QuickInsertView::showSelected);
 
-    m_sheet->setObjectName(QStringLiteral("quickInsertSheet"));
-    m_sheet->hide();
     showSnippets();
+}
+
+QuickInsertSnippetFragmentView* QuickInsertView::sheet()
+{
+    if (m_sheet == nullptr) {
+        m_sheet = new QuickInsertSnippetFragmentView(m_service, this);
+        m_sheet->setObjectName(QStringLiteral("quickInsertSheet"));
+        m_sheet->hide();
+        placeSheet();
+    }
+    return m_sheet;
 }
 
 void QuickInsertView::showEvent(QShowEvent* event)
@@ -206,15 +214,16 @@ void QuickInsertView::showSelected()
     m_search->setEnabled(!picked);
     m_list->setEnabled(!picked);
     if (picked) {
-        m_sheet->present(m_service.selected());
+        sheet()->present(m_service.selected());
         placeSheet();
         m_sheet->show();
         m_sheet->raise();
         m_sheet->focusContent();
         return;
     }
-    const bool sheetHadFocus = m_sheet->isAncestorOf(QApplication::focusWidget());
-    m_sheet->hide();
+    const bool sheetHadFocus = m_sheet != nullptr && m_sheet->isAncestorOf(QApplication::focusWidget());
+    if (m_sheet != nullptr)
+        m_sheet->hide();
     // Back from the sheet: on the row that was opened, so the arrows go on from there.
     if (sheetHadFocus && m_list->currentRow() >= 0)
         m_list->setFocus(Qt::OtherFocusReason);
@@ -225,13 +234,15 @@ void QuickInsertView::showSelected()
 void QuickInsertView::focusContent()
 {
     if (m_service.selected())
-        m_sheet->focusContent();
+        sheet()->focusContent();
     else
         m_search->setFocus(Qt::OtherFocusReason);
 }
 
 void QuickInsertView::placeSheet()
 {
+    if (m_sheet == nullptr)
+        return;
     const QSize size(std::min(350, width()), std::min(350, height()));
     m_sheet->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
 }

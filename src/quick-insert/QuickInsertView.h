@@ -39,7 +39,9 @@ public:
 
     plimsworth::SearchField* searchField() const { return m_search; }
     QListWidget* resultList() const { return m_list; }
-    QuickInsertSnippetFragmentView* sheet() const { return m_sheet; }
+    // The detail sheet, hidden until a result is opened; made on first use (the panel makes it
+    // ahead of need, on a turn of the main queue of its own).
+    QuickInsertSnippetFragmentView* sheet();
     // Gives the keyboard to what is in front: the detail sheet while one is shown, otherwise the
     // search field.
     void focusContent();
@@ -67,7 +69,7 @@ private:
     plimsworth::SearchField* m_search;
     QListWidget* m_list;
     QLabel* m_empty;
-    QuickInsertSnippetFragmentView* m_sheet;
+    QuickInsertSnippetFragmentView* m_sheet = nullptr;
     QList<plimsworth::ObjectRef<Snippet>> m_shown;
     plimsworth::Debouncer m_searchDebouncer { 0.5 };
     bool m_appeared = false;

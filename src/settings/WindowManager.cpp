@@ -1,6 +1,7 @@
 #include "settings/WindowManager.h"
 
 #include "foundation/Config.h"
+#include "ui-kit/desktop/UntouchedWindow.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -34,9 +35,11 @@ void WindowManager::show(QWidget* view)
     }
     // In front of everything, but the keyboard stays where the user is typing: while a window of
     // ours has it (the quick-insert panel, an editor in the main window) the new window is shown
-    // without being activated, and a click makes it key.
-    const bool typingElsewhere
-        = QApplication::activeWindow() != nullptr || QApplication::activePopupWidget() != nullptr;
+    // without being activated, and a click makes it key. A window the program showed by itself
+    // and nobody has used yet (the main window just after start) is no one's typing.
+    const QWidget* active = QApplication::activeWindow();
+    const bool typingElsewhere = (active != nullptr && !plimsworth::UntouchedWindow::isUntouched(active))
+        || QApplication::activePopupWidget() != nullptr;
     window->setAttribute(Qt::WA_ShowWithoutActivating, typingElsewhere);
     window->show();
     window->raise();

@@ -17,8 +17,10 @@ public:
 
     // Closes the window shown before, if any, then shows `view` (taken over) in a new window: at
     // least 500 x 700, above normal windows, titled with the application's name, centred on the
-    // screen, in front. It takes the keyboard only when no window of the application has it, so
-    // it never takes keys from the quick-insert panel or an editor the user is typing into.
+    // screen, in front. It takes the keyboard only when no window of the application has it, or
+    // when the one that has it was shown by the program and not used yet (UntouchedWindow: the
+    // main window at start), so it never takes keys from the quick-insert panel or an editor the
+    // user is typing into.
     void show(QWidget* view);
     // Closes the window held, if any, and forgets it.
     void close();

@@ -3,6 +3,7 @@
 #include "ui-kit/Appearance.h"
 #include "ui-kit/Color.h"
 #include "ui-kit/SymbolIcons.h"
+#include "ui-kit/WindowCloseKeys.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -22,7 +23,8 @@ DismissButton::DismissButton(QWidget* parent)
     setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 2px; }"));
     updateIcon();
     connect(this, &QToolButton::clicked, this, &DismissButton::dismiss);
-    // The cancel action's key: Escape anywhere in the window.
+    // The cancel action's key: Escape anywhere in the window (a list open in it closes first).
+    WindowCloseKeys::keepEscapeInOpenLists();
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, &DismissButton::dismiss);

@@ -5,6 +5,8 @@
 //   --close          closes the main window (with no tray item the application then ends)
 //   --seed           fills an empty store with a small library (folders, tags, snippets) for
 //                    screenshots, saves it and prints "seeded"
+//   --geometry       prints "frame X Y W H", the main window's frame once shown, and "available
+//                    X Y W H", its screen's available area
 // Everything else (start-up, termination, output) is the real application's.
 #include "app/Application.h"
 #include "app/MainManager.h"
@@ -16,7 +18,9 @@
 #include "store/Tag.h"
 
 #include <QDateTime>
+#include <QScreen>
 #include <QUuid>
+#include <QWidget>
 
 #include <QStringList>
 
@@ -29,6 +33,7 @@ int main(int argc, char** argv)
     bool list = false;
     bool seed = false;
     bool close = false;
+    bool geometry = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--create") == 0 && i + 1 < argc) {
             create = QString::fromUtf8(argv[i + 1]);
@@ -38,11 +43,13 @@ int main(int argc, char** argv)
             close = true;
         } else if (std::strcmp(argv[i], "--seed") == 0) {
             seed = true;
+        } else if (std::strcmp(argv[i], "--geometry") == 0) {
+            geometry = true;
         }
     }
 
     brindlet::LaunchHooks hooks;
-    hooks.didLaunch = [create, list, seed, close] {
+    hooks.didLaunch = [create, list, seed, close, geometry] {
         const auto context = brindlet::Database::shared().loadedViewContext();
         if (seed && context && context->count(brindlet::Snippet::fetchRequest()).value_or(0) == 0) {
             const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -120,6 +127,13 @@ int main(int argc, char** argv)
                 std::printf("snippet: %s\n", snippet->title().value_or(QString()).toUtf8().constData());
             }
             std::printf("listed\n");
+        }
+        if (const QWidget* window = brindlet::MainManager::shared().window(); geometry && window != nullptr) {
+            const auto print = [](const char* name, const QRect& rect) {
+                std::printf("%s %d %d %d %d\n", name, rect.x(), rect.y(), rect.width(), rect.height());
+            };
+            print("frame", window->frameGeometry());
+            print("available", window->screen()->availableGeometry());
         }
         std::fflush(stdout);
         if (close && brindlet::MainManager::shared().window() != nullptr) {

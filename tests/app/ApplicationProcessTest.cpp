@@ -6,9 +6,11 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
@@ -250,4 +252,53 @@ TEST(ApplicationProcess, TheCommandHandsItsArgumentsToTheRunningInstanceVerbatim
     ASSERT_TRUE(version.waitForFinished(10000));
     EXPECT_TRUE(version.readAllStandardOutput().startsWith("Brindlet "));
     EXPECT_FALSE(server.hasPendingConnections());
+}
+
+// The first window on screens of several sizes (the offscreen platform's, which frames a window
+// with 2 pixels on each side): its frame lies inside the screen's available area; on a screen that
+// holds it, it has its full 1300 x 800.
+TEST(ApplicationProcess, TheMainWindowFitsItsScreenFrameIncluded)
+{
+    const struct {
+        QSize screen;
+        QSize content;
+    } cases[] = {
+        { { 1300, 800 }, { 1296, 796 } },
+        { { 1366, 768 }, { 1300, 764 } },
+        { { 1920, 1080 }, { 1300, 800 } },
+    };
+    for (const auto& test : cases) {
+        const std::string name = std::to_string(test.screen.width()) + "x" + std::to_string(test.screen.height());
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        QFile config(home.filePath("screens.json"));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        QJsonObject screen { { "name", "screen" }, { "x", 0 }, { "y", 0 }, { "width", test.screen.width() },
+            { "height", test.screen.height() } };
+        config.write(QJsonDocument(QJsonObject { { "screens", QJsonArray { screen } } }).toJson());
+        config.close();
+        QProcessEnvironment environment = isolatedEnvironment(home);
+        environment.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName());
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(APP_PROCESS_HELPER, { "--geometry", "--close" });
+        ASSERT_TRUE(process.waitForStarted(10000));
+        ASSERT_TRUE(process.waitForFinished(30000)) << name;
+        const QByteArray output = process.readAllStandardOutput();
+        const auto rect = [&](const QByteArray& key) {
+            for (const QByteArray& line : output.split('\n')) {
+                const QList<QByteArray> parts = line.split(' ');
+                if (parts.size() == 5 && parts[0] == key)
+                    return QRect(parts[1].toInt(), parts[2].toInt(), parts[3].toInt(), parts[4].toInt());
+            }
+            return QRect();
+        };
+        const QRect frame = rect("frame");
+        const QRect available = rect("available");
+        ASSERT_TRUE(frame.isValid()) << name << ": " << output.constData();
+        EXPECT_EQ(available, QRect(QPoint(0, 0), test.screen)) << name;
+        EXPECT_TRUE(available.contains(frame))
+            << name << ": frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+        EXPECT_EQ(frame.size(), test.content + QSize(4, 4)) << name;
+    }
 }

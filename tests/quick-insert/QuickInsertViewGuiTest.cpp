@@ -710,6 +710,57 @@ TEST_F(PanelFixture, TheSheetTitleAndTabsFollowTheAppearanceWhileShown)
     }
 }
 
+// The snippet's text as the sheet draws it, grabbed from the screen's view of it: the surface (a
+// corner of the text view, clear of the text) and, of the pixels of the first lines, the one that
+// differs most from it (the core of a glyph), in light and dark, and after a switch while shown.
+TEST_F(PanelFixture, TheSheetsTextReadsClearlyInEitherAppearanceAndAfterASwitch)
+{
+    using plimsworth::Appearance;
+    struct ForcedAppearance {
+        ~ForcedAppearance()
+        {
+            Appearance::shared().setForced(std::nullopt);
+            Appearance::applyPalette();
+        }
+    } restore;
+    // As the application does: widgets take the palette of the appearance in force.
+    QObject following;
+    QObject::connect(&Appearance::shared(), &Appearance::changed, &following, [] { Appearance::applyPalette(); });
+    Appearance::shared().setForced(Appearance::Scheme::light);
+    Appearance::applyPalette();
+    snippet(QStringLiteral("Text"), QStringLiteral("HELLO WORLD {{name:text}}\nMMMM WWWW #### @@@@"), 1);
+    QuickInsertView view(service);
+    view.resize(400, 500);
+    view.show();
+    ASSERT_EQ(rowsOf(view).size(), 1);
+    service.setDetailTab(QuickInsertService::DetailTab::snippet);
+    clickRow(view, 0);
+    QPlainTextEdit* text = view.sheet()->textView()->textView();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return text->toPlainText().startsWith(QStringLiteral("HELLO")); }));
+    view.sheet()->copyButton()->setFocus(); // no caret among the text's pixels
+
+    const auto asColor = [](QRgb pixel) {
+        return plimsworth::Color::fromRgb(qRed(pixel) / 255.0, qGreen(pixel) / 255.0, qBlue(pixel) / 255.0);
+    };
+    for (const bool dark : { false, true, false, true }) {
+        Appearance::shared().setForced(dark ? Appearance::Scheme::dark : Appearance::Scheme::light);
+        const char* shown = dark ? "dark" : "light";
+        // The whole view drawn, as on the screen (a transparent text view shows what lies under it).
+        const QImage drawn
+            = view.grab().toImage().copy(QRect(text->viewport()->mapTo(&view, QPoint(0, 0)), text->viewport()->size()));
+        saveShot(*view.sheet(), dark ? "quick-insert-sheet-dark.png" : "quick-insert-sheet-light.png");
+        const QRgb surface = drawn.pixel(drawn.width() - 4, drawn.height() - 4);
+        const int lines = 2 * text->fontMetrics().lineSpacing() + 8;
+        double contrast = 1;
+        for (int y = 0; y < std::min(lines, drawn.height()); ++y)
+            for (int x = 0; x < drawn.width() / 2; ++x)
+                contrast = std::max(contrast, asColor(drawn.pixel(x, y)).contrastRatio(asColor(surface)));
+        EXPECT_GE(contrast, 4.5) << shown << ": text on " << QColor(surface).name().toStdString();
+        // The dark surface meant for the marks' yellow, whatever the appearance.
+        EXPECT_LT(QColor(surface).lightness(), 100) << shown;
+    }
+}
+
 TEST(QuickInsertPanelTest, LowerLeftCornerAtThePointerInsideTheScreen)
 {
     const QRect available(0, 30, 1600, 970); // a top bar of 30 pixels

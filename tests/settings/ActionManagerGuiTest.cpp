@@ -3,6 +3,7 @@
 
 #include "foundation/Config.h"
 #include "settings/BuildSettings.h"
+#include "ui-kit/desktop/UntouchedWindow.h"
 
 #include "support/TestSupport.h"
 
@@ -15,6 +16,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QTest>
+
+#include <functional>
 
 using namespace brindlet;
 
@@ -123,6 +126,7 @@ TEST(WindowManager, NeverTakesTheKeyboardFromAWindowBeingTypedInto)
     typing.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&typing));
     field->setFocus();
+    QTest::keyClick(field, Qt::Key_A);
     manager.show(new QLabel(QStringLiteral("onboarding")));
     ASSERT_NE(manager.window(), nullptr);
     EXPECT_TRUE(manager.window()->isVisible()) << "shown in front all the same";
@@ -137,6 +141,37 @@ TEST(WindowManager, NeverTakesTheKeyboardFromAWindowBeingTypedInto)
     EXPECT_FALSE(manager.window()->testAttribute(Qt::WA_ShowWithoutActivating));
     EXPECT_TRUE(QTest::qWaitForWindowActive(manager.window()));
     manager.close();
+}
+
+// At start the main window comes up first and has the keyboard, though nobody has used it yet:
+// the onboarding shown then takes the keyboard. Once the user has pressed a key or clicked in the
+// main window, it is where they work, and the onboarding leaves the keyboard there.
+TEST(WindowManager, TakesTheKeyboardFromTheWindowTheStartShowedUntilTheUserUsesIt)
+{
+    WindowManager& manager = WindowManager::shared();
+    const std::function<void(QLineEdit&)> used[] = {
+        nullptr,
+        [](QLineEdit& field) { QTest::keyClick(&field, Qt::Key_A); },
+        [](QLineEdit& field) { QTest::mouseClick(&field, Qt::LeftButton); },
+    };
+    for (const auto& use : used) {
+        QWidget mainWindow;
+        auto* field = new QLineEdit(&mainWindow);
+        plimsworth::UntouchedWindow::mark(&mainWindow);
+        mainWindow.show();
+        mainWindow.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&mainWindow));
+        field->setFocus();
+        if (use)
+            use(*field);
+        manager.show(new QLabel(QStringLiteral("onboarding")));
+        ASSERT_NE(manager.window(), nullptr);
+        EXPECT_EQ(manager.window()->testAttribute(Qt::WA_ShowWithoutActivating), bool(use));
+        if (!use) {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(manager.window()));
+        }
+        manager.close();
+    }
 }
 
 } // namespace

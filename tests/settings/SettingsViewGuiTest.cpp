@@ -21,6 +21,7 @@
 #include "store/BackupService.h"
 #include "store/Mirror.h"
 #include "store/StoreFixture.h"
+#include "support/TestSupport.h"
 #include "ui-kit/SyncDetailView.h"
 #include "ui-kit/TextLabel.h"
 
@@ -468,6 +469,39 @@ TEST_F(SettingsFixture, EscAndCtrlWCloseTheWindowAfterARecordingEnds)
         pressOnFocused(*made, test.key, test.modifiers);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(window.isNull()) << QKeySequence(test.key | test.modifiers).toString().toStdString();
+        delete window.data();
+    }
+}
+
+// Esc with a list open (the Appearance box on General, a theme box on Text Editing) closes only the
+// list; the next Esc closes the window.
+TEST_F(SettingsFixture, EscClosesAnOpenListBeforeTheWindow)
+{
+    for (const int tab : { 0, 1 }) {
+        auto* made = new SettingsView(*store, *backups, database->database);
+        QPointer<SettingsView> window(made);
+        SettingsView::makeWindow(*made);
+        made->setCurrentTab(tab);
+        made->show();
+        made->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(made));
+        QComboBox* box = made->pages()->currentWidget()->findChild<QComboBox*>();
+        ASSERT_NE(box, nullptr) << "tab " << tab;
+        box->setFocus();
+        QTest::mouseClick(box, Qt::LeftButton);
+        ASSERT_TRUE(testsupport::waitUntil([] { return QApplication::activePopupWidget() != nullptr; }))
+            << "tab " << tab << ": the list did not open";
+        // The key goes where the keyboard is: the open list.
+        QWidget* list = QApplication::activePopupWidget();
+        QTest::keyClick(list->focusWidget() != nullptr ? list->focusWidget() : list, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(window.isNull()) << "tab " << tab << ": Esc closed the window";
+        EXPECT_TRUE(made->isVisible()) << "tab " << tab;
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "tab " << tab << ": the list stayed open";
+
+        QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : made, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window.isNull()) << "tab " << tab << ": the second Esc left the window open";
         delete window.data();
     }
 }

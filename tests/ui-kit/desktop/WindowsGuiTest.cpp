@@ -1,3 +1,4 @@
+#include "ui-kit/desktop/UntouchedWindow.h"
 #include "ui-kit/desktop/VisualEffectView.h"
 #include "ui-kit/desktop/WindowAccessor.h"
 
@@ -5,8 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
+#include <QTest>
+
+#include <functional>
 
 using namespace plimsworth;
 
@@ -102,4 +109,38 @@ TEST(VisualEffectView, WithoutACompositorAWindowPanelIsOpaqueAndSquare)
     delete round;
     VisualEffectView::setCompositingOverride(std::nullopt);
     EXPECT_FALSE(VisualEffectView::isCompositing()); // the offscreen platform has no compositor
+}
+
+// Marked windows stay untouched until the user's own key or mouse press in them; input in another
+// window, or events the program sends itself, leave them so.
+TEST(UntouchedWindow, UntilTheUsersFirstKeyOrMousePressInIt)
+{
+    const std::function<void(QWidget&)> inputs[] = {
+        [](QWidget& field) { QTest::keyClick(&field, Qt::Key_A); },
+        [](QWidget& field) { QTest::keyClick(&field, Qt::Key_W, Qt::ControlModifier); },
+        [](QWidget& field) { QTest::mouseClick(&field, Qt::LeftButton); },
+    };
+    for (const auto& input : inputs) {
+        QWidget window;
+        auto* field = new QLineEdit(&window);
+        QWidget other;
+        auto* otherField = new QLineEdit(&other);
+        EXPECT_FALSE(UntouchedWindow::isUntouched(&window)) << "never marked";
+        UntouchedWindow::mark(&window);
+        window.show();
+        other.show();
+        EXPECT_TRUE(UntouchedWindow::isUntouched(&window));
+        EXPECT_FALSE(UntouchedWindow::isUntouched(&other));
+        EXPECT_FALSE(UntouchedWindow::isUntouched(nullptr));
+
+        input(*otherField);
+        QKeyEvent sent(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
+        QCoreApplication::sendEvent(field, &sent); // not spontaneous: the program's own
+        EXPECT_TRUE(UntouchedWindow::isUntouched(&window));
+
+        input(*field);
+        EXPECT_FALSE(UntouchedWindow::isUntouched(&window));
+        UntouchedWindow::mark(&window); // marked again once used: a window the user knows
+        EXPECT_TRUE(UntouchedWindow::isUntouched(&window));
+    }
 }

@@ -9,6 +9,7 @@
 #include "editors/web/AceWebView.h"
 #include "editors/web/EditorView.h"
 #include "foundation/Resources.h"
+#include "settings/ActionButtons.h"
 #include "settings/SectionView.h"
 #include "tools/diff/DiffService.h"
 #include "tools/diff/ToolDiffManager.h"
@@ -26,14 +27,18 @@
 #include "tools/text/ToolCalculatorView.h"
 #include "tools/text/ToolFormatSQLManager.h"
 #include "tools/text/ToolFormatTextManager.h"
+#include "tools/text/ToolJWT.h"
 #include "tools/text/ToolJWTManager.h"
+#include "tools/text/ToolJWTView.h"
 #include "tools/text/ToolJson.h"
 #include "tools/text/ToolJsonView.h"
 #include "tools/text/ToolURLManager.h"
 #include "tools/text/ToolUnescapeBackslashManager.h"
 #include "tools/text/ToolUnescapeBackslashView.h"
+#include "tools/text/ToolXml.h"
 #include "tools/text/ToolXmlManager.h"
 #include "ui-kit/Appearance.h"
+#include "ui-kit/Toaster.h"
 
 #include "support/BenchTiming.h"
 #include "support/MainLoopFigures.h"
@@ -647,6 +652,121 @@ void BM_JWT100MB(benchmark::State& state)
         [&] { return ran; });
 }
 BENCHMARK(BM_JWT100MB)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A text of `units` UTF-16 units pasted with the Paste button of `editor`'s pane on a shown page:
+// done when the pane's page has run a statement sent right after the paste (its statements run in
+// order, so it has taken whatever the paste sent it). "refused" counts the runs whose paste `refused`
+// says was turned away.
+void pasteIntoEditorPane(benchmark::State& state, const std::function<QWidget*()>& makePage,
+    const std::function<SectionView*(QWidget*)>& section, const std::function<EditorView*(QWidget*)>& editor,
+    const QString& text, const std::function<bool()>& refused)
+{
+    plimsworth::Appearance::shared();
+    std::vector<Figures> figures;
+    int refusals = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < runs(); ++i) {
+            QWidget* page = makePage();
+            auto shown = window(page);
+            EditorView* pane = editor(page);
+            while (!pane->isLoaded()) {
+                QApplication::processEvents(QEventLoop::AllEvents, 5);
+            }
+            QApplication::clipboard()->setText(text);
+            bool answered = false;
+            figures.push_back(measure(
+                [&] {
+                    section(page)->actionButtons()->pasteFromClipboard();
+                    pane->editor()->host()->host().evaluate(
+                        QStringLiteral("0"), [&answered](const ScriptResult&) { answered = true; });
+                },
+                [&] { return answered; }));
+            refusals += refused() ? 1 : 0;
+        }
+    }
+    state.counters["refused"] = refusals;
+    report(state, figures);
+}
+
+// XML of at most `units` UTF-16 units: one root of short elements, one a line.
+QString xmlOfSize(qsizetype units)
+{
+    const QString item = QStringLiteral("<item>v</item>\n");
+    return QStringLiteral("<r>") + item.repeated((units - 7) / item.size()) + QStringLiteral("</r>");
+}
+
+// range(0) MB of XML pasted into the XML page's input pane: 20 MB is within the tool's limit, 100
+// MB over it.
+void BM_XmlPasteShown(benchmark::State& state)
+{
+    ToolXmlManager& manager = ToolXml().manager();
+    const QString xml = xmlOfSize(megabytes(state));
+    pasteIntoEditorPane(
+        state,
+        [&manager] {
+            manager.setInput(QString());
+            manager.setOutput(QString());
+            return ToolXml().createPage();
+        },
+        [](QWidget* page) { return static_cast<ToolXmlView*>(page)->ioView()->inputSection(); },
+        [](QWidget* page) { return static_cast<ToolXmlView*>(page)->ioView()->inputEditor(); }, xml,
+        [&manager, &xml] { return manager.input().size() != xml.size(); });
+}
+BENCHMARK(BM_XmlPasteShown)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// range(0) MB put into the XML page's input pane by the pane's own page (as a paste into the editor
+// does): the page posts the whole text back. Done when the tool has the text, or has said it is too
+// long.
+void BM_XmlEditedInPageShown(benchmark::State& state)
+{
+    plimsworth::Appearance::shared();
+    ToolXmlManager& manager = ToolXml().manager();
+    const qsizetype units = megabytes(state);
+    const QString tooLong = ToolIOManager::tooLongMessage(ToolIOManager::defaultMaximumInputSize);
+    std::vector<Figures> figures;
+    int refusals = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < runs(); ++i) {
+            manager.setInput(QString());
+            manager.setOutput(QString());
+            auto* page = static_cast<ToolXmlView*>(ToolXml().createPage());
+            auto shown = window(page);
+            EditorView* pane = page->ioView()->inputEditor();
+            while (!pane->isLoaded()) {
+                QApplication::processEvents(QEventLoop::AllEvents, 5);
+            }
+            figures.push_back(measure(
+                [&] {
+                    pane->editor()->host()->host().evaluate(
+                        QStringLiteral("editor.session.insert({ row: 0, column: 0 }, 'x'.repeat(%1));").arg(units));
+                },
+                [&] { return manager.input().size() == units || manager.output() == tooLong; }));
+            refusals += manager.output() == tooLong ? 1 : 0;
+        }
+    }
+    state.counters["refused"] = refusals;
+    report(state, figures);
+}
+BENCHMARK(BM_XmlEditedInPageShown)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A token of 100 MB pasted into the JWT page's "JWT String" pane: over the tool's limit.
+void BM_JWTPasteShown(benchmark::State& state)
+{
+    ToolJWTManager& manager = ToolJWT().manager();
+    const QString part = ToolBase64Manager::encoded(prose(25'000'000));
+    const QString token
+        = part + QLatin1Char('.') + part + QLatin1Char('.') + part.left(100'000'000 - 2 * part.size() - 2);
+    pasteIntoEditorPane(
+        state,
+        [&manager] {
+            manager.setJwt(QString());
+            return ToolJWT().createPage();
+        },
+        [](QWidget* page) { return static_cast<ToolJWTView*>(page)->sections().first(); },
+        [](QWidget* page) { return static_cast<ToolJWTView*>(page)->editors().first(); }, token,
+        [&manager, &token] { return manager.jwt().size() != token.size(); });
+}
+BENCHMARK(BM_JWTPasteShown)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Two 20 MB texts compared by characters, through the Diff tool's manager (its worker).
 void BM_DiffChars20MB(benchmark::State& state)

@@ -45,7 +45,16 @@ ToolAceEditorIOView::ToolAceEditorIOView(plimsworth::Binding<QString> input, pli
     row->setContentsMargins(padding, padding, padding, padding * 2);
     row->setSpacing(static_cast<int>(plimsworth::Metrics::Spacing::medium));
 
-    m_inputEditor = new EditorView(m_input, noLanguage(), inputOption);
+    // A text the tool refuses (too long) leaves the pane, which shows the input kept again.
+    const plimsworth::Binding<QString> inputBinding = m_input;
+    m_inputEditor = new EditorView(plimsworth::Binding<QString>([inputBinding] { return inputBinding.get(); },
+                                       [this, inputBinding](const QString& text) {
+                                           inputBinding.set(text);
+                                           if (inputBinding.get() != text) {
+                                               m_inputEditor->reload();
+                                           }
+                                       }),
+        noLanguage(), inputOption);
     m_inputSection = View::toolInputSection(
         m_input, [this] { reload(); }, new EditorRoundedBox(m_inputEditor), paneRow);
     m_inputSection->setMinimumHeight(600);

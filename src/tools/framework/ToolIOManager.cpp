@@ -33,7 +33,14 @@ void ToolIOManager::setOutput(const QString& output)
 
 plimsworth::Binding<QString> ToolIOManager::inputBinding()
 {
-    return plimsworth::Binding<QString>([this] { return m_input; }, [this](const QString& text) { setInput(text); });
+    return plimsworth::Binding<QString>([this] { return m_input; },
+        [this](const QString& text) {
+            if (text.size() > maximumInputSize()) {
+                refuseTooLongInput();
+                return;
+            }
+            setInput(text);
+        });
 }
 
 plimsworth::Binding<QString> ToolIOManager::outputBinding()
@@ -56,15 +63,21 @@ void ToolIOManager::setWorking(bool working)
     emit workingChanged(working);
 }
 
+void ToolIOManager::refuseTooLongInput()
+{
+    ++m_latestUpdate; // the result of a conversion under way is dropped
+    setWorking(false);
+    setOutput(tooLongMessage(maximumInputSize()));
+}
+
 QFuture<void> ToolIOManager::update()
 {
-    const std::uint64_t request = ++m_latestUpdate;
     if (m_input.size() > maximumInputSize()) {
         // Refused before any work: a hostile size must not cost memory or time.
-        setWorking(false);
-        setOutput(tooLongMessage(maximumInputSize()));
+        refuseTooLongInput();
         return QtFuture::makeReadyFuture();
     }
+    const std::uint64_t request = ++m_latestUpdate;
     const Conversion convert = conversion();
     if (!convertsInBackground(m_input)) {
         setWorking(false);

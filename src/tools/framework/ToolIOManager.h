@@ -22,7 +22,9 @@ namespace brindlet {
 // converted the manager is working (isWorking(), workingChanged), which its page shows.
 //
 // An input longer than maximumInputSize() is not converted at all: the output says it is too
-// long (tooLongMessage).
+// long (tooLongMessage). The input binding, through which the page's panes and their Paste button
+// write, does not even take one: the input stays as it was and the output says why at once, so
+// such a text is never kept, escaped for a pane or sent to one.
 class ToolIOManager : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString input READ input WRITE setInput NOTIFY inputChanged)
@@ -43,8 +45,8 @@ public:
     const QString& output() const { return m_output; }
     void setOutput(const QString& output);
 
-    // The input read and written; the output read (writes through it are ignored: the output
-    // always shows what the tool last computed).
+    // The input read and written (a text over maximumInputSize() refused, see above); the output read (writes through
+    // it are ignored: the output always shows what the tool last computed).
     plimsworth::Binding<QString> inputBinding();
     plimsworth::Binding<QString> outputBinding();
 
@@ -71,6 +73,8 @@ protected:
 
 private:
     void setWorking(bool working);
+    // Drops the conversion under way, if any, and says the input is too long.
+    void refuseTooLongInput();
 
     QString m_input;
     QString m_output;

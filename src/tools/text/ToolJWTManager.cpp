@@ -27,6 +27,11 @@ Decoded decoded(const QString& token)
     }
 }
 
+QString tooLongDescription()
+{
+    return JWTService::DecodeError(JWTService::DecodeError::Code::tooLong).localizedDescription();
+}
+
 } // namespace
 
 ToolJWTManager& ToolJWTManager::shared()
@@ -48,6 +53,15 @@ void ToolJWTManager::assign(QString& field, const QString& value)
 void ToolJWTManager::setJwt(const QString& jwt)
 {
     assign(m_jwt, jwt);
+}
+
+void ToolJWTManager::enterJwt(const QString& jwt)
+{
+    if (jwt.size() > JWTService::maximumTokenLength) {
+        showError(tooLongDescription());
+        return;
+    }
+    setJwt(jwt);
 }
 
 void ToolJWTManager::setHeader(const QString& header)
@@ -100,7 +114,7 @@ QFuture<void> ToolJWTManager::decode()
         // Refused before any work; a decode still running is overtaken by the refusal.
         m_decodes.overtake();
         setDecoding(false);
-        showError(JWTService::DecodeError(JWTService::DecodeError::Code::tooLong).localizedDescription());
+        showError(tooLongDescription());
         return QtFuture::makeReadyFuture();
     }
     setDecoding(true);

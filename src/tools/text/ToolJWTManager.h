@@ -21,6 +21,10 @@ public:
 
     const QString& jwt() const { return m_jwt; }
     void setJwt(const QString& jwt);
+    // The token as the "JWT String" pane gives it (typed, pasted): one over
+    // JWTService::maximumTokenLength is refused before any work, with the "Error" toast saying
+    // why, and the token stays as it was.
+    void enterJwt(const QString& jwt);
     const QString& header() const { return m_header; }
     void setHeader(const QString& header);
     const QString& payload() const { return m_payload; }

@@ -35,15 +35,22 @@ ToolJWTView::ToolJWTView(ToolJWTManager& manager, Store& store, QWidget* parent)
 {
     ToolJWTManager* model = &manager;
     const QList<Pane> panes {
-        { QStringLiteral("JWT String"), Language::text, &ToolJWTManager::jwt, &ToolJWTManager::setJwt },
+        { QStringLiteral("JWT String"), Language::text, &ToolJWTManager::jwt, &ToolJWTManager::enterJwt },
         { QStringLiteral("Header"), Language::json, &ToolJWTManager::header, &ToolJWTManager::setHeader },
         { QStringLiteral("Payload"), Language::json, &ToolJWTManager::payload, &ToolJWTManager::setPayload },
         { QStringLiteral("Signature"), Language::text, &ToolJWTManager::signature, &ToolJWTManager::setSignature },
     };
     const Option userOption = store.preference().editor;
     for (const Pane& pane : panes) {
+        // A text the model refuses (a token too long) leaves the pane, which shows what the model
+        // holds again; Paste sends it nowhere.
         const plimsworth::Binding<QString> text([model, get = pane.get] { return get(*model); },
-            [model, set = pane.set](const QString& value) { set(*model, value); });
+            [this, model, get = pane.get, set = pane.set](const QString& value) {
+                set(*model, value);
+                if (get(*model) != value) {
+                    reload();
+                }
+            });
         auto* editor = new EditorView(text,
             plimsworth::Binding<std::optional<QString>>(
                 [] { return std::optional<QString>(); }, [](const std::optional<QString>&) {}),

@@ -1,11 +1,14 @@
 // The pages of the XML, JWT, Format SQL and Calculator tools, driven as a user would.
 #include "editors/web/AceEditorView.h"
+#include "editors/web/AceWebView.h"
 #include "editors/web/EditorView.h"
 #include "foundation/Resources.h"
 #include "settings/ActionButtons.h"
 #include "settings/SectionView.h"
 #include "tools/framework/ToolAceEditorIOView.h"
+#include "tools/framework/ToolIOManager.h"
 #include "tools/framework/ToolIOView.h"
+#include "tools/text/JWTService.h"
 #include "tools/text/JsBundleService.h"
 #include "tools/text/MathService.h"
 #include "tools/text/ToolCalculator.h"
@@ -13,6 +16,7 @@
 #include "tools/text/ToolJWT.h"
 #include "tools/text/ToolXml.h"
 #include "ui-kit/TextLabel.h"
+#include "ui-kit/Toaster.h"
 
 #include "support/TestSupport.h"
 #include "tools/ToolPageSupport.h"
@@ -24,6 +28,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QJsonValue>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -90,6 +95,94 @@ TEST(ToolJWTPage, DecodeFillsTheJsonPanesAndEncodeOffersNothing)
     EXPECT_EQ(view->editors()[1]->editor()->content(), manager.header());
     EXPECT_EQ(view->editors()[2]->editor()->content(), QStringLiteral("{\n  \"sub\" : \"1\"\n}"));
     EXPECT_EQ(view->editors()[3]->editor()->content(), QStringLiteral("c2ln"));
+}
+
+// The text the host last sent to a pane's page, or has queued for it, is never one too long for
+// the tool: a refused text is neither escaped nor sent.
+bool pageWasSentNothingLongerThan(EditorView* editor, qsizetype units)
+{
+    const AceEditorHost& host = editor->editor()->host()->host();
+    return host.currentContent().size() <= units
+        && std::all_of(host.pendingFunctions().begin(), host.pendingFunctions().end(),
+            [units](const JavascriptFunction& function) { return function.functionString.size() <= units; });
+}
+
+// How a text reaches a pane: its Paste button, or the pane's own page reporting an edit (a paste
+// into the editor itself).
+enum class Entry { pasteButton, editorPage };
+
+void enter(Entry entry, SectionView* section, EditorView* editor, const QString& text)
+{
+    if (entry == Entry::pasteButton) {
+        QApplication::clipboard()->setText(text);
+        section->actionButtons()->pasteFromClipboard();
+        return;
+    }
+    AceEditorHost& host = editor->editor()->host()->host();
+    host.handleMessage(QStringLiteral("aceEditorDidChanged"), QJsonValue(text));
+    host.deliverPendingReports();
+}
+
+TEST(ToolXmlPage, AnInputOverTheLimitIsRefusedBeforeItReachesAPaneAndTheOutputSaysWhy)
+{
+    ToolXmlManager& manager = ToolXml().manager();
+    const QString tooLong(ToolIOManager::defaultMaximumInputSize + 1, QLatin1Char('x'));
+    for (const Entry entry : { Entry::pasteButton, Entry::editorPage }) {
+        SCOPED_TRACE(entry == Entry::pasteButton ? "Paste button" : "the editor's page");
+        manager.setInput(QStringLiteral("<a/>"));
+        manager.setOutput(QString());
+        std::unique_ptr<QWidget> page(ToolXml().createPage());
+        auto* view = qobject_cast<ToolXmlView*>(page.get());
+        ASSERT_NE(view, nullptr);
+        EditorView* input = view->ioView()->inputEditor();
+
+        enter(entry, view->ioView()->inputSection(), input, tooLong);
+        EXPECT_EQ(manager.input(), QStringLiteral("<a/>"));
+        EXPECT_EQ(manager.output(), ToolIOManager::tooLongMessage(ToolIOManager::defaultMaximumInputSize));
+        EXPECT_EQ(view->ioView()->outputEditor()->editor()->content(), manager.output());
+        // The pane shows the input kept, and its page was never handed the long text to show.
+        EXPECT_EQ(input->editor()->content(), QStringLiteral("<a/>"));
+        EXPECT_EQ(input->editor()->host()->host().currentContent(), QStringLiteral("<a/>"));
+        if (entry == Entry::pasteButton) {
+            EXPECT_TRUE(pageWasSentNothingLongerThan(input, 1000));
+        }
+
+        if (entry == Entry::editorPage) {
+            // A text at the limit is taken (the page holds it already: nothing goes back).
+            const QString atLimit(ToolIOManager::defaultMaximumInputSize, QLatin1Char('y'));
+            enter(entry, view->ioView()->inputSection(), input, atLimit);
+            EXPECT_EQ(manager.input().size(), atLimit.size());
+        }
+    }
+}
+
+TEST(ToolJWTPage, ATokenOverTheLimitIsRefusedBeforeItReachesThePaneAndTheToastSaysWhy)
+{
+    ToolJWTManager& manager = ToolJWT().manager();
+    const QString tooLong(JWTService::maximumTokenLength + 1, QLatin1Char('A'));
+    const QString message = QStringLiteral("The token is too long: at most 20,000,000 characters can be decoded.");
+    for (const Entry entry : { Entry::pasteButton, Entry::editorPage }) {
+        SCOPED_TRACE(entry == Entry::pasteButton ? "Paste button" : "the editor's page");
+        manager.setJwt(QStringLiteral("a.b.c"));
+        std::unique_ptr<QWidget> page(ToolJWT().createPage());
+        auto* view = qobject_cast<ToolJWTView*>(page.get());
+        ASSERT_NE(view, nullptr);
+        EditorView* token = view->editors()[0];
+        plimsworth::Toaster::shared().show(plimsworth::Toaster::Banner {});
+
+        enter(entry, view->sections()[0], token, tooLong);
+        EXPECT_EQ(manager.jwt(), QStringLiteral("a.b.c"));
+        EXPECT_TRUE(testsupport::waitUntil([&] {
+            const auto& toast = plimsworth::Toaster::shared().toast();
+            const auto* banner = toast ? std::get_if<plimsworth::Toaster::Banner>(&*toast) : nullptr;
+            return banner != nullptr && banner->subtitle == message;
+        }));
+        EXPECT_EQ(token->editor()->content(), QStringLiteral("a.b.c"));
+        EXPECT_EQ(token->editor()->host()->host().currentContent(), QStringLiteral("a.b.c"));
+        if (entry == Entry::pasteButton) {
+            EXPECT_TRUE(pageWasSentNothingLongerThan(token, 1000));
+        }
+    }
 }
 
 TEST(ToolJWTPage, DecodeAndTheDecodedPanesAreInViewAtTheDefaultWindowSize)

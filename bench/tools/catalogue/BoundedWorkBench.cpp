@@ -15,8 +15,8 @@
 #include "ui-kit/Appearance.h"
 #include "ui-kit/Toaster.h"
 
+#include "support/ActionFigures.h"
 #include "support/BenchTiming.h"
-#include "support/MainLoopFigures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,32 +36,11 @@ using namespace brindlet;
 
 namespace {
 
-struct Figures {
-    double ms = 0;
-    double stallMs = 0;
-    double peakMB = 0;
-    bool finished = false;
-};
+using Figures = benchsupport::ActionFigures;
 
-// Runs `action` from the event loop and turns the loop until `done` (at most two minutes).
 Figures measure(const std::function<void()>& action, const std::function<bool()>& done)
 {
-    QApplication::processEvents();
-    benchsupport::resetPeakMemory();
-    benchsupport::StallWatch watch;
-    watch.start();
-    QElapsedTimer clock;
-    clock.start();
-    QTimer::singleShot(0, action);
-    QApplication::processEvents();
-    Figures figures;
-    while (!(figures.finished = done()) && clock.elapsed() < 120000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    figures.ms = clock.nsecsElapsed() / 1e6;
-    figures.stallMs = watch.stop();
-    figures.peakMB = benchsupport::peakMemoryMB();
-    return figures;
+    return benchsupport::measureAction(action, done);
 }
 
 int runs()
@@ -71,21 +50,8 @@ int runs()
 
 void report(benchmark::State& state, const std::vector<Figures>& runs)
 {
-    std::vector<double> ms, stall, peak;
-    bool finished = true;
-    for (const Figures& f : runs) {
-        ms.push_back(f.ms);
-        stall.push_back(f.stallMs);
-        peak.push_back(f.peakMB);
-        finished = finished && f.finished;
-    }
-    state.counters["ms"] = benchsupport::median(ms);
-    state.counters["stall_ms"] = benchsupport::median(stall);
-    state.counters["peak_MB"] = *std::max_element(peak.begin(), peak.end());
+    benchsupport::reportActionFigures(state, runs);
     state.counters["idle_stall_ms"] = benchsupport::idleLongestStall(1000);
-    if (!finished) {
-        state.counters["unfinished"] = 1;
-    }
 }
 
 // Base64url without padding, as tokens carry it.

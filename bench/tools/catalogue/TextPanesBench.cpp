@@ -40,8 +40,8 @@
 #include "ui-kit/Appearance.h"
 #include "ui-kit/Toaster.h"
 
+#include "support/ActionFigures.h"
 #include "support/BenchTiming.h"
-#include "support/MainLoopFigures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -68,56 +68,17 @@ using benchsupport::resetPeakMemory;
 using benchsupport::StallWatch;
 using benchsupport::statusKilobytes;
 
-struct Figures {
-    double ms = 0;
-    double stallMs = 0;
-    double peakMB = 0;
-    bool finished = false;
-};
+using Figures = benchsupport::ActionFigures;
 
-// Runs `action` from the event loop and lets the loop run until `done` (at most two minutes),
-// then until what changed has been drawn.
+// Runs `action` from the event loop until `done` (at most two minutes) and what changed is drawn.
 Figures measure(const std::function<void()>& action, const std::function<bool()>& done)
 {
-    QApplication::processEvents();
-    resetPeakMemory();
-    StallWatch watch;
-    watch.start();
-    QElapsedTimer clock;
-    clock.start();
-    QTimer::singleShot(0, action);
-    QApplication::processEvents();
-    Figures figures;
-    while (!(figures.finished = done()) && clock.elapsed() < 120000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        window->repaint();
-    }
-    QApplication::processEvents();
-    figures.ms = clock.nsecsElapsed() / 1e6;
-    figures.stallMs = watch.stop();
-    figures.peakMB = statusKilobytes("VmHWM:") / 1024.0;
-    return figures;
+    return benchsupport::measureAction(action, done, benchsupport::Repaint::afterwards);
 }
 
 void report(benchmark::State& state, const std::vector<Figures>& runs, const char* prefix = "")
 {
-    std::vector<double> ms, stall, peak;
-    bool finished = true;
-    for (const Figures& f : runs) {
-        ms.push_back(f.ms);
-        stall.push_back(f.stallMs);
-        peak.push_back(f.peakMB);
-        finished = finished && f.finished;
-    }
-    const std::string p(prefix);
-    state.counters[p + "ms"] = median(ms);
-    state.counters[p + "stall_ms"] = median(stall);
-    state.counters[p + "peak_MB"] = *std::max_element(peak.begin(), peak.end());
-    if (!finished) {
-        state.counters[p + "unfinished"] = 1;
-    }
+    benchsupport::reportActionFigures(state, runs, prefix);
 }
 
 // Prose of mostly ASCII in lines of about 60 characters, `units` UTF-16 units long.

@@ -74,8 +74,10 @@ TEST(RestoreKill, ARestoreKilledAnywhereLeavesTheLibraryWholeAndNothingBesideIt)
     }
 
     std::mt19937 random(20261217); // seeded: the same kill points every run
+    // Where a kill lands is up to the machine: rounds go on past the sixth (up to forty) until one
+    // has landed inside a restore, so a loaded machine does not leave the test having tested nothing.
     bool leftBehind = false;
-    for (int round = 0; round < 6; ++round) {
+    for (int round = 0; round < 40 && (round < 6 || !leftBehind); ++round) {
         SCOPED_TRACE(round);
         QProcess helper;
         helper.start(QStringLiteral(RESTORE_LOOP_HELPER), { backupFolder });

@@ -185,7 +185,7 @@ TEST_F(ToolFormatTextTest, ARunawayScriptIsStopped)
     auto app = launch();
     ToolFormatTextManager& manager = app->manager;
     EXPECT_EQ(manager.timeLimit(), 5.0);
-    manager.setTimeLimit(0.25); // the engine counts the script's own processor time
+    manager.setTimeLimit(0.25); // counted on the clock from the start of the run
     const QString output = run(manager, QStringLiteral("function format(t) { for (;;) {} }"), QStringLiteral("x"));
     EXPECT_EQ(output, QStringLiteral("exception: the script ran longer than 0.25 s and was stopped"));
     // The next run works as before.
@@ -200,6 +200,9 @@ TEST_F(ToolFormatTextTest, AScriptThatAllocatesWithoutEndOrGivesAHugeResultIsRef
     }
     auto app = launch();
     ToolFormatTextManager& manager = app->manager;
+    // The memory ceiling is what is watched here: the time limit counts the clock, and on a loaded
+    // machine an allocating script can take longer than 5 s to reach 512 MB.
+    manager.setTimeLimit(120);
     EXPECT_EQ(
         run(manager,
             QStringLiteral("function format(t) { const kept = []; for (;;) kept.push(new Array(1000).fill(t)); }"),

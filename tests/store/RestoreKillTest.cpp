@@ -91,7 +91,12 @@ TEST(RestoreKill, ARestoreKilledAnywhereLeavesTheLibraryWholeAndNothingBesideIt)
             },
             60000));
         ASSERT_EQ(helper.state(), QProcess::Running) << helper.readAllStandardError().toStdString();
-        helper.kill(); // SIGKILL: mid-restore, wherever it is
+        if (round % 2 == 1) {
+            // Every other round waits until a restore is seen under way, so some kills land inside
+            // one however quick the machine makes it; the others land wherever the helper is.
+            testsupport::waitUntil([] { return !restoreLeftovers().isEmpty(); }, 10000);
+        }
+        helper.kill(); // SIGKILL: wherever it is
         ASSERT_TRUE(helper.waitForFinished());
         leftBehind = leftBehind || !restoreLeftovers().isEmpty();
 

@@ -248,9 +248,10 @@ TEST(JSContextTest, ExecutionTimeLimitStopsRunawayScripts)
 
 // The engine's watchdog counts the processor time of the script's thread; time that thread spends
 // waiting (for the collector's threads, for pages, here in a native call that sleeps) counts
-// towards the limit all the same. The script computes a little between its waits, so the watchdog
-// has ticks to look at the time, and would run for 12 s unchecked: it uses less than half the
-// limit's worth of processor time.
+// towards the limit all the same. The script computes a little between its waits (a count of
+// steps, not a span of the clock, which a processor shared with other work could leave unrun), so
+// the watchdog has ticks to look at the time, and would run for 12 s unchecked: it uses less than
+// half the limit's worth of processor time.
 TEST(JSContextTest, TimeTheScriptsThreadSpendsWaitingCountsTowardsTheLimit)
 {
     if (!JSContext::supportsExecutionTimeLimit()) {
@@ -265,10 +266,10 @@ TEST(JSContextTest, TimeTheScriptsThreadSpendsWaitingCountsTowardsTheLimit)
     const JSValue result = r.context.evaluateScript(QStringLiteral(R"(
         const start = Date.now();
         let rounds = 0;
+        let sink = 0;
         while (Date.now() - start < 12000) {
             nap();
-            const spin = Date.now();
-            while (Date.now() - spin < 2) {}
+            for (let i = 0; i < 1000000; ++i) { sink ^= i; } // a little processor time, however shared
             ++rounds;
         }
         rounds)"));

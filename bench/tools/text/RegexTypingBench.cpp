@@ -9,6 +9,7 @@
 //   xvfb-run -a -s "-screen 0 1600x1000x24" env QT_QPA_PLATFORM=xcb build/bench/bench_tools_text_RegexTypingBench
 #include "support/BenchTiming.h"
 #include "support/MainLoopFigures.h"
+#include "support/MixedText.h"
 #include "tools/framework/AttributedTextView.h"
 #include "tools/text/ToolRegexManager.h"
 #include "tools/text/ToolRegexView.h"
@@ -24,15 +25,9 @@ using namespace brindlet;
 
 namespace {
 
-// At least `length` units of mixed text: words, addresses, code, accents, emoji, line breaks.
 QString textOf(qsizetype length)
 {
-    const QString paragraph = QStringLiteral(
-        "The quick brown fox jumps over the lazy dog 42 times; mail ann_lee@example.com, bob@mail.com or "
-        "eve@example.org. Zwölf Boxkämpfer jagen Viktor quer über den Sylter Deich! let total = "
-        "items.map { $0.price }.reduce(0, +) // €\nA second line, with émoji 👩‍💻, cc team@corp.com, "
-        "dev@host.com, ops@site.com, x@y.com.\n\n");
-    return paragraph.repeated(length / paragraph.size() + 1);
+    return benchsupport::mixedText(length);
 }
 
 class TypedPage {

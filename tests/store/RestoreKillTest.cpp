@@ -4,7 +4,6 @@
 
 #include "store/StoreFixture.h"
 
-#include "foundation/objects/SqliteStore.h"
 #include "store/BackupService.h"
 
 #include <QProcess>
@@ -13,8 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <random>
-
-#include <sqlite3.h>
 
 using namespace storetest;
 using namespace Qt::StringLiterals;
@@ -110,12 +107,7 @@ TEST(RestoreKill, ARestoreKilledAnywhereLeavesTheLibraryWholeAndNothingBesideIt)
         EXPECT_EQ(restoreLeftovers(), QStringList()) << "nothing is left after the start";
         const int count = snippetCount(database);
         EXPECT_TRUE(count == backedUp || count == backedUp + 1) << count;
-        sqlite3_stmt* check = nullptr;
-        sqlite3_prepare_v2(
-            database.container()->persistentStore()->connection(), "PRAGMA integrity_check", -1, &check, nullptr);
-        ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
-        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
-        sqlite3_finalize(check);
+        EXPECT_EQ(integrityCheck(database), u"ok"_s);
         database.setContainer(nullptr);
         database.close();
     }

@@ -4,6 +4,7 @@
 // test main gives every program fresh XDG folders; each fixture starts from an empty store).
 
 #include "foundation/AppPaths.h"
+#include "foundation/objects/SqliteStore.h"
 #include "store/Database.h"
 #include "store/Folder.h"
 #include "store/Snippet.h"
@@ -13,6 +14,8 @@
 
 #include <QDir>
 #include <QFile>
+
+#include <sqlite3.h>
 
 namespace storetest {
 
@@ -29,6 +32,20 @@ inline void removeStoreFiles()
     for (const char* suffix : { "", "-wal", "-shm" }) {
         QFile::remove(storePath() + QLatin1String(suffix));
     }
+}
+
+// What SQLite's own check of the loaded store says: "ok" for a whole file.
+inline QString integrityCheck(Database& database)
+{
+    sqlite3_stmt* check = nullptr;
+    sqlite3_prepare_v2(
+        database.container()->persistentStore()->connection(), "PRAGMA integrity_check", -1, &check, nullptr);
+    QString result;
+    if (sqlite3_step(check) == SQLITE_ROW) {
+        result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)));
+    }
+    sqlite3_finalize(check);
+    return result;
 }
 
 struct DatabaseFixture {

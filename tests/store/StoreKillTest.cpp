@@ -1,10 +1,6 @@
 #include "store/StoreFixture.h"
 
-#include "foundation/objects/SqliteStore.h"
-
 #include <gtest/gtest.h>
-
-#include <sqlite3.h>
 
 #include <QProcess>
 #include <QSet>
@@ -69,12 +65,7 @@ TEST(StoreKill, EveryCommittedSaveSurvivesAKill)
         for (int n = 1; n <= committed; ++n) {
             ASSERT_TRUE(titles.contains(n)) << "save " << n << " of " << committed << " lost";
         }
-        sqlite3_stmt* check = nullptr;
-        sqlite3_prepare_v2(
-            database.container()->persistentStore()->connection(), "PRAGMA integrity_check", -1, &check, nullptr);
-        ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
-        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
-        sqlite3_finalize(check);
+        EXPECT_EQ(integrityCheck(database), u"ok"_s);
         database.setContainer(nullptr);
     }
 }

@@ -589,8 +589,11 @@ void Mirror::takeWritten(
         if (stamps[i].isEmpty() || !unchanged) {
             continue;
         }
+        // A record the folder holds a newer one of is known all the same (without a file): the
+        // next pass applies the newer one over it, and the next start does not take the object
+        // for an edit made since, newer than everything.
         known = item.next;
-        known.stamp = stamps[i];
+        known.stamp = stamps[i] == mirror::supersededStamp ? QByteArray() : stamps[i];
         m_stateDirty = true;
     }
 }
@@ -975,6 +978,7 @@ struct Mirror::PassRun {
     ObjectIndex index;
     std::size_t next = 0; // the next candidate to apply
     std::vector<const Candidate*> parts; // deletions of parts, decided at the end
+    std::vector<const Candidate*> overtaken; // older than what this side knows: written again
     bool sliced = false;
 };
 
@@ -1125,6 +1129,7 @@ bool Mirror::applySlice(PassRun& run, bool budgeted)
 
 void Mirror::finishRun(PassRun& run)
 {
+    writeOvertakenAgain(run);
     run.result.skipped = run.scan.skipped;
     run.result.refused = run.scan.refused;
     run.result.read = run.scan.read;
@@ -1145,7 +1150,11 @@ bool Mirror::isIdle() const
 
 void Mirror::applyRecord(const Candidate& candidate, PassRun& run, std::vector<Applied>* applied)
 {
-    if (!isNewToThisSide(candidate)) {
+    bool overtaken = false;
+    if (!isNewToThisSide(candidate, &overtaken)) {
+        if (overtaken) {
+            run.overtaken.push_back(&candidate);
+        }
         return;
     }
     const Entity& entity = m_entities[candidate.entity];
@@ -1181,6 +1190,49 @@ void Mirror::applyRecord(const Candidate& candidate, PassRun& run, std::vector<A
         }
     }
     applied->push_back({ &candidate, local });
+}
+
+// The records that were written over by older ones go again as they were (their time and
+// device), from the objects this side holds; an object with unsaved edits goes with its save.
+void Mirror::writeOvertakenAgain(PassRun& run)
+{
+    if (run.overtaken.empty()) {
+        return;
+    }
+    if (m_export) {
+        // One export at a time: the files are read again on a later pass.
+        for (const Candidate* candidate : run.overtaken) {
+            run.scan.folderStamps[candidate->entity].reset();
+        }
+        return;
+    }
+    std::vector<ManagedObject*> objects;
+    std::vector<Outgoing> tombstones;
+    for (const Candidate* candidate : run.overtaken) {
+        Known& known = m_known[candidate->key];
+        ManagedObject* local = run.index.find(candidate->entity, candidate->id);
+        if (known.deleted && local == nullptr) {
+            const QJsonObject record { { QStringLiteral("recordType"),
+                                           m_entities[candidate->entity].description->name },
+                { QStringLiteral("id"), idText(candidate->id) }, { QStringLiteral("deleted"), true },
+                { QStringLiteral("modifiedAt"), known.time }, { QStringLiteral("device"), known.device } };
+            tombstones.push_back({ m_entities[candidate->entity].description->name, candidate->id, candidate->key,
+                plimsworth::Json::encode(record), known, { known.time, known.device, true, {}, false, {} } });
+        } else if (!known.deleted && local != nullptr && !local->isDeleted() && !local->hasChanges()) {
+            known.stamp.clear(); // the folder lacks it: written again as it was
+            objects.push_back(local);
+        } else if (local == nullptr || !local->hasChanges()) {
+            // Nothing of it left to write (its object went since): the file is taken as seen.
+            known.stamp = candidate->stamp;
+            m_settled[candidate->entity].insert(candidate->fileName, candidate->fileStamp);
+            m_stateDirty = true;
+        }
+    }
+    const bool tombstonesWritten = writeOutgoing(tombstones).isEmpty();
+    if (!objects.empty()) {
+        runExport(objects, nullptr);
+    }
+    m_exportIncomplete = m_exportIncomplete || !tombstonesWritten;
 }
 
 ManagedObject* Mirror::ownerOf(const ManagedObject& object) const
@@ -1240,7 +1292,7 @@ bool Mirror::ownersOutlive(const ManagedObject& part, const Candidate& deletion)
     return changedSince;
 }
 
-bool Mirror::isNewToThisSide(const Candidate& candidate)
+bool Mirror::isNewToThisSide(const Candidate& candidate, bool* overtaken)
 {
     auto known = m_known.find(candidate.key);
     if (known == m_known.end()) {
@@ -1249,6 +1301,13 @@ bool Mirror::isNewToThisSide(const Candidate& candidate)
     const bool same = candidate.time == known->time && candidate.device == known->device;
     if (isNewer(candidate.time, candidate.device, known->time, known->device) || (same && known->pending)) {
         return true;
+    }
+    // An older record than this side's own, or than one it applied: another machine checked the
+    // file before this side's write and renamed its own over it after. The other machines would
+    // never learn the newer record, so it is written again (a pruned tombstone is past that).
+    if (!same && !known->pending && known->stamp != "pruned") {
+        *overtaken = true;
+        return false; // not settled: read again should the write fail
     }
     known->stamp = candidate.stamp; // this side's own file, or an older one
     if (!known->pending) {

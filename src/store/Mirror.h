@@ -44,7 +44,9 @@ class MirrorFolder;
 // Every save of the context writes one file per changed object,
 // "<folder>/records/<Entity>/<ID>.json": record type, id, modification time (ms since 1970),
 // device, a deleted flag, the fields and the references by id. Deletions are tombstones, removed
-// from the folder after 30 days. A record is never written over a newer one of another machine.
+// from the folder after 30 days. A record is never written over a newer one of another machine;
+// as two machines' writes can still cross (both check the file, then rename their own in), a side
+// that finds an older record than the one it knows writes that one again.
 //
 // An import pass (a change in the folder, every 60 s, "Sync Now") reads the files that changed
 // since it last looked and applies each record that is newer than what this side knows (time,
@@ -201,7 +203,11 @@ private:
     // Applies the next records (all of them without budget); true when none are left.
     bool applySlice(PassRun& run, bool budgeted);
     void finishRun(PassRun& run);
-    bool isNewToThisSide(const Candidate& candidate);
+    // Whether the record is newer than what this side knows. A record older than that sets
+    // `overtaken`: it was written over the newer one (writes of two machines crossed), which
+    // this side writes again (writeOvertakenAgain()).
+    bool isNewToThisSide(const Candidate& candidate, bool* overtaken);
+    void writeOvertakenAgain(PassRun& run);
     void applyRecord(const Candidate& candidate, PassRun& run, std::vector<Applied>* applied);
     plimsworth::ManagedObject* ownerOf(const plimsworth::ManagedObject& object) const;
     QString keyOf(const plimsworth::ManagedObject& object) const;

@@ -71,8 +71,7 @@ private:
             }
             return;
         }
-        const FileStamp folderStamp { qint64(folderInfo.st_mtim.tv_sec), qint64(folderInfo.st_mtim.tv_nsec),
-            qint64(folderInfo.st_size) };
+        const FileStamp folderStamp = fileStampOf(folderInfo);
         if (!m_input.fullScan && m_input.folderStamps[std::size_t(e)] == folderStamp) {
             return; // no file was added, renamed or removed in it
         }
@@ -109,8 +108,8 @@ private:
         struct stat info { };
         const bool exists = MirrorFolder::status(folderFd, rawName, &info);
         const bool regular = exists && S_ISREG(info.st_mode);
-        const FileStamp fileStamp { qint64(info.st_mtim.tv_sec), qint64(info.st_mtim.tv_nsec), qint64(info.st_size) };
-        if (regular && m_input.settled[std::size_t(e)].value(rawName, FileStamp { -1, -1, -1 }) == fileStamp) {
+        const FileStamp fileStamp = fileStampOf(info);
+        if (regular && m_input.settled[std::size_t(e)].value(rawName) == fileStamp) {
             return;
         }
         const QString fileName = QFile::decodeName(name);
@@ -184,10 +183,17 @@ QString idText(const QUuid& id)
     return id.toString(QUuid::WithoutBraces).toUpper();
 }
 
+FileStamp fileStampOf(const struct stat& info)
+{
+    return { qint64(info.st_mtim.tv_sec), qint64(info.st_mtim.tv_nsec), qint64(info.st_size), quint64(info.st_ino) };
+}
+
+// "<seconds>.<nanoseconds>:<size>:<inode>". A state file written before the inode was part of it
+// holds "<seconds>.<nanoseconds>:<size>": those files are read once more, and found the same.
 QByteArray stampOf(const struct stat& info)
 {
     return QByteArray::number(qint64(info.st_mtim.tv_sec)) + '.' + QByteArray::number(qint64(info.st_mtim.tv_nsec))
-        + ':' + QByteArray::number(qint64(info.st_size));
+        + ':' + QByteArray::number(qint64(info.st_size)) + ':' + QByteArray::number(quint64(info.st_ino));
 }
 
 std::optional<QJsonObject> checkedRecord(const QString& entityName, const QUuid& id, const QByteArray& bytes)

@@ -21,16 +21,21 @@ struct Known {
     bool deleted = false;
     QByteArray hash;
     bool pending = false;
-    QByteArray stamp; // the file as last seen: mtime and size
+    QByteArray stamp; // the file as last seen: mtime, size and inode (stampOf)
 };
 
-// A file's modification time and size: the same stamp means the same content.
+// A file's modification time, size and inode: the same stamp means the same content. The time
+// alone does not tell two writes apart (file times advance in clock ticks, and two machines'
+// records of one object are often the same size); a record is always written into a new file
+// renamed over the one before, so a file never has the inode of the one it replaced.
 struct FileStamp {
-    qint64 seconds = 0;
-    qint64 nanoseconds = 0;
-    qint64 size = 0;
+    qint64 seconds = -1;
+    qint64 nanoseconds = -1;
+    qint64 size = -1;
+    quint64 inode = 0;
     bool operator==(const FileStamp&) const = default;
 };
+FileStamp fileStampOf(const struct stat& info);
 
 // One record file found new or changed, read and checked.
 struct Candidate {

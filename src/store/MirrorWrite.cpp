@@ -29,6 +29,8 @@ bool folderHoldsNewer(MirrorFolder& folder, const Outgoing& item)
 
 } // namespace
 
+const QByteArray supersededStamp = QByteArrayLiteral("superseded");
+
 bool isNewer(qint64 time, const QString& device, qint64 otherTime, const QString& otherDevice)
 {
     return time != otherTime ? time > otherTime : device > otherDevice;
@@ -59,6 +61,7 @@ std::vector<QByteArray> writeRecords(const QString& root, const std::vector<Outg
     for (std::size_t i = 0; i < outgoing.size(); ++i) {
         const Outgoing& item = outgoing[i];
         if (folderHoldsNewer(folder, item)) {
+            stamps[i] = supersededStamp;
             continue;
         }
         QString failed;

@@ -35,9 +35,11 @@ bool writeRecordFile(MirrorFolder& folder, const QString& entityName, const QUui
     QByteArray* stamp, QString* error);
 
 // Writes every record unless the folder already holds a newer one (another machine's edit the
-// next import applies). Per record, the stamp of the written file, empty when it was not written;
-// `error` is the first failure (the other records still go). Touches only the folder: any thread.
+// next import applies). Per record, the stamp of the written file, `supersededStamp` when the
+// folder holds a newer one, empty when it could not be written; `error` is the first failure
+// (the other records still go). Touches only the folder: any thread.
 std::vector<QByteArray> writeRecords(const QString& folder, const std::vector<Outgoing>& outgoing, QString* error);
+extern const QByteArray supersededStamp;
 
 // The note of what a pass is about to make known ("<state file>.<kind>"), written whole.
 void writeIntentFile(const QString& path, const QString& folder, const QString& device,

@@ -130,14 +130,20 @@ TEST(MirrorKill, BothMachinesKilledInALoopEndEqualWithNoMixedVersions)
         }
         int seen[2] = { 0, 0 };
         QByteArray output[2];
-        ASSERT_TRUE(testsupport::waitUntil([&] {
-            for (int m = 0; m < 2; ++m) {
-                output[m] += helpers[m].readAllStandardOutput();
-                seen[m] = int(output[m].count("edit "));
-            }
-            return std::max(seen[0], seen[1]) >= edits || helpers[0].state() == QProcess::NotRunning
-                || helpers[1].state() == QProcess::NotRunning;
-        })) << "no progress";
+        // Each edit waits for the disk (the store's commit, the notes): on a machine writing much
+        // else, one flush of the file system can hold both helpers for seconds.
+        constexpr int progressWaitMs = 60'000;
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] {
+                for (int m = 0; m < 2; ++m) {
+                    output[m] += helpers[m].readAllStandardOutput();
+                    seen[m] = int(output[m].count("edit "));
+                }
+                return std::max(seen[0], seen[1]) >= edits || helpers[0].state() == QProcess::NotRunning
+                    || helpers[1].state() == QProcess::NotRunning;
+            },
+            progressWaitMs))
+            << "no progress";
         for (QProcess& helper : helpers) {
             ASSERT_EQ(helper.state(), QProcess::Running) << helper.readAllStandardError().toStdString();
         }

@@ -19,6 +19,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -1074,4 +1075,153 @@ TEST_F(MirrorTest, ABackgroundExportWritesEverythingAndTheSavesMadeMeanwhile)
     EXPECT_EQ(c.all<Snippet>().size(), 30);
     EXPECT_EQ(c.find<Snippet>(*snippets[3]->id())->title(), QStringLiteral("saved while exporting"));
     EXPECT_EQ(c.find<Snippet>(*snippets[29]->id())->detail()->text(), QStringLiteral("body 29"));
+}
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Another machine's write: a new file renamed over the name.
+void renameOver(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    ASSERT_TRUE(file.commit());
+}
+
+} // namespace
+
+// Two machines' writes of one record can cross: A finds the file older than its record, B renames
+// its newer one in, then A renames its own over it. The folder then holds an older record than
+// the one B knows: B writes its own again, and both sides end with B's change, whole.
+TEST_F(MirrorTest, ARecordWrittenOverByAnOlderOneIsWrittenAgain)
+{
+    struct Case {
+        const char* name;
+        bool deletedOnB;
+        bool inBackground; // B's pass
+    } cases[] = {
+        { "edited on B", false, false },
+        { "deleted on B, found by a background pass", true, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        a.now += 100'000;
+        b.now = a.now;
+        auto snippet = a.snippet(QStringLiteral("v1"), QStringLiteral("v1"));
+        a.save();
+        b.sync();
+        const QUuid id = *snippet->id();
+        const QUuid detailId = *snippet->detail()->id();
+        const QString snippetFile = recordPath(shared.path(), "Snippet", id);
+        const QString detailFile = recordPath(shared.path(), "SnippetDetail", detailId);
+        const QByteArray snippetByA = fileBytes(snippetFile);
+        const QByteArray detailByA = fileBytes(detailFile);
+
+        b.now += 1000;
+        if (c.deletedOnB) {
+            b.context().deleteObject(b.find<Snippet>(id).get());
+        } else {
+            b.find<Snippet>(id)->setTitle(QStringLiteral("v2"));
+            b.find<Snippet>(id)->detail()->setText(QStringLiteral("v2"));
+        }
+        b.save();
+        // A's older records land over B's: the body alone (A then reads B's title), or both.
+        renameOver(detailFile, detailByA);
+        if (c.deletedOnB) {
+            renameOver(snippetFile, snippetByA);
+        }
+
+        a.sync();
+        if (c.inBackground) {
+            passInBackground(b);
+        } else {
+            b.sync();
+        }
+        a.sync();
+        if (c.deletedOnB) {
+            EXPECT_FALSE(a.find<Snippet>(id));
+            EXPECT_FALSE(a.find<SnippetDetail>(detailId));
+        } else {
+            ASSERT_TRUE(a.find<Snippet>(id));
+            EXPECT_EQ(a.find<Snippet>(id)->title(), QStringLiteral("v2"));
+            EXPECT_EQ(a.find<Snippet>(id)->detail()->text(), QStringLiteral("v2"));
+        }
+        // Settled: nothing goes back and forth.
+        EXPECT_EQ(b.sync().applied, 0);
+        EXPECT_EQ(a.sync().applied, 0);
+        EXPECT_FALSE(fileBytes(detailFile) == detailByA) << "the folder holds B's record again";
+    }
+}
+
+// File times advance in clock ticks, and two versions of a record are often the same size: B's
+// record can replace A's own with the same time and size. A still reads it (another file).
+TEST_F(MirrorTest, ARecordReplacedWithTheSameTimeAndSizeIsStillRead)
+{
+    auto snippet = a.snippet(QStringLiteral("v1"), QStringLiteral("v1"));
+    a.save();
+    b.sync();
+    const QUuid id = *snippet->id();
+    a.now += 1000;
+    snippet->setTitle(QStringLiteral("v2 from A"));
+    snippet->detail()->setText(QStringLiteral("v2 from A"));
+    a.save();
+    const QByteArray detailFile
+        = QFile::encodeName(recordPath(shared.path(), "SnippetDetail", *snippet->detail()->id()));
+    struct stat byA { };
+    ASSERT_EQ(::stat(detailFile.constData(), &byA), 0);
+
+    b.now = a.now + 1000;
+    b.find<Snippet>(id)->setTitle(QStringLiteral("v3 from B"));
+    b.find<Snippet>(id)->detail()->setText(QStringLiteral("v3 from B"));
+    b.save();
+    struct stat byB { };
+    ASSERT_EQ(::stat(detailFile.constData(), &byB), 0);
+    ASSERT_EQ(byB.st_size, byA.st_size);
+    const timespec sameTick[2] = { byA.st_atim, byA.st_mtim };
+    ASSERT_EQ(::utimensat(AT_FDCWD, detailFile.constData(), sameTick, 0), 0);
+
+    a.sync();
+    EXPECT_EQ(snippet->title(), QStringLiteral("v3 from B"));
+    EXPECT_EQ(snippet->detail()->text(), QStringLiteral("v3 from B"));
+}
+
+// A's edit of a snippet whose title B changed later: A's title is not written (the folder holds
+// B's newer one), its body is. Whether A's program ends before its next pass or not, B's title
+// wins on both sides: a start never takes the edit that lost for one made since.
+TEST_F(MirrorTest, AnEditThatLostToANewerRecordStillLosesAfterARestart)
+{
+    for (const bool restart : { false, true }) {
+        SCOPED_TRACE(restart ? "restarted before the pass" : "no restart");
+        a.now += 100'000;
+        b.now = a.now;
+        auto snippet = a.snippet(QStringLiteral("v1"), QStringLiteral("v1"));
+        a.save();
+        b.sync();
+        const QUuid id = *snippet->id();
+        b.now += 2000;
+        b.find<Snippet>(id)->setTitle(QStringLiteral("title from B"));
+        b.save();
+        a.now += 1000; // before B's edit
+        snippet->setTitle(QStringLiteral("title from A"));
+        snippet->detail()->setText(QStringLiteral("body from A"));
+        a.save();
+
+        if (restart) {
+            a.now += 60'000; // a later clock: the lost title would look like the newest edit
+            a.restart();
+        }
+        a.sync();
+        b.sync();
+        for (Side* side : { &a, &b }) {
+            ASSERT_TRUE(side->find<Snippet>(id));
+            EXPECT_EQ(side->find<Snippet>(id)->title(), QStringLiteral("title from B"));
+            EXPECT_EQ(side->find<Snippet>(id)->detail()->text(), QStringLiteral("body from A"));
+        }
+    }
 }

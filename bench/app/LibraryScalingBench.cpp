@@ -7,6 +7,8 @@
 //                one library and exiting) until the library is in, the copy of the store file
 //                into its home left out; this is the figure a start sees,
 //   first search the first quick-insert search once the library is in,
+//   "All" filled the main window's "All" list filled as the library comes in (its query and the
+//                rows' model), the costliest work of that arrival on the main thread,
 //   search       the quick-insert query (a word in many titles, and one in none),
 //   edit + save  a title change written to the store file,
 //   change turn  one title change until every list model of the main window has caught up
@@ -48,11 +50,13 @@ const int sizes[] = { 1000, 10000, 100000 };
 const char* const loadRow = "load (store file -> library ready)";
 const char* const freshLoadRow = "load in a fresh process";
 const char* const firstSearchRow = "first search \"zebra\" after load";
+const char* const allFilledRow = "\"All\" list filled (arrival)";
 const char* const searchCommonRow = "search \"buffer\" (50 newest of many)";
 const char* const searchNoneRow = "search \"zebra\" (no title matches)";
 const char* const saveRow = "edit + save (title to disk)";
 const char* const turnRow = "change turn (data models only)";
-const char* const rows[] = { loadRow, freshLoadRow, firstSearchRow, searchCommonRow, searchNoneRow, saveRow, turnRow };
+const char* const rows[]
+    = { loadRow, freshLoadRow, firstSearchRow, allFilledRow, searchCommonRow, searchNoneRow, saveRow, turnRow };
 
 // Medians in milliseconds, by row and library size.
 // Kept until the end of the process: the table is printed after main() has returned.
@@ -272,6 +276,23 @@ void BM_Search(benchmark::State& state, const char* row, const char* text)
     }
 }
 
+void BM_AllFilled(benchmark::State& state)
+{
+    const int size = static_cast<int>(state.range(0));
+    library().open(size);
+    for (auto _ : state) {
+        std::vector<double> runs;
+        for (int i = 0; i < runsFor(size, 15, 5); ++i) {
+            SnippetGroupViewModel all(Database::shared());
+            all.group = SnippetGroup::all();
+            SnippetListModel rows(all);
+            runs.push_back(benchsupport::milliseconds([&] { all.startFetching(); }));
+            state.counters["rows"] = rows.rowCount();
+        }
+        report(state, allFilledRow, size, runs);
+    }
+}
+
 void BM_EditAndSave(benchmark::State& state)
 {
     const int size = static_cast<int>(state.range(0));
@@ -340,6 +361,7 @@ const bool registered = [] {
         };
         configure(benchmark::RegisterBenchmark("BM_Load", BM_Load));
         configure(benchmark::RegisterBenchmark("BM_FreshLoad", BM_FreshLoad));
+        configure(benchmark::RegisterBenchmark("BM_AllFilled", BM_AllFilled));
         configure(benchmark::RegisterBenchmark("BM_Search/buffer", BM_Search, searchCommonRow, "buffer"));
         configure(benchmark::RegisterBenchmark("BM_Search/zebra", BM_Search, searchNoneRow, "zebra"));
         configure(benchmark::RegisterBenchmark("BM_EditAndSave", BM_EditAndSave));

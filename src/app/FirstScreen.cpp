@@ -1,6 +1,7 @@
 #include "app/FirstScreen.h"
 
 #include "foundation/Scheduler.h"
+#include "ui-kit/desktop/X11.h"
 
 #include <QEvent>
 
@@ -8,35 +9,93 @@
 
 namespace brindlet {
 
-FirstScreen::FirstScreen(QWidget* window, std::chrono::milliseconds patience)
+FirstScreen::FirstScreen(QWidget* window, std::chrono::milliseconds patience, DisplayQuestion askDisplay)
     : QObject(window)
     , m_window(window)
+    , m_askDisplay(std::move(askDisplay))
 {
     window->installEventFilter(this);
     QPointer<FirstScreen> self(this);
     plimsworth::Scheduler::main().schedule(patience, [self] {
         if (self != nullptr) {
+            self->markPainted();
             self->markShown();
         }
     });
 }
 
-void FirstScreen::whenShown(std::function<void()> work)
+FirstScreen::DisplayQuestion FirstScreen::x11Question()
 {
-    if (m_shown) {
+    return [] {
+        auto roundTrip = std::make_shared<plimsworth::X11::RoundTrip>(plimsworth::X11::connection());
+        return [roundTrip] { return roundTrip->isAnswered(); };
+    };
+}
+
+void FirstScreen::whenPainted(std::function<void()> work)
+{
+    if (m_painted) {
         plimsworth::runOnMainQueue(std::move(work));
         return;
     }
-    m_waiting.push_back(std::move(work));
+    m_afterPaint.push_back(std::move(work));
+}
+
+void FirstScreen::whenShown(std::function<void()> work)
+{
+    m_waiting->push_back(std::move(work));
+    if (m_shown && !*m_running) {
+        runNext(m_waiting, m_running);
+    }
 }
 
 bool FirstScreen::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_window && event->type() == QEvent::Paint) {
-        // After this paint has reached the screen: the next turn.
-        markShown();
+        markPainted();
     }
     return QObject::eventFilter(watched, event);
+}
+
+void FirstScreen::markPainted()
+{
+    if (m_painted) {
+        return;
+    }
+    m_painted = true;
+    if (m_window != nullptr) {
+        m_window->removeEventFilter(this);
+    }
+    // The next turn: the paint has been sent to the display by then.
+    QPointer<FirstScreen> self(this);
+    plimsworth::runOnMainQueue([self] {
+        if (self == nullptr) {
+            return;
+        }
+        for (std::function<void()>& work : std::exchange(self->m_afterPaint, {})) {
+            work();
+        }
+        if (self != nullptr && !self->m_shown) {
+            self->waitForDisplay(self->m_askDisplay ? self->m_askDisplay() : DrawnCheck());
+        }
+    });
+}
+
+void FirstScreen::waitForDisplay(DrawnCheck drawn)
+{
+    if (m_shown) {
+        return;
+    }
+    if (!drawn || drawn()) {
+        markShown();
+        return;
+    }
+    QPointer<FirstScreen> self(this);
+    plimsworth::Scheduler::main().schedule(displayPoll, [self, drawn = std::move(drawn)]() mutable {
+        if (self != nullptr) {
+            self->waitForDisplay(std::move(drawn));
+        }
+    });
 }
 
 void FirstScreen::markShown()
@@ -45,12 +104,24 @@ void FirstScreen::markShown()
         return;
     }
     m_shown = true;
-    if (m_window != nullptr) {
-        m_window->removeEventFilter(this);
+    if (!*m_running) {
+        runNext(m_waiting, m_running);
     }
-    for (std::function<void()>& work : std::exchange(m_waiting, {})) {
-        plimsworth::runOnMainQueue(std::move(work));
+}
+
+void FirstScreen::runNext(const std::shared_ptr<Queue>& queue, const std::shared_ptr<bool>& running)
+{
+    if (queue->empty()) {
+        *running = false;
+        return;
     }
+    *running = true;
+    plimsworth::runOnMainQueue([queue, running] {
+        std::function<void()> work = std::move(queue->front());
+        queue->pop_front();
+        work();
+        runNext(queue, running);
+    });
 }
 
 } // namespace brindlet

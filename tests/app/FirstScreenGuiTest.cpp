@@ -77,3 +77,63 @@ TEST(FirstScreen, AWindowNeverPaintedLetsTheWorkGoAfterItsPatience)
     testsupport::drainMainQueue();
     EXPECT_EQ(ran, 1) << "the work runs once";
 }
+
+// The paint reaches the display as requests the display still has to draw: the held work waits
+// for its answer (polled, never waited on), then goes a piece per turn, so that what arrives
+// meanwhile (input, or what a piece queued) is handled between two pieces.
+TEST(FirstScreen, HeldWorkWaitsUntilTheDisplayHasDrawnThePaintThenGoesAPiecePerTurn)
+{
+    plimsworth::ScopedVirtualScheduler scheduler;
+    QStringList ran;
+    NotingWindow window(ran);
+    window.resize(400, 300);
+    bool drawn = false;
+    int asked = 0;
+    auto* firstScreen = new FirstScreen(&window, FirstScreen::defaultPatience, [&] {
+        ++asked;
+        return [&] { return drawn; };
+    });
+    firstScreen->whenPainted([&] { ran << QStringLiteral("noticed"); });
+    firstScreen->whenShown([&] {
+        ran << QStringLiteral("first");
+        plimsworth::runOnMainQueue([&] { ran << QStringLiteral("queued by first"); });
+    });
+    firstScreen->whenShown([&] { ran << QStringLiteral("second"); });
+
+    window.show();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return asked == 1; })) << "the display was not asked after the paint";
+    scheduler->advance(FirstScreen::displayPoll * 20);
+    testsupport::drainMainQueue();
+    ran.removeAll(QStringLiteral("painted"));
+    EXPECT_EQ(ran, QStringList { QStringLiteral("noticed") }) << "the display has not drawn the paint yet";
+    EXPECT_FALSE(firstScreen->isShown());
+
+    drawn = true;
+    scheduler->advance(FirstScreen::displayPoll);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return ran.contains(QStringLiteral("second")); }));
+    ran.removeAll(QStringLiteral("painted"));
+    EXPECT_EQ(ran,
+        (QStringList { QStringLiteral("noticed"), QStringLiteral("first"), QStringLiteral("queued by first"),
+            QStringLiteral("second") }));
+    EXPECT_EQ(asked, 1);
+}
+
+TEST(FirstScreen, ADisplayThatNeverAnswersLetsTheWorkGoAfterThePatience)
+{
+    plimsworth::ScopedVirtualScheduler scheduler;
+    QStringList ran;
+    NotingWindow window(ran);
+    window.resize(400, 300);
+    auto* firstScreen = new FirstScreen(&window, std::chrono::milliseconds(3000), [] { return [] { return false; }; });
+    firstScreen->whenShown([&] { ran << QStringLiteral("work"); });
+    window.show();
+    testsupport::drainMainQueue();
+    scheduler->advance(std::chrono::milliseconds(2990));
+    testsupport::drainMainQueue();
+    EXPECT_FALSE(ran.contains(QStringLiteral("work")));
+    scheduler->advance(std::chrono::milliseconds(10));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return ran.contains(QStringLiteral("work")); }));
+    scheduler->advance(std::chrono::milliseconds(1000));
+    testsupport::drainMainQueue();
+    EXPECT_EQ(ran.count(QStringLiteral("work")), 1) << "the work runs once";
+}

@@ -1,6 +1,7 @@
 #include "foundation/objects/FetchedResultsController.h"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_set>
 
 namespace plimsworth {
@@ -28,7 +29,8 @@ FetchedResultsControllerBase::~FetchedResultsControllerBase()
 bool FetchedResultsControllerBase::performFetch(QString* error)
 {
     std::vector<ManagedObject*> found;
-    if (!m_context->fetchObjects(m_request, found, error)) {
+    std::vector<ObjectValue> sortValues; // as the fetch read them: not read a second time below
+    if (!m_context->fetchObjects(m_request, found, error, &sortValues)) {
         return false;
     }
     Compiled compiled;
@@ -41,9 +43,18 @@ bool FetchedResultsControllerBase::performFetch(QString* error)
     m_deferredOrder.clear();
     m_keys.clear();
     if (m_compiled.incremental) {
+        const std::size_t width = m_compiled.keys.size();
+        const bool read = sortValues.size() == m_fetched.size() * width;
         m_keys.reserve(m_fetched.size());
-        for (const ManagedObject* object : m_fetched) {
-            m_keys.emplace(object, sortKey(*object));
+        for (std::size_t i = 0; i < m_fetched.size(); ++i) {
+            if (!read) {
+                m_keys.emplace(m_fetched[i], sortKey(*m_fetched[i]));
+                continue;
+            }
+            const auto first = sortValues.begin() + static_cast<std::ptrdiff_t>(i * width);
+            m_keys.emplace(m_fetched[i],
+                SortKey(std::make_move_iterator(first),
+                    std::make_move_iterator(first + static_cast<std::ptrdiff_t>(width))));
         }
     }
     m_hasFetched = true;

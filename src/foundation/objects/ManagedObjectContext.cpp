@@ -557,10 +557,13 @@ void ManagedObjectContext::didWrite(const std::vector<ManagedObject*>& written)
 
 // ---- Fetching ----
 
-bool ManagedObjectContext::fetchObjects(
-    const FetchRequestBase& request, std::vector<ManagedObject*>& result, QString* error)
+bool ManagedObjectContext::fetchObjects(const FetchRequestBase& request, std::vector<ManagedObject*>& result,
+    QString* error, std::vector<ObjectValue>* sortValues)
 {
     result.clear();
+    if (sortValues != nullptr) {
+        sortValues->clear();
+    }
     if (!m_store) {
         fail(error, QStringLiteral("the context has no persistent store"));
         return false;
@@ -628,11 +631,28 @@ bool ManagedObjectContext::fetchObjects(
         for (std::size_t i = offset; i < wanted; ++i) {
             sorted.push_back(result[order[i]]);
         }
+        if (sortValues != nullptr) {
+            sortValues->reserve((wanted - offset) * width);
+            for (std::size_t i = offset; i < wanted; ++i) {
+                for (std::size_t k = 0; k < width; ++k) {
+                    sortValues->push_back(std::move(values[order[i] * width + k]));
+                }
+            }
+        }
         result = std::move(sorted);
         return true;
     }
     result.erase(result.begin() + static_cast<std::ptrdiff_t>(wanted), result.end());
     result.erase(result.begin(), result.begin() + static_cast<std::ptrdiff_t>(offset));
+    if (sortValues != nullptr && !keys.empty()) {
+        TransientFaults transient(*this);
+        for (ManagedObject* object : result) {
+            for (const ResolvedKeyPath& key : keys) {
+                sortValues->push_back(key.valueOf(*object));
+            }
+            transient.release();
+        }
+    }
     return true;
 }
 

@@ -112,8 +112,11 @@ public:
         return list;
     }
     // The untyped fetch behind fetch(): fails for an unknown entity, an invalid predicate, an
-    // unknown key path, or a context without store.
-    bool fetchObjects(const FetchRequestBase& request, std::vector<ManagedObject*>& result, QString* error = nullptr);
+    // unknown key path, or a context without store. With `sortValues`, also the values of the
+    // request's sort keys of every object found, object after object in the order found (as many
+    // per object as the request has sort descriptors), as the ordering read them.
+    bool fetchObjects(const FetchRequestBase& request, std::vector<ManagedObject*>& result, QString* error = nullptr,
+        std::vector<ObjectValue>* sortValues = nullptr);
     // The number of objects the request would fetch (limit and offset ignored).
     std::optional<int> count(const FetchRequestBase& request, QString* error = nullptr);
 

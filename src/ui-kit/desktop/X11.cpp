@@ -1,5 +1,7 @@
 #include "ui-kit/desktop/X11.h"
 
+#include <xcb/xcbext.h>
+
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 
@@ -54,6 +56,41 @@ QByteArray property(xcb_connection_t* connection, xcb_window_t window, xcb_atom_
     }
     return QByteArray(
         static_cast<const char*>(xcb_get_property_value(reply.get())), xcb_get_property_value_length(reply.get()));
+}
+
+RoundTrip::RoundTrip(xcb_connection_t* connection)
+    : m_connection(connection)
+{
+    if (m_connection == nullptr || xcb_connection_has_error(m_connection) != 0) {
+        m_answered = true;
+        return;
+    }
+    m_sequence = xcb_get_input_focus(m_connection).sequence;
+    xcb_flush(m_connection);
+}
+
+RoundTrip::~RoundTrip()
+{
+    if (!m_answered) {
+        xcb_discard_reply(m_connection, m_sequence);
+    }
+}
+
+bool RoundTrip::isAnswered()
+{
+    if (m_answered) {
+        return true;
+    }
+    void* reply = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    // A broken connection answers nothing any more: nothing is left to wait for.
+    if (xcb_poll_for_reply(m_connection, m_sequence, &reply, &error) != 0
+        || xcb_connection_has_error(m_connection) != 0) {
+        m_answered = true;
+    }
+    std::free(reply);
+    std::free(error);
+    return m_answered;
 }
 
 } // namespace plimsworth::X11

@@ -22,4 +22,22 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name, bool onlyIfExist
 // The raw value of a window property of the given type; empty when unset or of another type.
 QByteArray property(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property, xcb_atom_t type);
 
+// A round trip to the server that nobody waits for: asked now, it is answered once the server has
+// handled every request sent before it (a window's frame drawn, say), which isAnswered() tells
+// without blocking. Without a connection it is answered at once.
+class RoundTrip {
+public:
+    explicit RoundTrip(xcb_connection_t* connection);
+    ~RoundTrip();
+    RoundTrip(const RoundTrip&) = delete;
+    RoundTrip& operator=(const RoundTrip&) = delete;
+
+    bool isAnswered();
+
+private:
+    xcb_connection_t* m_connection;
+    unsigned int m_sequence = 0;
+    bool m_answered = false;
+};
+
 } // namespace plimsworth::X11

@@ -166,6 +166,20 @@ TEST(FetchRequest, SortsStablyByScalarsWithNilFirstThenPages)
         }
         books.back()->setValue(Book::rating, double(i));
     }
+    // The sort values handed back with the objects are those of each object, in the same order.
+    auto expectSortValuesOfEachFound = [&](const FetchRequest<Book>& request) {
+        std::vector<ManagedObject*> objects;
+        std::vector<ObjectValue> values;
+        ASSERT_TRUE(store.context->fetchObjects(request, objects, nullptr, &values));
+        ASSERT_EQ(values.size(), objects.size() * static_cast<std::size_t>(request.sortDescriptors.size()));
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            for (qsizetype k = 0; k < request.sortDescriptors.size(); ++k) {
+                const int property = objects[i]->entity().propertyIndex(request.sortDescriptors[k].key);
+                EXPECT_TRUE(values[i * request.sortDescriptors.size() + k] == objects[i]->value(property))
+                    << "object " << i << ", key " << k;
+            }
+        }
+    };
     auto order = [&](int limit, int offset, bool ascending) {
         FetchRequest<Book> request;
         request.sortDescriptors = { { u"title"_s, ascending } };
@@ -176,6 +190,7 @@ TEST(FetchRequest, SortsStablyByScalarsWithNilFirstThenPages)
         for (const auto& book : *found) {
             indexes.push_back(static_cast<int>(std::get<double>(book->value(Book::rating))));
         }
+        expectSortValuesOfEachFound(request);
         return indexes;
     };
     // nil, "B", "a"(1), "a"(6), "b"(0), "b"(7), U+FF21, U+1F600 (a surrogate pair sorts last)
@@ -184,6 +199,13 @@ TEST(FetchRequest, SortsStablyByScalarsWithNilFirstThenPages)
     EXPECT_EQ(order(3, 2, true), (std::vector<int> { 1, 6, 0 }));
     EXPECT_EQ(order(50, 6, true), (std::vector<int> { 5, 4 }));
     EXPECT_EQ(order(2, 20, true), std::vector<int>());
+    FetchRequest<Book> one; // one object found: nothing to order, its values read all the same
+    one.predicate = Predicate::format(u"title == %@"_s, { ObjectValue(u"B"_s) });
+    one.sortDescriptors = { { u"title"_s, true }, { u"rating"_s, false } };
+    expectSortValuesOfEachFound(one);
+    FetchRequest<Book> two = one;
+    two.predicate = Predicate::format(u"title == %@"_s, { ObjectValue(u"a"_s) });
+    expectSortValuesOfEachFound(two);
 
     FetchRequest<Book> bad;
     bad.sortDescriptors = { { u"nope"_s, true } };

@@ -4,6 +4,7 @@
 //   aceEditorDidChanged     the whole text, after the text changed
 //   aceEditorCursorDidChange (posted by a listener the host installs)
 //   aceEditorDidSync        once the page has taken the keys a syncAfterKeys call names
+//   aceEditorTextTooLong    {length, changed} in place of a text longer than limitTextLength allows
 (function () {
   'use strict';
 
@@ -33,6 +34,42 @@
     }
   };
 
+  // The longest text the host takes (limitTextLength). A longer one is refused here, so the host
+  // never has to take it in: a paste that would make the text longer does not happen, and an edit
+  // that made it longer (a drop, say) is reported by its length alone.
+  var maximumLength = Infinity;
+  window.limitTextLength = function (length) {
+    maximumLength = length > 0 ? length : Infinity;
+  };
+  function tooLong(length, changed) {
+    handlers.aceEditorTextTooLong.postMessage({ length: length, changed: changed });
+  }
+  function textLength() {
+    var document = session.getDocument();
+    var lines = document.getLength();
+    var length = (lines - 1) * document.getNewLineCharacter().length;
+    for (var row = 0; row < lines; row += 1) {
+      length += document.getLine(row).length;
+    }
+    return length;
+  }
+  editor.commands.on('exec', function (e) {
+    if (e.command.name !== 'paste' || maximumLength === Infinity) {
+      return;
+    }
+    var text = e.args && typeof e.args.text === 'string' ? e.args.text : '';
+    var ranges = editor.selection.getAllRanges ? editor.selection.getAllRanges() : [editor.getSelectionRange()];
+    var length = textLength();
+    ranges.forEach(function (range) {
+      length += text.length - session.getTextRange(range).length;
+    });
+    if (length > maximumLength) {
+      e.preventDefault();
+      e.stopPropagation();
+      tooLong(length, false);
+    }
+  });
+
   // One message per batch of changes (a replace is a removal and an insertion).
   var changePending = false;
   editor.on('change', function () {
@@ -42,7 +79,12 @@
     changePending = true;
     Promise.resolve().then(function () {
       changePending = false;
-      handlers.aceEditorDidChanged.postMessage(editor.getValue());
+      var text = editor.getValue();
+      if (text.length > maximumLength) {
+        tooLong(text.length, true);
+        return;
+      }
+      handlers.aceEditorDidChanged.postMessage(text);
     });
   });
 

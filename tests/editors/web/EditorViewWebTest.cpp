@@ -11,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonValue>
 #include <QProgressBar>
 
+#include <algorithm>
 #include <csignal>
 
 using namespace brindlet;
@@ -139,6 +141,62 @@ TEST(EditorView, EveryEditorComesBackWithItsTextWhenTheSharedRendererDies)
     host.evaluate(QStringLiteral("editor.navigateFileEnd(); editor.insert('.');"));
     EXPECT_TRUE(testsupport::waitUntil([&] { return firstText == "first!?."; }, kPageTimeoutMs))
         << firstText.toStdString();
+}
+
+// The page of an editor with a maximum length refuses a longer text itself: the text never
+// leaves the page (no report of it reaches the program), the owner is told, and the editor shows
+// the text kept. A text at the limit is taken.
+TEST(EditorView, APageRefusesAPasteOrAnEditOverTheMaximumLengthWithoutHandingTheTextOver)
+{
+    plimsworth::ScopedVirtualScheduler scheduler;
+    QWidget window;
+    QString text = QStringLiteral("kept");
+    QStringList written;
+    std::optional<QString> language;
+    auto* editor = new EditorView(Binding<QString>([&] { return text; },
+                                      [&](const QString& value) {
+                                          written.append(value);
+                                          text = value;
+                                      }),
+        Binding<std::optional<QString>>::to(language), Option(), {}, &window);
+    int refusals = 0;
+    editor->setMaximumLength(10, [&] { ++refusals; });
+    editor->resize(600, 300);
+    window.resize(600, 300);
+    window.show();
+    AceEditorHost& host = editor->editor()->host()->host();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return host.pageLoaded(); }, kPageTimeoutMs));
+    qsizetype longestReport = 0;
+    QObject::connect(editor->editor()->host()->surface(), &WebSurface::messagePosted,
+        [&](const QString& name, const QJsonValue& body) {
+            if (name == QLatin1String("aceEditorDidChanged")) {
+                longestReport = std::max(longestReport, body.toString().size());
+            }
+        });
+
+    const struct {
+        const char* what;
+        QString statement;
+    } refused[] = {
+        { "a paste", QStringLiteral("editor.navigateFileEnd(); editor.onPaste('1234567');") },
+        { "a paste over a selection",
+            QStringLiteral("editor.selection.setRange(new ace.Range(0, 0, 0, 1)); "
+                           "editor.onPaste('12345678');") },
+        { "an edit", QStringLiteral("editor.session.insert({ row: 0, column: 0 }, 'abcdefg');") },
+    };
+    for (const auto& row : refused) {
+        SCOPED_TRACE(row.what);
+        const int before = refusals;
+        host.evaluate(row.statement);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return refusals == before + 1; }, kPageTimeoutMs));
+        EXPECT_TRUE(testsupport::waitUntil([&] { return pageText(editor) == QStringLiteral("kept"); }, kPageTimeoutMs));
+        EXPECT_TRUE(written.isEmpty());
+        EXPECT_EQ(longestReport, 0) << "the long text was handed over";
+    }
+
+    host.evaluate(QStringLiteral("editor.selectAll(); editor.onPaste('0123456789');"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return text == QStringLiteral("0123456789"); }, kPageTimeoutMs));
+    EXPECT_EQ(refusals, 3);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The code editor page. The host drives the global `editor` (an Ace editor) with short
 // statements and hears from the page through three messages:
 //   aceEditorDidReady       once `editor` exists
-//   aceEditorDidChanged     the whole text, after the text changed
+//   aceEditorDidChanged     the whole text, after the text changed; a long one in parts: every
+//                           part but the last as aceEditorTextPart, the last as aceEditorDidChanged
 //   aceEditorCursorDidChange (posted by a listener the host installs)
 //   aceEditorDidSync        once the page has taken the keys a syncAfterKeys call names
 //   aceEditorTextTooLong    {length, changed} in place of a text longer than limitTextLength allows
@@ -70,6 +71,23 @@
     }
   });
 
+  // A long text goes to the host in parts, each a message of its own, so the host never decodes
+  // megabytes in one go. A surrogate pair stays in one part.
+  var partLength = 64 * 1024;
+  function postText(text) {
+    var from = 0;
+    while (text.length - from > partLength) {
+      var to = from + partLength;
+      var last = text.charCodeAt(to - 1);
+      if (last >= 0xD800 && last <= 0xDBFF) {
+        to -= 1;
+      }
+      handlers.aceEditorTextPart.postMessage(text.slice(from, to));
+      from = to;
+    }
+    handlers.aceEditorDidChanged.postMessage(from === 0 ? text : text.slice(from));
+  }
+
   // One message per batch of changes (a replace is a removal and an insertion).
   var changePending = false;
   editor.on('change', function () {
@@ -84,7 +102,7 @@
         tooLong(text.length, true);
         return;
       }
-      handlers.aceEditorDidChanged.postMessage(text);
+      postText(text);
     });
   });
 

@@ -327,12 +327,24 @@ void AceEditorHost::handleMessage(const QString& name, const QJsonValue& body)
     if (name == QLatin1String("aceEditorDidReady")) {
         m_pageLoaded = true;
         sendWaiting();
+    } else if (name == QLatin1String("aceEditorTextPart")) {
+        if (body.isString()) {
+            // Gathered into one text as they come: parts kept apart and joined at the end would
+            // all be copied, and their memory given back, in the turn of the last.
+            m_reportedParts.append(body.toString());
+        }
     } else if (name == QLatin1String("aceEditorDidChanged")) {
         if (!body.isString()) {
+            m_reportedParts.clear();
             return;
         }
         m_pageContentUnknown = false;
-        storeContent(body.toString());
+        if (m_reportedParts.isNull()) {
+            storeContent(body.toString());
+        } else {
+            m_reportedParts.append(body.toString());
+            storeContent(std::exchange(m_reportedParts, QString()));
+        }
         m_pendingText = m_currentContent;
         scheduleDelivery(m_textTiming);
     } else if (name == QLatin1String("aceEditorCursorDidChange")) {
@@ -468,6 +480,7 @@ void AceEditorHost::pageWillReload()
     m_partScheduled = false;
     ++m_partTurn;
     m_pageContentUnknown = false;
+    m_reportedParts.clear();
     // The new page starts empty; the owner sends the text again.
     m_currentContent.clear();
     for (const SyncWaiter& waiter : std::exchange(m_syncWaiters, {})) {

@@ -57,6 +57,8 @@ struct JavascriptFunction {
 // overtakes one not yet all sent.
 // With a maximum length set, the page itself refuses a paste or an edit that would make its text
 // longer (it sends a short note, never the text): Events::onTextTooLong is told the length.
+// The page reports a long text in parts, one message each ("aceEditorTextPart", the last part in
+// "aceEditorDidChanged"), so no turn decodes megabytes.
 // AceWebView owns one and feeds it the page's messages; embedding views use it through
 // AceWebView::host():
 //
@@ -210,6 +212,9 @@ private:
     quint64 m_partTurn = 0; // one more when a planned part is no longer wanted
     std::function<void(const QString&)> m_contentListener;
     std::optional<QString> m_pendingText;
+    // The parts of a long text the page is reporting, before its last (in "aceEditorDidChanged"),
+    // one after the other; null while none came.
+    QString m_reportedParts;
     std::optional<Cursor> m_pendingCursor;
     ReportTiming m_textTiming;
     ReportTiming m_cursorTiming;

@@ -648,3 +648,24 @@ TEST_F(HostFixture, APageRefusingATooLongTextIsToldTheKeptTextOnlyWhenItChanged)
     host.handleMessage(QStringLiteral("aceEditorTextTooLong"), 14);
     EXPECT_EQ(refused, (QList<qsizetype> { 11, 12 })) << "malformed notes are ignored";
 }
+
+// The page reports a long text in parts, the last in the change report: the handlers get the
+// whole text once; a report that breaks off leaves no part behind for the next.
+TEST_F(HostFixture, ATextReportedInPartsReachesTheHandlersWhole)
+{
+    QStringList changes;
+    host.events().onChangeText = [&](const QString& text) { changes.append(text); };
+    ready();
+    host.handleMessage(QStringLiteral("aceEditorTextPart"), QStringLiteral("one "));
+    host.handleMessage(QStringLiteral("aceEditorTextPart"), QStringLiteral("two "));
+    EXPECT_TRUE(changes.isEmpty());
+    host.handleMessage(QStringLiteral("aceEditorDidChanged"), QStringLiteral("three"));
+    EXPECT_EQ(changes, QStringList { "one two three" });
+    EXPECT_EQ(host.currentContent(), "one two three");
+
+    host.handleMessage(QStringLiteral("aceEditorTextPart"), QStringLiteral("lost "));
+    host.handleMessage(QStringLiteral("aceEditorDidChanged"), 42);
+    scheduler->advance(AceEditorHost::reportInterval);
+    host.handleMessage(QStringLiteral("aceEditorDidChanged"), QStringLiteral("alone"));
+    EXPECT_EQ(changes, (QStringList { "one two three", "alone" }));
+}

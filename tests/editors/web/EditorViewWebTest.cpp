@@ -199,4 +199,49 @@ TEST(EditorView, APageRefusesAPasteOrAnEditOverTheMaximumLengthWithoutHandingThe
     EXPECT_EQ(refusals, 3);
 }
 
+// A long text edited in the page reaches the binding whole, the page having reported it in parts
+// of at most 64 Ki units (so no turn of the program decodes megabytes); a surrogate pair where a
+// part would end stays whole.
+TEST(EditorView, ALongEditReachesTheBindingWholeInPartsOfBoundedSize)
+{
+    plimsworth::ScopedVirtualScheduler scheduler;
+    QWidget window;
+    QString text = QStringLiteral("start");
+    std::optional<QString> language;
+    auto* editor = new EditorView(
+        Binding<QString>::to(text), Binding<std::optional<QString>>::to(language), Option(), {}, &window);
+    editor->resize(600, 300);
+    window.resize(600, 300);
+    window.show();
+    AceEditorHost& host = editor->editor()->host()->host();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return host.pageLoaded(); }, kPageTimeoutMs));
+    qsizetype longestMessage = 0;
+    int messages = 0;
+    QObject::connect(editor->editor()->host()->surface(), &WebSurface::messagePosted,
+        [&](const QString& name, const QJsonValue& body) {
+            if (name == QLatin1String("aceEditorDidChanged") || name == QLatin1String("aceEditorTextPart")) {
+                longestMessage = std::max(longestMessage, body.toString().size());
+                ++messages;
+            }
+        });
+
+    // Lines of 64 units, an astral character across the end of the first part, "start" after it all.
+    const qsizetype partLength = 64 * 1024;
+    const qsizetype headLines = (partLength - 1) / 64;
+    const qsizetype headRest = partLength - 1 - headLines * 64;
+    const qsizetype tailLines = partLength / 64;
+    host.evaluate(QStringLiteral("editor.navigateFileStart(); editor.insert(('y'.repeat(63) + '\\n').repeat(%1) + "
+                                 "'y'.repeat(%2) + '\\u{1F600}' + ('z'.repeat(63) + '\\n').repeat(%3));")
+                      .arg(headLines)
+                      .arg(headRest)
+                      .arg(tailLines));
+    const QString expected = (QString(63, QLatin1Char('y')) + QLatin1Char('\n')).repeated(headLines)
+        + QString(headRest, QLatin1Char('y')) + QString::fromUcs4(U"\U0001F600")
+        + (QString(63, QLatin1Char('z')) + QLatin1Char('\n')).repeated(tailLines) + QStringLiteral("start");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return text.size() == expected.size(); }, kPageTimeoutMs));
+    EXPECT_TRUE(text == expected);
+    EXPECT_LE(longestMessage, partLength);
+    EXPECT_EQ(messages, 3);
+}
+
 } // namespace

@@ -176,6 +176,11 @@ bool AceEditorHost::sendNextPart(const QString& text)
         --to; // a surrogate pair stays in one part
     }
     m_partsSentUpTo = to;
+    if (from == 0) {
+        m_partLineBreaks = {};
+    }
+    // Each part is counted in its own turn: the whole text is never scanned in one.
+    m_partLineBreaks.add(QStringView(text).sliced(from, to - from));
     const QString part = stringLiteral(text.mid(from, to - from));
     if (from == 0) {
         m_transport.runJavaScript(kParts + QStringLiteral(" = [%1];").arg(part), {});
@@ -185,7 +190,7 @@ bool AceEditorHost::sendNextPart(const QString& text)
     if (to < text.size()) {
         return false;
     }
-    m_transport.runJavaScript(setValueFor(plimsworth::dominantLineBreak(text), kParts + QStringLiteral(".join('')"))
+    m_transport.runJavaScript(setValueFor(m_partLineBreaks.dominant(), kParts + QStringLiteral(".join('')"))
             + QStringLiteral(" delete ") + kParts + QLatin1Char(';'),
         {});
     return true;
@@ -503,7 +508,9 @@ void AceEditorHost::handleTextTooLong(const QJsonValue& body)
         // The page holds a text it did not send: whatever the owner keeps goes to it again.
         m_pageContentUnknown = true;
     }
-    m_events.onTextTooLong(*length);
+    // A copy: the handler may have the owner give the host new events, this one among them.
+    const std::function<void(qsizetype)> tooLong = m_events.onTextTooLong;
+    tooLong(*length);
 }
 
 void AceEditorHost::handleCursor(const QJsonValue& body)

@@ -4,6 +4,7 @@
 #include "editors/web/Events.h"
 #include "editors/web/Option.h"
 #include "editors/web/Theme.h"
+#include "foundation/LineBreaks.h"
 #include "foundation/Scheduler.h"
 
 #include <QJsonValue>
@@ -208,6 +209,7 @@ private:
     // Statements waiting for the page to be ready, or behind a text being sent in parts.
     QList<JavascriptFunction> m_pendingFunctions;
     qsizetype m_partsSentUpTo = 0; // of the parted text first in m_pendingFunctions
+    plimsworth::LineBreakTally m_partLineBreaks; // of its parts sent
     bool m_partScheduled = false;
     quint64 m_partTurn = 0; // one more when a planned part is no longer wanted
     std::function<void(const QString&)> m_contentListener;

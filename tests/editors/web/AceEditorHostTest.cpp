@@ -669,3 +669,21 @@ TEST_F(HostFixture, ATextReportedInPartsReachesTheHandlersWhole)
     host.handleMessage(QStringLiteral("aceEditorDidChanged"), QStringLiteral("alone"));
     EXPECT_EQ(changes, (QStringList { "one two three", "alone" }));
 }
+
+// The refusal's handler may have the owner give the host new events (configuring its editor
+// again, the handler among them): it runs to its end with what it holds.
+TEST_F(HostFixture, ARefusalHandlerThatReplacesTheEventsRunsToItsEnd)
+{
+    static std::weak_ptr<int> held;
+    static bool heldToTheEnd = false;
+    auto token = std::make_shared<int>(0);
+    held = token;
+    host.events().onTextTooLong = [this, token = std::move(token)](qsizetype) {
+        host.setEvents(Events {});
+        heldToTheEnd = !held.expired();
+    };
+    ready();
+    host.handleMessage(QStringLiteral("aceEditorTextTooLong"),
+        QJsonObject { { QStringLiteral("length"), 11 }, { QStringLiteral("changed"), false } });
+    EXPECT_TRUE(heldToTheEnd);
+}

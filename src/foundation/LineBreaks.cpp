@@ -1,7 +1,5 @@
 #include "foundation/LineBreaks.h"
 
-#include <array>
-
 namespace plimsworth {
 
 QString lineBreakText(LineBreak lineBreak)
@@ -19,36 +17,66 @@ QString lineBreakText(LineBreak lineBreak)
 
 std::optional<LineBreak> dominantLineBreak(const QString& text)
 {
-    std::array<qsizetype, 3> counts {};
-    std::array<qsizetype, 3> firstAt { -1, -1, -1 };
-    const auto note = [&](LineBreak lineBreak, qsizetype at) {
-        const auto index = static_cast<std::size_t>(lineBreak);
-        if (counts[index]++ == 0) {
-            firstAt[index] = at;
+    LineBreakTally tally;
+    tally.add(text);
+    return tally.dominant();
+}
+
+void LineBreakTally::note(LineBreak lineBreak, qsizetype at)
+{
+    const auto index = static_cast<std::size_t>(lineBreak);
+    if (m_counts[index]++ == 0) {
+        m_firstAt[index] = at;
+    }
+}
+
+void LineBreakTally::add(QStringView piece)
+{
+    const QChar* characters = piece.data();
+    const qsizetype size = piece.size();
+    qsizetype i = 0;
+    if (m_pendingCr >= 0 && size > 0) {
+        if (characters[0] == u'\n') {
+            note(LineBreak::crlf, m_pendingCr);
+            i = 1;
+        } else {
+            note(LineBreak::cr, m_pendingCr);
         }
-    };
-    const QChar* characters = text.constData();
-    for (qsizetype i = 0; i < text.size(); ++i) {
+        m_pendingCr = -1;
+    }
+    for (; i < size; ++i) {
         if (characters[i] == u'\n') {
-            note(LineBreak::lf, i);
+            note(LineBreak::lf, m_offset + i);
         } else if (characters[i] == u'\r') {
-            if (i + 1 < text.size() && characters[i + 1] == u'\n') {
-                note(LineBreak::crlf, i);
+            if (i + 1 == size) {
+                m_pendingCr = m_offset + i;
+            } else if (characters[i + 1] == u'\n') {
+                note(LineBreak::crlf, m_offset + i);
                 ++i;
             } else {
-                note(LineBreak::cr, i);
+                note(LineBreak::cr, m_offset + i);
             }
         }
+    }
+    m_offset += size;
+}
+
+std::optional<LineBreak> LineBreakTally::dominant() const
+{
+    LineBreakTally whole = *this;
+    if (whole.m_pendingCr >= 0) {
+        whole.note(LineBreak::cr, whole.m_pendingCr); // the text ends with it
     }
     std::optional<LineBreak> best;
     for (const LineBreak candidate : { LineBreak::lf, LineBreak::crlf, LineBreak::cr }) {
         const auto index = static_cast<std::size_t>(candidate);
-        if (counts[index] == 0) {
+        if (whole.m_counts[index] == 0) {
             continue;
         }
         const auto bestIndex = best ? static_cast<std::size_t>(*best) : 0;
-        if (!best || counts[index] > counts[bestIndex]
-            || (counts[index] == counts[bestIndex] && firstAt[index] < firstAt[bestIndex])) {
+        if (!best || whole.m_counts[index] > whole.m_counts[bestIndex]
+            || (whole.m_counts[index] == whole.m_counts[bestIndex]
+                && whole.m_firstAt[index] < whole.m_firstAt[bestIndex])) {
             best = candidate;
         }
     }

@@ -18,7 +18,18 @@ TEST(LineBreaks, TheMostUsedBreakWinsAndATieGoesToTheFirst)
         { "a\n\r", LineBreak::lf }, // "\n\r" is two breaks, not a "\r\n"
     };
     for (const auto& entry : cases) {
-        EXPECT_EQ(dominantLineBreak(QString::fromLatin1(entry.text)), entry.expected) << entry.text;
+        const QString text = QString::fromLatin1(entry.text);
+        EXPECT_EQ(dominantLineBreak(text), entry.expected) << entry.text;
+        // Counted in pieces, cut anywhere (a "\r\n" across a cut is one break), the same.
+        for (qsizetype first = 0; first <= text.size(); ++first) {
+            for (qsizetype second = first; second <= text.size(); ++second) {
+                LineBreakTally tally;
+                tally.add(QStringView(text).first(first));
+                tally.add(QStringView(text).sliced(first, second - first));
+                tally.add(QStringView(text).sliced(second));
+                EXPECT_EQ(tally.dominant(), entry.expected) << entry.text << " cut at " << first << ", " << second;
+            }
+        }
     }
 }
 

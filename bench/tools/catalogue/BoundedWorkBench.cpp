@@ -4,14 +4,20 @@
 // ("peak_MB"). "idle_stall_ms" is the idle loop's over a second of the same run: the floor a
 // loaded machine sets under every stall. Run one benchmark per process (--benchmark_filter) for a
 // peak of its own; the Calculator's rows need a fresh process, as a user's first evaluation has.
+#include "editors/web/AceEditorView.h"
+#include "editors/web/AceWebView.h"
+#include "editors/web/EditorView.h"
 #include "foundation/Resources.h"
+#include "tools/framework/ToolAceEditorIOView.h"
 #include "tools/generators/ToolGenerateAssetCatalogManager.h"
 #include "tools/text/JsBundleService.h"
 #include "tools/text/MathService.h"
 #include "tools/text/ToolBase64Manager.h"
 #include "tools/text/ToolCalculatorManager.h"
 #include "tools/text/ToolJWTManager.h"
+#include "tools/text/ToolXml.h"
 #include "tools/text/ToolXmlManager.h"
+#include "tools/text/ToolXmlView.h"
 #include "ui-kit/Appearance.h"
 #include "ui-kit/Toaster.h"
 
@@ -26,10 +32,12 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 using namespace brindlet;
@@ -156,6 +164,90 @@ BENCHMARK(BM_XmlFormat)
     ->ArgsProduct({ { 200, 1'900, 19'900, 100'000 }, { 0, 1 } })
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// The XML tool's shown page given range(0) kilobytes of input (as a paste through its pane's
+// Paste button gives it), then Beautify: done when the output pane's page has taken the result
+// (its statements run in order: a statement sent right after the result has answered). Both panes'
+// pages get megabytes here; meant for the real X platform (QT_QPA_PLATFORM=xcb under xvfb-run).
+void BM_XmlShown(benchmark::State& state)
+{
+    plimsworth::Appearance::shared();
+    ToolXmlManager& manager = ToolXml().manager();
+    const QString xml = xmlOfSize(qsizetype(state.range(0)) * 1000);
+    std::vector<Figures> figures;
+    for (auto _ : state) {
+        for (int i = 0; i < runs(); ++i) {
+            manager.setInput(QString());
+            manager.setOutput(QString());
+            auto shown = std::make_unique<QWidget>();
+            auto* page = static_cast<ToolXmlView*>(ToolXml().createPage());
+            page->setParent(shown.get());
+            shown->resize(1300, 800);
+            page->resize(shown->size());
+            shown->show();
+            EditorView* input = page->ioView()->inputEditor();
+            EditorView* output = page->ioView()->outputEditor();
+            QElapsedTimer loading;
+            loading.start();
+            while (!(input->isLoaded() && output->isLoaded()) && loading.elapsed() < 60000) {
+                QApplication::processEvents(QEventLoop::AllEvents, 5);
+            }
+            // Behind the page's own handler, which sends the output to its pane.
+            bool answered = false;
+            const QMetaObject::Connection marker = QObject::connect(&manager, &ToolXmlManager::outputChanged, [&] {
+                output->editor()->host()->host().evaluate(
+                    QStringLiteral("0"), [&answered](const ScriptResult&) { answered = true; });
+            });
+            figures.push_back(measure(
+                [&] {
+                    manager.setInput(xml);
+                    page->beautifyButton()->click();
+                },
+                [&] { return answered; }));
+            QObject::disconnect(marker);
+        }
+    }
+    state.counters["output_chars"] = double(manager.output().size());
+    report(state, figures);
+}
+BENCHMARK(BM_XmlShown)->Arg(1'900)->Arg(19'900)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A character typed at the end of range(0) kilobytes of input in the XML tool's shown page (the
+// page reports its whole text): done when the tool has the longer input.
+void BM_XmlKeyInInputShown(benchmark::State& state)
+{
+    plimsworth::Appearance::shared();
+    ToolXmlManager& manager = ToolXml().manager();
+    const QString xml = xmlOfSize(qsizetype(state.range(0)) * 1000);
+    manager.setInput(xml);
+    manager.setOutput(QString());
+    auto shown = std::make_unique<QWidget>();
+    auto* page = static_cast<ToolXmlView*>(ToolXml().createPage());
+    page->setParent(shown.get());
+    shown->resize(1300, 800);
+    page->resize(shown->size());
+    shown->show();
+    EditorView* input = page->ioView()->inputEditor();
+    AceEditorHost& host = input->editor()->host()->host();
+    bool holds = false;
+    host.evaluate(QStringLiteral("0"), [&holds](const ScriptResult&) { holds = true; });
+    QElapsedTimer loading;
+    loading.start();
+    while (!holds && loading.elapsed() < 120000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    std::vector<Figures> figures;
+    for (auto _ : state) {
+        for (int i = 0; i < runs(); ++i) {
+            const qsizetype before = manager.input().size();
+            figures.push_back(
+                measure([&] { host.evaluate(QStringLiteral("editor.navigateFileEnd(); editor.insert('x');")); },
+                    [&] { return manager.input().size() == before + 1; }));
+        }
+    }
+    report(state, figures);
+}
+BENCHMARK(BM_XmlKeyInInputShown)->Arg(1'900)->Arg(19'900)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Whether the manager has finished writing: a manager that writes on the calling thread is done
 // when save() returns. The files are not looked at meanwhile: a look at a folder being synced

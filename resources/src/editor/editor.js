@@ -1,9 +1,11 @@
 // The code editor page. The host drives the global `editor` (an Ace editor) with short
 // statements and hears from the page through three messages:
 //   aceEditorDidReady       once `editor` exists
-//   aceEditorDidChanged     the whole text, after the text changed
+//   aceEditorDidChanged     the whole text, after the text changed; a long one in parts: every
+//                           part but the last as aceEditorTextPart, the last as aceEditorDidChanged
 //   aceEditorCursorDidChange (posted by a listener the host installs)
 //   aceEditorDidSync        once the page has taken the keys a syncAfterKeys call names
+//   aceEditorTextTooLong    {length, changed} in place of a text longer than limitTextLength allows
 (function () {
   'use strict';
 
@@ -33,6 +35,59 @@
     }
   };
 
+  // The longest text the host takes (limitTextLength). A longer one is refused here, so the host
+  // never has to take it in: a paste that would make the text longer does not happen, and an edit
+  // that made it longer (a drop, say) is reported by its length alone.
+  var maximumLength = Infinity;
+  window.limitTextLength = function (length) {
+    maximumLength = length > 0 ? length : Infinity;
+  };
+  function tooLong(length, changed) {
+    handlers.aceEditorTextTooLong.postMessage({ length: length, changed: changed });
+  }
+  function textLength() {
+    var document = session.getDocument();
+    var lines = document.getLength();
+    var length = (lines - 1) * document.getNewLineCharacter().length;
+    for (var row = 0; row < lines; row += 1) {
+      length += document.getLine(row).length;
+    }
+    return length;
+  }
+  editor.commands.on('exec', function (e) {
+    if (e.command.name !== 'paste' || maximumLength === Infinity) {
+      return;
+    }
+    var text = e.args && typeof e.args.text === 'string' ? e.args.text : '';
+    var ranges = editor.selection.getAllRanges ? editor.selection.getAllRanges() : [editor.getSelectionRange()];
+    var length = textLength();
+    ranges.forEach(function (range) {
+      length += text.length - session.getTextRange(range).length;
+    });
+    if (length > maximumLength) {
+      e.preventDefault();
+      e.stopPropagation();
+      tooLong(length, false);
+    }
+  });
+
+  // A long text goes to the host in parts, each a message of its own, so the host never decodes
+  // megabytes in one go. A surrogate pair stays in one part.
+  var partLength = 64 * 1024;
+  function postText(text) {
+    var from = 0;
+    while (text.length - from > partLength) {
+      var to = from + partLength;
+      var last = text.charCodeAt(to - 1);
+      if (last >= 0xD800 && last <= 0xDBFF) {
+        to -= 1;
+      }
+      handlers.aceEditorTextPart.postMessage(text.slice(from, to));
+      from = to;
+    }
+    handlers.aceEditorDidChanged.postMessage(from === 0 ? text : text.slice(from));
+  }
+
   // One message per batch of changes (a replace is a removal and an insertion).
   var changePending = false;
   editor.on('change', function () {
@@ -42,7 +97,12 @@
     changePending = true;
     Promise.resolve().then(function () {
       changePending = false;
-      handlers.aceEditorDidChanged.postMessage(editor.getValue());
+      var text = editor.getValue();
+      if (text.length > maximumLength) {
+        tooLong(text.length, true);
+        return;
+      }
+      postText(text);
     });
   });
 

@@ -61,6 +61,32 @@ QString guarded(const QString& script)
         .arg(AceEditorHost::stringLiteral(script));
 }
 
+// The statement that sets the editor's text to `value` (a script expression), told to use
+// `lineBreak` (Ace writes every line break of its text as one).
+QString setValueFor(std::optional<plimsworth::LineBreak> lineBreak, const QString& value)
+{
+    const QString setValue = QStringLiteral("editor.getSession().setValue(%1);").arg(value);
+    if (!lineBreak) {
+        // Without any line break Ace keeps choosing by itself (a text pasted into the empty
+        // editor keeps its breaks).
+        return QStringLiteral("editor.getSession().setNewLineMode('auto'); ") + setValue;
+    }
+    switch (*lineBreak) {
+    case plimsworth::LineBreak::crlf:
+        return QStringLiteral("editor.getSession().setNewLineMode('windows'); ") + setValue;
+    case plimsworth::LineBreak::cr:
+        // Ace names no mode for "\r": its automatic mode takes the break it is given.
+        return QStringLiteral("editor.getSession().setNewLineMode('auto'); ") + setValue
+            + QStringLiteral(" editor.getSession().getDocument().$autoNewLine = '\\r';");
+    case plimsworth::LineBreak::lf:
+        break;
+    }
+    return QStringLiteral("editor.getSession().setNewLineMode('unix'); ") + setValue;
+}
+
+// Where the page gathers the parts of a long text.
+const QString kParts = QStringLiteral("window.hostTextParts");
+
 ScriptResult resultOf(const QVariant& guardedValue)
 {
     const QVariantMap map = guardedValue.toMap();
@@ -111,12 +137,92 @@ void AceEditorHost::evaluate(const QString& script, ScriptCompletion completion)
 {
     // What the page did before this statement reaches the handlers before it runs.
     deliverPendingReports();
-    JavascriptFunction function { script, std::move(completion) };
-    if (m_pageLoaded) {
+    enqueue(JavascriptFunction { script, std::move(completion), {} });
+}
+
+void AceEditorHost::enqueue(JavascriptFunction function)
+{
+    if (m_pageLoaded && m_pendingFunctions.isEmpty() && !function.isPartedText()) {
         run(function);
-    } else {
-        m_pendingFunctions.append(std::move(function));
+        return;
     }
+    m_pendingFunctions.append(std::move(function));
+    sendWaiting();
+}
+
+void AceEditorHost::sendWaiting()
+{
+    while (m_pageLoaded && !m_partScheduled && !m_pendingFunctions.isEmpty()) {
+        if (m_pendingFunctions.first().isPartedText()) {
+            // A copy: sending may hand on reports, whose handlers may change the queue.
+            const QString text = m_pendingFunctions.first().partedText;
+            if (!sendNextPart(text)) {
+                scheduleNextPart();
+                return;
+            }
+            m_partsSentUpTo = 0;
+            m_pendingFunctions.removeFirst();
+            continue;
+        }
+        run(m_pendingFunctions.takeFirst());
+    }
+}
+
+bool AceEditorHost::sendNextPart(const QString& text)
+{
+    const qsizetype from = m_partsSentUpTo;
+    qsizetype to = std::min(text.size(), from + textPartLength);
+    if (to < text.size() && QChar::isHighSurrogate(text.at(to - 1).unicode())) {
+        --to; // a surrogate pair stays in one part
+    }
+    m_partsSentUpTo = to;
+    if (from == 0) {
+        m_partLineBreaks = {};
+    }
+    // Each part is counted in its own turn: the whole text is never scanned in one.
+    m_partLineBreaks.add(QStringView(text).sliced(from, to - from));
+    const QString part = stringLiteral(text.mid(from, to - from));
+    if (from == 0) {
+        m_transport.runJavaScript(kParts + QStringLiteral(" = [%1];").arg(part), {});
+    } else {
+        m_transport.runJavaScript(kParts + QStringLiteral(".push(%1);").arg(part), {});
+    }
+    if (to < text.size()) {
+        return false;
+    }
+    m_transport.runJavaScript(setValueFor(m_partLineBreaks.dominant(), kParts + QStringLiteral(".join('')"))
+            + QStringLiteral(" delete ") + kParts + QLatin1Char(';'),
+        {});
+    return true;
+}
+
+void AceEditorHost::scheduleNextPart()
+{
+    m_partScheduled = true;
+    const std::weak_ptr<int> alive = m_lifetime;
+    const quint64 turn = m_partTurn;
+    plimsworth::runOnMainQueue([this, alive, turn] {
+        if (alive.expired() || turn != m_partTurn) {
+            return;
+        }
+        m_partScheduled = false;
+        sendWaiting();
+    });
+}
+
+void AceEditorHost::dropPartedTexts()
+{
+    const bool started = m_partsSentUpTo > 0;
+    m_pendingFunctions.removeIf([](const JavascriptFunction& function) { return function.isPartedText(); });
+    if (!started) {
+        return;
+    }
+    // The parts already in the page are let go; what waited behind them goes on at once.
+    m_partsSentUpTo = 0;
+    m_partScheduled = false;
+    ++m_partTurn;
+    m_pendingFunctions.prepend(JavascriptFunction { QStringLiteral("delete ") + kParts + QLatin1Char(';'), {}, {} });
+    sendWaiting();
 }
 
 void AceEditorHost::run(const JavascriptFunction& function)
@@ -127,14 +233,6 @@ void AceEditorHost::run(const JavascriptFunction& function)
     }
     m_transport.runJavaScript(guarded(function.functionString),
         [callback = function.callback](const QVariant& value) { callback(resultOf(value)); });
-}
-
-void AceEditorHost::flush()
-{
-    const QList<JavascriptFunction> pending = std::exchange(m_pendingFunctions, {});
-    for (const JavascriptFunction& function : pending) {
-        run(function);
-    }
 }
 
 void AceEditorHost::storeContent(const QString& text)
@@ -150,33 +248,28 @@ void AceEditorHost::setText(const QString& newText)
     // A copy: handing on a held-back report may change what the caller's reference shows.
     const QString text = newText;
     deliverPendingReports();
-    if (text == m_currentContent) {
+    if (text == m_currentContent && !m_pageContentUnknown) {
         return;
     }
+    m_pageContentUnknown = false;
     storeContent(text);
-    evaluate(setValueStatement(text));
+    dropPartedTexts();
+    if (text.size() <= textPartLength) {
+        evaluate(setValueStatement(text));
+    } else {
+        enqueue(JavascriptFunction { {}, {}, text });
+    }
 }
 
 QString AceEditorHost::setValueStatement(const QString& text)
 {
-    const QString setValue = QStringLiteral("editor.getSession().setValue(%1);").arg(stringLiteral(text));
-    const std::optional<plimsworth::LineBreak> lineBreak = plimsworth::dominantLineBreak(text);
-    if (!lineBreak) {
-        // Without any line break Ace keeps choosing by itself (a text pasted into the empty
-        // editor keeps its breaks).
-        return QStringLiteral("editor.getSession().setNewLineMode('auto'); ") + setValue;
-    }
-    switch (*lineBreak) {
-    case plimsworth::LineBreak::crlf:
-        return QStringLiteral("editor.getSession().setNewLineMode('windows'); ") + setValue;
-    case plimsworth::LineBreak::cr:
-        // Ace names no mode for "\r": its automatic mode takes the break it is given.
-        return QStringLiteral("editor.getSession().setNewLineMode('auto'); ") + setValue
-            + QStringLiteral(" editor.getSession().getDocument().$autoNewLine = '\\r';");
-    case plimsworth::LineBreak::lf:
-        break;
-    }
-    return QStringLiteral("editor.getSession().setNewLineMode('unix'); ") + setValue;
+    return setValueFor(plimsworth::dominantLineBreak(text), stringLiteral(text));
+}
+
+void AceEditorHost::setMaximumLength(qsizetype length)
+{
+    m_maximumLength = length;
+    evaluate(QStringLiteral("limitTextLength(%1);").arg(length));
 }
 
 void AceEditorHost::insert(const QString& text)
@@ -238,16 +331,31 @@ void AceEditorHost::handleMessage(const QString& name, const QJsonValue& body)
 {
     if (name == QLatin1String("aceEditorDidReady")) {
         m_pageLoaded = true;
-        flush();
+        sendWaiting();
+    } else if (name == QLatin1String("aceEditorTextPart")) {
+        if (body.isString()) {
+            // Gathered into one text as they come: parts kept apart and joined at the end would
+            // all be copied, and their memory given back, in the turn of the last.
+            m_reportedParts.append(body.toString());
+        }
     } else if (name == QLatin1String("aceEditorDidChanged")) {
         if (!body.isString()) {
+            m_reportedParts.clear();
             return;
         }
-        storeContent(body.toString());
+        m_pageContentUnknown = false;
+        if (m_reportedParts.isNull()) {
+            storeContent(body.toString());
+        } else {
+            m_reportedParts.append(body.toString());
+            storeContent(std::exchange(m_reportedParts, QString()));
+        }
         m_pendingText = m_currentContent;
         scheduleDelivery(m_textTiming);
     } else if (name == QLatin1String("aceEditorCursorDidChange")) {
         handleCursor(body);
+    } else if (name == QLatin1String("aceEditorTextTooLong")) {
+        handleTextTooLong(body);
     } else if (name == QLatin1String("aceEditorDidSync")) {
         // Markers come back in the order they were sent: this one answers the oldest request.
         answerSync(std::nullopt);
@@ -373,6 +481,11 @@ void AceEditorHost::pageWillReload()
     m_keysSent = 0;
     m_keysGivenUp = 0;
     m_pendingFunctions.clear();
+    m_partsSentUpTo = 0;
+    m_partScheduled = false;
+    ++m_partTurn;
+    m_pageContentUnknown = false;
+    m_reportedParts.clear();
     // The new page starts empty; the owner sends the text again.
     m_currentContent.clear();
     for (const SyncWaiter& waiter : std::exchange(m_syncWaiters, {})) {
@@ -380,6 +493,24 @@ void AceEditorHost::pageWillReload()
             waiter.done();
         }
     }
+}
+
+void AceEditorHost::handleTextTooLong(const QJsonValue& body)
+{
+    const QJsonObject object = body.toObject();
+    const std::optional<qint64> length = integerValue(object.value(QLatin1String("length")));
+    if (!length) {
+        return;
+    }
+    // What the page did before it refused comes first.
+    deliverPendingReports();
+    if (object.value(QLatin1String("changed")).toBool()) {
+        // The page holds a text it did not send: whatever the owner keeps goes to it again.
+        m_pageContentUnknown = true;
+    }
+    // A copy: the handler may have the owner give the host new events, this one among them.
+    const std::function<void(qsizetype)> tooLong = m_events.onTextTooLong;
+    tooLong(*length);
 }
 
 void AceEditorHost::handleCursor(const QJsonValue& body)

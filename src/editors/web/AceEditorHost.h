@@ -4,6 +4,7 @@
 #include "editors/web/Events.h"
 #include "editors/web/Option.h"
 #include "editors/web/Theme.h"
+#include "foundation/LineBreaks.h"
 #include "foundation/Scheduler.h"
 
 #include <QJsonValue>
@@ -34,10 +35,14 @@ struct ScriptResult {
 };
 using ScriptCompletion = std::function<void(const ScriptResult&)>;
 
-// One script waiting for the page.
+// One script waiting for the page, or a text too long for one statement, which goes to the page in
+// parts (then functionString is empty).
 struct JavascriptFunction {
     QString functionString;
     ScriptCompletion callback;
+    QString partedText;
+
+    bool isPartedText() const { return !partedText.isEmpty(); }
 };
 
 // The logic of the code editor host, without a display: it drives the page's global `editor`
@@ -48,6 +53,13 @@ struct JavascriptFunction {
 // reports faster than that (fast typing), only the newest text and the newest caret are handed
 // on, so the handlers never fall behind the keys. A report held back is handed on before any
 // statement goes to the page, so the handlers see the page's changes in the order they happened.
+// A text longer than textPartLength goes to the page in parts, one a turn of the main loop (what
+// is sent after it waits its turn), so no turn escapes or hands over megabytes; a newer text
+// overtakes one not yet all sent.
+// With a maximum length set, the page itself refuses a paste or an edit that would make its text
+// longer (it sends a short note, never the text): Events::onTextTooLong is told the length.
+// The page reports a long text in parts, one message each ("aceEditorTextPart", the last part in
+// "aceEditorDidChanged"), so no turn decodes megabytes.
 // AceWebView owns one and feeds it the page's messages; embedding views use it through
 // AceWebView::host():
 //
@@ -78,6 +90,11 @@ public:
     void setFontSize(qint64 size);
     void setIndentMethod(IndentMethod method);
     void setTabSize(qint64 size);
+    // The longest text the page takes from the user (0: no limit). The page refuses a paste that
+    // would make its text longer (its text stays), and reports an edit that made it longer without
+    // its text (the owner sends the text it keeps again: the next setText is sent whatever it is).
+    void setMaximumLength(qsizetype length);
+    qsizetype maximumLength() const { return m_maximumLength; }
     // Applies the theme; 0.1 s after the statement ran (whatever its outcome) it calls
     // Events::onLoad and gives the editor the focus.
     void setTheme(Theme theme);
@@ -152,11 +169,22 @@ public:
     // one; it is told to use the one `text` uses most, so a "\r\n" text stays "\r\n" when it
     // is edited (a text that mixes breaks comes back with that one throughout).
     static QString setValueStatement(const QString& text);
+    // Texts up to this long go to the page in one statement; longer ones in parts of this length.
+    static constexpr qsizetype textPartLength = 256 * 1024;
 
 private:
     void run(const JavascriptFunction& function);
-    void flush();
+    void enqueue(JavascriptFunction function);
+    // Runs what waits for the page, in order, while it can: a parted text sends one part and lets
+    // the rest wait for the next turn.
+    void sendWaiting();
+    // Sends the next part of `text`; whether that was the last (the page then holds the text).
+    bool sendNextPart(const QString& text);
+    void scheduleNextPart();
+    // Texts waiting to be sent in parts are overtaken by a newer one.
+    void dropPartedTexts();
     void handleCursor(const QJsonValue& body);
+    void handleTextTooLong(const QJsonValue& body);
     void storeContent(const QString& text);
     // When a kind of report (text or caret) was last handed on, and the hand-over planned.
     struct ReportTiming {
@@ -175,9 +203,20 @@ private:
     ColorScheme m_colorScheme = ColorScheme::dark;
     QString m_currentContent;
     bool m_pageLoaded = false;
+    // The page may hold a text other than m_currentContent (an edit it refused): the next text is sent.
+    bool m_pageContentUnknown = false;
+    qsizetype m_maximumLength = 0;
+    // Statements waiting for the page to be ready, or behind a text being sent in parts.
     QList<JavascriptFunction> m_pendingFunctions;
+    qsizetype m_partsSentUpTo = 0; // of the parted text first in m_pendingFunctions
+    plimsworth::LineBreakTally m_partLineBreaks; // of its parts sent
+    bool m_partScheduled = false;
+    quint64 m_partTurn = 0; // one more when a planned part is no longer wanted
     std::function<void(const QString&)> m_contentListener;
     std::optional<QString> m_pendingText;
+    // The parts of a long text the page is reporting, before its last (in "aceEditorDidChanged"),
+    // one after the other; null while none came.
+    QString m_reportedParts;
     std::optional<Cursor> m_pendingCursor;
     ReportTiming m_textTiming;
     ReportTiming m_cursorTiming;

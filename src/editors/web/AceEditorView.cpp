@@ -53,6 +53,12 @@ void AceEditorView::setEvents(const Events& events)
     refresh();
 }
 
+void AceEditorView::setMaximumLength(qsizetype length)
+{
+    m_inputs.maximumLength = length;
+    refresh();
+}
+
 void AceEditorView::setColorScheme(std::optional<ColorScheme> scheme)
 {
     m_forcedScheme = scheme;

@@ -33,6 +33,9 @@ public:
     const Option& option() const { return m_inputs.option; }
     void setOption(const Option& option);
     void setEvents(const Events& events);
+    // The longest text the user may give the page (0, the default: no limit); the page refuses a
+    // longer one and tells Events::onTextTooLong.
+    void setMaximumLength(qsizetype length);
     // Forces a colour scheme; nullopt (the default) follows the application's Appearance.
     void setColorScheme(std::optional<ColorScheme> scheme);
     ColorScheme colorScheme() const { return m_inputs.colorScheme; }

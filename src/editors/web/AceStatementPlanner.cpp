@@ -102,6 +102,9 @@ void AceStatementPlanner::make(AceEditorHost& host, AceWebView* view, const AceE
     host.evaluate(QStringLiteral("editor.setOption('indentedSoftWrap', false);"));
     host.evaluate(kCursorListener);
     host.evaluate(QStringLiteral("editor.commands.bindKey('Cmd-,', null);"));
+    if (inputs.maximumLength > 0) {
+        host.setMaximumLength(inputs.maximumLength);
+    }
     host.setText(inputs.content);
     host.evaluate(QStringLiteral("editor.clearSelection();"));
     host.setReadOnly(option.isReadOnly);
@@ -128,6 +131,9 @@ void AceStatementPlanner::update(
         host.setTheme(themeFor(sent, inputs.colorScheme));
     }
     bringInLine(host, sent, wanted, inputs.colorScheme, kPageSettings);
+    if (host.maximumLength() != inputs.maximumLength) {
+        host.setMaximumLength(inputs.maximumLength);
+    }
     host.events().onChangeText = std::move(writeContent);
     host.setText(inputs.content);
 }

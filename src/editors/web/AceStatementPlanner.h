@@ -20,6 +20,8 @@ struct AceEditorInputs {
     Option option;
     Events events;
     ColorScheme colorScheme = ColorScheme::light;
+    // The longest text the page takes from the user (0: no limit; AceEditorHost::setMaximumLength).
+    qsizetype maximumLength = 0;
 };
 
 // Turns an Option into page statements: the whole configuration once when an editor is made,

@@ -116,6 +116,21 @@ void EditorView::setOption(const Option& option)
     m_editor->setOption(effectiveOption(m_option, m_language.get()));
 }
 
+void EditorView::setMaximumLength(qsizetype length, std::function<void()> refused)
+{
+    QPointer<EditorView> self(this);
+    m_events.onTextTooLong = [self, refused = std::move(refused)](qsizetype) {
+        if (refused) {
+            refused();
+        }
+        if (self) {
+            self->reload();
+        }
+    };
+    m_editor->setEvents(wrappedEvents(m_events));
+    m_editor->setMaximumLength(length);
+}
+
 Events EditorView::wrappedEvents(const Events& events)
 {
     // The page's load event is this view's own: the caller's onLoad is not called.

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QProgressBar;
@@ -42,6 +43,10 @@ public:
     void deliverPendingEdits();
     void setOption(const Option& option);
     const Option& option() const { return m_option; }
+    // The longest text the user may paste or type into the editor: the page refuses a longer one
+    // itself (the text is never handed over), `refused` is told, and the editor shows what the
+    // binding holds again.
+    void setMaximumLength(qsizetype length, std::function<void()> refused);
 
     // Whether the page has reported that it has loaded.
     bool isLoaded() const { return m_loaded; }

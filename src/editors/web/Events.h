@@ -23,6 +23,9 @@ struct Events {
     std::function<void(const Cursor&)> onChangeCursor = [](const Cursor&) {};
     // On every text change in the page, with the page's whole text.
     std::function<void(const QString&)> onChangeText = [](const QString&) {};
+    // When the page refused a paste or an edit that would have made its text longer than the
+    // maximum length it was given, with the length the text would have had.
+    std::function<void(qsizetype)> onTextTooLong = [](qsizetype) {};
 };
 
 } // namespace brindlet

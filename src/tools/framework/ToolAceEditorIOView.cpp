@@ -8,6 +8,7 @@
 #include "tools/framework/BusyIndicatorOverlay.h"
 #include "tools/framework/EditorRoundedBox.h"
 #include "tools/framework/ScrollingPage.h"
+#include "tools/framework/ToolIOManager.h"
 #include "tools/framework/ToolIOSections.h"
 
 #include <QHBoxLayout>
@@ -107,6 +108,11 @@ void ToolAceEditorIOView::reload()
             self->updateBusyIndicator();
         }
     });
+}
+
+void ToolAceEditorIOView::limitInput(ToolIOManager& manager)
+{
+    m_inputEditor->setMaximumLength(manager.inputLimit(), [model = &manager] { model->refuseTooLongInput(); });
 }
 
 void ToolAceEditorIOView::setWorking(bool working)

@@ -11,6 +11,7 @@ namespace brindlet {
 class BusyIndicatorOverlay;
 class EditorView;
 class SectionView;
+class ToolIOManager;
 
 // The page shape of the tools with code panes: "Input" (Paste and Copy) and "Output" (Copy
 // only) code editors side by side, at least 600 points high (the output at least 250 wide), and
@@ -30,6 +31,9 @@ public:
     // page has taken it (a page takes megabytes in seconds), so the busy indicator shows then too.
     void reload();
     void setOptions(const Option& inputOption, const Option& outputOption);
+    // The input pane takes no text longer than `manager` does: its page refuses a longer paste or
+    // edit itself, and the manager's output says the input is too long.
+    void limitInput(ToolIOManager& manager);
     // The height below which the panes do not shrink (600 unless set); above it they share the
     // page's height with the option view.
     void setPaneMinimumHeight(int height);

@@ -56,6 +56,12 @@ public:
 
     bool isWorking() const { return m_working; }
 
+    // The longest input the tool takes (maximumInputSize()).
+    qsizetype inputLimit() const { return maximumInputSize(); }
+    // Drops the conversion under way, if any, and says the input is too long: a text over the
+    // limit was refused where it was entered (a pane's page refuses it itself).
+    void refuseTooLongInput();
+
 signals:
     void inputChanged(const QString& input);
     void outputChanged(const QString& output);
@@ -73,8 +79,6 @@ protected:
 
 private:
     void setWorking(bool working);
-    // Drops the conversion under way, if any, and says the input is too long.
-    void refuseTooLongInput();
 
     QString m_input;
     QString m_output;

@@ -55,13 +55,38 @@ void ToolJWTManager::setJwt(const QString& jwt)
     assign(m_jwt, jwt);
 }
 
-void ToolJWTManager::enterJwt(const QString& jwt)
+void ToolJWTManager::enter(QString& field, const QString& value)
 {
-    if (jwt.size() > JWTService::maximumTokenLength) {
-        showError(tooLongDescription());
+    if (value.size() > JWTService::maximumTokenLength) {
+        refuseTooLongText();
         return;
     }
-    setJwt(jwt);
+    assign(field, value);
+}
+
+void ToolJWTManager::enterJwt(const QString& jwt)
+{
+    enter(m_jwt, jwt);
+}
+
+void ToolJWTManager::enterHeader(const QString& header)
+{
+    enter(m_header, header);
+}
+
+void ToolJWTManager::enterPayload(const QString& payload)
+{
+    enter(m_payload, payload);
+}
+
+void ToolJWTManager::enterSignature(const QString& signature)
+{
+    enter(m_signature, signature);
+}
+
+void ToolJWTManager::refuseTooLongText()
+{
+    showError(tooLongDescription());
 }
 
 void ToolJWTManager::setHeader(const QString& header)
@@ -114,7 +139,7 @@ QFuture<void> ToolJWTManager::decode()
         // Refused before any work; a decode still running is overtaken by the refusal.
         m_decodes.overtake();
         setDecoding(false);
-        showError(tooLongDescription());
+        refuseTooLongText();
         return QtFuture::makeReadyFuture();
     }
     setDecoding(true);

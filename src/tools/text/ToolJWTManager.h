@@ -31,6 +31,13 @@ public:
     void setPayload(const QString& payload);
     const QString& signature() const { return m_signature; }
     void setSignature(const QString& signature);
+    // The header, payload and signature as their panes give them: refused like a token (enterJwt)
+    // over the same length.
+    void enterHeader(const QString& header);
+    void enterPayload(const QString& payload);
+    void enterSignature(const QString& signature);
+    // The "Error" toast saying a text is too long: a pane's page refused one itself.
+    static void refuseTooLongText();
 
     // Decodes the token into the header, payload and signature, on the worker; the panes change
     // on the main thread when it ends, unless a newer decode was asked for meanwhile. When the
@@ -51,6 +58,8 @@ signals:
 private:
     ToolJWTManager() = default;
     void assign(QString& field, const QString& value);
+    // Assigns a text entered in a pane unless it is too long, which the toast says instead.
+    void enter(QString& field, const QString& value);
     void setDecoding(bool decoding);
     static void showError(const QString& description);
 

@@ -9,6 +9,7 @@
 #include "tools/framework/EditorRoundedBox.h"
 #include "tools/framework/ScrollingPage.h"
 #include "tools/framework/ToolAceEditorIOView.h"
+#include "tools/text/JWTService.h"
 #include "tools/text/ToolJWTManager.h"
 
 #include <QHBoxLayout>
@@ -36,9 +37,9 @@ ToolJWTView::ToolJWTView(ToolJWTManager& manager, Store& store, QWidget* parent)
     ToolJWTManager* model = &manager;
     const QList<Pane> panes {
         { QStringLiteral("JWT String"), Language::text, &ToolJWTManager::jwt, &ToolJWTManager::enterJwt },
-        { QStringLiteral("Header"), Language::json, &ToolJWTManager::header, &ToolJWTManager::setHeader },
-        { QStringLiteral("Payload"), Language::json, &ToolJWTManager::payload, &ToolJWTManager::setPayload },
-        { QStringLiteral("Signature"), Language::text, &ToolJWTManager::signature, &ToolJWTManager::setSignature },
+        { QStringLiteral("Header"), Language::json, &ToolJWTManager::header, &ToolJWTManager::enterHeader },
+        { QStringLiteral("Payload"), Language::json, &ToolJWTManager::payload, &ToolJWTManager::enterPayload },
+        { QStringLiteral("Signature"), Language::text, &ToolJWTManager::signature, &ToolJWTManager::enterSignature },
     };
     const Option userOption = store.preference().editor;
     for (const Pane& pane : panes) {
@@ -55,6 +56,8 @@ ToolJWTView::ToolJWTView(ToolJWTManager& manager, Store& store, QWidget* parent)
             plimsworth::Binding<std::optional<QString>>(
                 [] { return std::optional<QString>(); }, [](const std::optional<QString>&) {}),
             ToolAceEditorIOView::editorOption(userOption, pane.language));
+        // Every pane takes at most a token's length; its page refuses a longer paste itself.
+        editor->setMaximumLength(JWTService::maximumTokenLength, &ToolJWTManager::refuseTooLongText);
         auto* section = new SectionView(
             pane.title, ActionButtons::CopySource([text] { return text.get(); }), text, new EditorRoundedBox(editor));
         m_editors.append(editor);

@@ -11,6 +11,7 @@ ToolXmlView::ToolXmlView(ToolXmlManager& manager, Store& store, QWidget* parent)
     : ToolCodeFormatView(
         QStringLiteral("Options"), Language::xml, manager.inputBinding(), manager.outputBinding(), store, parent)
 {
+    ioView()->limitInput(manager);
     connect(beautifyButton(), &QPushButton::clicked, &manager, [model = &manager] { model->beautify(); });
     connect(minifyButton(), &QPushButton::clicked, &manager, [model = &manager] { model->minify(); });
     connect(&manager, &ToolXmlManager::inputChanged, this, &ToolCodeFormatView::reload);

@@ -9,9 +9,12 @@
 
 #include <JavaScriptCore/JavaScript.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 using namespace brindlet;
@@ -505,4 +508,182 @@ TEST_F(HostFixture, APageLoadingAgainIsSentItsTextAndWaitsForItsReadiness)
     EXPECT_TRUE(page.scripts.isEmpty()) << "statements wait for the new page";
     ready();
     EXPECT_EQ(page.scripts, QStringList { AceEditorHost::setValueStatement(QStringLiteral("start12")) });
+}
+
+namespace {
+
+// What a page's editor holds after running `scripts` in order: its text and its line-break mode
+// ("mode|text"), from a stand-in editor in a real JavaScript engine ("<exception>" when a script
+// threw).
+QString editorAfter(const QStringList& scripts)
+{
+    const QString stand
+        = QStringLiteral("var window = this; var mode = ''; var value = '';"
+                         "var session = { setNewLineMode: function (m) { mode = m; },"
+                         "  setValue: function (v) { value = v; }, getDocument: function () { return {}; } };"
+                         "var editor = { getSession: function () { return session; } };"
+                         "function before() {} function after() {}");
+    return evaluateString(stand + scripts.join(QLatin1Char('\n')) + QStringLiteral("\nmode + '|' + value"));
+}
+
+// Turns the event loop until the host has nothing waiting for the page (at most 10 s).
+void sendAll(const AceEditorHost& host)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!host.pendingFunctions().isEmpty() && clock.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
+
+// A text of a little over `parts` parts with Windows line breaks, characters the literal escapes,
+// and an astral character across the place where a part would end.
+QString longText(int parts, QChar filler)
+{
+    QString text(AceEditorHost::textPartLength * parts + 1000, filler);
+    for (qsizetype at = 100; at + 2 < text.size(); at += 4096) {
+        text[at] = u'\r';
+        text[at + 1] = u'\n';
+        text[at + 2] = u'"';
+    }
+    text[AceEditorHost::textPartLength - 1] = QChar(0xD83D);
+    text[AceEditorHost::textPartLength] = QChar(0xDE00);
+    text.replace(200, 9, QStringLiteral("</script>"));
+    return text;
+}
+
+} // namespace
+
+// A long text goes to the page in parts, one a turn of the event loop, so no turn escapes or
+// hands over more than a part; what was sent after it waits its turn; the page ends up with the
+// text exactly, in the line-break mode its text uses most.
+TEST_F(HostFixture, ALongTextGoesToThePageInPartsOneATurnAndWhatFollowsWaitsForIt)
+{
+    ready();
+    const QString text = longText(3, QLatin1Char('x'));
+    host.setText(text);
+    host.evaluate(QStringLiteral("after();"));
+    EXPECT_EQ(page.scripts.size(), 1) << "one part in the turn that asked";
+    EXPECT_TRUE(host.currentContent() == text);
+
+    sendAll(host);
+    ASSERT_FALSE(page.scripts.isEmpty());
+    EXPECT_EQ(page.scripts.last(), "after();");
+    for (const QString& script : std::as_const(page.scripts)) {
+        EXPECT_LE(script.size(), 6 * AceEditorHost::textPartLength + 200);
+    }
+    EXPECT_GE(page.scripts.size(), 5) << "four parts, the statement that sets them, and the one after";
+    EXPECT_TRUE(editorAfter(page.scripts) == QStringLiteral("windows|") + text);
+
+    // Statements made before the page is ready wait with the text, in order.
+    FakeAceTransport later;
+    AceEditorHost loading(later);
+    loading.evaluate(QStringLiteral("before();"));
+    loading.setText(text);
+    loading.evaluate(QStringLiteral("after();"));
+    EXPECT_TRUE(later.scripts.isEmpty());
+    loading.handleMessage(QStringLiteral("aceEditorDidReady"), kNull);
+    EXPECT_EQ(later.scripts.size(), 2) << "the statement before, and the text's first part";
+    sendAll(loading);
+    EXPECT_EQ(later.scripts.first(), "before();");
+    EXPECT_EQ(later.scripts.last(), "after();");
+    EXPECT_TRUE(editorAfter(later.scripts) == QStringLiteral("windows|") + text);
+}
+
+// A newer text overtakes one still on its way: the page ends up with the newest, and the older
+// one's remaining parts are never sent.
+TEST_F(HostFixture, ANewerTextOvertakesALongOneStillOnItsWay)
+{
+    const QString first = longText(4, QLatin1Char('a'));
+    const QString second = longText(2, QLatin1Char('b'));
+    for (const QString& newer : { second, QStringLiteral("short\n") }) {
+        SCOPED_TRACE(newer.size());
+        FakeAceTransport transport;
+        AceEditorHost editor(transport);
+        editor.handleMessage(QStringLiteral("aceEditorDidReady"), kNull);
+        editor.setText(first);
+        QCoreApplication::processEvents();
+        editor.setText(newer);
+        editor.evaluate(QStringLiteral("after();"));
+        sendAll(editor);
+        const QString mode = newer == second ? QStringLiteral("windows|") : QStringLiteral("unix|");
+        EXPECT_TRUE(editorAfter(transport.scripts) == mode + newer);
+        const qsizetype firstParts = std::count_if(transport.scripts.begin(), transport.scripts.end(),
+            [](const QString& script) { return script.contains(QStringLiteral("\"aaaa")); });
+        EXPECT_LT(firstParts, 4);
+        EXPECT_EQ(transport.scripts.last(), "after();");
+        EXPECT_TRUE(editor.currentContent() == newer);
+    }
+}
+
+// A page with a maximum length refuses a longer paste itself (its text stays) or reports an edit
+// that made its text longer (the text kept is sent to it again); either way with the length only.
+TEST_F(HostFixture, APageRefusingATooLongTextIsToldTheKeptTextOnlyWhenItChanged)
+{
+    QList<qsizetype> refused;
+    host.events().onTextTooLong = [&](qsizetype length) { refused.append(length); };
+    ready();
+    host.setMaximumLength(10);
+    EXPECT_EQ(page.scripts, QStringList { "limitTextLength(10);" });
+    EXPECT_EQ(host.maximumLength(), 10);
+    host.setText(QStringLiteral("kept"));
+    page.scripts.clear();
+
+    const auto tooLong = [&](const QJsonValue& length, bool changed) {
+        host.handleMessage(QStringLiteral("aceEditorTextTooLong"),
+            QJsonObject { { QStringLiteral("length"), length }, { QStringLiteral("changed"), changed } });
+    };
+    tooLong(11, false);
+    host.setText(QStringLiteral("kept"));
+    EXPECT_TRUE(page.scripts.isEmpty()) << "a refused paste left the page as it was";
+
+    tooLong(12, true);
+    host.setText(QStringLiteral("kept"));
+    EXPECT_EQ(page.scripts, QStringList { AceEditorHost::setValueStatement(QStringLiteral("kept")) });
+    host.setText(QStringLiteral("kept"));
+    EXPECT_EQ(page.scripts.size(), 1) << "known to the page again";
+
+    tooLong(QStringLiteral("13"), true);
+    tooLong(1.5, true);
+    host.handleMessage(QStringLiteral("aceEditorTextTooLong"), 14);
+    EXPECT_EQ(refused, (QList<qsizetype> { 11, 12 })) << "malformed notes are ignored";
+}
+
+// The page reports a long text in parts, the last in the change report: the handlers get the
+// whole text once; a report that breaks off leaves no part behind for the next.
+TEST_F(HostFixture, ATextReportedInPartsReachesTheHandlersWhole)
+{
+    QStringList changes;
+    host.events().onChangeText = [&](const QString& text) { changes.append(text); };
+    ready();
+    host.handleMessage(QStringLiteral("aceEditorTextPart"), QStringLiteral("one "));
+    host.handleMessage(QStringLiteral("aceEditorTextPart"), QStringLiteral("two "));
+    EXPECT_TRUE(changes.isEmpty());
+    host.handleMessage(QStringLiteral("aceEditorDidChanged"), QStringLiteral("three"));
+    EXPECT_EQ(changes, QStringList { "one two three" });
+    EXPECT_EQ(host.currentContent(), "one two three");
+
+    host.handleMessage(QStringLiteral("aceEditorTextPart"), QStringLiteral("lost "));
+    host.handleMessage(QStringLiteral("aceEditorDidChanged"), 42);
+    scheduler->advance(AceEditorHost::reportInterval);
+    host.handleMessage(QStringLiteral("aceEditorDidChanged"), QStringLiteral("alone"));
+    EXPECT_EQ(changes, (QStringList { "one two three", "alone" }));
+}
+
+// The refusal's handler may have the owner give the host new events (configuring its editor
+// again, the handler among them): it runs to its end with what it holds.
+TEST_F(HostFixture, ARefusalHandlerThatReplacesTheEventsRunsToItsEnd)
+{
+    static std::weak_ptr<int> held;
+    static bool heldToTheEnd = false;
+    auto token = std::make_shared<int>(0);
+    held = token;
+    host.events().onTextTooLong = [this, token = std::move(token)](qsizetype) {
+        host.setEvents(Events {});
+        heldToTheEnd = !held.expired();
+    };
+    ready();
+    host.handleMessage(QStringLiteral("aceEditorTextTooLong"),
+        QJsonObject { { QStringLiteral("length"), 11 }, { QStringLiteral("changed"), false } });
+    EXPECT_TRUE(heldToTheEnd);
 }

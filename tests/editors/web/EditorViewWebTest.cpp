@@ -11,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonValue>
 #include <QProgressBar>
 
+#include <algorithm>
 #include <csignal>
 
 using namespace brindlet;
@@ -139,6 +141,107 @@ TEST(EditorView, EveryEditorComesBackWithItsTextWhenTheSharedRendererDies)
     host.evaluate(QStringLiteral("editor.navigateFileEnd(); editor.insert('.');"));
     EXPECT_TRUE(testsupport::waitUntil([&] { return firstText == "first!?."; }, kPageTimeoutMs))
         << firstText.toStdString();
+}
+
+// The page of an editor with a maximum length refuses a longer text itself: the text never
+// leaves the page (no report of it reaches the program), the owner is told, and the editor shows
+// the text kept. A text at the limit is taken.
+TEST(EditorView, APageRefusesAPasteOrAnEditOverTheMaximumLengthWithoutHandingTheTextOver)
+{
+    plimsworth::ScopedVirtualScheduler scheduler;
+    QWidget window;
+    QString text = QStringLiteral("kept");
+    QStringList written;
+    std::optional<QString> language;
+    auto* editor = new EditorView(Binding<QString>([&] { return text; },
+                                      [&](const QString& value) {
+                                          written.append(value);
+                                          text = value;
+                                      }),
+        Binding<std::optional<QString>>::to(language), Option(), {}, &window);
+    int refusals = 0;
+    editor->setMaximumLength(10, [&] { ++refusals; });
+    editor->resize(600, 300);
+    window.resize(600, 300);
+    window.show();
+    AceEditorHost& host = editor->editor()->host()->host();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return host.pageLoaded(); }, kPageTimeoutMs));
+    qsizetype longestReport = 0;
+    QObject::connect(editor->editor()->host()->surface(), &WebSurface::messagePosted,
+        [&](const QString& name, const QJsonValue& body) {
+            if (name == QLatin1String("aceEditorDidChanged")) {
+                longestReport = std::max(longestReport, body.toString().size());
+            }
+        });
+
+    const struct {
+        const char* what;
+        QString statement;
+    } refused[] = {
+        { "a paste", QStringLiteral("editor.navigateFileEnd(); editor.onPaste('1234567');") },
+        { "a paste over a selection",
+            QStringLiteral("editor.selection.setRange(new ace.Range(0, 0, 0, 1)); "
+                           "editor.onPaste('12345678');") },
+        { "an edit", QStringLiteral("editor.session.insert({ row: 0, column: 0 }, 'abcdefg');") },
+    };
+    for (const auto& row : refused) {
+        SCOPED_TRACE(row.what);
+        const int before = refusals;
+        host.evaluate(row.statement);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return refusals == before + 1; }, kPageTimeoutMs));
+        EXPECT_TRUE(testsupport::waitUntil([&] { return pageText(editor) == QStringLiteral("kept"); }, kPageTimeoutMs));
+        EXPECT_TRUE(written.isEmpty());
+        EXPECT_EQ(longestReport, 0) << "the long text was handed over";
+    }
+
+    host.evaluate(QStringLiteral("editor.selectAll(); editor.onPaste('0123456789');"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return text == QStringLiteral("0123456789"); }, kPageTimeoutMs));
+    EXPECT_EQ(refusals, 3);
+}
+
+// A long text edited in the page reaches the binding whole, the page having reported it in parts
+// of at most 64 Ki units (so no turn of the program decodes megabytes); a surrogate pair where a
+// part would end stays whole.
+TEST(EditorView, ALongEditReachesTheBindingWholeInPartsOfBoundedSize)
+{
+    plimsworth::ScopedVirtualScheduler scheduler;
+    QWidget window;
+    QString text = QStringLiteral("start");
+    std::optional<QString> language;
+    auto* editor = new EditorView(
+        Binding<QString>::to(text), Binding<std::optional<QString>>::to(language), Option(), {}, &window);
+    editor->resize(600, 300);
+    window.resize(600, 300);
+    window.show();
+    AceEditorHost& host = editor->editor()->host()->host();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return host.pageLoaded(); }, kPageTimeoutMs));
+    qsizetype longestMessage = 0;
+    int messages = 0;
+    QObject::connect(editor->editor()->host()->surface(), &WebSurface::messagePosted,
+        [&](const QString& name, const QJsonValue& body) {
+            if (name == QLatin1String("aceEditorDidChanged") || name == QLatin1String("aceEditorTextPart")) {
+                longestMessage = std::max(longestMessage, body.toString().size());
+                ++messages;
+            }
+        });
+
+    // Lines of 64 units, an astral character across the end of the first part, "start" after it all.
+    const qsizetype partLength = 64 * 1024;
+    const qsizetype headLines = (partLength - 1) / 64;
+    const qsizetype headRest = partLength - 1 - headLines * 64;
+    const qsizetype tailLines = partLength / 64;
+    host.evaluate(QStringLiteral("editor.navigateFileStart(); editor.insert(('y'.repeat(63) + '\\n').repeat(%1) + "
+                                 "'y'.repeat(%2) + '\\u{1F600}' + ('z'.repeat(63) + '\\n').repeat(%3));")
+                      .arg(headLines)
+                      .arg(headRest)
+                      .arg(tailLines));
+    const QString expected = (QString(63, QLatin1Char('y')) + QLatin1Char('\n')).repeated(headLines)
+        + QString(headRest, QLatin1Char('y')) + QString::fromUcs4(U"\U0001F600")
+        + (QString(63, QLatin1Char('z')) + QLatin1Char('\n')).repeated(tailLines) + QStringLiteral("start");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return text.size() == expected.size(); }, kPageTimeoutMs));
+    EXPECT_TRUE(text == expected);
+    EXPECT_LE(longestMessage, partLength);
+    EXPECT_EQ(messages, 3);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "editors/web/AceEditorView.h"
 #include "editors/web/AceWebView.h"
 #include "editors/web/EditorView.h"
+#include "editors/web/WebSurface.h"
 #include "foundation/Resources.h"
 #include "settings/ActionButtons.h"
 #include "settings/SectionView.h"
@@ -182,6 +183,114 @@ TEST(ToolJWTPage, ATokenOverTheLimitIsRefusedBeforeItReachesThePaneAndTheToastSa
         if (entry == Entry::pasteButton) {
             EXPECT_TRUE(pageWasSentNothingLongerThan(token, 1000));
         }
+    }
+}
+
+// The longest text the program was handed by a pane's page in an edit report, from when it is
+// watched on.
+struct ReportWatch {
+    qsizetype longest = 0;
+
+    explicit ReportWatch(EditorView* editor)
+    {
+        QObject::connect(editor->editor()->host()->surface(), &WebSurface::messagePosted,
+            [this](const QString& name, const QJsonValue& body) {
+                if (name == QLatin1String("aceEditorDidChanged")) {
+                    longest = std::max(longest, body.toString().size());
+                }
+            });
+    }
+};
+
+// Pastes a text of `length` characters over the whole text of the editor itself (as a paste from
+// the keyboard or the page's menu does).
+void pasteInPage(EditorView* editor, qsizetype length)
+{
+    // In lines of 100, as a long text comes: one line of megabytes takes the editor minutes to lay out.
+    editor->editor()->host()->host().evaluate(
+        QStringLiteral("editor.selectAll(); editor.onPaste(('x'.repeat(99) + '\\n').repeat(%1) + 'x'.repeat(%2));")
+            .arg(length / 100)
+            .arg(length % 100));
+}
+
+bool toastSays(const QString& message)
+{
+    const auto& toast = plimsworth::Toaster::shared().toast();
+    const auto* banner = toast ? std::get_if<plimsworth::Toaster::Banner>(&*toast) : nullptr;
+    return banner != nullptr && banner->subtitle == message;
+}
+
+// Shows a toast that says nothing, once shown (a toast shows on a later turn).
+void clearToast()
+{
+    plimsworth::Toaster::shared().show(plimsworth::Toaster::Banner {});
+    testsupport::waitUntil([] {
+        const auto& toast = plimsworth::Toaster::shared().toast();
+        const auto* banner = toast ? std::get_if<plimsworth::Toaster::Banner>(&*toast) : nullptr;
+        return banner != nullptr && !banner->subtitle;
+    });
+}
+
+// A paste over the tool's limit into a pane's own editor is refused by the page: the text never
+// reaches the program, and the tool says why as it does for a text over the limit from elsewhere.
+TEST(ToolXmlPage, APasteOverTheLimitIntoTheInputEditorIsRefusedByItsPage)
+{
+    ToolXmlManager& manager = ToolXml().manager();
+    manager.setInput(QStringLiteral("<a/>"));
+    manager.setOutput(QString());
+    std::unique_ptr<QWidget> page(ToolXml().createPage());
+    auto* view = qobject_cast<ToolXmlView*>(page.get());
+    ASSERT_NE(view, nullptr);
+    EditorView* input = view->ioView()->inputEditor();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return input->editor()->host()->host().pageLoaded(); }, 30000));
+    ReportWatch reports(input);
+
+    pasteInPage(input, ToolIOManager::defaultMaximumInputSize + 1);
+    const QString tooLong = ToolIOManager::tooLongMessage(ToolIOManager::defaultMaximumInputSize);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return manager.output() == tooLong; }, 30000));
+    EXPECT_EQ(manager.input(), QStringLiteral("<a/>"));
+    EXPECT_EQ(reports.longest, 0);
+
+    // A paste at the limit is taken.
+    pasteInPage(input, ToolIOManager::defaultMaximumInputSize);
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] { return manager.input().size() == ToolIOManager::defaultMaximumInputSize; }, 60000));
+}
+
+TEST(ToolJWTPage, EveryPaneRefusesATextOverTheTokenLimitWithTheToast)
+{
+    ToolJWTManager& manager = ToolJWT().manager();
+    const QString message = QStringLiteral("The token is too long: at most 20,000,000 characters can be decoded.");
+    const QString tooLong(JWTService::maximumTokenLength + 1, QLatin1Char('A'));
+    std::unique_ptr<QWidget> page(ToolJWT().createPage());
+    auto* view = qobject_cast<ToolJWTView*>(page.get());
+    ASSERT_NE(view, nullptr);
+    const QList<const QString& (ToolJWTManager::*)() const> fields { &ToolJWTManager::jwt, &ToolJWTManager::header,
+        &ToolJWTManager::payload, &ToolJWTManager::signature };
+    for (int pane = 0; pane < fields.size(); ++pane) {
+        SCOPED_TRACE(pane);
+        manager.setJwt(QStringLiteral("a.b.c"));
+        manager.setHeader(QStringLiteral("{}"));
+        manager.setPayload(QStringLiteral("{}"));
+        manager.setSignature(QStringLiteral("c"));
+        const QString kept = (manager.*fields[pane])();
+        EditorView* editor = view->editors()[pane];
+        ASSERT_TRUE(testsupport::waitUntil([&] { return editor->editor()->host()->host().pageLoaded(); }, 30000));
+        ReportWatch reports(editor);
+
+        // Through the pane's Paste button.
+        clearToast();
+        enter(Entry::pasteButton, view->sections()[pane], editor, tooLong);
+        EXPECT_TRUE(testsupport::waitUntil([&] { return toastSays(message); }));
+        EXPECT_EQ((manager.*fields[pane])(), kept);
+        EXPECT_TRUE(pageWasSentNothingLongerThan(editor, 1000));
+
+        // Into the editor itself.
+        clearToast();
+        pasteInPage(editor, JWTService::maximumTokenLength + 1);
+        EXPECT_TRUE(testsupport::waitUntil([&] { return toastSays(message); }, 30000));
+        EXPECT_EQ((manager.*fields[pane])(), kept);
+        EXPECT_EQ(reports.longest, 0);
     }
 }
 

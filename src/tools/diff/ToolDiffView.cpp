@@ -187,32 +187,15 @@ QWidget* ToolDiffView::optionsForm()
 void ToolDiffView::showComparison()
 {
     showStopMessage();
+    // Each pane takes the comparison on turns of its own (MainQueueSteps), never both on one.
     m_diff1->reload();
-    secondPaneAfterFirst(++m_comparisonShown);
+    m_diff2->reload();
 }
 
 void ToolDiffView::showStopMessage()
 {
     m_stopped->setText(m_manager.stopMessage());
     m_stopped->setVisible(!m_manager.stopMessage().isEmpty());
-}
-
-void ToolDiffView::secondPaneAfterFirst(quint64 comparison)
-{
-    // Preparing and filling a text of megabytes takes many turns of the main queue: the two panes
-    // one after the other put one pane's work on each turn, not both.
-    QPointer<ToolDiffView> self(this);
-    plimsworth::runOnMainQueue([self, comparison] {
-        if (!self || comparison != self->m_comparisonShown) {
-            return; // a newer comparison took over
-        }
-        // (The first pane's reload was asked for first, so it has begun by now.)
-        if (self->m_diff1->isComplete()) {
-            self->m_diff2->reload();
-        } else {
-            self->secondPaneAfterFirst(comparison);
-        }
-    });
 }
 
 bool ToolDiffView::isCompareShown() const

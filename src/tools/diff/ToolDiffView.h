@@ -49,13 +49,10 @@ private:
     QWidget* diffContent();
     QWidget* optionsForm();
     void showMode(ToolDiffManager::Mode mode);
-    // Shows the newest comparison in the first pane, then in the second once the first has it all.
     void showComparison();
     void showStopMessage();
-    void secondPaneAfterFirst(quint64 comparison);
 
     ToolDiffManager& m_manager;
-    quint64 m_comparisonShown = 0;
     QStackedWidget* m_content = nullptr;
     QWidget* m_edit = nullptr;
     QWidget* m_diff = nullptr;

@@ -12,12 +12,14 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThread>
 #include <QThreadPool>
 #include <QVBoxLayout>
 
@@ -147,6 +149,7 @@ AttributedTextView::AttributedTextView(
     m_textView->viewport()->setAutoFillBackground(false);
     m_textView->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
     m_textView->setReadOnly(!isEditable);
+    m_editable = isEditable;
     m_textView->document()->setDocumentMargin(6);
     layout->addWidget(m_textView);
     // The document keeps no history of its own: restyling would fill it (TypingHistory instead).
@@ -162,11 +165,10 @@ AttributedTextView::AttributedTextView(
 
 void AttributedTextView::reload()
 {
-    QPointer<AttributedTextView> self(this);
-    plimsworth::runOnMainQueue([self] {
-        if (self) {
-            self->showValue(self->m_attributedText.get());
-        }
+    // A step of its own: panes reloaded together take the value in on turns of their own.
+    m_steps.start([this] {
+        showValue(m_attributedText.get());
+        return false; // the value's own steps, if it needs more, are started anew
     });
 }
 
@@ -177,12 +179,13 @@ void AttributedTextView::showValue(const AttributedText& bound)
     if (bound == m_shown) {
         return;
     }
-    ++m_generation; // slices of an older value stop
+    m_steps.cancel(); // slices of an older value stop, and a text made ready aside is not taken
+    m_building = false;
     const AttributedText unix = unixOf(bound);
     // The same characters as the value shown: its runs come off and the new ones go on, a slice
     // per turn, and nothing else changes (the caret, the selection and the scroll position stay).
     // The lists of runs are shared, not copied: a million of them take this turn no longer.
-    if (!m_fill->isFilling() && m_shown.string == bound.string) {
+    if (!isFilling() && m_shown.string == bound.string) {
         auto restyling = std::make_shared<Restyling>();
         restyling->string = unix.string;
         // Slices of an older value cut short may have left any mix of its runs and those before
@@ -196,7 +199,11 @@ void AttributedTextView::showValue(const AttributedText& bound)
         setRuns(unix.ranges);
         m_runsMixed = false;
         BackgroundRelease::release(std::exchange(m_shown, bound));
-        restyleSlice(std::move(restyling), 0, m_generation);
+        if (restyleSlice(*restyling, 0) < restyling->off.size() + restyling->on.size()) {
+            startSlices(std::move(restyling));
+        } else {
+            BackgroundRelease::release(std::move(restyling));
+        }
         return;
     }
     // Other characters: filled (over several turns when long), keeping the caret, the selection
@@ -230,7 +237,106 @@ void AttributedTextView::showValue(const AttributedText& bound)
     }
     std::sort(ranges.begin(), ranges.end(),
         [](const QTextLayout::FormatRange& a, const QTextLayout::FormatRange& b) { return a.start < b.start; });
+    if (coming.shown().size() >= builtAsideFrom) {
+        buildAside(coming, std::move(ranges), restore);
+        return;
+    }
     m_fill->start(coming.shown(), std::move(ranges), restore, coming.breaks());
+}
+
+namespace {
+
+// A document of megabytes (its blocks and their layouts) let go of off the main thread.
+void releaseDocument(QTextDocument* document)
+{
+    document->moveToThread(nullptr);
+    BackgroundRelease::release(std::unique_ptr<QTextDocument>(document));
+}
+
+// A document made ready aside, let go of unless a pane took it.
+struct ReadyDocument {
+    explicit ReadyDocument(plimsworth::FoldedTextDocument* made)
+        : folded(made)
+    {
+    }
+    ReadyDocument(const ReadyDocument&) = delete;
+    ReadyDocument& operator=(const ReadyDocument&) = delete;
+    ~ReadyDocument()
+    {
+        if (folded != nullptr) {
+            releaseDocument(folded->document());
+        }
+    }
+    plimsworth::FoldedTextDocument* folded;
+};
+
+// A value the steps of a pane hold, let go of off the main thread when they end or are dropped.
+template <typename T> struct HeldAside {
+    explicit HeldAside(T held)
+        : value(std::move(held))
+    {
+    }
+    HeldAside(const HeldAside&) = delete;
+    HeldAside& operator=(const HeldAside&) = delete;
+    ~HeldAside() { BackgroundRelease::release(std::move(value)); }
+    T value;
+};
+
+} // namespace
+
+void AttributedTextView::buildAside(
+    const plimsworth::LongLineFolding& coming, QList<QTextLayout::FormatRange> ranges, std::function<void()> restore)
+{
+    // The pane keeps what it shows, read-only, until the new document takes its place.
+    m_fill->stop();
+    m_textView->setReadOnly(true);
+    m_building = true;
+    const QTextDocument& shown = *m_textView->document();
+    auto build
+        = [text = coming.shown(), breaks = coming.breaks(), ranges = std::move(ranges), font = shown.defaultFont(),
+              option = shown.defaultTextOption(), margin = shown.documentMargin(), thread = QThread::currentThread()] {
+              auto* document = new QTextDocument;
+              document->setUndoRedoEnabled(false);
+              document->setDefaultFont(font);
+              document->setDefaultTextOption(option);
+              document->setDocumentMargin(margin);
+              auto* layout = new QPlainTextDocumentLayout(document);
+              document->setDocumentLayout(layout);
+              auto* folded = new plimsworth::FoldedTextDocument(document);
+              IncrementalTextFill::fill(*document, text, ranges, breaks);
+              // Every block's layout object made here: the pane, taking the document, visits each.
+              for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+                  block.layout();
+              }
+              document->moveToThread(thread);
+              return folded;
+          };
+    QThreadPool::globalInstance()->start([this, self = QPointer<AttributedTextView>(this), build = std::move(build),
+                                             restore = std::move(restore), generation = ++m_buildGeneration] {
+        plimsworth::FoldedTextDocument* folded = build();
+        plimsworth::runOnMainQueue([this, self, ready = std::make_shared<ReadyDocument>(folded), restore, generation] {
+            if (!self || generation != m_buildGeneration || !m_building) {
+                return; // an older value's, or the view is gone: let go of
+            }
+            // Its own step: two panes made ready at once are shown on turns of their own.
+            m_steps.start([this, ready, restore] {
+                showBuilt(std::exchange(ready->folded, nullptr));
+                restore();
+                return false;
+            });
+        });
+    });
+}
+
+void AttributedTextView::showBuilt(plimsworth::FoldedTextDocument* folded)
+{
+    m_applying = true;
+    disconnect(&m_textView->folded(), nullptr, this, nullptr);
+    releaseDocument(m_textView->adopt(folded));
+    connect(folded, &plimsworth::FoldedTextDocument::textEdited, this, &AttributedTextView::textWasEdited);
+    m_applying = false;
+    m_building = false;
+    m_textView->setReadOnly(!m_editable);
 }
 
 const plimsworth::LongLineFolding& AttributedTextView::folding() const
@@ -240,7 +346,7 @@ const plimsworth::LongLineFolding& AttributedTextView::folding() const
 
 bool AttributedTextView::isFilling() const
 {
-    return m_fill->isFilling();
+    return m_fill->isFilling() || m_building;
 }
 
 AttributedText AttributedTextView::shownText() const
@@ -248,23 +354,28 @@ AttributedText AttributedTextView::shownText() const
     return { folding().text(), textRanges() };
 }
 
-void AttributedTextView::restyleSlice(std::shared_ptr<const Restyling> restyling, qsizetype from, quint64 generation)
+void AttributedTextView::startSlices(std::shared_ptr<const Restyling> restyling)
 {
-    if (generation != m_generation) {
-        BackgroundRelease::release(std::move(restyling));
-        return;
-    }
-    const qsizetype steps = restyling->off.size() + restyling->on.size();
+    m_slicing = true;
+    m_steps.start([this, held = std::make_shared<HeldAside<std::shared_ptr<const Restyling>>>(std::move(restyling)),
+                      from = qsizetype(runsPerTurn)]() mutable {
+        from = restyleSlice(*held->value, from);
+        return m_slicing;
+    });
+}
+
+qsizetype AttributedTextView::restyleSlice(const Restyling& restyling, qsizetype from)
+{
+    const qsizetype steps = restyling.off.size() + restyling.on.size();
     const qsizetype end = std::min(steps, from + runsPerTurn);
     m_applying = true;
     QTextCursor cursor(m_textView->document());
     cursor.beginEditBlock();
     QList<QTextLayout::FormatRange> shown;
     for (qsizetype i = from; i < end; ++i) {
-        const bool off = i < restyling->off.size();
-        const QTextLayout::FormatRange& range
-            = off ? restyling->off.at(i) : restyling->on.at(i - restyling->off.size());
-        if (range.length <= 0 || range.start < 0 || range.start + range.length > restyling->string.size()) {
+        const bool off = i < restyling.off.size();
+        const QTextLayout::FormatRange& range = off ? restyling.off.at(i) : restyling.on.at(i - restyling.off.size());
+        if (range.length <= 0 || range.start < 0 || range.start + range.length > restyling.string.size()) {
             continue;
         }
         // An empty format takes a run off.
@@ -284,16 +395,7 @@ void AttributedTextView::restyleSlice(std::shared_ptr<const Restyling> restyling
     cursor.endEditBlock();
     m_applying = false;
     m_slicing = end < steps;
-    if (!m_slicing) {
-        BackgroundRelease::release(std::move(restyling));
-        return;
-    }
-    QPointer<AttributedTextView> self(this);
-    plimsworth::runOnMainQueue([self, restyling = std::move(restyling), end, generation] {
-        if (self) {
-            self->restyleSlice(restyling, end, generation);
-        }
-    });
+    return end;
 }
 
 void AttributedTextView::textDidChange()
@@ -303,7 +405,7 @@ void AttributedTextView::textDidChange()
     }
     // The user's edit: whatever was being put on no longer fits the characters; slices stopped
     // half way leave the document a mix of runs, which the next runs put on take off whole.
-    ++m_generation;
+    m_steps.cancel();
     m_runsMixed = m_runsMixed || m_slicing;
     m_slicing = false;
     // The text and the runs moved with the edit (textWasEdited), not read back from the whole

@@ -2,6 +2,7 @@
 
 #include "foundation/LineBreaks.h"
 #include "foundation/LongLineFolding.h"
+#include "tools/framework/MainQueueSteps.h"
 #include "tools/framework/TypingHistory.h"
 #include "ui-kit/Binding.h"
 #include "ui-kit/FoldedTextDocument.h"
@@ -12,6 +13,7 @@
 #include <QTextLayout>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QTextDocument;
@@ -66,6 +68,10 @@ public:
     AttributedTextView(plimsworth::Binding<AttributedText> attributedText, bool isEditable, QWidget* parent = nullptr);
 
     static constexpr qsizetype runsPerTurn = 2000;
+    // Texts from this length on are made ready in a document of their own off the main thread,
+    // which then takes the place of the one shown in one turn (a text of 10 MB takes its document
+    // a second or more: the two panes of a comparison are made ready at once).
+    static constexpr qsizetype builtAsideFrom = 2 * 1024 * 1024;
 
     // Shows the bound value on the next turn of the main queue, if it differs from the shown one.
     void reload();
@@ -91,6 +97,11 @@ private:
     };
 
     void showValue(const AttributedText& bound);
+    // Fills a new document with `coming` and `ranges` off the main thread, then shows it in place
+    // of the one shown (which is let go of off the main thread) and calls `restore`.
+    void buildAside(const plimsworth::LongLineFolding& coming, QList<QTextLayout::FormatRange> ranges,
+        std::function<void()> restore);
+    void showBuilt(plimsworth::FoldedTextDocument* folded);
     // Takes back the last step typed, or makes the last one taken back again.
     void undoTyping();
     void redoTyping();
@@ -103,9 +114,11 @@ private:
     QTextCharFormat lookOfAdded(const plimsworth::FoldedTextDocument::TextEdit& edit) const;
     void setRuns(QList<QTextLayout::FormatRange> runs);
     void prepareSpareRuns();
-    // Takes off or puts on steps [from, end) of `restyling` (the runs off, then those on), then
-    // schedules the next slice; `generation` tells a slice of an outdated value.
-    void restyleSlice(std::shared_ptr<const Restyling> restyling, qsizetype from, quint64 generation);
+    // Puts on the slices of `restyling` after its first, a slice per turn.
+    void startSlices(std::shared_ptr<const Restyling> restyling);
+    // Takes off or puts on the slice of `restyling` from `from` (the runs off, then those on);
+    // answers where the next begins.
+    qsizetype restyleSlice(const Restyling& restyling, qsizetype from);
     // The document's runs as runs of the text.
     QList<QTextLayout::FormatRange> textRanges() const;
     // The document's text and the breaks between its parts, as they stand.
@@ -120,8 +133,12 @@ private:
     // The value shown (or on its way in: filled or put on in slices), or typed since.
     AttributedText m_shown;
     bool m_applying = false;
-    // Tells the slices of the value being put on from those of an outdated one.
-    quint64 m_generation = 0;
+    bool m_editable = false;
+    // Whether a text is being made ready aside (m_buildGeneration tells the newest).
+    bool m_building = false;
+    quint64 m_buildGeneration = 0;
+    // The value's work done a step per turn: taking it in, and putting its runs on in slices.
+    MainQueueSteps m_steps;
     // Whether slices of m_shown are still to come.
     bool m_slicing = false;
     // What the user typed.

@@ -1,16 +1,18 @@
 #pragma once
 
+#include "tools/framework/MainQueueSteps.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QTextLayout>
 
-#include <cstdint>
 #include <functional>
 #include <vector>
 
 class QPlainTextEdit;
+class QTextDocument;
 
 namespace brindlet {
 
@@ -19,7 +21,8 @@ namespace brindlet {
 // about chunkLength units, cut after a line break where one is near; a long text shown before
 // is first taken out from its end, removedPerTurn units a turn, whatever text follows it. A text
 // shorter than threshold into a pane holding less than threshold goes in at once. The document's undo stack is left out
-// of it; the pane is read-only while it fills. start() again replaces a fill under way.
+// of it; the pane is read-only while it fills. start() again replaces a fill under way. The steps
+// take their turns with all other work done a step per turn (MainQueueSteps).
 class IncrementalTextFill : public QObject {
     Q_OBJECT
 public:
@@ -41,25 +44,35 @@ public:
     bool isEditing() const { return m_editing; }
     // Makes the pane read-only or not, once a fill under way is done (at once otherwise).
     void setReadOnly(bool readOnly);
+    // Ends a fill under way where it is (the pane keeps what is in, and takes typing again if it did).
+    void stop();
+    // Puts all of `text` and its runs into an empty document at once, as start() would.
+    static void fill(QTextDocument& document, const QString& text, const QList<QTextLayout::FormatRange>& ranges,
+        const std::vector<qsizetype>& partBreaks);
 
 private:
-    void fillNext(std::uint64_t generation);
-    // Puts this fill's next step after the steps of the other fills under way.
-    void scheduleNext(std::uint64_t generation);
-    static void postTurn();
+    // One step of the fill; true while more are to come.
+    bool fillNext();
     // Takes the last removedPerTurn units out of the document; true once it is empty.
     bool takeOutLastChunk();
     void insertUpTo(qsizetype end);
+    // How far a text is in: its units, its runs begun, its part breaks.
+    struct Progress {
+        qsizetype filled = 0;
+        qsizetype nextRange = 0;
+        size_t nextPartBreak = 0;
+    };
+    // Appends the text up to `end` at the document's end, with the runs that start before it.
+    static void insertUpTo(QTextDocument& document, const QString& text, const QList<QTextLayout::FormatRange>& ranges,
+        const std::vector<qsizetype>& partBreaks, Progress& progress, qsizetype end);
 
     QPointer<QPlainTextEdit> m_view;
     QString m_text;
     QList<QTextLayout::FormatRange> m_ranges;
     std::vector<qsizetype> m_partBreaks;
-    size_t m_nextPartBreak = 0;
     std::function<void()> m_done;
-    qsizetype m_filled = 0;
-    qsizetype m_nextRange = 0;
-    std::uint64_t m_generation = 0;
+    Progress m_progress;
+    MainQueueSteps m_steps;
     bool m_filling = false;
     bool m_emptying = false;
     bool m_wasReadOnly = false;

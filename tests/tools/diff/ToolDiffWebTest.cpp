@@ -158,7 +158,7 @@ TEST(ToolDiffGuiTest, ComparesOnlyOnEnteringDiffOrChangingCompareThere)
     // Leaving the page and opening it again shows the last comparison without a new one.
     page.reset();
     ToolDiffView again(manager);
-    QCoreApplication::processEvents();
+    testsupport::drainMainQueue(); // a turn for each pane
     EXPECT_EQ(manager.comparisons(), 4);
     EXPECT_EQ(again.diffView2()->textView()->toPlainText(), QStringLiteral("a cow stood"));
     EXPECT_EQ(again.editor1()->toPlainText(), QStringLiteral("a cow sat"));
@@ -419,7 +419,7 @@ TEST(ToolDiffGuiTest, ComparisonsOfQuadraticCostNeverHoldTheWindow)
         chooseMode(page, Mode::diff);
         ASSERT_TRUE(testsupport::waitUntil([&] { return diffIsShown(page, manager); }, 60000));
         // The old main-thread comparison held it 5 s; what is left is filling two small panes.
-        EXPECT_LT(watch.milliseconds(), 500) << first.size();
+        EXPECT_LT(watch.milliseconds(), 100) << first.size();
         EXPECT_TRUE(manager.stopMessage().isEmpty());
         EXPECT_EQ(manager.attr1().string, first);
         EXPECT_FALSE(marked(manager.attr1()).isEmpty());

@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextCursor>
-#include <QTextDocument>
 
 namespace plimsworth {
 
@@ -13,16 +12,6 @@ FoldedTextEdit::FoldedTextEdit(QWidget* parent)
     : QPlainTextEdit(parent)
     , m_folded(new FoldedTextDocument(document()))
 {
-}
-
-QTextDocument* FoldedTextEdit::adopt(FoldedTextDocument* folded)
-{
-    QTextDocument* before = document();
-    before->setParent(nullptr); // an editor deletes a document of its own that it stops showing
-    folded->document()->setParent(this);
-    setDocument(folded->document());
-    m_folded = folded;
-    return before;
 }
 
 bool FoldedTextEdit::isTypedText(const QString& text)

@@ -26,10 +26,6 @@ public:
     // The document's text and parts. It hears of an edit before anything connected after the
     // editor was made.
     FoldedTextDocument& folded() const { return *m_folded; }
-    // Shows the document of `folded` (one with a QPlainTextDocumentLayout, made ready elsewhere) in
-    // place of the one shown, and keeps both from now on. Answers the document shown before, which
-    // the editor no longer owns: the caller lets go of it.
-    QTextDocument* adopt(FoldedTextDocument* folded);
 
     // Whether a key's text is one that typing puts in (no control characters).
     static bool isTypedText(const QString& text);

@@ -149,7 +149,6 @@ AttributedTextView::AttributedTextView(
     m_textView->viewport()->setAutoFillBackground(false);
     m_textView->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
     m_textView->setReadOnly(!isEditable);
-    m_editable = isEditable;
     m_textView->document()->setDocumentMargin(6);
     layout->addWidget(m_textView);
     // The document keeps no history of its own: restyling would fill it (TypingHistory instead).
@@ -179,8 +178,7 @@ void AttributedTextView::showValue(const AttributedText& bound)
     if (bound == m_shown) {
         return;
     }
-    m_steps.cancel(); // slices of an older value stop, and a text made ready aside is not taken
-    m_building = false;
+    m_steps.cancel(); // slices of an older value stop
     const AttributedText unix = unixOf(bound);
     // The same characters as the value shown: its runs come off and the new ones go on, a slice
     // per turn, and nothing else changes (the caret, the selection and the scroll position stay).
@@ -237,38 +235,10 @@ void AttributedTextView::showValue(const AttributedText& bound)
     }
     std::sort(ranges.begin(), ranges.end(),
         [](const QTextLayout::FormatRange& a, const QTextLayout::FormatRange& b) { return a.start < b.start; });
-    if (coming.shown().size() >= builtAsideFrom) {
-        buildAside(coming, std::move(ranges), restore);
-        return;
-    }
     m_fill->start(coming.shown(), std::move(ranges), restore, coming.breaks());
 }
 
 namespace {
-
-// A document of megabytes (its blocks and their layouts) let go of off the main thread.
-void releaseDocument(QTextDocument* document)
-{
-    document->moveToThread(nullptr);
-    BackgroundRelease::release(std::unique_ptr<QTextDocument>(document));
-}
-
-// A document made ready aside, let go of unless a pane took it.
-struct ReadyDocument {
-    explicit ReadyDocument(plimsworth::FoldedTextDocument* made)
-        : folded(made)
-    {
-    }
-    ReadyDocument(const ReadyDocument&) = delete;
-    ReadyDocument& operator=(const ReadyDocument&) = delete;
-    ~ReadyDocument()
-    {
-        if (folded != nullptr) {
-            releaseDocument(folded->document());
-        }
-    }
-    plimsworth::FoldedTextDocument* folded;
-};
 
 // A value the steps of a pane hold, let go of off the main thread when they end or are dropped.
 template <typename T> struct HeldAside {
@@ -284,61 +254,6 @@ template <typename T> struct HeldAside {
 
 } // namespace
 
-void AttributedTextView::buildAside(
-    const plimsworth::LongLineFolding& coming, QList<QTextLayout::FormatRange> ranges, std::function<void()> restore)
-{
-    // The pane keeps what it shows, read-only, until the new document takes its place.
-    m_fill->stop();
-    m_textView->setReadOnly(true);
-    m_building = true;
-    const QTextDocument& shown = *m_textView->document();
-    auto build
-        = [text = coming.shown(), breaks = coming.breaks(), ranges = std::move(ranges), font = shown.defaultFont(),
-              option = shown.defaultTextOption(), margin = shown.documentMargin(), thread = QThread::currentThread()] {
-              auto* document = new QTextDocument;
-              document->setUndoRedoEnabled(false);
-              document->setDefaultFont(font);
-              document->setDefaultTextOption(option);
-              document->setDocumentMargin(margin);
-              auto* layout = new QPlainTextDocumentLayout(document);
-              document->setDocumentLayout(layout);
-              auto* folded = new plimsworth::FoldedTextDocument(document);
-              IncrementalTextFill::fill(*document, text, ranges, breaks);
-              // Every block's layout object made here: the pane, taking the document, visits each.
-              for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-                  block.layout();
-              }
-              document->moveToThread(thread);
-              return folded;
-          };
-    QThreadPool::globalInstance()->start([this, self = QPointer<AttributedTextView>(this), build = std::move(build),
-                                             restore = std::move(restore), generation = ++m_buildGeneration] {
-        plimsworth::FoldedTextDocument* folded = build();
-        plimsworth::runOnMainQueue([this, self, ready = std::make_shared<ReadyDocument>(folded), restore, generation] {
-            if (!self || generation != m_buildGeneration || !m_building) {
-                return; // an older value's, or the view is gone: let go of
-            }
-            // Its own step: two panes made ready at once are shown on turns of their own.
-            m_steps.start([this, ready, restore] {
-                showBuilt(std::exchange(ready->folded, nullptr));
-                restore();
-                return false;
-            });
-        });
-    });
-}
-
-void AttributedTextView::showBuilt(plimsworth::FoldedTextDocument* folded)
-{
-    m_applying = true;
-    disconnect(&m_textView->folded(), nullptr, this, nullptr);
-    releaseDocument(m_textView->adopt(folded));
-    connect(folded, &plimsworth::FoldedTextDocument::textEdited, this, &AttributedTextView::textWasEdited);
-    m_applying = false;
-    m_building = false;
-    m_textView->setReadOnly(!m_editable);
-}
-
 const plimsworth::LongLineFolding& AttributedTextView::folding() const
 {
     return m_textView->folded().folding();
@@ -346,7 +261,7 @@ const plimsworth::LongLineFolding& AttributedTextView::folding() const
 
 bool AttributedTextView::isFilling() const
 {
-    return m_fill->isFilling() || m_building;
+    return m_fill->isFilling();
 }
 
 AttributedText AttributedTextView::shownText() const

@@ -68,10 +68,6 @@ public:
     AttributedTextView(plimsworth::Binding<AttributedText> attributedText, bool isEditable, QWidget* parent = nullptr);
 
     static constexpr qsizetype runsPerTurn = 2000;
-    // Texts from this length on are made ready in a document of their own off the main thread,
-    // which then takes the place of the one shown in one turn (a text of 10 MB takes its document
-    // a second or more: the two panes of a comparison are made ready at once).
-    static constexpr qsizetype builtAsideFrom = 2 * 1024 * 1024;
 
     // Shows the bound value on the next turn of the main queue, if it differs from the shown one.
     void reload();
@@ -97,11 +93,6 @@ private:
     };
 
     void showValue(const AttributedText& bound);
-    // Fills a new document with `coming` and `ranges` off the main thread, then shows it in place
-    // of the one shown (which is let go of off the main thread) and calls `restore`.
-    void buildAside(const plimsworth::LongLineFolding& coming, QList<QTextLayout::FormatRange> ranges,
-        std::function<void()> restore);
-    void showBuilt(plimsworth::FoldedTextDocument* folded);
     // Takes back the last step typed, or makes the last one taken back again.
     void undoTyping();
     void redoTyping();
@@ -133,10 +124,6 @@ private:
     // The value shown (or on its way in: filled or put on in slices), or typed since.
     AttributedText m_shown;
     bool m_applying = false;
-    bool m_editable = false;
-    // Whether a text is being made ready aside (m_buildGeneration tells the newest).
-    bool m_building = false;
-    quint64 m_buildGeneration = 0;
     // The value's work done a step per turn: taking it in, and putting its runs on in slices.
     MainQueueSteps m_steps;
     // Whether slices of m_shown are still to come.

@@ -62,20 +62,6 @@ void IncrementalTextFill::start(
     }
 }
 
-void IncrementalTextFill::stop()
-{
-    m_steps.cancel();
-    if (m_filling) {
-        m_filling = false;
-        m_emptying = false;
-        m_view->setReadOnly(m_wasReadOnly);
-        m_view->document()->setUndoRedoEnabled(m_undo);
-    }
-    m_text.clear();
-    m_ranges.clear();
-    m_done = nullptr;
-}
-
 void IncrementalTextFill::setReadOnly(bool readOnly)
 {
     if (m_filling) {
@@ -142,13 +128,6 @@ void IncrementalTextFill::insertUpTo(qsizetype end)
         // The pane's caret sat at the end of the empty document and moved with the insertion.
         m_view->setTextCursor(QTextCursor(m_view->document()));
     }
-}
-
-void IncrementalTextFill::fill(QTextDocument& document, const QString& text,
-    const QList<QTextLayout::FormatRange>& ranges, const std::vector<qsizetype>& partBreaks)
-{
-    Progress progress;
-    insertUpTo(document, text, ranges, partBreaks, progress, text.size());
 }
 
 void IncrementalTextFill::insertUpTo(QTextDocument& document, const QString& text,

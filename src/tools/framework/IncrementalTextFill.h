@@ -44,11 +44,6 @@ public:
     bool isEditing() const { return m_editing; }
     // Makes the pane read-only or not, once a fill under way is done (at once otherwise).
     void setReadOnly(bool readOnly);
-    // Ends a fill under way where it is (the pane keeps what is in, and takes typing again if it did).
-    void stop();
-    // Puts all of `text` and its runs into an empty document at once, as start() would.
-    static void fill(QTextDocument& document, const QString& text, const QList<QTextLayout::FormatRange>& ranges,
-        const std::vector<qsizetype>& partBreaks);
 
 private:
     // One step of the fill; true while more are to come.

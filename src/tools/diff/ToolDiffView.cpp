@@ -6,6 +6,7 @@
 #include "tools/diff/MonacoDiffView.h"
 #include "tools/framework/AttributedTextView.h"
 #include "tools/framework/LargeTextEdit.h"
+#include "tools/framework/MainQueueSteps.h"
 #include "tools/framework/ScrollingPage.h"
 #include "tools/framework/SegmentedPicker.h"
 #include "tools/framework/ToolIOPage.h"
@@ -187,9 +188,16 @@ QWidget* ToolDiffView::optionsForm()
 void ToolDiffView::showComparison()
 {
     showStopMessage();
-    // Each pane takes the comparison on turns of its own (MainQueueSteps), never both on one.
+    // The second pane once the first has it all: filling texts of megabytes, one pane's steps
+    // after the other's.
     m_diff1->reload();
-    m_diff2->reload();
+    m_secondPane.start([this] {
+        if (!m_diff1->isComplete()) {
+            return true;
+        }
+        m_diff2->reload();
+        return false;
+    });
 }
 
 void ToolDiffView::showStopMessage()

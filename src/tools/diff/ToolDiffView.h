@@ -2,6 +2,7 @@
 
 #include "tools/diff/MonacoDiffView.h"
 #include "tools/diff/ToolDiffManager.h"
+#include "tools/framework/MainQueueSteps.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -53,6 +54,8 @@ private:
     void showStopMessage();
 
     ToolDiffManager& m_manager;
+    // Shows the newest comparison in the second pane once the first has it whole.
+    MainQueueSteps m_secondPane;
     QStackedWidget* m_content = nullptr;
     QWidget* m_edit = nullptr;
     QWidget* m_diff = nullptr;

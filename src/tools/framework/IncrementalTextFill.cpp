@@ -3,6 +3,7 @@
 #include "foundation/Scheduler.h"
 #include "ui-kit/FoldedTextDocument.h"
 
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
 #include <QTextCursor>
@@ -57,8 +58,18 @@ void IncrementalTextFill::start(
         m_filling = true;
     }
     m_view->setReadOnly(true);
+    // The first chunk on this turn, the rest a step per turn, each as many chunks as fit its time.
     if (fillNext()) {
-        m_steps.start([this] { return m_view && fillNext(); });
+        m_steps.start([this] {
+            QElapsedTimer step;
+            step.start();
+            bool more = m_view && fillNext();
+            for (int chunk = 1; more && !m_emptying && chunk < chunksPerTurn && step.elapsed() < stepMilliseconds;
+                 ++chunk) {
+                more = fillNext();
+            }
+            return more;
+        });
     }
 }
 

@@ -17,8 +17,10 @@ class QTextDocument;
 namespace brindlet {
 
 // Fills a text pane with a text (and runs of formats over it), a long one over several turns of
-// the main queue, so that the window keeps running while a pane takes megabytes: each turn adds
-// about chunkLength units, cut after a line break where one is near; a long text shown before
+// the main queue, so that the window keeps running while a pane takes megabytes: text goes in by
+// chunks of about chunkLength units, cut after a line break where one is near, the first on the
+// turn the fill starts, then on each turn as many as fit in stepMilliseconds, at most chunksPerTurn
+// (a turn has work of its own besides, a paint of the pane: fewer, fuller turns fill sooner); a long text shown before
 // is first taken out from its end, removedPerTurn units a turn, whatever text follows it. A text
 // shorter than threshold into a pane holding less than threshold goes in at once. The document's undo stack is left out
 // of it; the pane is read-only while it fills. start() again replaces a fill under way. The steps
@@ -29,6 +31,8 @@ public:
     static constexpr qsizetype threshold = 256 * 1024;
     static constexpr qsizetype chunkLength = 64 * 1024;
     static constexpr qsizetype removedPerTurn = 256 * 1024;
+    static constexpr int chunksPerTurn = 4;
+    static constexpr qint64 stepMilliseconds = 12;
 
     explicit IncrementalTextFill(QPlainTextEdit* view);
 

@@ -29,6 +29,7 @@ void IncrementalTextFill::start(
     m_done = std::move(done);
     m_partBreaks = std::move(partBreaks);
     m_progress = {};
+    m_progress.runsApart = areApart(m_ranges);
     if (!m_filling) {
         m_undo = document->isUndoRedoEnabled();
     }
@@ -148,6 +149,79 @@ void IncrementalTextFill::insertUpTo(QTextDocument& document, const QString& tex
     QTextCursor cursor(&document);
     cursor.movePosition(QTextCursor::End);
     cursor.beginEditBlock();
+    if (progress.runsApart) {
+        insertInRuns(cursor, text, ranges, partBreaks, progress, end);
+    } else {
+        insertThenRuns(cursor, text, ranges, partBreaks, progress, end);
+    }
+    cursor.endEditBlock();
+    progress.filled = end;
+}
+
+namespace {
+
+bool isRunOf(const QTextLayout::FormatRange& range, const QString& text)
+{
+    return range.length > 0 && range.start >= 0 && qsizetype(range.start) + range.length <= text.size();
+}
+
+} // namespace
+
+bool IncrementalTextFill::areApart(const QList<QTextLayout::FormatRange>& ranges)
+{
+    qsizetype end = 0;
+    for (const QTextLayout::FormatRange& range : ranges) {
+        if (range.length <= 0 || range.start < 0) {
+            continue;
+        }
+        if (range.start < end) {
+            return false;
+        }
+        end = qsizetype(range.start) + range.length;
+    }
+    return true;
+}
+
+void IncrementalTextFill::insertInRuns(QTextCursor& cursor, const QString& text,
+    const QList<QTextLayout::FormatRange>& ranges, const std::vector<qsizetype>& partBreaks, Progress& progress,
+    qsizetype end)
+{
+    // Each piece between a run's ends and the part breaks goes in with its run's format, or plain.
+    qsizetype at = progress.filled;
+    while (at < end) {
+        while (progress.nextRange < ranges.size()
+            && (!isRunOf(ranges.at(progress.nextRange), text)
+                || qsizetype(ranges.at(progress.nextRange).start) + ranges.at(progress.nextRange).length <= at)) {
+            ++progress.nextRange;
+        }
+        const QTextLayout::FormatRange* run
+            = progress.nextRange < ranges.size() ? &ranges.at(progress.nextRange) : nullptr;
+        const bool inRun = run != nullptr && run->start <= at;
+        qsizetype to = end;
+        if (run != nullptr) {
+            to = std::min<qsizetype>(to, inRun ? qsizetype(run->start) + run->length : run->start);
+        }
+        const bool atBreak = progress.nextPartBreak < partBreaks.size();
+        if (atBreak) {
+            to = std::min(to, partBreaks[progress.nextPartBreak]);
+        }
+        if (to > at) {
+            cursor.insertText(
+                QStringView(text).sliced(at, to - at).toString(), inRun ? run->format : QTextCharFormat());
+            at = to;
+        }
+        if (atBreak && at < end && partBreaks[progress.nextPartBreak] == at) {
+            cursor.insertText(QStringLiteral("\n"), plimsworth::FoldedTextDocument::partBreakFormat());
+            ++progress.nextPartBreak;
+            ++at;
+        }
+    }
+}
+
+void IncrementalTextFill::insertThenRuns(QTextCursor& cursor, const QString& text,
+    const QList<QTextLayout::FormatRange>& ranges, const std::vector<qsizetype>& partBreaks, Progress& progress,
+    qsizetype end)
+{
     // The text in plain format, each part break marked as one.
     qsizetype from = progress.filled;
     for (; progress.nextPartBreak < partBreaks.size() && partBreaks[progress.nextPartBreak] < end;
@@ -179,8 +253,6 @@ void IncrementalTextFill::insertUpTo(QTextDocument& document, const QString& tex
         }
         ++progress.nextRange;
     }
-    cursor.endEditBlock();
-    progress.filled = end;
 }
 
 } // namespace brindlet

@@ -12,6 +12,7 @@
 #include <vector>
 
 class QPlainTextEdit;
+class QTextCursor;
 class QTextDocument;
 
 namespace brindlet {
@@ -60,7 +61,15 @@ private:
         qsizetype filled = 0;
         qsizetype nextRange = 0;
         size_t nextPartBreak = 0;
+        bool runsApart = false;
     };
+    // Whether each run ends before the next begins (a comparison's): then the text goes in by pieces
+    // in their formats (insertInRuns), else in plain with the runs merged over it (insertThenRuns).
+    static bool areApart(const QList<QTextLayout::FormatRange>& ranges);
+    static void insertInRuns(QTextCursor& cursor, const QString& text, const QList<QTextLayout::FormatRange>& ranges,
+        const std::vector<qsizetype>& partBreaks, Progress& progress, qsizetype end);
+    static void insertThenRuns(QTextCursor& cursor, const QString& text, const QList<QTextLayout::FormatRange>& ranges,
+        const std::vector<qsizetype>& partBreaks, Progress& progress, qsizetype end);
     // Appends the text up to `end` at the document's end, with the runs that start before it.
     static void insertUpTo(QTextDocument& document, const QString& text, const QList<QTextLayout::FormatRange>& ranges,
         const std::vector<qsizetype>& partBreaks, Progress& progress, qsizetype end);

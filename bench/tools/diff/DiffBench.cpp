@@ -19,6 +19,8 @@
 #include "tools/framework/LargeTextEdit.h"
 #include "tools/framework/SegmentedPicker.h"
 #include "tools/text/JsBundleService.h"
+#include "ui-kit/FoldedTextDocument.h"
+#include "ui-kit/FoldedTextEdit.h"
 
 #include "support/BenchTiming.h"
 #include "support/MainLoopFigures.h"
@@ -83,6 +85,19 @@ std::pair<QString, QString> texts(qsizetype bytes)
         after += text;
     }
     return { before, after };
+}
+
+// Both coloured panes hold the newest comparison whole: its runs on, and its very texts (a round's
+// texts differ from the last round's by their first line only, which a pane's length would not tell).
+bool panesShowTheComparison(const ToolDiffView& page, const ToolDiffManager& manager)
+{
+    const auto shows = [](const AttributedTextView* pane, const QString& text) {
+        const auto* view = qobject_cast<const plimsworth::FoldedTextEdit*>(pane->textView());
+        return pane->isComplete() && view != nullptr && view->folded().text() == text;
+    };
+    return !manager.isComparing() && manager.attr1().string.size() == manager.text1().size()
+        && manager.attr2().string.size() == manager.text2().size() && shows(page.diffView1(), manager.text1())
+        && shows(page.diffView2(), manager.text2());
 }
 
 const JsBundleService& bundle()
@@ -335,14 +350,7 @@ private:
             && holds(m_page.editor1(), first) && holds(m_page.editor2(), second);
     }
 
-    bool diffIsShown() const
-    {
-        return !m_manager.isComparing() && m_manager.attr1().string.size() == m_manager.text1().size()
-            && m_manager.attr2().string.size() == m_manager.text2().size() && m_page.diffView1()->isComplete()
-            && m_page.diffView2()->isComplete()
-            && m_page.diffView1()->textView()->document()->characterCount() > m_manager.text1().size()
-            && m_page.diffView2()->textView()->document()->characterCount() > m_manager.text2().size();
-    }
+    bool diffIsShown() const { return panesShowTheComparison(m_page, m_manager); }
 
     bool typeOneKey()
     {
@@ -476,14 +484,7 @@ private:
     {
         m_page.modePicker()->segment(int(ToolDiffManager::allModes().indexOf(mode)))->click();
     }
-    bool diffIsShown() const
-    {
-        return !m_manager.isComparing() && m_manager.attr1().string.size() == m_manager.text1().size()
-            && m_manager.attr2().string.size() == m_manager.text2().size() && m_page.diffView1()->isComplete()
-            && m_page.diffView2()->isComplete()
-            && m_page.diffView1()->textView()->document()->characterCount() > m_manager.text1().size()
-            && m_page.diffView2()->textView()->document()->characterCount() > m_manager.text2().size();
-    }
+    bool diffIsShown() const { return panesShowTheComparison(m_page, m_manager); }
 
     QString m_before;
     QString m_after;
@@ -588,10 +589,7 @@ void BM_DiffStallQuadraticSmallTexts(benchmark::State& state)
             watch.start();
             page.modePicker()->segment(int(ToolDiffManager::allModes().indexOf(ToolDiffManager::Mode::diff)))->click();
             benchsupport::processEventsUntil(
-                [&] {
-                    return !manager.isComparing() && manager.attr1().string == manager.text1()
-                        && page.diffView1()->isComplete() && page.diffView2()->isComplete();
-                },
+                [&] { return manager.attr1().string == manager.text1() && panesShowTheComparison(page, manager); },
                 60000);
             benchsupport::processEventsUntil([] { return false; }, 50);
             stalls.push_back(watch.stop());

@@ -6,6 +6,7 @@
 #include "tools/diff/MonacoDiffView.h"
 #include "tools/framework/AttributedTextView.h"
 #include "tools/framework/LargeTextEdit.h"
+#include "tools/framework/MainQueueSteps.h"
 #include "tools/framework/ScrollingPage.h"
 #include "tools/framework/SegmentedPicker.h"
 #include "tools/framework/ToolIOPage.h"
@@ -187,32 +188,22 @@ QWidget* ToolDiffView::optionsForm()
 void ToolDiffView::showComparison()
 {
     showStopMessage();
+    // The second pane once the first has it all: filling texts of megabytes, one pane's steps
+    // after the other's.
     m_diff1->reload();
-    secondPaneAfterFirst(++m_comparisonShown);
+    m_secondPane.start([this] {
+        if (!m_diff1->isComplete()) {
+            return true;
+        }
+        m_diff2->reload();
+        return false;
+    });
 }
 
 void ToolDiffView::showStopMessage()
 {
     m_stopped->setText(m_manager.stopMessage());
     m_stopped->setVisible(!m_manager.stopMessage().isEmpty());
-}
-
-void ToolDiffView::secondPaneAfterFirst(quint64 comparison)
-{
-    // Preparing and filling a text of megabytes takes many turns of the main queue: the two panes
-    // one after the other put one pane's work on each turn, not both.
-    QPointer<ToolDiffView> self(this);
-    plimsworth::runOnMainQueue([self, comparison] {
-        if (!self || comparison != self->m_comparisonShown) {
-            return; // a newer comparison took over
-        }
-        // (The first pane's reload was asked for first, so it has begun by now.)
-        if (self->m_diff1->isComplete()) {
-            self->m_diff2->reload();
-        } else {
-            self->secondPaneAfterFirst(comparison);
-        }
-    });
 }
 
 bool ToolDiffView::isCompareShown() const

@@ -2,6 +2,7 @@
 
 #include "tools/diff/MonacoDiffView.h"
 #include "tools/diff/ToolDiffManager.h"
+#include "tools/framework/MainQueueSteps.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -49,13 +50,12 @@ private:
     QWidget* diffContent();
     QWidget* optionsForm();
     void showMode(ToolDiffManager::Mode mode);
-    // Shows the newest comparison in the first pane, then in the second once the first has it all.
     void showComparison();
     void showStopMessage();
-    void secondPaneAfterFirst(quint64 comparison);
 
     ToolDiffManager& m_manager;
-    quint64 m_comparisonShown = 0;
+    // Shows the newest comparison in the second pane once the first has it whole.
+    MainQueueSteps m_secondPane;
     QStackedWidget* m_content = nullptr;
     QWidget* m_edit = nullptr;
     QWidget* m_diff = nullptr;

@@ -12,12 +12,14 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThread>
 #include <QThreadPool>
 #include <QVBoxLayout>
 
@@ -162,11 +164,10 @@ AttributedTextView::AttributedTextView(
 
 void AttributedTextView::reload()
 {
-    QPointer<AttributedTextView> self(this);
-    plimsworth::runOnMainQueue([self] {
-        if (self) {
-            self->showValue(self->m_attributedText.get());
-        }
+    // A step of its own: panes reloaded together take the value in on turns of their own.
+    m_steps.start([this] {
+        showValue(m_attributedText.get());
+        return false; // the value's own steps, if it needs more, are started anew
     });
 }
 
@@ -177,12 +178,12 @@ void AttributedTextView::showValue(const AttributedText& bound)
     if (bound == m_shown) {
         return;
     }
-    ++m_generation; // slices of an older value stop
+    m_steps.cancel(); // slices of an older value stop
     const AttributedText unix = unixOf(bound);
     // The same characters as the value shown: its runs come off and the new ones go on, a slice
     // per turn, and nothing else changes (the caret, the selection and the scroll position stay).
     // The lists of runs are shared, not copied: a million of them take this turn no longer.
-    if (!m_fill->isFilling() && m_shown.string == bound.string) {
+    if (!isFilling() && m_shown.string == bound.string) {
         auto restyling = std::make_shared<Restyling>();
         restyling->string = unix.string;
         // Slices of an older value cut short may have left any mix of its runs and those before
@@ -196,7 +197,11 @@ void AttributedTextView::showValue(const AttributedText& bound)
         setRuns(unix.ranges);
         m_runsMixed = false;
         BackgroundRelease::release(std::exchange(m_shown, bound));
-        restyleSlice(std::move(restyling), 0, m_generation);
+        if (restyleSlice(*restyling, 0) < restyling->off.size() + restyling->on.size()) {
+            startSlices(std::move(restyling));
+        } else {
+            BackgroundRelease::release(std::move(restyling));
+        }
         return;
     }
     // Other characters: filled (over several turns when long), keeping the caret, the selection
@@ -233,6 +238,22 @@ void AttributedTextView::showValue(const AttributedText& bound)
     m_fill->start(coming.shown(), std::move(ranges), restore, coming.breaks());
 }
 
+namespace {
+
+// A value the steps of a pane hold, let go of off the main thread when they end or are dropped.
+template <typename T> struct HeldAside {
+    explicit HeldAside(T held)
+        : value(std::move(held))
+    {
+    }
+    HeldAside(const HeldAside&) = delete;
+    HeldAside& operator=(const HeldAside&) = delete;
+    ~HeldAside() { BackgroundRelease::release(std::move(value)); }
+    T value;
+};
+
+} // namespace
+
 const plimsworth::LongLineFolding& AttributedTextView::folding() const
 {
     return m_textView->folded().folding();
@@ -248,23 +269,28 @@ AttributedText AttributedTextView::shownText() const
     return { folding().text(), textRanges() };
 }
 
-void AttributedTextView::restyleSlice(std::shared_ptr<const Restyling> restyling, qsizetype from, quint64 generation)
+void AttributedTextView::startSlices(std::shared_ptr<const Restyling> restyling)
 {
-    if (generation != m_generation) {
-        BackgroundRelease::release(std::move(restyling));
-        return;
-    }
-    const qsizetype steps = restyling->off.size() + restyling->on.size();
+    m_slicing = true;
+    m_steps.start([this, held = std::make_shared<HeldAside<std::shared_ptr<const Restyling>>>(std::move(restyling)),
+                      from = qsizetype(runsPerTurn)]() mutable {
+        from = restyleSlice(*held->value, from);
+        return m_slicing;
+    });
+}
+
+qsizetype AttributedTextView::restyleSlice(const Restyling& restyling, qsizetype from)
+{
+    const qsizetype steps = restyling.off.size() + restyling.on.size();
     const qsizetype end = std::min(steps, from + runsPerTurn);
     m_applying = true;
     QTextCursor cursor(m_textView->document());
     cursor.beginEditBlock();
     QList<QTextLayout::FormatRange> shown;
     for (qsizetype i = from; i < end; ++i) {
-        const bool off = i < restyling->off.size();
-        const QTextLayout::FormatRange& range
-            = off ? restyling->off.at(i) : restyling->on.at(i - restyling->off.size());
-        if (range.length <= 0 || range.start < 0 || range.start + range.length > restyling->string.size()) {
+        const bool off = i < restyling.off.size();
+        const QTextLayout::FormatRange& range = off ? restyling.off.at(i) : restyling.on.at(i - restyling.off.size());
+        if (range.length <= 0 || range.start < 0 || range.start + range.length > restyling.string.size()) {
             continue;
         }
         // An empty format takes a run off.
@@ -284,16 +310,7 @@ void AttributedTextView::restyleSlice(std::shared_ptr<const Restyling> restyling
     cursor.endEditBlock();
     m_applying = false;
     m_slicing = end < steps;
-    if (!m_slicing) {
-        BackgroundRelease::release(std::move(restyling));
-        return;
-    }
-    QPointer<AttributedTextView> self(this);
-    plimsworth::runOnMainQueue([self, restyling = std::move(restyling), end, generation] {
-        if (self) {
-            self->restyleSlice(restyling, end, generation);
-        }
-    });
+    return end;
 }
 
 void AttributedTextView::textDidChange()
@@ -303,7 +320,7 @@ void AttributedTextView::textDidChange()
     }
     // The user's edit: whatever was being put on no longer fits the characters; slices stopped
     // half way leave the document a mix of runs, which the next runs put on take off whole.
-    ++m_generation;
+    m_steps.cancel();
     m_runsMixed = m_runsMixed || m_slicing;
     m_slicing = false;
     // The text and the runs moved with the edit (textWasEdited), not read back from the whole

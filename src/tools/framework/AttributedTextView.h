@@ -2,6 +2,7 @@
 
 #include "foundation/LineBreaks.h"
 #include "foundation/LongLineFolding.h"
+#include "tools/framework/MainQueueSteps.h"
 #include "tools/framework/TypingHistory.h"
 #include "ui-kit/Binding.h"
 #include "ui-kit/FoldedTextDocument.h"
@@ -12,6 +13,7 @@
 #include <QTextLayout>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QTextDocument;
@@ -103,9 +105,11 @@ private:
     QTextCharFormat lookOfAdded(const plimsworth::FoldedTextDocument::TextEdit& edit) const;
     void setRuns(QList<QTextLayout::FormatRange> runs);
     void prepareSpareRuns();
-    // Takes off or puts on steps [from, end) of `restyling` (the runs off, then those on), then
-    // schedules the next slice; `generation` tells a slice of an outdated value.
-    void restyleSlice(std::shared_ptr<const Restyling> restyling, qsizetype from, quint64 generation);
+    // Puts on the slices of `restyling` after its first, a slice per turn.
+    void startSlices(std::shared_ptr<const Restyling> restyling);
+    // Takes off or puts on the slice of `restyling` from `from` (the runs off, then those on);
+    // answers where the next begins.
+    qsizetype restyleSlice(const Restyling& restyling, qsizetype from);
     // The document's runs as runs of the text.
     QList<QTextLayout::FormatRange> textRanges() const;
     // The document's text and the breaks between its parts, as they stand.
@@ -120,8 +124,8 @@ private:
     // The value shown (or on its way in: filled or put on in slices), or typed since.
     AttributedText m_shown;
     bool m_applying = false;
-    // Tells the slices of the value being put on from those of an outdated one.
-    quint64 m_generation = 0;
+    // The value's work done a step per turn: taking it in, and putting its runs on in slices.
+    MainQueueSteps m_steps;
     // Whether slices of m_shown are still to come.
     bool m_slicing = false;
     // What the user typed.

@@ -3,13 +3,13 @@
 #include "foundation/Scheduler.h"
 #include "ui-kit/FoldedTextDocument.h"
 
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
-#include <deque>
 
 namespace brindlet {
 
@@ -22,15 +22,14 @@ IncrementalTextFill::IncrementalTextFill(QPlainTextEdit* view)
 void IncrementalTextFill::start(
     QString text, QList<QTextLayout::FormatRange> ranges, std::function<void()> done, std::vector<qsizetype> partBreaks)
 {
-    const std::uint64_t generation = ++m_generation;
+    m_steps.cancel();
     QTextDocument* document = m_view->document();
     m_text = std::move(text);
     m_ranges = std::move(ranges);
     m_done = std::move(done);
     m_partBreaks = std::move(partBreaks);
-    m_filled = 0;
-    m_nextRange = 0;
-    m_nextPartBreak = 0;
+    m_progress = {};
+    m_progress.runsApart = areApart(m_ranges);
     if (!m_filling) {
         m_undo = document->isUndoRedoEnabled();
     }
@@ -60,7 +59,19 @@ void IncrementalTextFill::start(
         m_filling = true;
     }
     m_view->setReadOnly(true);
-    fillNext(generation);
+    // The first chunk on this turn, the rest a step per turn, each as many chunks as fit its time.
+    if (fillNext()) {
+        m_steps.start([this] {
+            QElapsedTimer step;
+            step.start();
+            bool more = m_view && fillNext();
+            for (int chunk = 1; more && !m_emptying && chunk < chunksPerTurn && step.elapsed() < stepMilliseconds;
+                 ++chunk) {
+                more = fillNext();
+            }
+            return more;
+        });
+    }
 }
 
 void IncrementalTextFill::setReadOnly(bool readOnly)
@@ -72,30 +83,26 @@ void IncrementalTextFill::setReadOnly(bool readOnly)
     }
 }
 
-void IncrementalTextFill::fillNext(std::uint64_t generation)
+bool IncrementalTextFill::fillNext()
 {
-    if (!m_view || generation != m_generation) {
-        return;
-    }
     if (m_emptying) {
         m_emptying = !takeOutLastChunk();
-        scheduleNext(generation);
-        return;
+        return true;
     }
-    qsizetype end = std::min(m_text.size(), m_filled + chunkLength);
+    const qsizetype filled = m_progress.filled;
+    qsizetype end = std::min(m_text.size(), filled + chunkLength);
     if (end < m_text.size()) {
         // After a line break near the end of the chunk, else anywhere but inside a surrogate pair.
         const qsizetype lineEnd = m_text.lastIndexOf(QLatin1Char('\n'), end - 1);
-        if (lineEnd >= m_filled && end - lineEnd < chunkLength / 4) {
+        if (lineEnd >= filled && end - lineEnd < chunkLength / 4) {
             end = lineEnd + 1;
         } else if (m_text.at(end - 1).isHighSurrogate()) {
             --end;
         }
     }
     insertUpTo(end);
-    if (m_filled < m_text.size()) {
-        scheduleNext(generation);
-        return;
+    if (m_progress.filled < m_text.size()) {
+        return true;
     }
     m_filling = false;
     m_view->setReadOnly(m_wasReadOnly);
@@ -105,53 +112,7 @@ void IncrementalTextFill::fillNext(std::uint64_t generation)
     if (const std::function<void()> done = std::move(m_done)) {
         done();
     }
-}
-
-namespace {
-
-// The next steps of the fills under way, in the order they take their turns.
-struct Step {
-    QPointer<IncrementalTextFill> fill;
-    std::uint64_t generation;
-};
-std::deque<Step>& waitingSteps()
-{
-    static std::deque<Step> steps;
-    return steps;
-}
-bool turnPosted = false;
-
-} // namespace
-
-void IncrementalTextFill::scheduleNext(std::uint64_t generation)
-{
-    // Fills take turns: one step of one fill per turn of the main queue, so that two panes
-    // filling at once never put two steps' work on one turn.
-    waitingSteps().push_back(Step { this, generation });
-    postTurn();
-}
-
-void IncrementalTextFill::postTurn()
-{
-    if (turnPosted) {
-        return;
-    }
-    turnPosted = true;
-    plimsworth::runOnMainQueue([] {
-        turnPosted = false;
-        std::deque<Step>& steps = waitingSteps();
-        while (!steps.empty()) {
-            const Step step = steps.front();
-            steps.pop_front();
-            if (step.fill && step.generation == step.fill->m_generation) {
-                step.fill->fillNext(step.generation);
-                break;
-            }
-        }
-        if (!steps.empty()) {
-            postTurn();
-        }
-    });
+    return false;
 }
 
 bool IncrementalTextFill::takeOutLastChunk()
@@ -173,45 +134,125 @@ bool IncrementalTextFill::takeOutLastChunk()
 void IncrementalTextFill::insertUpTo(qsizetype end)
 {
     const QScopedValueRollback<bool> editing(m_editing, true);
-    QTextCursor cursor(m_view->document());
+    const bool first = m_progress.filled == 0;
+    insertUpTo(*m_view->document(), m_text, m_ranges, m_partBreaks, m_progress, end);
+    if (first) {
+        // The pane's caret sat at the end of the empty document and moved with the insertion.
+        m_view->setTextCursor(QTextCursor(m_view->document()));
+    }
+}
+
+void IncrementalTextFill::insertUpTo(QTextDocument& document, const QString& text,
+    const QList<QTextLayout::FormatRange>& ranges, const std::vector<qsizetype>& partBreaks, Progress& progress,
+    qsizetype end)
+{
+    QTextCursor cursor(&document);
     cursor.movePosition(QTextCursor::End);
     cursor.beginEditBlock();
+    if (progress.runsApart) {
+        insertInRuns(cursor, text, ranges, partBreaks, progress, end);
+    } else {
+        insertThenRuns(cursor, text, ranges, partBreaks, progress, end);
+    }
+    cursor.endEditBlock();
+    progress.filled = end;
+}
+
+namespace {
+
+bool isRunOf(const QTextLayout::FormatRange& range, const QString& text)
+{
+    return range.length > 0 && range.start >= 0 && qsizetype(range.start) + range.length <= text.size();
+}
+
+} // namespace
+
+bool IncrementalTextFill::areApart(const QList<QTextLayout::FormatRange>& ranges)
+{
+    qsizetype end = 0;
+    for (const QTextLayout::FormatRange& range : ranges) {
+        if (range.length <= 0 || range.start < 0) {
+            continue;
+        }
+        if (range.start < end) {
+            return false;
+        }
+        end = qsizetype(range.start) + range.length;
+    }
+    return true;
+}
+
+void IncrementalTextFill::insertInRuns(QTextCursor& cursor, const QString& text,
+    const QList<QTextLayout::FormatRange>& ranges, const std::vector<qsizetype>& partBreaks, Progress& progress,
+    qsizetype end)
+{
+    // Each piece between a run's ends and the part breaks goes in with its run's format, or plain.
+    qsizetype at = progress.filled;
+    while (at < end) {
+        while (progress.nextRange < ranges.size()
+            && (!isRunOf(ranges.at(progress.nextRange), text)
+                || qsizetype(ranges.at(progress.nextRange).start) + ranges.at(progress.nextRange).length <= at)) {
+            ++progress.nextRange;
+        }
+        const QTextLayout::FormatRange* run
+            = progress.nextRange < ranges.size() ? &ranges.at(progress.nextRange) : nullptr;
+        const bool inRun = run != nullptr && run->start <= at;
+        qsizetype to = end;
+        if (run != nullptr) {
+            to = std::min<qsizetype>(to, inRun ? qsizetype(run->start) + run->length : run->start);
+        }
+        const bool atBreak = progress.nextPartBreak < partBreaks.size();
+        if (atBreak) {
+            to = std::min(to, partBreaks[progress.nextPartBreak]);
+        }
+        if (to > at) {
+            cursor.insertText(
+                QStringView(text).sliced(at, to - at).toString(), inRun ? run->format : QTextCharFormat());
+            at = to;
+        }
+        if (atBreak && at < end && partBreaks[progress.nextPartBreak] == at) {
+            cursor.insertText(QStringLiteral("\n"), plimsworth::FoldedTextDocument::partBreakFormat());
+            ++progress.nextPartBreak;
+            ++at;
+        }
+    }
+}
+
+void IncrementalTextFill::insertThenRuns(QTextCursor& cursor, const QString& text,
+    const QList<QTextLayout::FormatRange>& ranges, const std::vector<qsizetype>& partBreaks, Progress& progress,
+    qsizetype end)
+{
     // The text in plain format, each part break marked as one.
-    qsizetype from = m_filled;
-    for (; m_nextPartBreak < m_partBreaks.size() && m_partBreaks[m_nextPartBreak] < end; ++m_nextPartBreak) {
-        const qsizetype partBreak = m_partBreaks[m_nextPartBreak];
-        cursor.insertText(QStringView(m_text).sliced(from, partBreak - from).toString(), QTextCharFormat());
+    qsizetype from = progress.filled;
+    for (; progress.nextPartBreak < partBreaks.size() && partBreaks[progress.nextPartBreak] < end;
+         ++progress.nextPartBreak) {
+        const qsizetype partBreak = partBreaks[progress.nextPartBreak];
+        cursor.insertText(QStringView(text).sliced(from, partBreak - from).toString(), QTextCharFormat());
         cursor.insertText(QStringLiteral("\n"), plimsworth::FoldedTextDocument::partBreakFormat());
         from = partBreak + 1;
     }
-    cursor.insertText(QStringView(m_text).sliced(from, end - from).toString(), QTextCharFormat());
+    cursor.insertText(QStringView(text).sliced(from, end - from).toString(), QTextCharFormat());
     // The runs that start in what is in now, each up to where the text is in; one cut by the
-    // end is finished in the next turn.
-    while (m_nextRange < m_ranges.size()) {
-        QTextLayout::FormatRange& range = m_ranges[m_nextRange];
-        const qsizetype from = std::max<qsizetype>(range.start, m_filled);
+    // end is finished in the next step.
+    while (progress.nextRange < ranges.size()) {
+        const QTextLayout::FormatRange& range = ranges.at(progress.nextRange);
+        const qsizetype start = std::max<qsizetype>(range.start, progress.filled);
         const qsizetype to = std::min<qsizetype>(qsizetype(range.start) + range.length, end);
-        if (range.length <= 0 || range.start < 0 || qsizetype(range.start) + range.length > m_text.size()) {
-            ++m_nextRange;
+        if (range.length <= 0 || range.start < 0 || qsizetype(range.start) + range.length > text.size()) {
+            ++progress.nextRange;
             continue;
         }
-        if (from >= end) {
+        if (start >= end) {
             break;
         }
-        cursor.setPosition(int(from));
+        cursor.setPosition(int(start));
         cursor.setPosition(int(to), QTextCursor::KeepAnchor);
         cursor.mergeCharFormat(range.format);
         if (qsizetype(range.start) + range.length > end) {
             break;
         }
-        ++m_nextRange;
+        ++progress.nextRange;
     }
-    cursor.endEditBlock();
-    if (m_filled == 0) {
-        // The pane's caret sat at the end of the empty document and moved with the insertion.
-        m_view->setTextCursor(QTextCursor(m_view->document()));
-    }
-    m_filled = end;
 }
 
 } // namespace brindlet

@@ -1,31 +1,39 @@
 #pragma once
 
+#include "tools/framework/MainQueueSteps.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QTextLayout>
 
-#include <cstdint>
 #include <functional>
 #include <vector>
 
 class QPlainTextEdit;
+class QTextCursor;
+class QTextDocument;
 
 namespace brindlet {
 
 // Fills a text pane with a text (and runs of formats over it), a long one over several turns of
-// the main queue, so that the window keeps running while a pane takes megabytes: each turn adds
-// about chunkLength units, cut after a line break where one is near; a long text shown before
+// the main queue, so that the window keeps running while a pane takes megabytes: text goes in by
+// chunks of about chunkLength units, cut after a line break where one is near, the first on the
+// turn the fill starts, then on each turn as many as fit in stepMilliseconds, at most chunksPerTurn
+// (a turn has work of its own besides, a paint of the pane: fewer, fuller turns fill sooner); a long text shown before
 // is first taken out from its end, removedPerTurn units a turn, whatever text follows it. A text
 // shorter than threshold into a pane holding less than threshold goes in at once. The document's undo stack is left out
-// of it; the pane is read-only while it fills. start() again replaces a fill under way.
+// of it; the pane is read-only while it fills. start() again replaces a fill under way. The steps
+// take their turns with all other work done a step per turn (MainQueueSteps).
 class IncrementalTextFill : public QObject {
     Q_OBJECT
 public:
     static constexpr qsizetype threshold = 256 * 1024;
     static constexpr qsizetype chunkLength = 64 * 1024;
     static constexpr qsizetype removedPerTurn = 256 * 1024;
+    static constexpr int chunksPerTurn = 4;
+    static constexpr qint64 stepMilliseconds = 12;
 
     explicit IncrementalTextFill(QPlainTextEdit* view);
 
@@ -43,23 +51,36 @@ public:
     void setReadOnly(bool readOnly);
 
 private:
-    void fillNext(std::uint64_t generation);
-    // Puts this fill's next step after the steps of the other fills under way.
-    void scheduleNext(std::uint64_t generation);
-    static void postTurn();
+    // One step of the fill; true while more are to come.
+    bool fillNext();
     // Takes the last removedPerTurn units out of the document; true once it is empty.
     bool takeOutLastChunk();
     void insertUpTo(qsizetype end);
+    // How far a text is in: its units, its runs begun, its part breaks.
+    struct Progress {
+        qsizetype filled = 0;
+        qsizetype nextRange = 0;
+        size_t nextPartBreak = 0;
+        bool runsApart = false;
+    };
+    // Whether each run ends before the next begins (a comparison's): then the text goes in by pieces
+    // in their formats (insertInRuns), else in plain with the runs merged over it (insertThenRuns).
+    static bool areApart(const QList<QTextLayout::FormatRange>& ranges);
+    static void insertInRuns(QTextCursor& cursor, const QString& text, const QList<QTextLayout::FormatRange>& ranges,
+        const std::vector<qsizetype>& partBreaks, Progress& progress, qsizetype end);
+    static void insertThenRuns(QTextCursor& cursor, const QString& text, const QList<QTextLayout::FormatRange>& ranges,
+        const std::vector<qsizetype>& partBreaks, Progress& progress, qsizetype end);
+    // Appends the text up to `end` at the document's end, with the runs that start before it.
+    static void insertUpTo(QTextDocument& document, const QString& text, const QList<QTextLayout::FormatRange>& ranges,
+        const std::vector<qsizetype>& partBreaks, Progress& progress, qsizetype end);
 
     QPointer<QPlainTextEdit> m_view;
     QString m_text;
     QList<QTextLayout::FormatRange> m_ranges;
     std::vector<qsizetype> m_partBreaks;
-    size_t m_nextPartBreak = 0;
     std::function<void()> m_done;
-    qsizetype m_filled = 0;
-    qsizetype m_nextRange = 0;
-    std::uint64_t m_generation = 0;
+    Progress m_progress;
+    MainQueueSteps m_steps;
     bool m_filling = false;
     bool m_emptying = false;
     bool m_wasReadOnly = false;

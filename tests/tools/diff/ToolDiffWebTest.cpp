@@ -158,7 +158,7 @@ TEST(ToolDiffGuiTest, ComparesOnlyOnEnteringDiffOrChangingCompareThere)
     // Leaving the page and opening it again shows the last comparison without a new one.
     page.reset();
     ToolDiffView again(manager);
-    QCoreApplication::processEvents();
+    testsupport::drainMainQueue(); // a turn for each pane
     EXPECT_EQ(manager.comparisons(), 4);
     EXPECT_EQ(again.diffView2()->textView()->toPlainText(), QStringLiteral("a cow stood"));
     EXPECT_EQ(again.editor1()->toPlainText(), QStringLiteral("a cow sat"));
@@ -382,8 +382,9 @@ private:
 
 // Texts of a few thousand characters whose comparison costs the square of their length (two
 // different base64 texts, two texts with no letter in common, by Character) took seconds on the
-// main thread: now no turn of the main loop is held anywhere near that, and the whole comparison
-// is shown, with no limit stopping it.
+// main thread: now no turn of the main loop lasts 100 ms (the panes take the result on turns of
+// their own, each pane's runs going in with its text), and the whole comparison is shown, with no
+// limit stopping it.
 TEST(ToolDiffGuiTest, ComparisonsOfQuadraticCostNeverHoldTheWindow)
 {
     QRandomGenerator random(61);
@@ -418,8 +419,9 @@ TEST(ToolDiffGuiTest, ComparisonsOfQuadraticCostNeverHoldTheWindow)
         QTest::qWait(20);
         chooseMode(page, Mode::diff);
         ASSERT_TRUE(testsupport::waitUntil([&] { return diffIsShown(page, manager); }, 60000));
-        // The old main-thread comparison held it 5 s; what is left is filling two small panes.
-        EXPECT_LT(watch.milliseconds(), 500) << first.size();
+        // The main-thread comparison held it 5 s; filling both small panes on one turn, 100-150 ms
+        // on a processor shared with a busy loop.
+        EXPECT_LT(watch.milliseconds(), 100) << first.size();
         EXPECT_TRUE(manager.stopMessage().isEmpty());
         EXPECT_EQ(manager.attr1().string, first);
         EXPECT_FALSE(marked(manager.attr1()).isEmpty());

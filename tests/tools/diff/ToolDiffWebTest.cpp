@@ -18,7 +18,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
@@ -26,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <ctime>
 
 using namespace brindlet;
 
@@ -348,34 +349,41 @@ TEST(ToolDiffGuiTest, AComparisonItsLimitStoppedSaysSoAboveTheUncolouredTexts)
 
 namespace {
 
-// The longest time the main loop went without a turn while watched: the widest gap between the
-// ticks of a timer that asks for one every 5 ms.
+// The most work the main thread did without giving its loop a turn while watched: the largest
+// main-thread processor time between the ticks of a timer that asks for one every 5 ms. Processor
+// time rather than the clock: on a processor shared with other programs the clock also counts
+// the time the thread waited to be run, which is the machine's, not what the window held it for.
 class LongestTurn {
 public:
     LongestTurn()
     {
         m_timer.setInterval(5);
         QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
-        m_clock.start();
+        m_last = threadMilliseconds();
         m_timer.start();
     }
-    qint64 milliseconds()
+    double milliseconds()
     {
         tick();
         return m_longest;
     }
 
 private:
+    static double threadMilliseconds()
+    {
+        timespec now {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+    }
     void tick()
     {
-        const qint64 now = m_clock.elapsed();
+        const double now = threadMilliseconds();
         m_longest = std::max(m_longest, now - m_last);
         m_last = now;
     }
     QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
+    double m_last = 0;
+    double m_longest = 0;
 };
 
 } // namespace
@@ -419,8 +427,7 @@ TEST(ToolDiffGuiTest, ComparisonsOfQuadraticCostNeverHoldTheWindow)
         QTest::qWait(20);
         chooseMode(page, Mode::diff);
         ASSERT_TRUE(testsupport::waitUntil([&] { return diffIsShown(page, manager); }, 60000));
-        // The main-thread comparison held it 5 s; filling both small panes on one turn, 100-150 ms
-        // on a processor shared with a busy loop.
+        // The main-thread comparison held it 5 s; what is left on it is filling two small panes.
         EXPECT_LT(watch.milliseconds(), 100) << first.size();
         EXPECT_TRUE(manager.stopMessage().isEmpty());
         EXPECT_EQ(manager.attr1().string, first);

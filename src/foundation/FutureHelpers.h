@@ -11,9 +11,8 @@
 // loop than the call, however soon the task finishes.
 
 #include <QFuture>
-#include <QMetaObject>
+#include <QFutureWatcher>
 #include <QObject>
-#include <QPointer>
 #include <QPromise>
 
 #include <exception>
@@ -54,22 +53,25 @@ template <class T> void settleFrom(QPromise<T>& relay, QFuture<T> done)
 // a failure or a cancellation passes on to the returned future without calling it), but always on
 // a later turn of that thread's event loop than this call, also when `future` has already finished.
 // When `context` is destroyed first, the continuation never runs and the returned future is
-// canceled.
+// canceled. Call it on `context`'s thread.
 template <class T, class Continuation>
-auto thenOnLaterTurn(QFuture<T> future, QObject* context, Continuation&& continuation)
+auto thenOnLaterTurn(const QFuture<T>& future, QObject* context, Continuation&& continuation)
 {
     auto relay = std::make_shared<QPromise<T>>();
     relay->start();
-    // Attached before anything can finish the relay; the relay is finished only by the call
-    // posted below, so the continuation runs inside that call, on the context's thread.
+    // The relay is finished on this thread only, by the watcher below, so the continuation runs
+    // there, from that handler.
     auto continued = relay->future().then(QtFuture::Launch::Sync, std::forward<Continuation>(continuation));
-    auto post = [relay, target = QPointer<QObject>(context)](const QFuture<T>& done) {
-        // Dropped unrun, and the relay canceled as it goes, when the context is gone.
-        QMetaObject::invokeMethod(
-            target.get(), [relay, done] { detail::settleFrom(*relay, done); }, Qt::QueuedConnection);
-    };
-    // A canceled task skips a continuation; its cancellation is posted all the same.
-    future.then(QtFuture::Launch::Sync, post).onCanceled([post, future] { post(future); });
+    // A watcher hears of the end always through an event posted to it, also for a task already
+    // over. (No continuation is attached to `future` itself: attached while another thread is
+    // finishing the task, one may be run twice.) Gone with the context, it takes the relay with
+    // it, canceled.
+    auto* watcher = new QFutureWatcher<T>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, relay] {
+        detail::settleFrom(*relay, watcher->future());
+        watcher->deleteLater();
+    });
+    watcher->setFuture(future);
     return continued;
 }
 

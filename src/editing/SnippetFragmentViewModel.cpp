@@ -2,6 +2,7 @@
 
 #include "editors/web/AceEditorView.h"
 #include "editors/web/AceWebView.h"
+#include "foundation/FutureHelpers.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/Scheduler.h"
 #include "foundation/objects/ManagedObjectContext.h"
@@ -212,8 +213,8 @@ void SnippetFragmentViewModel::format(const ObjectRef<Snippet>& snippet)
     }
     const QString original = body(*snippet);
     QPointer<SnippetFragmentViewModel> self(this);
-    formatter(original, resolvedLanguage(*snippet))
-        .then(this, [self, snippet, original](const FormatResult& formatted) {
+    plimsworth::thenOnLaterTurn(formatter(original, resolvedLanguage(*snippet)), this,
+        [self, snippet, original](const FormatResult& formatted) {
             if (!self) {
                 return;
             }

@@ -1,5 +1,6 @@
 #include "editing/SnippetInfoView.h"
 
+#include "foundation/FutureHelpers.h"
 #include "foundation/objects/ManagedObjectContext.h"
 #include "settings/SectionView.h"
 #include "store/Database.h"
@@ -89,7 +90,7 @@ QFuture<void> SnippetInfoView::count()
         }
     }
     const std::uint64_t request = ++m_latestCount;
-    return WordCounter().count(text).then(this, [this, request](WordCounter::Result result) {
+    return plimsworth::thenOnLaterTurn(WordCounter().count(text), this, [this, request](WordCounter::Result result) {
         if (request != m_latestCount) {
             return; // a later showing counts again
         }

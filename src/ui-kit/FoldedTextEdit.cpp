@@ -37,29 +37,54 @@ void FoldedTextEdit::keyPressEvent(QKeyEvent* event)
     const bool plain = modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier;
     const int key = event->key();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && plain) {
-        type(QStringLiteral("\n"));
+        typeNewline();
+    } else if (key == Qt::Key_Backspace && plain) {
+        typeBackspace();
     } else if (isTypedText(event->text())
         && !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-        type(event->text());
+        typeText(event->text());
     } else {
-        // A deletion next to a break reaches the character beyond it.
-        QTextCursor cursor = textCursor();
-        const bool backward = key == Qt::Key_Backspace && plain;
-        if ((backward || event == QKeySequence::Delete) && FoldedTextDocument::stepOverPartBreak(cursor, !backward)) {
-            setTextCursor(cursor);
+        if (event == QKeySequence::Delete) {
+            stepOverPartBreak(true);
         }
         QPlainTextEdit::keyPressEvent(event);
         return;
     }
+    ensureCursorVisible();
     event->accept();
 }
 
-void FoldedTextEdit::type(const QString& text)
+void FoldedTextEdit::typeNewline()
+{
+    insertAtCaret(QStringLiteral("\n"));
+}
+
+void FoldedTextEdit::typeText(const QString& text)
+{
+    insertAtCaret(text);
+}
+
+void FoldedTextEdit::typeBackspace()
+{
+    stepOverPartBreak(false);
+    QTextCursor cursor = textCursor();
+    cursor.deletePreviousChar();
+    setTextCursor(cursor);
+}
+
+void FoldedTextEdit::insertAtCaret(const QString& text)
 {
     QTextCursor cursor = textCursor();
     FoldedTextDocument::insert(cursor, text);
     setTextCursor(cursor);
-    ensureCursorVisible();
+}
+
+void FoldedTextEdit::stepOverPartBreak(bool forward)
+{
+    QTextCursor cursor = textCursor();
+    if (FoldedTextDocument::stepOverPartBreak(cursor, forward)) {
+        setTextCursor(cursor);
+    }
 }
 
 QMimeData* FoldedTextEdit::createMimeDataFromSelection() const
@@ -75,7 +100,8 @@ void FoldedTextEdit::insertFromMimeData(const QMimeData* source)
     if (isReadOnly() || !source || !source->hasText()) {
         return;
     }
-    type(source->text());
+    insertAtCaret(source->text());
+    ensureCursorVisible();
 }
 
 } // namespace plimsworth

@@ -4,7 +4,6 @@
 #include "editors/native/HighlightingTextStorage.h"
 #include "foundation/StringHelpers.h"
 #include "ui-kit/FoldedTextDocument.h"
-#include "ui-kit/FoldedTextEdit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -73,14 +72,14 @@ QStringView lineFrom(const QString& text, qsizetype position)
 } // namespace
 
 UXCodeTextView::UXCodeTextView(QWidget* parent)
-    : QPlainTextEdit(parent)
+    : plimsworth::FoldedTextEdit(parent)
     , m_highlighter(Highlighter::create())
-    , m_folded(new plimsworth::FoldedTextDocument(document()))
     , m_themeName(ThemeName::defaultTheme())
 {
-    // The folding hears of every edit first, so the colouring reads the text already edited.
+    // The folding, made with the base editor, hears of every edit first, so the colouring reads
+    // the text already edited.
     if (m_highlighter) {
-        m_storage = new HighlightingTextStorage(m_highlighter.get(), document(), m_folded);
+        m_storage = new HighlightingTextStorage(m_highlighter.get(), document(), &folded());
         m_storage->setParent(this);
         // The view starts in its theme, so that themeName tells the truth.
         if (m_highlighter->setTheme(m_themeName.rawValue()) && m_highlighter->theme()) {
@@ -142,7 +141,7 @@ void UXCodeTextView::setLanguage(const std::optional<QString>& language)
 
 QString UXCodeTextView::string() const
 {
-    QString text = m_folded->text();
+    QString text = folded().text();
     if (m_lineEnding != QLatin1String("\n")) {
         text.replace(QLatin1Char('\n'), m_lineEnding);
     }
@@ -163,15 +162,15 @@ void UXCodeTextView::setString(const QString& text)
     if (m_lineEnding != QLatin1String("\n")) {
         lines.replace(m_lineEnding, QLatin1String("\n"));
     }
-    m_folded->setText(lines);
+    folded().setText(lines);
 }
 
 TextRange UXCodeTextView::selectedStringRange() const
 {
     const QTextCursor cursor = textCursor();
-    const qsizetype start = m_folded->textPosition(cursor.selectionStart());
-    const qsizetype end = m_folded->textPosition(cursor.selectionEnd());
-    const QString& text = m_folded->text();
+    const qsizetype start = folded().textPosition(cursor.selectionStart());
+    const qsizetype end = folded().textPosition(cursor.selectionEnd());
+    const QString& text = folded().text();
     if (text.isEmpty()) {
         return {};
     }
@@ -204,7 +203,7 @@ void UXCodeTextView::setSelectedStringRange(const TextRange& range, bool scrollT
     qsizetype upperUnit = 0;
     qsizetype index = 0;
     if (upper > 0) {
-        plimsworth::StringHelpers::forEachCharacterEnd(m_folded->text(), [&](qsizetype characterEnd) {
+        plimsworth::StringHelpers::forEachCharacterEnd(folded().text(), [&](qsizetype characterEnd) {
             ++index;
             if (index <= lower) {
                 lowerUnit = characterEnd;
@@ -216,8 +215,8 @@ void UXCodeTextView::setSelectedStringRange(const TextRange& range, bool scrollT
     const int horizontal = horizontalScrollBar()->value();
     const int vertical = verticalScrollBar()->value();
     QTextCursor cursor = textCursor();
-    cursor.setPosition(int(m_folded->documentPosition(lowerUnit)));
-    cursor.setPosition(int(m_folded->documentPosition(upperUnit)), QTextCursor::KeepAnchor);
+    cursor.setPosition(int(folded().documentPosition(lowerUnit)));
+    cursor.setPosition(int(folded().documentPosition(upperUnit)), QTextCursor::KeepAnchor);
     setTextCursor(cursor);
     if (scrollToVisible) {
         ensureCursorVisible();
@@ -229,30 +228,15 @@ void UXCodeTextView::setSelectedStringRange(const TextRange& range, bool scrollT
 
 // --- Commands -----------------------------------------------------------------------------------
 
-void UXCodeTextView::platformInsert(const QString& text)
-{
-    QTextCursor cursor = textCursor();
-    plimsworth::FoldedTextDocument::insert(cursor, text);
-    setTextCursor(cursor);
-}
-
-void UXCodeTextView::stepOverPartBreak(bool forward)
-{
-    QTextCursor cursor = textCursor();
-    if (plimsworth::FoldedTextDocument::stepOverPartBreak(cursor, forward)) {
-        setTextCursor(cursor);
-    }
-}
-
 void UXCodeTextView::insertNewline()
 {
     if (!isSmartIndentEnabled) {
-        platformInsert(QStringLiteral("\n"));
+        insertAtCaret(QStringLiteral("\n"));
         return;
     }
     QTextCursor cursor = textCursor();
     const QString indentation
-        = indentationOf(lineFrom(m_folded->text(), m_folded->textPosition(cursor.selectionStart())));
+        = indentationOf(lineFrom(folded().text(), folded().textPosition(cursor.selectionStart())));
     // The view takes the caret once the edit is whole: its lines are laid out only then.
     cursor.beginEditBlock();
     plimsworth::FoldedTextDocument::insert(cursor, QStringLiteral("\n") + indentation);
@@ -263,9 +247,9 @@ void UXCodeTextView::insertNewline()
 void UXCodeTextView::insertTab()
 {
     if (indentStyle.isSoftTab()) {
-        platformInsert(QString(std::max(0, indentStyle.width()), QLatin1Char(' ')));
+        insertAtCaret(QString(std::max(0, indentStyle.width()), QLatin1Char(' ')));
     } else {
-        platformInsert(QStringLiteral("\t"));
+        insertAtCaret(QStringLiteral("\t"));
     }
 }
 
@@ -338,24 +322,10 @@ void UXCodeTextView::copy()
 
 QMimeData* UXCodeTextView::createMimeDataFromSelection() const
 {
-    auto* data = new QMimeData();
     if (m_delegate && !m_delegate->allowCopy()) {
-        return data; // nothing leaves by dragging either
+        return new QMimeData(); // nothing leaves by dragging either
     }
-    const QTextCursor cursor = textCursor();
-    data->setText(m_folded->textBetween(cursor.selectionStart(), cursor.selectionEnd()));
-    return data;
-}
-
-void UXCodeTextView::insertFromMimeData(const QMimeData* source)
-{
-    if (isReadOnly() || !source || !source->hasText()) {
-        return;
-    }
-    QTextCursor cursor = textCursor();
-    plimsworth::FoldedTextDocument::insert(cursor, source->text());
-    setTextCursor(cursor);
-    ensureCursorVisible();
+    return plimsworth::FoldedTextEdit::createMimeDataFromSelection();
 }
 
 // --- Keys and menu ------------------------------------------------------------------------------
@@ -367,32 +337,13 @@ void UXCodeTextView::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    if (!isReadOnly()) {
-        const int key = event->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter)
-            && (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier)) {
-            insertNewline();
-        } else if (key == Qt::Key_Tab && modifiers == Qt::NoModifier) {
-            insertTab();
-        } else if (key == Qt::Key_Backspace && (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier)) {
-            deleteBackward();
-        } else if (event == QKeySequence::Delete) {
-            stepOverPartBreak(true);
-            QPlainTextEdit::keyPressEvent(event);
-            return;
-        } else if (plimsworth::FoldedTextEdit::isTypedText(event->text())
-            && !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-            insertText(event->text());
-        } else {
-            QPlainTextEdit::keyPressEvent(event);
-            return;
-        }
+    if (!isReadOnly() && event->key() == Qt::Key_Tab && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        insertTab();
         ensureCursorVisible();
         event->accept();
         return;
     }
-    QPlainTextEdit::keyPressEvent(event);
+    plimsworth::FoldedTextEdit::keyPressEvent(event);
 }
 
 void UXCodeTextView::inputMethodEvent(QInputMethodEvent* event)

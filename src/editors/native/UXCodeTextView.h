@@ -1,18 +1,14 @@
 #pragma once
 
 #include "editors/native/CodeEditor.h"
+#include "ui-kit/FoldedTextEdit.h"
 
 #include <QFont>
-#include <QPlainTextEdit>
 
 #include <memory>
 #include <optional>
 
 class QAction;
-
-namespace plimsworth {
-class FoldedTextDocument;
-}
 
 namespace gallimont {
 
@@ -48,12 +44,12 @@ enum class FontAction {
 // Keys: Return and Enter (smart indent), Tab, Backspace, Ctrl+C; Ctrl++ / Ctrl+= (Bigger),
 // Ctrl+- (Smaller), Ctrl+T (Show Fonts…). The same commands are in the context menu.
 //
-// A line longer than 2,048 units is shown wrapped in parts (plimsworth::FoldedTextDocument), so
-// typing in a line of megabytes costs no more than in a short one. The breaks between parts are
-// not in the text: string(), the positions of selectedStringRange(), Copy and the line a new
-// line takes its indentation from are the text's own, and Backspace or Delete next to a break
-// removes the character beyond it.
-class UXCodeTextView : public QPlainTextEdit {
+// A line longer than 2,048 units is shown wrapped in parts (the view is a plimsworth::FoldedTextEdit,
+// as the tool panes are, and reads keys as they do), so typing in a line of megabytes costs no more
+// than in a short one. The breaks between parts are not in the text: string(), the positions of
+// selectedStringRange(), Copy and the line a new line takes its indentation from are the text's
+// own, and Backspace or Delete next to a break removes the character beyond it.
+class UXCodeTextView : public plimsworth::FoldedTextEdit {
     Q_OBJECT
 public:
     explicit UXCodeTextView(QWidget* parent = nullptr);
@@ -117,24 +113,23 @@ signals:
     void selectionDidChange();
 
 protected:
+    // Copy (allowed or not, also when read-only) and Tab here; the other keys as every folded
+    // pane reads them, with Return, typing and Backspace doing this view's commands.
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     QMimeData* createMimeDataFromSelection() const override;
-    void insertFromMimeData(const QMimeData* source) override;
+    void typeNewline() override { insertNewline(); }
+    void typeText(const QString& text) override { insertText(text); }
+    void typeBackspace() override { deleteBackward(); }
 
 private:
-    void platformInsert(const QString& text);
-    // Before a deletion without a selection: a caret next to a part break steps over it, so the
-    // deletion reaches a character of the text.
-    void stepOverPartBreak(bool forward);
     void showThemeColors(const HighlightTheme& theme);
     // After `text` went in at `cursor`: its closing partner when it opens a pair, the cursor
     // left between them. Answers whether it put one in.
     bool pairAfterInsertion(QTextCursor& cursor, const QString& text) const;
 
     std::unique_ptr<Highlighter> m_highlighter;
-    plimsworth::FoldedTextDocument* m_folded;
     HighlightingTextStorage* m_storage = nullptr;
     ThemeName m_themeName;
     UXCodeTextViewDelegate* m_delegate = nullptr;

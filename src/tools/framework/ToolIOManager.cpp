@@ -1,10 +1,9 @@
 #include "tools/framework/ToolIOManager.h"
 
-#include <QLocale>
-#include <QPromise>
-#include <QThreadPool>
+#include "foundation/FutureHelpers.h"
 
-#include <memory>
+#include <QLocale>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace brindlet {
 
@@ -85,23 +84,15 @@ QFuture<void> ToolIOManager::update()
         return QtFuture::makeReadyFuture();
     }
     setWorking(true);
-    auto promise = std::make_shared<QPromise<QString>>();
-    QFuture<QString> future = promise->future();
-    promise->start();
-    // Attached before the conversion starts, so the output always comes on a later turn of the
-    // main queue than this call, however fast the conversion: were it attached to a conversion
-    // already done, it would run at once, before what the caller does next.
-    QFuture<void> converted = future.then(this, [this, request](const QString& output) {
-        if (request == m_latestUpdate) {
-            setOutput(output);
-            setWorking(false);
-        }
-    });
-    QThreadPool::globalInstance()->start([promise, convert, input = m_input] {
-        promise->addResult(convert(input));
-        promise->finish();
-    });
-    return converted;
+    // The output always comes on a later turn of the main queue than this call, however fast the
+    // conversion, never before what the caller does next.
+    return plimsworth::thenOnLaterTurn(
+        QtConcurrent::run(convert, m_input), this, [this, request](const QString& output) {
+            if (request == m_latestUpdate) {
+                setOutput(output);
+                setWorking(false);
+            }
+        });
 }
 
 } // namespace brindlet

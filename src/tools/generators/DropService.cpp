@@ -1,5 +1,6 @@
 #include "tools/generators/DropService.h"
 
+#include "foundation/FutureHelpers.h"
 #include "foundation/UrlHelpers.h"
 #include "foundation/image/ItemProvider.h"
 
@@ -64,21 +65,19 @@ bool DropService::loadImage(
         return false;
     }
     const QPointer<QObject> guard(context);
-    drop.fileURLs()
-        .then(QtFuture::Launch::Async,
-            [](const QList<QUrl>& urls) {
-                for (const QUrl& url : urls) {
-                    if (url.isLocalFile() && plimsworth::isImage(url)) {
-                        return readImage(url.toLocalFile());
-                    }
-                }
-                return QImage();
-            })
-        .then(context, [guard, completion = std::move(completion)](const QImage& image) {
-            if (guard && !image.isNull() && completion) {
-                completion(image);
+    QFuture<QImage> read = drop.fileURLs().then(QtFuture::Launch::Async, [](const QList<QUrl>& urls) {
+        for (const QUrl& url : urls) {
+            if (url.isLocalFile() && plimsworth::isImage(url)) {
+                return readImage(url.toLocalFile());
             }
-        });
+        }
+        return QImage();
+    });
+    plimsworth::thenOnLaterTurn(read, context, [guard, completion = std::move(completion)](const QImage& image) {
+        if (guard && !image.isNull() && completion) {
+            completion(image);
+        }
+    });
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "tools/generators/ToolGenerateAssetCatalogManager.h"
 
+#include "foundation/FutureHelpers.h"
 #include "foundation/Scheduler.h"
 #include "tools/generators/DropService.h"
 #include "tools/generators/IconSetSavePanel.h"
@@ -67,9 +68,8 @@ QFuture<void> ToolGenerateAssetCatalogManager::selectImage(QWidget* window)
         return QtFuture::makeReadyFuture();
     }
     // Read off the main thread: a large picture or a slow disk never holds the window.
-    return QtConcurrent::run(&DropService::readImage, *path).then(this, [this](const QImage& image) {
-        setImage(image);
-    });
+    return plimsworth::thenOnLaterTurn(
+        QtConcurrent::run(&DropService::readImage, *path), this, [this](const QImage& image) { setImage(image); });
 }
 
 void ToolGenerateAssetCatalogManager::setSaving(bool saving)

@@ -1,5 +1,6 @@
 #include "tools/text/ToolFormatTextManager.h"
 
+#include "foundation/FutureHelpers.h"
 #include "foundation/Persistor.h"
 #include "script/JSContext.h"
 
@@ -124,9 +125,9 @@ QFuture<void> ToolFormatTextManager::run()
     // by a newer one is dropped.
     const std::uint64_t request = ++m_latestRun;
     setRunning(true);
-    return QtConcurrent::run(
-        &ToolFormatTextManager::transformed, m_selected->script, m_selected->name, m_input, m_timeLimit)
-        .then(this, [this, request](const std::optional<QString>& output) {
+    return plimsworth::thenOnLaterTurn(QtConcurrent::run(&ToolFormatTextManager::transformed, m_selected->script,
+                                           m_selected->name, m_input, m_timeLimit),
+        this, [this, request](const std::optional<QString>& output) {
             if (request == m_latestRun) {
                 if (output) {
                     setOutput(*output);

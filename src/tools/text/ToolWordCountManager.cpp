@@ -1,5 +1,7 @@
 #include "tools/text/ToolWordCountManager.h"
 
+#include "foundation/FutureHelpers.h"
+
 namespace brindlet {
 
 namespace {
@@ -40,7 +42,7 @@ void ToolWordCountManager::setCounter(Counter counter)
 QFuture<void> ToolWordCountManager::count()
 {
     const std::uint64_t request = ++m_latestRequest;
-    return m_counter(m_input).then(this, [this, request](WordCounter::Result result) {
+    return plimsworth::thenOnLaterTurn(m_counter(m_input), this, [this, request](WordCounter::Result result) {
         if (request != m_latestRequest || result == m_result) {
             return;
         }

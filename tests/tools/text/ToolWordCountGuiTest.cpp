@@ -103,3 +103,27 @@ TEST(ToolWordCount, PageIsTheWordCounterOfTheSharedManager)
     EXPECT_EQ(view->editor()->toPlainText(), QStringLiteral("shared"));
     tool.manager().setInput(QString());
 }
+
+TEST(ToolWordCountManager, ACountAnsweredAtOnceComesOnALaterTurnSoANewerOneAskedForMeanwhileWins)
+{
+    // Both counts are over before count() returns; only the newer one may be shown, and nothing
+    // before the caller has moved on.
+    ToolWordCountManager manager;
+    manager.setCounter([](const QString& text) {
+        WordCounter::Result counted;
+        counted.wordCount = text.size();
+        return QtFuture::makeReadyFuture(counted);
+    });
+    int changes = 0;
+    QObject::connect(&manager, &ToolWordCountManager::resultChanged, [&] { ++changes; });
+    manager.setInput(QStringLiteral("old"));
+    QFuture<void> older = manager.count();
+    EXPECT_EQ(changes, 0);
+    manager.setInput(QStringLiteral("newer"));
+    QFuture<void> newer = manager.count();
+    EXPECT_EQ(changes, 0);
+
+    ASSERT_TRUE(waitUntil([&] { return older.isFinished() && newer.isFinished(); }));
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(manager.result().wordCount, 5);
+}

@@ -17,7 +17,7 @@ if(DBUS_RUN_SESSION AND AT_SPI_BUS_LAUNCHER)
     ACCESSIBLE_TEST_WINDOW="$<TARGET_FILE:accessible_test_window>")
   add_dependencies(${accessibility_test} accessible_test_window)
   add_test(NAME ui_kit_desktop_AccessibilityBusWebTest
-    COMMAND ${XVFB_RUN} -a -s "-screen 0 1600x1200x24" ${DBUS_RUN_SESSION} -- $<TARGET_FILE:${accessibility_test}>)
+    COMMAND ${XVFB_RUN} -a -s "-screen 0 1600x1200x24 -r" ${DBUS_RUN_SESSION} -- $<TARGET_FILE:${accessibility_test}>)
   set_tests_properties(ui_kit_desktop_AccessibilityBusWebTest PROPERTIES LABELS web TIMEOUT 300
     ENVIRONMENT "QT_QPA_PLATFORM=xcb;AT_SPI_BUS_ADDRESS=")
 else()

@@ -36,7 +36,7 @@ QString ScopedJSString::toQString() const
 }
 
 JSContextCore::JSContextCore()
-    : group((pollForStopRequests(), engine().JSContextGroupCreate()))
+    : group(engine().JSContextGroupCreate())
     , context(engine().JSGlobalContextCreateInGroup(group, nullptr))
 {
 }

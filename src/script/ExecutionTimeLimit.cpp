@@ -4,6 +4,7 @@
 #include "script/JSContextCore.h"
 
 #include "script/JSContext.h"
+#include "script/TrapRequestGuard.h"
 
 #include <QFile>
 
@@ -11,6 +12,25 @@
 #include <unistd.h>
 
 namespace brindlet::detail {
+
+void pollForStopRequests()
+{
+    // The watchdog asks the script's thread to check the limits (a stop request). By default the
+    // engine gets the attention of optimised code by signalling the thread and patching the code
+    // where the signal finds it running; a script that spends most of its time elsewhere (in a
+    // native call, waiting for the collector or for pages) can leave the request unanswered for
+    // hundreds of milliseconds, and now and then for the rest of its run, past any limit. Code
+    // that polls for requests at its loop heads answers each at once. The option counts only
+    // before the engine makes its first context.
+    static const bool polling = [] {
+        const ScriptEngineLibrary& library = engine();
+        if (library.jsc_options_set_boolean == nullptr || !TrapRequestGuard::requestsAreSafe()) {
+            return false;
+        }
+        return library.jsc_options_set_boolean("usePollingTraps", 1) != 0;
+    }();
+    (void)polling;
+}
 
 bool engineHasExecutionTimeLimit()
 {

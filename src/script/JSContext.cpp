@@ -36,7 +36,7 @@ QString ScopedJSString::toQString() const
 }
 
 JSContextCore::JSContextCore()
-    : group(engine().JSContextGroupCreate())
+    : group((pollForStopRequests(), engine().JSContextGroupCreate()))
     , context(engine().JSGlobalContextCreateInGroup(group, nullptr))
 {
 }

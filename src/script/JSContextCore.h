@@ -95,6 +95,9 @@ private:
     JSStringRef m_ref = nullptr;
 };
 
+// Makes the script's thread poll for the engine's stop requests (once, before the first context
+// is made), where the engine allows it safely.
+void pollForStopRequests();
 // The engine's execution time limit, where the installed engine exports one.
 bool engineHasExecutionTimeLimit();
 // Sets (seconds > 0) or clears the limit of the core's group; a script stopped by it sets

@@ -46,6 +46,7 @@ ScriptEngineLibrary ScriptEngineLibrary::open()
     }
     resolve(library, "JSSynchronousGarbageCollectForDebugging", made.JSSynchronousGarbageCollectForDebugging, false);
     resolve(library, "_ZN3WTF27releaseFastMallocFreeMemoryEv", made.releaseFastMallocFreeMemory, false);
+    resolve(library, "jsc_options_set_boolean", made.jsc_options_set_boolean, false);
     return made;
 }
 

@@ -71,6 +71,8 @@ struct ScriptEngineLibrary : plimsworth::OpenedOnFirstUse<ScriptEngineLibrary> {
     // Optional: a collection that runs at once, and the allocator giving its free memory back.
     void (*JSSynchronousGarbageCollectForDebugging)(JSContextRef) = nullptr;
     void (*releaseFastMallocFreeMemory)() = nullptr;
+    // Optional: sets one of the engine's options; only before its first context is made.
+    int (*jsc_options_set_boolean)(const char* option, int value) = nullptr;
 
     // Loads the library (shared() does, once). A missing library or function ends the process
     // with a message saying which: the program cannot run without its engine.

@@ -112,6 +112,12 @@ bool TrapRequestGuard::applies()
     return engineRequest().recognised;
 }
 
+bool TrapRequestGuard::requestsAreSafe()
+{
+    ScriptEngineLibrary::shared();
+    return engineRequest().recognised || engineRequest().request == nullptr;
+}
+
 } // namespace brindlet::detail
 
 void brindletRequestThreadStopIfNeeded(void* traps, unsigned event)

@@ -21,6 +21,10 @@ namespace brindlet::detail {
 struct TrapRequestGuard {
     // Whether the engine (loaded now if it is not yet) is one the guard recognises.
     static bool applies();
+    // Whether the engine's request cannot race: it is guarded, or the engine has no racy request
+    // (later engines record it under their lock). The script's thread polling for requests (see
+    // pollForStopRequests) takes events sooner, which is when the race shows.
+    static bool requestsAreSafe();
 };
 
 } // namespace brindlet::detail

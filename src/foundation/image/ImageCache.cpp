@@ -95,7 +95,7 @@ namespace {
 
 // What an ended download gives to store: the body (none for an answer that is not 2xx, which
 // raises nothing), the transport's failure, or a failure when the session went away with it.
-QFuture<QByteArray> downloaded(const QFuture<UrlSession::Result>& answered)
+QFuture<QByteArray> downloaded(QFuture<UrlSession::Result> answered)
 {
     try {
         answered.waitForFinished(); // throws the transport's failure, if any

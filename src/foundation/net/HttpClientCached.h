@@ -22,16 +22,15 @@ namespace plimsworth {
 //
 //     plimsworth::HttpClient::Cached cached(plimsworth::HttpClient(), "Plimsworth.Responses");
 //     using Expiry = durrowcache::Storage::Expiry;
-//     cached.data(request, "ip", Expiry::maxAge(3600))
-//         .then(this, [](std::optional<QByteArray> bytes) { ... });
-//     cached.decode<Location>(request, "location", Expiry::never())
-//         .then(this, [](Location location) { ... })
-//         .onFailed(this, [] { ... });
+//     plimsworth::thenOnLaterTurn(cached.data(request, "ip", Expiry::maxAge(3600)), this,
+//         [](std::optional<QByteArray> bytes) { ... });
+//     plimsworth::thenOnLaterTurn(cached.decode<Location>(request, "location", Expiry::never()), this,
+//         [](QFuture<Location> fetched) { ... }); // fetched.result() throws the fetch's errors
 //
 // Operations run on the cache's own worker thread and continue there, on a later turn of its
-// loop, after the network answers, so other operations may run while one waits; two overlapping fetches of one key
-// both go to the network and the last save wins. Keep the cache alive until its operations
-// have finished.
+// loop, after the network answers, so other operations may run while one waits; two overlapping
+// fetches of one key both go to the network and the last save wins. Keep the cache alive until
+// its operations have finished.
 class HttpClient::Cached {
 public:
     using Storage = durrowcache::Storage;

@@ -48,6 +48,23 @@ template <class T> void settleFrom(QPromise<T>& relay, QFuture<T> done)
 
 } // namespace detail
 
+// Calls `handler` with `future` on `context`'s thread once the future has ended, however it ended
+// (results, a failure or a cancellation), always on a later turn of that thread's event loop than
+// this call. When `context` is destroyed first, `handler` is never called. Call it on `context`'s
+// thread.
+template <class T, class Handler> void whenOverOnLaterTurn(const QFuture<T>& future, QObject* context, Handler handler)
+{
+    // A watcher hears of the end always through an event posted to it, also for a task already
+    // over. (No continuation is attached to `future` itself: attached while another thread is
+    // finishing the task, one may be run twice.) Gone with the context, it takes `handler` with it.
+    auto* watcher = new QFutureWatcher<T>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, handler = std::move(handler)] {
+        watcher->deleteLater();
+        handler(watcher->future());
+    });
+    watcher->setFuture(future);
+}
+
 // Runs `continuation` on `context`'s thread once `future` has finished, as
 // future.then(context, continuation) does (with its result, or the future itself, as argument;
 // a failure or a cancellation passes on to the returned future without calling it), but always on
@@ -59,19 +76,10 @@ auto thenOnLaterTurn(const QFuture<T>& future, QObject* context, Continuation&& 
 {
     auto relay = std::make_shared<QPromise<T>>();
     relay->start();
-    // The relay is finished on this thread only, by the watcher below, so the continuation runs
-    // there, from that handler.
+    // The relay is finished on this thread only, by the handler below, so the continuation runs
+    // there. Gone with the context, the handler takes the relay with it, canceled.
     auto continued = relay->future().then(QtFuture::Launch::Sync, std::forward<Continuation>(continuation));
-    // A watcher hears of the end always through an event posted to it, also for a task already
-    // over. (No continuation is attached to `future` itself: attached while another thread is
-    // finishing the task, one may be run twice.) Gone with the context, it takes the relay with
-    // it, canceled.
-    auto* watcher = new QFutureWatcher<T>(context);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, relay] {
-        detail::settleFrom(*relay, watcher->future());
-        watcher->deleteLater();
-    });
-    watcher->setFuture(future);
+    whenOverOnLaterTurn(future, context, [relay](const QFuture<T>& done) { detail::settleFrom(*relay, done); });
     return continued;
 }
 

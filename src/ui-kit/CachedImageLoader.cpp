@@ -1,9 +1,7 @@
 #include "ui-kit/CachedImageLoader.h"
 
+#include "foundation/FutureHelpers.h"
 #include "foundation/image/ImageCache.h"
-
-#include <QCoreApplication>
-#include <QPointer>
 
 namespace plimsworth {
 
@@ -50,25 +48,18 @@ void CachedImageLoader::load(const QUrl& url)
 {
     const std::uint64_t generation = m_generation;
     ImageCache* cache = m_cache;
-    QPointer<CachedImageLoader> self(this);
-    // Both steps continue on the cache's worker; the result always comes back on a later turn
-    // of the main queue, never inside the call that started the load.
-    cache->load(url).then(QtFuture::Launch::Sync, [self, cache, url, generation](QFuture<void>) {
+    // Both steps finish on the cache's worker; each result comes back on a later turn of the
+    // main queue, never inside the call that started the load, and not at all once the loader
+    // is gone.
+    thenOnLaterTurn(cache->load(url), this, [this, cache, url, generation](QFuture<void>) {
         // A failed download leaves whatever the cache holds.
-        cache->image(url).then(QtFuture::Launch::Sync, [self, generation](QFuture<QImage> read) {
+        thenOnLaterTurn(cache->image(url), this, [this, generation](QFuture<QImage> read) {
             QImage image;
             try {
                 image = read.result();
             } catch (...) {
             }
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [self, generation, image] {
-                    if (self) {
-                        self->apply(generation, image);
-                    }
-                },
-                Qt::QueuedConnection);
+            apply(generation, image);
         });
     });
 }

@@ -125,3 +125,45 @@ TEST(FutureHelpers, AContextGoneBeforeItsTurnNeverRunsTheContinuationAndCancelsW
     EXPECT_TRUE(continued.isFinished());
     EXPECT_TRUE(continued.isCanceled());
 }
+
+TEST(FutureHelpers, EveryEndOfATaskReachesTheHandlerOnceOnALaterTurnWhileTheContextLives)
+{
+    const FinishedTask tasks[] = {
+        { "made ready", [] { return QtFuture::makeReadyFuture(20); }, 20, false },
+        { "finished on a worker", finishedOnAWorker, 20, false },
+        { "failed", failedTask, std::nullopt, true },
+        { "canceled", canceledTask, std::nullopt, false },
+    };
+    for (const FinishedTask& task : tasks) {
+        SCOPED_TRACE(task.name);
+        QObject context;
+        bool callReturned = false;
+        int calls = 0;
+        std::optional<bool> afterTheCall;
+        QFuture<int> seen;
+        whenOverOnLaterTurn(task.make(), &context, [&](const QFuture<int>& done) {
+            ++calls;
+            afterTheCall = callReturned;
+            seen = done;
+        });
+        callReturned = true;
+        testsupport::drainMainQueue();
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(afterTheCall, true);
+        ASSERT_TRUE(seen.isFinished());
+        if (task.answer) {
+            EXPECT_EQ(seen.result(), *task.answer);
+        } else if (task.fails) {
+            EXPECT_THROW(seen.waitForFinished(), Failure);
+        } else {
+            EXPECT_TRUE(seen.isCanceled());
+        }
+
+        auto gone = std::make_unique<QObject>();
+        bool calledAfterGone = false;
+        whenOverOnLaterTurn(task.make(), gone.get(), [&](const QFuture<int>&) { calledAfterGone = true; });
+        gone.reset();
+        testsupport::drainMainQueue();
+        EXPECT_FALSE(calledAfterGone);
+    }
+}

@@ -184,3 +184,14 @@ TEST_F(CachedAsyncImageTest, ResultsForAnAddressNoLongerCurrentAreDropped)
     settle();
     EXPECT_TRUE(image->uxImage().isNull());
 }
+
+TEST_F(CachedAsyncImageTest, AViewDestroyedWhileItsImageLoadsIsLeftAlone)
+{
+    auto image = view(url("/red.png"));
+    image->show();
+    image.reset();
+    // The download ends and is stored; nothing reaches the view that is gone.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return cache.storage()->exists(ImageCache::key(url("/red.png"))); }));
+    settle();
+    EXPECT_TRUE(built.isEmpty());
+}

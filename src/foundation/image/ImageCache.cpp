@@ -1,5 +1,6 @@
 #include "foundation/image/ImageCache.h"
 
+#include "foundation/FutureHelpers.h"
 #include "foundation/StringHelpers.h"
 #include "foundation/image/ImageStorage.h"
 #include "foundation/net/HttpText.h"
@@ -90,6 +91,28 @@ QFuture<void> ImageCache::remove(const QUrl& url)
     });
 }
 
+namespace {
+
+// What an ended download gives to store: the body (none for an answer that is not 2xx, which
+// raises nothing), the transport's failure, or a failure when the session went away with it.
+QFuture<QByteArray> downloaded(QFuture<UrlSession::Result> answered)
+{
+    try {
+        answered.waitForFinished(); // throws the transport's failure, if any
+    } catch (...) {
+        return QtFuture::makeExceptionalFuture<QByteArray>(std::current_exception());
+    }
+    if (answered.isCanceled() || answered.resultCount() == 0) {
+        return QtFuture::makeExceptionalFuture<QByteArray>(std::make_exception_ptr(
+            NetworkError(QNetworkReply::OperationCanceledError, QStringLiteral("The download was cancelled."))));
+    }
+    const UrlSession::Result result = answered.result();
+    return QtFuture::makeReadyFuture(
+        result.response.isHttp() && !result.response.isSuccess() ? QByteArray() : result.data);
+}
+
+} // namespace
+
 void ImageCache::startLoad(const QUrl& url, std::shared_ptr<QPromise<void>> promise)
 {
     if (!m_storage) {
@@ -120,21 +143,10 @@ void ImageCache::startLoad(const QUrl& url, std::shared_ptr<QPromise<void>> prom
 
     UrlRequest request(url);
     request.maximumBodySize = maximumImageSize;
-    // The answer arrives on the main thread; the rest continues on the worker, which is free
-    // for other operations meanwhile.
-    m_session->asyncData(request)
-        .then(QtFuture::Launch::Sync,
-            [](UrlSession::Result result) {
-                // An answer that is not 2xx stores nothing and raises nothing.
-                return result.response.isHttp() && !result.response.isSuccess() ? QByteArray() : std::move(result.data);
-            })
-        .then(m_worker->context(), [this, entry](QFuture<QByteArray> download) { finishLoad(entry, download); })
-        .onCanceled(m_worker->context(), [this, entry] {
-            // The session went away with the request.
-            finishLoad(entry,
-                QtFuture::makeExceptionalFuture<QByteArray>(std::make_exception_ptr(NetworkError(
-                    QNetworkReply::OperationCanceledError, QStringLiteral("The download was cancelled.")))));
-        });
+    // The answer arrives on the main thread; the rest continues on the worker, on a later turn
+    // of its loop, and the worker is free for other operations meanwhile.
+    whenOverOnLaterTurn(m_session->asyncData(request), m_worker->context(),
+        [this, entry](const QFuture<UrlSession::Result>& answered) { finishLoad(entry, downloaded(answered)); });
 }
 
 void ImageCache::finishLoad(const QString& entry, QFuture<QByteArray> download)

@@ -24,8 +24,9 @@ class UrlSession;
 // never expire; only remove() or deleting the folder takes them away.
 //
 //     auto& cache = plimsworth::ImageCache::shared();
-//     cache.load(url).onFailed([] {}).then(this, [this, &cache, url] {   // downloads unless stored
-//         cache.image(url).then(this, [this](QImage image) { show(image); });
+//     plimsworth::whenOverOnLaterTurn(cache.load(url), this, [this, &cache, url](QFuture<void>) {
+//         // downloaded unless stored; a failure leaves what the cache holds
+//         plimsworth::thenOnLaterTurn(cache.image(url), this, [this](QImage image) { show(image); });
 //     });
 //
 // Operations run one at a time on the cache's own worker thread, which never waits for the

@@ -57,7 +57,7 @@ QFuture<std::optional<QByteArray>> HttpClient::Cached::data(
                 // A miss, an expired or unreadable entry: fetch.
             }
         }
-        m_httpClient.send(request).then(m_worker.context(), [this, promise, key](QFuture<Response> sent) {
+        thenOnLaterTurn(m_httpClient.send(request), m_worker.context(), [this, promise, key](QFuture<Response> sent) {
             std::optional<QByteArray> bytes;
             try {
                 const Response response = sent.result();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/FutureHelpers.h"
 #include "foundation/net/HttpClient.h"
 #include "foundation/net/SerialWorker.h"
 #include "foundation/storage/Storage.h"
@@ -21,16 +22,15 @@ namespace plimsworth {
 //
 //     plimsworth::HttpClient::Cached cached(plimsworth::HttpClient(), "Plimsworth.Responses");
 //     using Expiry = durrowcache::Storage::Expiry;
-//     cached.data(request, "ip", Expiry::maxAge(3600))
-//         .then(this, [](std::optional<QByteArray> bytes) { ... });
-//     cached.decode<Location>(request, "location", Expiry::never())
-//         .then(this, [](Location location) { ... })
-//         .onFailed(this, [] { ... });
+//     plimsworth::thenOnLaterTurn(cached.data(request, "ip", Expiry::maxAge(3600)), this,
+//         [](std::optional<QByteArray> bytes) { ... });
+//     plimsworth::thenOnLaterTurn(cached.decode<Location>(request, "location", Expiry::never()), this,
+//         [](QFuture<Location> fetched) { ... }); // fetched.result() throws the fetch's errors
 //
-// Operations run on the cache's own worker thread and continue there after the network
-// answers, so other operations may run while one waits; two overlapping fetches of one key
-// both go to the network and the last save wins. Keep the cache alive until its operations
-// have finished.
+// Operations run on the cache's own worker thread and continue there, on a later turn of its
+// loop, after the network answers, so other operations may run while one waits; two overlapping
+// fetches of one key both go to the network and the last save wins. Keep the cache alive until
+// its operations have finished.
 class HttpClient::Cached {
 public:
     using Storage = durrowcache::Storage;
@@ -73,21 +73,22 @@ public:
                     // A miss, an expired or unreadable entry: fetch.
                 }
             }
-            m_httpClient.decode<T>(request).then(m_worker.context(), [this, promise, key](QFuture<T> fetched) {
-                try {
-                    const T value = fetched.result();
-                    if (const std::shared_ptr<Storage> store = m_storage) {
-                        try {
-                            store->save(value, key);
-                        } catch (...) {
+            thenOnLaterTurn(
+                m_httpClient.decode<T>(request), m_worker.context(), [this, promise, key](QFuture<T> fetched) {
+                    try {
+                        const T value = fetched.result();
+                        if (const std::shared_ptr<Storage> store = m_storage) {
+                            try {
+                                store->save(value, key);
+                            } catch (...) {
+                            }
                         }
+                        promise->addResult(value);
+                    } catch (...) {
+                        promise->setException(std::current_exception());
                     }
-                    promise->addResult(value);
-                } catch (...) {
-                    promise->setException(std::current_exception());
-                }
-                promise->finish();
-            });
+                    promise->finish();
+                });
         });
         return future;
     }

@@ -8,13 +8,28 @@
 #include <QFile>
 #include <QImageReader>
 #include <QMimeData>
-#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace brindlet {
+
+namespace {
+
+// The local path of the first of `urls` that names an image file by its extension.
+std::optional<QString> firstImagePath(const QList<QUrl>& urls)
+{
+    for (const QUrl& url : urls) {
+        if (url.isLocalFile() && plimsworth::isImage(url)) {
+            return url.toLocalFile();
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 DropService& DropService::shared()
 {
@@ -64,20 +79,21 @@ bool DropService::loadImage(
     if (drop.itemProviders({ QString::fromLatin1(plimsworth::UniformType::fileURL) }).isEmpty()) {
         return false;
     }
-    const QPointer<QObject> guard(context);
-    QFuture<QImage> read = drop.fileURLs().then(QtFuture::Launch::Async, [](const QList<QUrl>& urls) {
-        for (const QUrl& url : urls) {
-            if (url.isLocalFile() && plimsworth::isImage(url)) {
-                return readImage(url.toLocalFile());
+    // Each step comes back on a later turn of the context's loop, and not at all once the
+    // context is gone; only the file is read off the main thread.
+    plimsworth::thenOnLaterTurn(
+        drop.fileURLs(), context, [context, completion = std::move(completion)](const QList<QUrl>& urls) mutable {
+            const std::optional<QString> path = firstImagePath(urls);
+            if (!path) {
+                return;
             }
-        }
-        return QImage();
-    });
-    plimsworth::thenOnLaterTurn(read, context, [guard, completion = std::move(completion)](const QImage& image) {
-        if (guard && !image.isNull() && completion) {
-            completion(image);
-        }
-    });
+            plimsworth::thenOnLaterTurn(QtConcurrent::run(&DropService::readImage, *path), context,
+                [completion = std::move(completion)](const QImage& image) {
+                    if (!image.isNull() && completion) {
+                        completion(image);
+                    }
+                });
+        });
     return true;
 }
 

@@ -23,7 +23,8 @@ class IndentService;
 // Never fails: whatever cannot be formatted comes back unchanged; a script stopped by its time
 // limit comes back unchanged with `timedOut` set.
 //
-//     FormatService::shared().format(text, Language::json).then(receiver, [](const FormatResult& result) {...});
+//     plimsworth::thenOnLaterTurn(FormatService::shared().format(text, Language::json), receiver,
+//         [](const FormatResult& result) {...});
 struct FormatResult {
     QString text;
     bool timedOut = false;

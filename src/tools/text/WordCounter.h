@@ -11,7 +11,7 @@ namespace brindlet {
 // holds no data: each count runs as its own job on a pool thread, off the caller's thread, and
 // overlapping counts never share state.
 //
-//     WordCounter().count(text).then(context, [](WordCounter::Result result) { ... });
+//     plimsworth::thenOnLaterTurn(WordCounter().count(text), context, [](WordCounter::Result result) { ... });
 class WordCounter {
 public:
     struct Result {

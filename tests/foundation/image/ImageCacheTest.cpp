@@ -300,3 +300,18 @@ TEST(ImageCacheWithoutStore, DoesNothingAndAnswersNone)
     await(cache.remove(server.url("/red.png")));
     EXPECT_EQ(server.count("/red.png"), 0);
 }
+
+TEST_F(ImageCacheTest, ASessionGoneDuringADownloadFailsEveryLoadWaitingForIt)
+{
+    server.route("/slow.png", HttpAnswer { .status = 200, .headers = {}, .body = {}, .hang = true });
+    auto going = std::make_unique<UrlSession>();
+    ImageCache onGoing { *going };
+    const QFuture<void> first = onGoing.load(url("/slow.png"));
+    const QFuture<void> joined = onGoing.load(url("/slow.png"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return server.count("/slow.png") == 1; }));
+    going.reset();
+    for (const QFuture<void>& load : { first, joined }) {
+        ASSERT_TRUE(finished(load));
+        EXPECT_THROW(QFuture<void>(load).waitForFinished(), plimsworth::NetworkError);
+    }
+}

@@ -75,8 +75,12 @@ protected:
         QDropEvent dropEvent(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(area, &dropEvent);
         EXPECT_FALSE(area->isDropping()); // reset by the drop itself
-        QThreadPool::globalInstance()->waitForDone();
-        testsupport::drainMainQueue(5);
+        // The file names come back on a later turn, which starts the read; the picture on a later
+        // one still.
+        for (int step = 0; step < 2; ++step) {
+            QThreadPool::globalInstance()->waitForDone();
+            testsupport::drainMainQueue(5);
+        }
     }
 
     static void waitFor(const QFuture<void>& future)

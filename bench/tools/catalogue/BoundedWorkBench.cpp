@@ -165,6 +165,20 @@ BENCHMARK(BM_XmlFormat)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+// The XML tool's page in a shown window of 1300×800, as the user has it.
+struct ShownXmlPage {
+    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+    ToolXmlView* page = static_cast<ToolXmlView*>(ToolXml().createPage());
+
+    ShownXmlPage()
+    {
+        page->setParent(window.get());
+        window->resize(1300, 800);
+        page->resize(window->size());
+        window->show();
+    }
+};
+
 // The XML tool's shown page given range(0) kilobytes of input (as a paste through its pane's
 // Paste button gives it), then Beautify: done when the output pane's page has taken the result
 // (its statements run in order: a statement sent right after the result has answered). Both panes'
@@ -179,12 +193,8 @@ void BM_XmlShown(benchmark::State& state)
         for (int i = 0; i < runs(); ++i) {
             manager.setInput(QString());
             manager.setOutput(QString());
-            auto shown = std::make_unique<QWidget>();
-            auto* page = static_cast<ToolXmlView*>(ToolXml().createPage());
-            page->setParent(shown.get());
-            shown->resize(1300, 800);
-            page->resize(shown->size());
-            shown->show();
+            const ShownXmlPage shown;
+            ToolXmlView* page = shown.page;
             EditorView* input = page->ioView()->inputEditor();
             EditorView* output = page->ioView()->outputEditor();
             QElapsedTimer loading;
@@ -221,12 +231,8 @@ void BM_XmlKeyInInputShown(benchmark::State& state)
     const QString xml = xmlOfSize(qsizetype(state.range(0)) * 1000);
     manager.setInput(xml);
     manager.setOutput(QString());
-    auto shown = std::make_unique<QWidget>();
-    auto* page = static_cast<ToolXmlView*>(ToolXml().createPage());
-    page->setParent(shown.get());
-    shown->resize(1300, 800);
-    page->resize(shown->size());
-    shown->show();
+    const ShownXmlPage shown;
+    ToolXmlView* page = shown.page;
     EditorView* input = page->ioView()->inputEditor();
     AceEditorHost& host = input->editor()->host()->host();
     bool holds = false;

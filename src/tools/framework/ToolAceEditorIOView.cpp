@@ -112,7 +112,12 @@ void ToolAceEditorIOView::reload()
 
 void ToolAceEditorIOView::limitInput(ToolIOManager& manager)
 {
-    m_inputEditor->setMaximumLength(manager.inputLimit(), [model = &manager] { model->refuseTooLongInput(); });
+    limitInput(manager.inputLimit(), [model = &manager] { model->refuseTooLongInput(); });
+}
+
+void ToolAceEditorIOView::limitInput(qsizetype length, std::function<void()> refused)
+{
+    m_inputEditor->setMaximumLength(length, std::move(refused));
 }
 
 void ToolAceEditorIOView::setWorking(bool working)

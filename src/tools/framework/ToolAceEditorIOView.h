@@ -6,6 +6,8 @@
 #include <QScrollArea>
 #include <QString>
 
+#include <functional>
+
 namespace brindlet {
 
 class BusyIndicatorOverlay;
@@ -34,6 +36,8 @@ public:
     // The input pane takes no text longer than `manager` does: its page refuses a longer paste or
     // edit itself, and the manager's output says the input is too long.
     void limitInput(ToolIOManager& manager);
+    // The same for a tool of its own: `refused` says why when the page refuses a text.
+    void limitInput(qsizetype length, std::function<void()> refused);
     // The height below which the panes do not shrink (600 unless set); above it they share the
     // page's height with the option view.
     void setPaneMinimumHeight(int height);

@@ -109,13 +109,18 @@ void ToolGenerateModelManager::setWorking(bool working)
     emit workingChanged(working);
 }
 
+void ToolGenerateModelManager::refuseTooLongInput()
+{
+    // Refused before any work; a generation still running is overtaken by the refusal.
+    m_generations.overtake();
+    setWorking(false);
+    setOutput(ToolIOManager::tooLongMessage(maximumInputSize));
+}
+
 QFuture<void> ToolGenerateModelManager::generate()
 {
     if (m_input.size() > maximumInputSize) {
-        // Refused before any work; a generation still running is overtaken by the refusal.
-        m_generations.overtake();
-        setWorking(false);
-        setOutput(ToolIOManager::tooLongMessage(maximumInputSize));
+        refuseTooLongInput();
         return QtFuture::makeReadyFuture();
     }
     setWorking(true);

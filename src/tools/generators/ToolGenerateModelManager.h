@@ -52,6 +52,9 @@ public:
     // limit stops the run (also printed as a line on standard output), or noCodeMessage when it
     // gives no code and no error. The future finishes then.
     QFuture<void> generate();
+    // Says the input is too long (over maximumInputSize) as the output, and drops the answer of a
+    // generation under way: what the input pane's page does with a longer paste or edit.
+    void refuseTooLongInput();
     // From the start of a generation until the newest one has answered.
     bool isWorking() const { return m_working; }
 

@@ -27,6 +27,7 @@ ToolGenerateModelView::ToolGenerateModelView(ToolGenerateModelManager& manager, 
         ToolGenerateModel::outputOption(manager.options(), editor), m_options, this);
     // The option form is tall: lower panes keep all of it in a window of the default size.
     m_io->setPaneMinimumHeight(paneMinimumHeight);
+    m_io->limitInput(ToolGenerateModelManager::maximumInputSize, [model] { model->refuseTooLongInput(); });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_io);

@@ -4,10 +4,12 @@
 #include "foundation/Scheduler.h"
 #include "tools/framework/BusyIndicatorOverlay.h"
 #include "tools/framework/ToolAceEditorIOView.h"
+#include "tools/framework/ToolIOManager.h"
 #include "tools/generators/ToolGenerateModel.h"
 #include "tools/generators/ToolGenerateModelView.h"
 
 #include "support/TestSupport.h"
+#include "tools/EditorPageSupport.h"
 #include "tools/ToolPageSupport.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +88,30 @@ TEST(GenerateModelPage, TheOutputPaneShowsTheBusyIndicatorWhileAGenerationLasts)
     ASSERT_TRUE(testsupport::waitUntil([&] { return !view->ioView()->isWorking(); }, 30000));
     EXPECT_FALSE(view->ioView()->showsBusyIndicator());
     EXPECT_TRUE(manager.output().contains(QStringLiteral("Busy"))) << qPrintable(manager.output());
+}
+
+// A paste over the tool's limit into the input pane's own editor is refused by its page as it is
+// made: the sample never reaches the program, and the output says why at once (not only at the
+// next Generate).
+TEST(GenerateModelPage, APasteOverTheLimitIntoTheInputEditorIsRefusedByItsPage)
+{
+    ToolGenerateModelManager& manager = ToolGenerateModel().manager();
+    const QString sample = QStringLiteral(R"({"kept": true})");
+    manager.setInput(sample);
+    manager.setOutput(QString());
+    std::unique_ptr<QWidget> page;
+    ToolGenerateModelView* view = shownPage(page);
+    ASSERT_NE(view, nullptr);
+    EditorView* input = view->ioView()->inputEditor();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return input->editor()->host()->host().pageLoaded(); }, 30000));
+    testsupport::ReportWatch reports(input);
+
+    testsupport::pasteInPage(input, ToolGenerateModelManager::maximumInputSize + 1);
+    const QString tooLong = ToolIOManager::tooLongMessage(ToolGenerateModelManager::maximumInputSize);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return manager.output() == tooLong; }, 30000));
+    EXPECT_EQ(manager.input(), sample);
+    EXPECT_EQ(reports.longest, 0);
+    EXPECT_FALSE(manager.isWorking());
 }
 
 // A sample nested deeper than the worker's stack allows ends with the library's error, not a crash.

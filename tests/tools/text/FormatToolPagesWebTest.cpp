@@ -20,6 +20,7 @@
 #include "ui-kit/Toaster.h"
 
 #include "support/TestSupport.h"
+#include "tools/EditorPageSupport.h"
 #include "tools/ToolPageSupport.h"
 
 #include <gtest/gtest.h>
@@ -186,33 +187,6 @@ TEST(ToolJWTPage, ATokenOverTheLimitIsRefusedBeforeItReachesThePaneAndTheToastSa
     }
 }
 
-// The longest text the program was handed by a pane's page in an edit report, from when it is
-// watched on.
-struct ReportWatch {
-    qsizetype longest = 0;
-
-    explicit ReportWatch(EditorView* editor)
-    {
-        QObject::connect(editor->editor()->host()->surface(), &WebSurface::messagePosted,
-            [this](const QString& name, const QJsonValue& body) {
-                if (name == QLatin1String("aceEditorDidChanged")) {
-                    longest = std::max(longest, body.toString().size());
-                }
-            });
-    }
-};
-
-// Pastes a text of `length` characters over the whole text of the editor itself (as a paste from
-// the keyboard or the page's menu does).
-void pasteInPage(EditorView* editor, qsizetype length)
-{
-    // In lines of 100, as a long text comes: one line of megabytes takes the editor minutes to lay out.
-    editor->editor()->host()->host().evaluate(
-        QStringLiteral("editor.selectAll(); editor.onPaste(('x'.repeat(99) + '\\n').repeat(%1) + 'x'.repeat(%2));")
-            .arg(length / 100)
-            .arg(length % 100));
-}
-
 bool toastSays(const QString& message)
 {
     const auto& toast = plimsworth::Toaster::shared().toast();
@@ -243,16 +217,16 @@ TEST(ToolXmlPage, APasteOverTheLimitIntoTheInputEditorIsRefusedByItsPage)
     ASSERT_NE(view, nullptr);
     EditorView* input = view->ioView()->inputEditor();
     ASSERT_TRUE(testsupport::waitUntil([&] { return input->editor()->host()->host().pageLoaded(); }, 30000));
-    ReportWatch reports(input);
+    testsupport::ReportWatch reports(input);
 
-    pasteInPage(input, ToolIOManager::defaultMaximumInputSize + 1);
+    testsupport::pasteInPage(input, ToolIOManager::defaultMaximumInputSize + 1);
     const QString tooLong = ToolIOManager::tooLongMessage(ToolIOManager::defaultMaximumInputSize);
     ASSERT_TRUE(testsupport::waitUntil([&] { return manager.output() == tooLong; }, 30000));
     EXPECT_EQ(manager.input(), QStringLiteral("<a/>"));
     EXPECT_EQ(reports.longest, 0);
 
     // A paste at the limit is taken.
-    pasteInPage(input, ToolIOManager::defaultMaximumInputSize);
+    testsupport::pasteInPage(input, ToolIOManager::defaultMaximumInputSize);
     EXPECT_TRUE(testsupport::waitUntil(
         [&] { return manager.input().size() == ToolIOManager::defaultMaximumInputSize; }, 60000));
 }
@@ -276,7 +250,7 @@ TEST(ToolJWTPage, EveryPaneRefusesATextOverTheTokenLimitWithTheToast)
         const QString kept = (manager.*fields[pane])();
         EditorView* editor = view->editors()[pane];
         ASSERT_TRUE(testsupport::waitUntil([&] { return editor->editor()->host()->host().pageLoaded(); }, 30000));
-        ReportWatch reports(editor);
+        testsupport::ReportWatch reports(editor);
 
         // Through the pane's Paste button.
         clearToast();
@@ -287,7 +261,7 @@ TEST(ToolJWTPage, EveryPaneRefusesATextOverTheTokenLimitWithTheToast)
 
         // Into the editor itself.
         clearToast();
-        pasteInPage(editor, JWTService::maximumTokenLength + 1);
+        testsupport::pasteInPage(editor, JWTService::maximumTokenLength + 1);
         EXPECT_TRUE(testsupport::waitUntil([&] { return toastSays(message); }, 30000));
         EXPECT_EQ((manager.*fields[pane])(), kept);
         EXPECT_EQ(reports.longest, 0);

@@ -195,7 +195,6 @@ void ColouredTextPane::showRows(std::shared_ptr<const ColouredTextRows> rows)
         QAccessibleValueChangeEvent changed(this, m_rows->text());
         QAccessible::updateAccessibility(&changed);
     }
-    emit shown();
 }
 
 qsizetype ColouredTextPane::firstShownRow() const

@@ -57,10 +57,6 @@ public:
     // its place measured).
     qsizetype rowsLaidOut() const { return m_rowsLaidOut; }
 
-signals:
-    // A value's rows are shown.
-    void shown();
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QThreadPool>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -245,6 +246,14 @@ TEST(ColouredTextPaneGuiTest, OnlyTheRowsShownAreLaidOutAndTheKeyboardReachesThe
     EXPECT_EQ(shown.pane.firstShownRow(), shown.pane.verticalScrollBar()->maximum());
     EXPECT_GT(shown.pane.firstShownRow(), 99900);
     EXPECT_LT(shown.pane.rowsLaidOut(), 400);
+
+    // The wheel scrolls by rows.
+    QTest::keyClick(&shown.pane, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(shown.pane.firstShownRow(), 0);
+    QWheelEvent wheel(QPointF(100, 100), shown.pane.viewport()->mapToGlobal(QPointF(100, 100)), QPoint(),
+        QPoint(0, -2 * QWheelEvent::DefaultDeltasPerStep), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(shown.pane.viewport(), &wheel);
+    EXPECT_EQ(shown.pane.firstShownRow(), 2 * QApplication::wheelScrollLines());
 
     // Pages down from the start reach the end too, a page at a time.
     QTest::keyClick(&shown.pane, Qt::Key_Home, Qt::ControlModifier);

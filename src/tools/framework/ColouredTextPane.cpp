@@ -682,6 +682,18 @@ void ColouredTextPane::mouseMoveEvent(QMouseEvent* event)
     moveCursor(positionAt(event->position()), true);
 }
 
+void ColouredTextPane::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        return QAbstractScrollArea::mouseReleaseEvent(event);
+    }
+    // What the mouse selected is the desktop's selection too, for a middle click elsewhere.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (m_anchor != m_cursor && clipboard->supportsSelection()) {
+        clipboard->setText(selectedText(), QClipboard::Selection);
+    }
+}
+
 void ColouredTextPane::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) {

@@ -3,8 +3,8 @@
 // "ours" is what the tool's worker does for the Diff mode: the bundle's comparison and the
 // coloured pair, warm (the bundle loaded and run before). The first benchmark is the first
 // comparison of the process as the user meets it: loading the bundle into a new script context,
-// the first comparison, and filling the two panes on the main thread, each step apart. The last
-// ones are the main-thread part of showing a result. Medians of several runs.
+// the first comparison, and showing the two panes (their rows counted, those in view drawn), each
+// step apart. The last ones are the part of showing a result the user waits for. Medians of several runs.
 // The page rows time what the user waits for, from choosing "Diff" until both coloured panes are
 // complete, beside `diff --color=always` run as a whole process over the same texts (1 MB and
 // 10 MB, by lines and by words), and the main loop's longest stall while "Diff" is chosen on

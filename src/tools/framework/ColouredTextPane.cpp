@@ -407,101 +407,120 @@ std::pair<int, qreal> ColouredTextPane::lineAndX(qsizetype position) const
 
 qsizetype ColouredTextPane::moved(qsizetype from, Move move)
 {
-    const ColouredTextRows& rows = *m_rows;
-    const qsizetype row = rows.rowOf(from);
-    const qsizetype start = rows.rowStart(row);
-    const auto held = layoutOf(row);
-    const QTextLayout& layout = *held;
-    const int at = int(from - start);
-    const auto mode = [move] {
-        return move == Move::wordLeft || move == Move::wordRight ? QTextLayout::SkipWords : QTextLayout::SkipCharacters;
-    };
-    // The position on `line` of `target` nearest the goal's x.
-    const auto onLine = [this, &rows](qsizetype target, int lineNumber) {
-        const auto held = layoutOf(target);
-        const QTextLayout& targetLayout = *held;
-        if (targetLayout.lineCount() == 0) {
-            return rows.rowStart(target);
-        }
-        const QTextLine line = targetLayout.lineAt(std::clamp(lineNumber, 0, targetLayout.lineCount() - 1));
-        return rows.rowStart(target) + line.xToCursor(m_goalX);
-    };
     switch (move) {
     case Move::left:
-    case Move::wordLeft:
-        if (from > start) {
-            return start + layout.previousCursorPosition(at, mode());
-        }
-        if (row == 0) {
-            return 0;
-        }
-        // Across a part's edge, the last character of the part before; across a line break, its line's end.
-        if (rows.rowEnd(row - 1) == start) {
-            return rows.rowStart(row - 1)
-                + layoutOf(row - 1)->previousCursorPosition(int(start - rows.rowStart(row - 1)), mode());
-        }
-        return rows.rowEnd(row - 1);
     case Move::right:
+        return besideCursor(from, move == Move::right, QTextLayout::SkipCharacters);
+    case Move::wordLeft:
     case Move::wordRight:
-        if (from < rows.rowEnd(row)) {
-            return start + layout.nextCursorPosition(at, mode());
-        }
-        return row + 1 < rows.rowCount() ? rows.rowStart(row + 1) : rows.text().size();
+        return besideCursor(from, move == Move::wordRight, QTextLayout::SkipWords);
     case Move::up:
-    case Move::down: {
-        const auto [line, x] = lineAndX(from);
-        if (m_goalX < 0) {
-            m_goalX = x;
-        }
-        if (move == Move::up) {
-            if (line > 0) {
-                return onLine(row, line - 1);
-            }
-            return row > 0 ? onLine(row - 1, std::numeric_limits<int>::max()) : 0;
-        }
-        if (line + 1 < layout.lineCount()) {
-            return onLine(row, line + 1);
-        }
-        return row + 1 < rows.rowCount() ? onLine(row + 1, 0) : rows.text().size();
-    }
+    case Move::down:
+        return onNextLine(from, move == Move::up);
     case Move::lineStart:
-    case Move::lineEnd: {
-        const QTextLine line = layout.lineForTextPosition(at);
-        if (!line.isValid()) {
-            return from;
-        }
-        if (move == Move::lineStart) {
-            return start + line.textStart();
-        }
-        qsizetype end = start + line.textStart() + line.textLength();
-        // A wrapped line ends before the space it wrapped at, as in a plain text view.
-        if (line.lineNumber() + 1 < layout.lineCount() && end > start + line.textStart()
-            && rows.text().at(end - 1).isSpace()) {
-            --end;
-        }
-        return std::min(end, rows.rowEnd(row));
-    }
+    case Move::lineEnd:
+        return atLineEdge(from, move == Move::lineEnd);
     case Move::pageUp:
-    case Move::pageDown: {
-        const auto [line, x] = lineAndX(from);
-        if (m_goalX < 0) {
-            m_goalX = x;
-        }
-        const qsizetype page = rowsFitting(firstShownRow());
-        const qsizetype target
-            = std::clamp<qsizetype>(move == Move::pageUp ? row - page : row + page, 0, rows.rowCount() - 1);
-        verticalScrollBar()->setValue(int(move == Move::pageUp ? firstShownRow() - page : firstShownRow() + page));
-        if (target == row) {
-            return move == Move::pageUp ? 0 : rows.text().size();
-        }
-        return onLine(target, line);
-    }
+    case Move::pageDown:
+        return pagedFrom(from, move == Move::pageUp);
     case Move::start:
         return 0;
     case Move::end:
-        return rows.text().size();
+        return m_rows->text().size();
     }
     return from;
+}
+
+qsizetype ColouredTextPane::besideCursor(qsizetype from, bool forward, QTextLayout::CursorMode mode) const
+{
+    const ColouredTextRows& rows = *m_rows;
+    const qsizetype row = rows.rowOf(from);
+    const qsizetype start = rows.rowStart(row);
+    if (forward) {
+        if (from < rows.rowEnd(row)) {
+            return start + layoutOf(row)->nextCursorPosition(int(from - start), mode);
+        }
+        return row + 1 < rows.rowCount() ? rows.rowStart(row + 1) : rows.text().size();
+    }
+    if (from > start) {
+        return start + layoutOf(row)->previousCursorPosition(int(from - start), mode);
+    }
+    if (row == 0) {
+        return 0;
+    }
+    // Across a part's edge, the last character of the part before; across a line break, its line's end.
+    if (rows.rowEnd(row - 1) == start) {
+        return rows.rowStart(row - 1)
+            + layoutOf(row - 1)->previousCursorPosition(int(start - rows.rowStart(row - 1)), mode);
+    }
+    return rows.rowEnd(row - 1);
+}
+
+qsizetype ColouredTextPane::nearGoal(qsizetype row, int lineNumber) const
+{
+    const auto layout = layoutOf(row);
+    if (layout->lineCount() == 0) {
+        return m_rows->rowStart(row);
+    }
+    const QTextLine line = layout->lineAt(std::clamp(lineNumber, 0, layout->lineCount() - 1));
+    return m_rows->rowStart(row) + line.xToCursor(m_goalX);
+}
+
+qsizetype ColouredTextPane::onNextLine(qsizetype from, bool up)
+{
+    const qsizetype row = m_rows->rowOf(from);
+    const auto [line, x] = lineAndX(from);
+    if (m_goalX < 0) {
+        m_goalX = x;
+    }
+    if (up) {
+        if (line > 0) {
+            return nearGoal(row, line - 1);
+        }
+        return row > 0 ? nearGoal(row - 1, std::numeric_limits<int>::max()) : 0;
+    }
+    if (line + 1 < layoutOf(row)->lineCount()) {
+        return nearGoal(row, line + 1);
+    }
+    return row + 1 < m_rows->rowCount() ? nearGoal(row + 1, 0) : m_rows->text().size();
+}
+
+qsizetype ColouredTextPane::atLineEdge(qsizetype from, bool end) const
+{
+    const qsizetype row = m_rows->rowOf(from);
+    const qsizetype start = m_rows->rowStart(row);
+    const auto layout = layoutOf(row);
+    const QTextLine line = layout->lineForTextPosition(int(from - start));
+    if (!line.isValid()) {
+        return from;
+    }
+    const qsizetype lineStart = start + line.textStart();
+    if (!end) {
+        return lineStart;
+    }
+    qsizetype lineEnd = lineStart + line.textLength();
+    // A wrapped line ends before the space it wrapped at, as in a plain text view.
+    if (line.lineNumber() + 1 < layout->lineCount() && lineEnd > lineStart
+        && m_rows->text().at(lineEnd - 1).isSpace()) {
+        --lineEnd;
+    }
+    return std::min(lineEnd, m_rows->rowEnd(row));
+}
+
+qsizetype ColouredTextPane::pagedFrom(qsizetype from, bool up)
+{
+    const qsizetype row = m_rows->rowOf(from);
+    const auto [line, x] = lineAndX(from);
+    if (m_goalX < 0) {
+        m_goalX = x;
+    }
+    const qsizetype page = up ? -rowsFitting(firstShownRow()) : rowsFitting(firstShownRow());
+    const qsizetype target = std::clamp<qsizetype>(row + page, 0, m_rows->rowCount() - 1);
+    verticalScrollBar()->setValue(int(firstShownRow() + page));
+    if (target == row) {
+        return up ? 0 : m_rows->text().size();
+    }
+    return nearGoal(target, line);
 }
 
 void ColouredTextPane::moveCursor(qsizetype to, bool select)

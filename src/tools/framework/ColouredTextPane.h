@@ -89,6 +89,16 @@ private:
     qsizetype positionAt(const QPointF& point) const;
     // Where `move` takes the cursor from `from`.
     qsizetype moved(qsizetype from, Move move);
+    // The next (or previous) character or word, across a line break or a part's edge.
+    qsizetype besideCursor(qsizetype from, bool forward, QTextLayout::CursorMode mode) const;
+    // The visual line above or below, at the x up and down keep (from here on, the cursor's own).
+    qsizetype onNextLine(qsizetype from, bool up);
+    // The start or end of the cursor's visual line.
+    qsizetype atLineEdge(qsizetype from, bool end) const;
+    // A page of rows up or down, the pane scrolled as far.
+    qsizetype pagedFrom(qsizetype from, bool up);
+    // The position of `row`'s visual line `lineNumber` (the last when past it) nearest the x kept.
+    qsizetype nearGoal(qsizetype row, int lineNumber) const;
     void moveCursor(qsizetype to, bool select);
     void ensureCursorVisible();
     // The visual line of `position` in its row's layout, and the x of the position there.

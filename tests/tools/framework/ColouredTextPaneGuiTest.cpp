@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QTest>
 #include <QThreadPool>
 #include <QWheelEvent>
@@ -173,10 +174,6 @@ TEST(ColouredTextPaneGuiTest, AMouseSelectionCopiesExactlyItsRange)
 TEST(ColouredTextPaneGuiTest, ANewerValueOvertakesAnOlderStillBeingCounted)
 {
     const QString older = lines(40000);
-    Pane shown(AttributedText::plain(QString()));
-    ASSERT_TRUE(shown.showsValue());
-    shown.show(AttributedText::plain(older));
-    testsupport::drainMainQueue(1); // the older value taken: its rows are being counted
     const struct {
         const char* what;
         QString newer;
@@ -184,13 +181,25 @@ TEST(ColouredTextPaneGuiTest, ANewerValueOvertakesAnOlderStillBeingCounted)
         { "a long newer value", QStringLiteral("newer\n") + lines(30000) },
         { "a short newer value", QStringLiteral("short and newer") },
     };
+    QThreadPool& pool = *QThreadPool::globalInstance();
     for (const auto& each : cases) {
-        shown.show(AttributedText::plain(older + QStringLiteral("!")));
+        Pane shown(AttributedText::plain(QString()));
+        ASSERT_TRUE(shown.showsValue());
+        // Every background thread held, so the older value's rows come only after the newer is taken
+        // (the window hidden meanwhile: painting uses those threads too).
+        shown.window.hide();
+        QSemaphore gate;
+        for (int thread = 0; thread < pool.maxThreadCount(); ++thread) {
+            pool.start([&gate] { gate.acquire(); });
+        }
+        shown.show(AttributedText::plain(older));
         testsupport::drainMainQueue(1);
         shown.show(AttributedText::plain(each.newer));
+        testsupport::drainMainQueue(1);
+        gate.release(pool.maxThreadCount());
+        shown.window.show();
         ASSERT_TRUE(shown.showsValue()) << each.what;
-        // Whatever was being counted before has come back and gone.
-        QThreadPool::globalInstance()->waitForDone();
+        pool.waitForDone();
         testsupport::drainMainQueue();
         EXPECT_EQ(shown.pane.shownText().string, each.newer) << each.what;
         QTest::keyClick(&shown.pane, Qt::Key_A, Qt::ControlModifier);

@@ -131,8 +131,9 @@ ColouredTextPane::ColouredTextPane(plimsworth::Binding<AttributedText> attribute
 
 ColouredTextPane::~ColouredTextPane()
 {
-    BackgroundRelease::release(std::move(m_rows));
-    BackgroundRelease::release(std::move(m_taken));
+    // Copies: the pane's own go with it, and the copies, let go of last, off the main thread.
+    BackgroundRelease::release(m_rows);
+    BackgroundRelease::release(m_taken);
 }
 
 void ColouredTextPane::reload()
@@ -173,12 +174,14 @@ void ColouredTextPane::take(const AttributedText& bound)
         QtConcurrent::run([bound] { return std::make_shared<const ColouredTextRows>(bound); }), this,
         [this, count](const QFuture<Rows>& done) {
             Rows rows = done.resultCount() > 0 ? done.result() : Rows();
-            if (count != m_takenCount || !rows) {
+            if (count != m_takenCount) {
                 BackgroundRelease::release(std::move(rows));
                 return;
             }
             m_indexing = false;
-            showRows(std::move(rows));
+            if (rows) {
+                showRows(std::move(rows));
+            }
         });
 }
 

@@ -3,8 +3,8 @@
 // "ours" is what the tool's worker does for the Diff mode: the bundle's comparison and the
 // coloured pair, warm (the bundle loaded and run before). The first benchmark is the first
 // comparison of the process as the user meets it: loading the bundle into a new script context,
-// the first comparison, and filling the two panes on the main thread, each step apart. The last
-// ones are the main-thread part of showing a result. Medians of several runs.
+// the first comparison, and showing the two panes (their rows counted, those in view drawn), each
+// step apart. The last ones are the part of showing a result the user waits for. Medians of several runs.
 // The page rows time what the user waits for, from choosing "Diff" until both coloured panes are
 // complete, beside `diff --color=always` run as a whole process over the same texts (1 MB and
 // 10 MB, by lines and by words), and the main loop's longest stall while "Diff" is chosen on
@@ -15,12 +15,10 @@
 #include "tools/diff/MonacoDiffView.h"
 #include "tools/diff/ToolDiffManager.h"
 #include "tools/diff/ToolDiffView.h"
-#include "tools/framework/AttributedTextView.h"
+#include "tools/framework/ColouredTextPane.h"
 #include "tools/framework/LargeTextEdit.h"
 #include "tools/framework/SegmentedPicker.h"
 #include "tools/text/JsBundleService.h"
-#include "ui-kit/FoldedTextDocument.h"
-#include "ui-kit/FoldedTextEdit.h"
 
 #include "support/BenchTiming.h"
 #include "support/MainLoopFigures.h"
@@ -91,9 +89,8 @@ std::pair<QString, QString> texts(qsizetype bytes)
 // texts differ from the last round's by their first line only, which a pane's length would not tell).
 bool panesShowTheComparison(const ToolDiffView& page, const ToolDiffManager& manager)
 {
-    const auto shows = [](const AttributedTextView* pane, const QString& text) {
-        const auto* view = qobject_cast<const plimsworth::FoldedTextEdit*>(pane->textView());
-        return pane->isComplete() && view != nullptr && view->folded().text() == text;
+    const auto shows = [](const ColouredTextPane* pane, const QString& text) {
+        return pane->isComplete() && pane->shownText().string == text;
     };
     return !manager.isComparing() && manager.attr1().string.size() == manager.text1().size()
         && manager.attr2().string.size() == manager.text2().size() && shows(page.diffView1(), manager.text1())
@@ -121,18 +118,16 @@ void BM_FirstCompareAndShow1MB(benchmark::State& state)
         });
         const double compareMs = milliseconds(
             [&] { pair = DiffService(*fresh).attributedStrings(before, after, Diff::CompareStyle::word); });
-        std::unique_ptr<AttributedTextView> left;
-        std::unique_ptr<AttributedTextView> right;
+        std::unique_ptr<ColouredTextPane> left;
+        std::unique_ptr<ColouredTextPane> right;
         const double showMs = milliseconds([&] {
-            left = std::make_unique<AttributedTextView>(
-                plimsworth::Binding<AttributedText>::constant(pair.first), false);
-            right = std::make_unique<AttributedTextView>(
-                plimsworth::Binding<AttributedText>::constant(pair.second), false);
+            left = std::make_unique<ColouredTextPane>(plimsworth::Binding<AttributedText>::constant(pair.first));
+            right = std::make_unique<ColouredTextPane>(plimsworth::Binding<AttributedText>::constant(pair.second));
             left->resize(700, 800);
             right->resize(700, 800);
             left->show();
             right->show();
-            QApplication::processEvents();
+            benchsupport::processEventsUntil([&] { return left->isComplete() && right->isComplete(); }, 60000);
             left->repaint();
             right->repaint();
         });
@@ -218,20 +213,20 @@ void BM_ShowColouredWords1MB(benchmark::State& state)
 }
 BENCHMARK(BM_ShowColouredWords1MB)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// What the user waits for: the coloured 1 MB text shown in a pane of the window, laid out and drawn.
+// What the user waits for: the coloured 1 MB text shown in a pane of the window, its rows counted
+// and the rows in view laid out and drawn.
 void BM_ShowColouredWords1MBInAPane(benchmark::State& state)
 {
     const auto [before, after] = texts(1024 * 1024);
     const auto pair = DiffService(bundle()).attributedStrings(before, after, Diff::CompareStyle::word);
     std::vector<double> runs;
     for (auto _ : state) {
-        std::unique_ptr<AttributedTextView> pane;
+        std::unique_ptr<ColouredTextPane> pane;
         runs.push_back(milliseconds([&] {
-            pane = std::make_unique<AttributedTextView>(
-                plimsworth::Binding<AttributedText>::constant(pair.second), false);
+            pane = std::make_unique<ColouredTextPane>(plimsworth::Binding<AttributedText>::constant(pair.second));
             pane->resize(700, 800);
             pane->show();
-            QApplication::processEvents();
+            benchsupport::processEventsUntil([&] { return pane->isComplete(); }, 60000);
             pane->repaint();
         }));
     }

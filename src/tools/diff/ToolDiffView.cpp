@@ -4,9 +4,8 @@
 #include "foundation/Scheduler.h"
 #include "settings/SectionView.h"
 #include "tools/diff/MonacoDiffView.h"
-#include "tools/framework/AttributedTextView.h"
+#include "tools/framework/ColouredTextPane.h"
 #include "tools/framework/LargeTextEdit.h"
-#include "tools/framework/MainQueueSteps.h"
 #include "tools/framework/ScrollingPage.h"
 #include "tools/framework/SegmentedPicker.h"
 #include "tools/framework/ToolIOPage.h"
@@ -116,12 +115,11 @@ QWidget* ToolDiffView::diffContent()
 {
     ToolDiffManager* model = &m_manager;
     auto pane = [](const QString& name, std::function<AttributedText()> get) {
-        auto* view = new AttributedTextView(
-            plimsworth::Binding<AttributedText>(std::move(get), [](const AttributedText&) {}), false);
-        view->textView()->setAccessibleName(name);
-        View::toolTextPaneBackground(*view->textView());
-        // Read only, but the keyboard can still move through it and select.
-        view->textView()->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        // Read only, but the mouse and the keyboard can move through it and select.
+        auto* view
+            = new ColouredTextPane(plimsworth::Binding<AttributedText>(std::move(get), [](const AttributedText&) {}));
+        view->setAccessibleName(name);
+        View::toolTextPaneBackground(*view);
         view->setFixedHeight(paneHeight);
         return view;
     };
@@ -188,16 +186,10 @@ QWidget* ToolDiffView::optionsForm()
 void ToolDiffView::showComparison()
 {
     showStopMessage();
-    // The second pane once the first has it all: filling texts of megabytes, one pane's steps
-    // after the other's.
+    // Each pane counts its rows on its own (off the main thread for a long text) and shows them as
+    // soon as they are counted.
     m_diff1->reload();
-    m_secondPane.start([this] {
-        if (!m_diff1->isComplete()) {
-            return true;
-        }
-        m_diff2->reload();
-        return false;
-    });
+    m_diff2->reload();
 }
 
 void ToolDiffView::showStopMessage()

@@ -2,7 +2,6 @@
 
 #include "tools/diff/MonacoDiffView.h"
 #include "tools/diff/ToolDiffManager.h"
-#include "tools/framework/MainQueueSteps.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -17,7 +16,7 @@ class TextLabel;
 
 namespace brindlet {
 
-class AttributedTextView;
+class ColouredTextPane;
 class LargeTextEdit;
 class SegmentedPicker;
 
@@ -38,8 +37,8 @@ public:
     bool isStyleShown() const;
     LargeTextEdit* editor1() const { return m_editor1; }
     LargeTextEdit* editor2() const { return m_editor2; }
-    AttributedTextView* diffView1() const { return m_diff1; }
-    AttributedTextView* diffView2() const { return m_diff2; }
+    ColouredTextPane* diffView1() const { return m_diff1; }
+    ColouredTextPane* diffView2() const { return m_diff2; }
     // The line above the coloured texts saying why the last comparison was stopped (hidden when
     // it ran to its end).
     plimsworth::TextLabel* stopMessageLabel() const { return m_stopped; }
@@ -54,8 +53,6 @@ private:
     void showStopMessage();
 
     ToolDiffManager& m_manager;
-    // Shows the newest comparison in the second pane once the first has it whole.
-    MainQueueSteps m_secondPane;
     QStackedWidget* m_content = nullptr;
     QWidget* m_edit = nullptr;
     QWidget* m_diff = nullptr;
@@ -63,8 +60,8 @@ private:
     QPointer<MonacoDiffView> m_visual;
     LargeTextEdit* m_editor1 = nullptr;
     LargeTextEdit* m_editor2 = nullptr;
-    AttributedTextView* m_diff1 = nullptr;
-    AttributedTextView* m_diff2 = nullptr;
+    ColouredTextPane* m_diff1 = nullptr;
+    ColouredTextPane* m_diff2 = nullptr;
     plimsworth::TextLabel* m_stopped = nullptr;
     QFormLayout* m_rows = nullptr;
     SegmentedPicker* m_mode = nullptr;

@@ -61,7 +61,7 @@ public:
 // the text itself, never on the parts' breaks.
 // Undo and redo (Ctrl+Z, Ctrl+Shift+Z, the context menu) take back and make again what the user
 // typed (TypingHistory); runs put on never enter that history.
-// Coloured panes (matches, differences) use it.
+// The Regex tool's coloured pane uses it (read-only panes of long texts: ColouredTextPane).
 class AttributedTextView : public QWidget {
     Q_OBJECT
 public:

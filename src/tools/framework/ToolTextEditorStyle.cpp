@@ -50,7 +50,7 @@ void toolTextEditorStyle(QPlainTextEdit& editor)
     applyColorsFollowingAppearance(editor, 8);
 }
 
-void toolTextPaneBackground(QPlainTextEdit& view)
+void toolTextPaneBackground(QAbstractScrollArea& view)
 {
     applyColorsFollowingAppearance(view, 0);
 }

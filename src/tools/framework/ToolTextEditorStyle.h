@@ -1,5 +1,6 @@
 #pragma once
 
+class QAbstractScrollArea;
 class QPlainTextEdit;
 class QWidget;
 
@@ -13,8 +14,8 @@ namespace brindlet::View {
 // separator-tinted background (30 %) with 6-point rounded corners, no frame. The colours follow
 // the appearance.
 void toolTextEditorStyle(QPlainTextEdit& editor);
-// The same background and corners, without padding, for a rich text pane (the text view of an
-// AttributedTextView).
-void toolTextPaneBackground(QPlainTextEdit& view);
+// The same background and corners, without padding, for a coloured text pane (the text view of an
+// AttributedTextView, a ColouredTextPane).
+void toolTextPaneBackground(QAbstractScrollArea& view);
 
 } // namespace brindlet::View

@@ -4,15 +4,13 @@
 #include "support/TestSupport.h"
 #include "tools/diff/ToolDiffManager.h"
 #include "tools/diff/ToolDiffView.h"
-#include "tools/framework/AttributedTextView.h"
+#include "tools/framework/ColouredTextPane.h"
 #include "tools/framework/SegmentedPicker.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QCoreApplication>
-#include <QPlainTextEdit>
-#include <QTextDocument>
 
 #include <spawn.h>
 #include <sys/resource.h>
@@ -79,7 +77,7 @@ TEST(ToolDiffMemoryGuiTest, ChildShowsTwoLongTextsComparedByCharacter)
     ASSERT_TRUE(testsupport::waitUntil(
         [&] {
             return !manager.isComparing() && page.diffView1()->isComplete() && page.diffView2()->isComplete()
-                && page.diffView2()->textView()->document()->characterCount() > manager.text2().size();
+                && page.diffView2()->shownText().string.size() == manager.text2().size();
         },
         600000));
     EXPECT_EQ(manager.stopMessage(), QString());

@@ -6,7 +6,7 @@
 #include "tools/ToolPageSupport.h"
 #include "tools/diff/ToolDiff.h"
 #include "tools/diff/ToolDiffView.h"
-#include "tools/framework/AttributedTextView.h"
+#include "tools/framework/ColouredTextPane.h"
 #include "tools/framework/LargeTextEdit.h"
 #include "tools/framework/SegmentedPicker.h"
 #include "tools/text/JsBundleService.h"
@@ -76,11 +76,11 @@ void pasteThroughHeader(const ToolDiffView& page, const QWidget* pane, const QSt
     sectionOf(page, pane)->actionButtons()->pasteButton()->click();
 }
 
-// Both coloured panes hold the newest comparison whole (a pane shows every line break as "\n").
+// Both coloured panes hold the newest comparison whole, its line breaks as the texts have them.
 bool diffIsShown(const ToolDiffView& page, const ToolDiffManager& manager)
 {
-    const auto holds = [](const AttributedTextView& pane, const AttributedText& text) {
-        return pane.isComplete() && pane.shownText().string == text.withLineBreaks(plimsworth::LineBreak::lf).string;
+    const auto holds = [](const ColouredTextPane& pane, const AttributedText& text) {
+        return pane.isComplete() && pane.shownText().string == text.string;
     };
     return !manager.isComparing() && holds(*page.diffView1(), manager.attr1())
         && holds(*page.diffView2(), manager.attr2());
@@ -161,7 +161,7 @@ TEST(ToolDiffGuiTest, ComparesOnlyOnEnteringDiffOrChangingCompareThere)
     ToolDiffView again(manager);
     testsupport::drainMainQueue(); // a turn for each pane
     EXPECT_EQ(manager.comparisons(), 4);
-    EXPECT_EQ(again.diffView2()->textView()->toPlainText(), QStringLiteral("a cow stood"));
+    EXPECT_EQ(again.diffView2()->shownText().string, QStringLiteral("a cow stood"));
     EXPECT_EQ(again.editor1()->toPlainText(), QStringLiteral("a cow sat"));
 }
 

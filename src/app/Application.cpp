@@ -145,6 +145,7 @@ int runApplication(int argc, char** argv, const LaunchHooks& hooks)
     plimsworth::SingleInstanceGuard guard(plimsworth::AppPaths::bundleIdentifier());
     const QStringList arguments = QApplication::arguments().mid(1);
     if (!guard.claim(arguments)) {
+        trace(QStringLiteral("handedOver ") + guard.socketPath());
         return 0;
     }
 

@@ -81,7 +81,10 @@ TEST(ApplicationProcess, SecondLaunchHandsOverAndEnds)
     second.start(BRINDLET_BINARY, {});
     ASSERT_TRUE(second.waitForFinished(10000));
     EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_FALSE(second.readAllStandardOutput().contains("didFinishLaunching"));
+    const QByteArray said = second.readAllStandardOutput();
+    EXPECT_FALSE(said.contains("didFinishLaunching"));
+    // With tracing on, the launch says it went to the running instance.
+    EXPECT_TRUE(said.startsWith("handedOver ")) << said.constData();
 
     QByteArray output;
     EXPECT_TRUE(testsupport::waitUntil([&] {
@@ -139,6 +142,38 @@ QByteArray runHelperUntil(const QTemporaryDir& home, const QStringList& argument
 }
 
 } // namespace
+
+// The instance is one per runtime folder (one per user session): programs started at the same
+// moment with folders of their own, as test programs running side by side start theirs, each come
+// up on their own, and neither hands its launch to the other.
+TEST(ApplicationProcess, ProgramsStartedAtOnceWithRuntimeFoldersOfTheirOwnEachComeUp)
+{
+    QTemporaryDir homes[2];
+    QProcess programs[2];
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(homes[i].isValid());
+        programs[i].setProcessEnvironment(isolatedEnvironment(homes[i]));
+        programs[i].start(BRINDLET_BINARY, {});
+    }
+    QByteArray outputs[2];
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(programs[i].waitForStarted(10000));
+        EXPECT_TRUE(testsupport::waitUntil(
+            [&] {
+                outputs[i] += programs[i].readAllStandardOutput();
+                return outputs[i].contains("didFinishLaunching") || programs[i].state() == QProcess::NotRunning;
+            },
+            30000));
+        outputs[i] += programs[i].readAllStandardOutput();
+        EXPECT_TRUE(outputs[i].contains("didFinishLaunching")) << "program " << i << ":\n" << outputs[i].constData();
+        EXPECT_FALSE(outputs[i].contains("handedOver")) << "program " << i;
+    }
+    for (QProcess& program : programs) {
+        program.terminate();
+        EXPECT_TRUE(program.waitForFinished(20000));
+        EXPECT_EQ(program.exitCode(), 0);
+    }
+}
 
 TEST(ApplicationProcess, SnippetMadeInOneRunIsInTheStoreOnTheNextStart)
 {
@@ -223,9 +258,12 @@ TEST(ApplicationProcess, TheCommandHandsItsArgumentsToTheRunningInstanceVerbatim
     QTemporaryDir runtime;
     QProcessEnvironment environment = appEnvironment();
     environment.insert("XDG_RUNTIME_DIR", runtime.path());
+    // Named as the guard names it in that folder; this process goes on with its own folder, so
+    // that the programs the later tests start keep to it (not the shared temporary folder).
+    const QByteArray ownRuntime = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
     const QString socketPath = plimsworth::SingleInstanceGuard(plimsworth::AppPaths::bundleIdentifier()).socketPath();
-    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", ownRuntime);
     QLocalServer server;
     ASSERT_TRUE(server.listen(socketPath));
 

@@ -22,15 +22,19 @@
   window.editor = editor;
 
   // Text set by the host is not posted back: the host already holds it, and the editor keeps
-  // line breaks in one style, so an echo could rewrite text nobody edited.
+  // line breaks in one style, so an echo could rewrite text nobody edited. The caret stays where
+  // it was (within the new text): a click the page took just before the text came keeps its place
+  // for the keys that follow it.
   var session = editor.getSession();
   var hostWrites = 0;
   var setValue = session.setValue;
   session.setValue = function () {
     hostWrites += 1;
+    var caret = editor.getCursorPosition();
     try {
       return setValue.apply(this, arguments);
     } finally {
+      editor.selection.moveTo(caret.row, caret.column);
       hostWrites -= 1;
     }
   };

@@ -219,6 +219,10 @@ int main(int argc, char** argv)
 {
     // Asking for the version never reaches a running instance.
     if (!asksForVersion(argc, argv) && handOver(argc, argv)) {
+        // With tracing on, whoever started this launch learns that no instance was started.
+        if (std::getenv("BRINDLET_TRACE_LIFECYCLE") != nullptr) {
+            std::printf("handedOver %s\n", socketPath().c_str());
+        }
         return 0;
     }
     const std::string program = applicationProgram();

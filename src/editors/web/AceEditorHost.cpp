@@ -259,6 +259,7 @@ void AceEditorHost::setText(const QString& newText)
     } else {
         enqueue(JavascriptFunction { {}, {}, text });
     }
+    m_transport.textSent();
 }
 
 QString AceEditorHost::setValueStatement(const QString& text)

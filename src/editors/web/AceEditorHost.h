@@ -25,6 +25,9 @@ class AceScriptTransport {
 public:
     virtual ~AceScriptTransport() = default;
     virtual void runJavaScript(const QString& script, std::function<void(const QVariant&)> done) = 0;
+    // A new text is on its way to the page (the statements that replace its text have been run or
+    // queued): a key typed before the page has it would go into the text it replaces.
+    virtual void textSent() { }
 };
 
 // The outcome of a script sent with a completion.

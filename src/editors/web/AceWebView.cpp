@@ -167,14 +167,30 @@ void AceWebView::replaceLostPage()
 
 void AceWebView::letKeysThrough()
 {
+    // Once this has run, the editor has the focus the keys are typed into.
+    releaseKeysAfter(QStringLiteral("editor.focus()"));
+}
+
+void AceWebView::textSent()
+{
+    // A page still loading holds the keys already, until it has its text.
+    if (m_keys == nullptr || m_keys->isWaitingForPage() || !m_host.pageLoaded()) {
+        return;
+    }
+    m_keys->waitForPage();
+    releaseKeysAfter(QStringLiteral("undefined"));
+}
+
+void AceWebView::releaseKeysAfter(const QString& statement)
+{
     if (m_keys == nullptr || !m_keys->isWaitingForPage()) {
         return;
     }
     // The page runs statements in the order they were sent: once this one has run, so has the
-    // text, and the editor has the focus the keys are typed into.
+    // text.
     const QPointer<AceWebView> self(this);
     const int generation = m_pageGeneration;
-    m_host.evaluate(QStringLiteral("editor.focus()"), [self, generation](const ScriptResult&) {
+    m_host.evaluate(statement, [self, generation](const ScriptResult&) {
         if (self == nullptr || self->m_pageGeneration != generation) {
             return; // a page since lost
         }

@@ -27,7 +27,9 @@ class WebSurface;
 //
 // Keys typed into the view before its page can take them (the page still loading, or not yet
 // given its text and the focus) are held and handed to the page in order once it can
-// (ForwardedKeys::waitForPage): none is dropped, and none is overwritten by the text.
+// (ForwardedKeys::waitForPage): none is dropped, and none is overwritten by the text. The same
+// holds for a new text sent to a page that has loaded: keys typed while it is on its way go in
+// after it.
 class AceWebView : public QWidget, private AceScriptTransport {
     Q_OBJECT
 public:
@@ -62,9 +64,13 @@ private:
     void runJavaScript(const QString& script, std::function<void(const QVariant&)> done) override;
     void attachSurface(WebSurface* surface);
     void replaceLostPage();
+    // Keys typed from now on are held until the page has the text just sent to it.
+    void textSent() override;
     // Once the page has run what it was sent before it was ready (the text) and its editor has the
     // focus, the keys held for it go on.
     void letKeysThrough();
+    // The keys held for the page go on once it has run `statement` (and everything sent before).
+    void releaseKeysAfter(const QString& statement);
     void showFallback();
     void showContextMenu(const QPoint& position);
 

@@ -76,15 +76,7 @@ HttpClient::HttpClient(UrlSession& session)
 
 QFuture<HttpClient::Response> HttpClient::send(const Request& request) const
 {
-    UrlRequest built;
-    try {
-        built = request.makeURLRequest();
-    } catch (...) {
-        return QtFuture::makeExceptionalFuture<Response>(std::current_exception());
-    }
-    return m_session->asyncData(built).then(QtFuture::Launch::Sync, [](UrlSession::Result result) {
-        return Response { std::move(result.data), std::move(result.response) };
-    });
+    return sendMapped<Response>(request, [](Response response) { return response; });
 }
 
 void HttpClient::requireSuccess(const UrlResponse& response)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/FutureHelpers.h"
 #include "foundation/json/Json.h"
 #include "foundation/net/UrlRequest.h"
 #include "foundation/net/UrlSession.h"
@@ -7,10 +8,14 @@
 #include <QByteArray>
 #include <QFuture>
 #include <QMap>
+#include <QPromise>
 #include <QString>
+#include <QThread>
 #include <QUrl>
 
 #include <exception>
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace plimsworth {
@@ -120,7 +125,7 @@ public:
     // when the answer is not 2xx (whatever its body), or with the JsonError of the body.
     template <class T> QFuture<T> decode(const Request& request) const
     {
-        return send(request).then(QtFuture::Launch::Sync, [](Response response) {
+        return sendMapped<T>(request, [](Response response) {
             requireSuccess(response.urlResponse);
             return Json::decode<T>(response.data);
         });
@@ -130,8 +135,53 @@ public:
     static void requireSuccess(const UrlResponse& response);
 
 private:
+    // Sends the request and hands its answer, mapped by `map`, to the returned future, on a later
+    // turn of the session's thread than the one the session finished it in. The answer is taken on
+    // that thread, which alone finishes it: nothing is attached to a future that another thread
+    // may be finishing meanwhile (send and decode are called from workers too).
+    template <class T> QFuture<T> sendMapped(const Request& request, std::function<T(Response)> map) const;
+
     UrlSession* m_session;
 };
+
+template <class T> QFuture<T> HttpClient::sendMapped(const Request& request, std::function<T(Response)> map) const
+{
+    auto answer = std::make_shared<QPromise<T>>();
+    answer->start();
+    const QFuture<T> future = answer->future();
+    UrlRequest built;
+    try {
+        built = request.makeURLRequest();
+    } catch (...) {
+        answer->setException(std::current_exception());
+        answer->finish();
+        return future;
+    }
+    UrlSession* session = m_session;
+    auto ask = [session, built, answer, map] {
+        whenOverOnLaterTurn(session->asyncData(built), session, [answer, map](const QFuture<UrlSession::Result>& done) {
+            try {
+                QFuture<UrlSession::Result> over = done;
+                over.waitForFinished(); // throws the transport's failure
+                if (over.isCanceled() || over.resultCount() == 0) {
+                    answer->future().cancel();
+                } else {
+                    UrlSession::Result result = over.result();
+                    answer->addResult(map(Response { std::move(result.data), std::move(result.response) }));
+                }
+            } catch (...) {
+                answer->setException(std::current_exception());
+            }
+            answer->finish();
+        });
+    };
+    if (QThread::currentThread() == session->thread()) {
+        ask();
+    } else {
+        QMetaObject::invokeMethod(session, ask, Qt::QueuedConnection);
+    }
+    return future;
+}
 
 inline const HttpClient::HttpMethod HttpClient::HttpMethod::get { QStringLiteral("GET") };
 inline const HttpClient::HttpMethod HttpClient::HttpMethod::post { QStringLiteral("POST") };

@@ -522,7 +522,7 @@ QString editorAfter(const QStringList& scripts)
                          "var session = { setNewLineMode: function (m) { mode = m; },"
                          "  setValue: function (v) { value = v; }, getDocument: function () { return {}; } };"
                          "var editor = { getSession: function () { return session; } };"
-                         "function before() {} function after() {}");
+                         "function before() {} function after() {} function textIsIn() {}");
     return evaluateString(stand + scripts.join(QLatin1Char('\n')) + QStringLiteral("\nmode + '|' + value"));
 }
 
@@ -588,6 +588,48 @@ TEST_F(HostFixture, ALongTextGoesToThePageInPartsOneATurnAndWhatFollowsWaitsForI
     EXPECT_EQ(later.scripts.first(), "before();");
     EXPECT_EQ(later.scripts.last(), "after();");
     EXPECT_TRUE(editorAfter(later.scripts) == QStringLiteral("windows|") + text);
+}
+
+// The view is told of every text that goes out to the page, not of one the page holds already;
+// what it sends then (the statement keys typed meanwhile wait for) reaches the page after the
+// whole text, a long one's last part included.
+TEST_F(HostFixture, TheTransportIsToldOfEachTextSentAndWhatItSendsThenFollowsTheText)
+{
+    struct TellingTransport : FakeAceTransport {
+        std::function<void()> onTextSent;
+        void textSent() override { onTextSent(); }
+    };
+    TellingTransport view;
+    AceEditorHost viewHost(view);
+    int told = 0;
+    view.onTextSent = [&] {
+        ++told;
+        viewHost.evaluate(QStringLiteral("textIsIn();"));
+    };
+    viewHost.handleMessage(QStringLiteral("aceEditorDidReady"), kNull);
+    const struct {
+        QString text;
+        int told;
+    } cases[] = {
+        { QStringLiteral("hello"), 1 },
+        { QStringLiteral("hello"), 0 },
+        { longText(3, QLatin1Char('y')), 1 },
+        { QStringLiteral("short again"), 1 },
+    };
+    for (const auto& entry : cases) {
+        const int before = told;
+        view.scripts.clear();
+        viewHost.setText(entry.text);
+        sendAll(viewHost);
+        EXPECT_EQ(told - before, entry.told) << entry.text.left(20).toStdString();
+        if (entry.told > 0) {
+            ASSERT_FALSE(view.scripts.isEmpty());
+            EXPECT_EQ(view.scripts.last(), "textIsIn();");
+            EXPECT_TRUE(editorAfter(view.scripts).endsWith(entry.text)) << entry.text.left(20).toStdString();
+        } else {
+            EXPECT_TRUE(view.scripts.isEmpty());
+        }
+    }
 }
 
 // A newer text overtakes one still on its way: the page ends up with the newest, and the older

@@ -244,6 +244,56 @@ TEST_F(EditorFixture, ASyncComesBackOnlyOnceThePageHasTakenEveryKeySentToIt)
     EXPECT_EQ(content, "abxyz");
 }
 
+// A new text comes to a page the user is typing into (a restored backup, a format): the page may
+// have taken a click before it, and keys typed right after it are still on their way. The click's
+// caret stays (within the new text), and the keys go in after the new text, at that caret.
+TEST_F(EditorFixture, KeysTypedWhileANewTextIsOnItsWayGoInAfterItAtTheCaretThePageHad)
+{
+    struct Case {
+        const char* shown;
+        const char* caret; // the click the page took, as a statement
+        const char* replaced;
+        const char* typed;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "alpha textxyz", "editor.navigateFileEnd()", "alpha text", "rst", "alpha textrst" },
+        { "one\ntwo", "editor.gotoLine(2, 1, false)", "one\ntwo\nthree", "X", "one\ntXwo\nthree" },
+        { "first\nsecond\nthird", "editor.gotoLine(3, 2, false)", "only", "Z", "onlyZ" },
+    };
+    for (const Case& entry : cases) {
+        QString content;
+        AceEditorView* editor = makeEditor(QString::fromUtf8(entry.shown), Option());
+        QObject::connect(editor, &AceEditorView::contentChanged, [&](const QString& text) { content = text; });
+        ASSERT_TRUE(waitReady(editor));
+        AceEditorHost& host = editor->host()->host();
+        window.activateWindow();
+        editor->setFocus();
+        QWidget* webView = editor->host()->webView();
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] {
+                QWidget* focus = QApplication::focusWidget();
+                return focus != nullptr && focus != webView && webView->isAncestorOf(focus);
+            },
+            kPageTimeoutMs))
+            << "the page's view never took the focus";
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] { return evaluateNow(host, QStringLiteral("editor.focus(); editor.isFocused()")).toBool(); },
+            kPageTimeoutMs));
+        evaluateNow(host, QString::fromUtf8(entry.caret));
+
+        editor->setContent(QString::fromUtf8(entry.replaced));
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(entry.typed));
+        bool synced = false;
+        host.syncWithPage([&] { synced = true; });
+        ASSERT_TRUE(testsupport::waitUntil([&] { return synced; }, kPageTimeoutMs)) << entry.shown;
+        EXPECT_EQ(evaluateNow(host, QStringLiteral("editor.getValue()")).toString(), QString::fromUtf8(entry.expected))
+            << entry.shown;
+        EXPECT_EQ(content, QString::fromUtf8(entry.expected)) << entry.shown;
+        delete editor;
+    }
+}
+
 // Keys typed into an editor the moment it is made, before its page has loaded (the first editor
 // of the process has no page loaded ahead of need), are held for it and go in after its text, in
 // order, an editing key included; a sync asked meanwhile waits for them.

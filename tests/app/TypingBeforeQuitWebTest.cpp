@@ -117,8 +117,8 @@ struct Program {
 };
 
 // Clicks into the editor and puts the caret at the end of its one line of `length` characters,
-// until the page reports the caret there: a page that has just come up may take the key before
-// the text it is handed, which then puts the caret back at the start.
+// until the page reports the caret there: a page that has just come up may take the click before
+// the text it is handed, and the caret then stays where the empty page had it, at the start.
 void toEndOfText(Program& program, qsizetype length)
 {
     const QString atEnd = QStringLiteral("editorCursor 0:%1").arg(length);

@@ -6,7 +6,9 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <numeric>
 #include <utility>
 
@@ -41,6 +43,70 @@ void fail(QString* error, const QString& message)
     if (error != nullptr) {
         *error = message;
     }
+}
+
+// Puts the run of `width` items at run `order[i]` in place of run i, for every i (a permutation
+// of the runs), moving each item once and allocating only a mark per run.
+template <class T>
+void arrangeInPlace(std::vector<T>& items, std::size_t width, const std::vector<std::uint32_t>& order)
+{
+    std::vector<bool> placed(order.size());
+    std::vector<T> held(width);
+    const auto run = [&](std::size_t index) { return items.begin() + static_cast<std::ptrdiff_t>(index * width); };
+    const auto w = static_cast<std::ptrdiff_t>(width);
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if (placed[start] || order[start] == start) {
+            continue;
+        }
+        std::move(run(start), run(start) + w, held.begin());
+        std::size_t at = start;
+        while (true) {
+            placed[at] = true;
+            const std::size_t from = order[at];
+            if (from == start) {
+                std::move(held.begin(), held.end(), run(at));
+                break;
+            }
+            std::move(run(from), run(from) + w, run(at));
+            at = from;
+        }
+    }
+}
+
+// The values as 64-bit integers that order as compareValues() orders them, when they can be: nils
+// (first) with either dates (by their moment) or whole numbers and Booleans, not both.
+bool orderAsIntegers(const std::vector<ObjectValue>& values, std::vector<qint64>& integers)
+{
+    constexpr qint64 nil = std::numeric_limits<qint64>::min();
+    std::size_t kind = 0; // the index of the first value that is not nil
+    integers.resize(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const ObjectValue& value = values[i];
+        const std::size_t index = value.index();
+        if (index == 0) {
+            integers[i] = nil;
+            continue;
+        }
+        const bool date = index == 5;
+        if (!date && index != 1 && index != 2) {
+            return false;
+        }
+        if (kind != 0 && (kind == 5) != date) {
+            return false;
+        }
+        kind = index;
+        if (date) {
+            integers[i] = std::get<QDateTime>(value).toMSecsSinceEpoch();
+        } else if (const bool* flag = std::get_if<bool>(&value)) {
+            integers[i] = *flag ? 1 : 0;
+        } else {
+            integers[i] = std::get<qint64>(value);
+        }
+        if (integers[i] == nil) {
+            return false; // would tie with a nil
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -612,34 +678,58 @@ bool ManagedObjectContext::fetchObjects(const FetchRequestBase& request, std::ve
         }
         std::vector<std::uint32_t> order(result.size());
         std::iota(order.begin(), order.end(), 0U);
-        auto before = [&](std::uint32_t a, std::uint32_t b) {
-            for (std::size_t k = 0; k < width; ++k) {
-                const int c = compareValues(values[a * width + k], values[b * width + k]);
-                if (c != 0) {
-                    return request.sortDescriptors[static_cast<qsizetype>(k)].ascending ? c < 0 : c > 0;
-                }
+        const auto tie = [&](std::uint32_t a, std::uint32_t b) { return result[a]->m_storeId < result[b]->m_storeId; };
+        const auto sortBy = [&](const auto& before) {
+            if (wanted < result.size()) {
+                std::partial_sort(
+                    order.begin(), order.begin() + static_cast<std::ptrdiff_t>(wanted), order.end(), before);
+            } else {
+                std::sort(order.begin(), order.end(), before);
             }
-            return result[a]->m_storeId < result[b]->m_storeId;
         };
-        if (wanted < result.size()) {
-            std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(wanted), order.end(), before);
+        std::vector<qint64> integers;
+        if (width == 1 && orderAsIntegers(values, integers)) {
+            // One key of dates or of whole numbers: compared as such, not value by value.
+            const bool ascending = request.sortDescriptors.front().ascending;
+            sortBy([&](std::uint32_t a, std::uint32_t b) {
+                if (integers[a] != integers[b]) {
+                    return ascending ? integers[a] < integers[b] : integers[b] < integers[a];
+                }
+                return tie(a, b);
+            });
         } else {
-            std::sort(order.begin(), order.end(), before);
-        }
-        std::vector<ManagedObject*> sorted;
-        sorted.reserve(wanted - offset);
-        for (std::size_t i = offset; i < wanted; ++i) {
-            sorted.push_back(result[order[i]]);
-        }
-        if (sortValues != nullptr) {
-            sortValues->reserve((wanted - offset) * width);
-            for (std::size_t i = offset; i < wanted; ++i) {
+            sortBy([&](std::uint32_t a, std::uint32_t b) {
                 for (std::size_t k = 0; k < width; ++k) {
-                    sortValues->push_back(std::move(values[order[i] * width + k]));
+                    const int c = compareValues(values[a * width + k], values[b * width + k]);
+                    if (c != 0) {
+                        return request.sortDescriptors[static_cast<qsizetype>(k)].ascending ? c < 0 : c > 0;
+                    }
+                }
+                return tie(a, b);
+            });
+        }
+        if (offset > 0 || wanted < result.size()) {
+            // A page of the results: copied out.
+            std::vector<ManagedObject*> page;
+            page.reserve(wanted - offset);
+            for (std::size_t i = offset; i < wanted; ++i) {
+                page.push_back(result[order[i]]);
+                if (sortValues != nullptr) {
+                    for (std::size_t k = 0; k < width; ++k) {
+                        sortValues->push_back(std::move(values[order[i] * width + k]));
+                    }
                 }
             }
+            result = std::move(page);
+            return true;
         }
-        result = std::move(sorted);
+        // All of them, put in order where they are: a large fetch makes no second copy of its
+        // objects or of their values.
+        arrangeInPlace(result, 1, order);
+        if (sortValues != nullptr) {
+            arrangeInPlace(values, width, order);
+            *sortValues = std::move(values);
+        }
         return true;
     }
     result.erase(result.begin() + static_cast<std::ptrdiff_t>(wanted), result.end());

@@ -126,6 +126,11 @@ SnippetGroupView::SnippetGroupView(const SnippetGroup& group, plimsworth::Bindin
     connect(
         m_vm, &SnippetGroupViewModel::isDroppingChanged, this, [this] { m_dropFrame->setVisible(m_vm->isDropping()); });
 
+    // The whole library's list is made as the library is read, off the main thread: its first
+    // fetch then only takes it over.
+    if (group.kind == SnippetGroup::Kind::all) {
+        database.addFetchAhead(m_vm, m_vm->makeFetchRequest());
+    }
     auto& center = plimsworth::NotificationCenter::shared();
     center.observe(StoreNotifications::didSetupContainer, this, [this] {
         startFetching();

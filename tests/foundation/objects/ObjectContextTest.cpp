@@ -301,6 +301,45 @@ TEST(ObjectContext, SortedFetchesOrderAsTheirValuesCompare)
     }
 }
 
+// What was fetched ahead answers the first fetch of its request alone, once, and not after any
+// change in the context (it could be out of date): then the context fetches.
+TEST(ObjectContext, AFetchMadeAheadAnswersItsRequestOnceUntilAnythingChanges)
+{
+    StoreFixture store;
+    ManagedObjectContext& context = *store.context;
+    std::vector<ObjectRef<ManagedObject>> books;
+    for (const QString& title : { u"c"_s, u"a"_s, u"b"_s }) {
+        books.push_back(context.insertObject(Book::entityName));
+        books.back()->setValue(Book::title, title);
+    }
+    auto shelf = context.insertObject(Shelf::entityName);
+    ASSERT_TRUE(context.save());
+    testsupport::drainMainQueue();
+    FetchRequestBase byTitle(Book::entityName);
+    byTitle.sortDescriptors = { { u"title"_s, true } };
+    FetchRequestBase byTitleDescending(Book::entityName);
+    byTitleDescending.sortDescriptors = { { u"title"_s, false } };
+    const std::vector<ManagedObject*> all { books[1].get(), books[2].get(), books[0].get() };
+    // An answer no fetch would give, to tell it apart.
+    const auto offer = [&] { context.offerFetchedAhead(byTitle, { books[0].get() }, { u"c"_s }); };
+    const auto fetch = [&](const FetchRequestBase& request) {
+        std::vector<ManagedObject*> found;
+        std::vector<ObjectValue> values;
+        EXPECT_TRUE(context.fetchObjects(request, found, nullptr, &values));
+        EXPECT_EQ(values.size(), found.size());
+        return found;
+    };
+
+    offer();
+    EXPECT_EQ(fetch(byTitleDescending), (std::vector<ManagedObject*> { all.rbegin(), all.rend() }));
+    EXPECT_EQ(fetch(byTitle), std::vector<ManagedObject*> { books[0].get() });
+    EXPECT_EQ(fetch(byTitle), all);
+
+    offer();
+    shelf->setValue(Shelf::name, u"another entity"_s);
+    EXPECT_EQ(fetch(byTitle), all);
+}
+
 TEST(ObjectContext, SaveWritesOnlyTheChangedRowsAndRoundTripsEveryType)
 {
     StoreFixture store;

@@ -267,7 +267,8 @@ void SnippetGroupView::showSelection(const SnippetSet& selection)
 {
     m_syncingSelection = true;
     QItemSelection items;
-    for (int row = 0; row < m_model->rowCount(); ++row) {
+    // (Nothing selected, as when a list comes in: no pass over its rows.)
+    for (int row = 0; !selection.isEmpty() && row < m_model->rowCount(); ++row) {
         const ObjectRef<Snippet> snippet = m_model->snippet(row);
         if (snippet && selection.contains(snippet.get())) {
             const QModelIndex index = m_model->index(row);

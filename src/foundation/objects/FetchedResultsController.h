@@ -131,8 +131,10 @@ public:
         }
         QList<ObjectRef<T>> list;
         list.reserve(static_cast<qsizetype>(fetchedRawObjects().size()));
+        // Every reference shares the controller's own hold on the context.
+        const std::shared_ptr<ManagedObjectContext>& owner = managedObjectContext();
         for (ManagedObject* object : fetchedRawObjects()) {
-            list.append(managedObjectContext()->ref(static_cast<T*>(object)));
+            list.append(ObjectRef<T>(owner, static_cast<T*>(object)));
         }
         return list;
     }

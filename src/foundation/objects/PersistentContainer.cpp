@@ -168,8 +168,10 @@ void PersistentContainer::finishLoading()
     }
 #ifdef __GLIBC__
     // Reading the store leaves its buffers free in the reading threads' heaps: hand those pages
-    // back once the loaded library is in (well under a millisecond at 10k snippets).
-    runOnMainQueue([] { malloc_trim(0); });
+    // back once the loaded library is in. On a thread of its own: each heap is locked only while
+    // it is trimmed, and the main thread's is not where the pages are (trimming them all took
+    // the main thread 5 ms at 40k snippets).
+    QThreadPool::globalInstance()->start([] { malloc_trim(0); });
 #endif
 }
 

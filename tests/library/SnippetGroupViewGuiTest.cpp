@@ -191,8 +191,8 @@ TEST(SnippetGroupViewGui, WhileTheLibraryIsReadTheListSaysNothingIsFoundOnlyOnce
 }
 
 // A large library comes in without holding the window up: from the start of the read until the
-// list shows every snippet, no turn of the main loop takes 25 ms of the main thread's processor
-// time (filtering and sorting the whole list there took one turn of 35 to 60 ms at this size).
+// list shows every snippet, no turn of the main loop takes 20 ms of the main thread's processor
+// time (filtering and sorting the whole list there took one turn of over 30 ms at this size).
 TEST(SnippetGroupViewGui, ALargeLibraryComesInWithoutALongTurn)
 {
     constexpr int count = 80000;
@@ -222,7 +222,7 @@ TEST(SnippetGroupViewGui, ALargeLibraryComesInWithoutALongTurn)
     }
     ASSERT_EQ(fixture.view->listModel()->rowCount(), count);
     QTest::qWait(50); // the list drawn with it
-    EXPECT_LT(watch.milliseconds(), 25);
+    EXPECT_LT(watch.milliseconds(), 20);
     EXPECT_EQ(fixture.view->listModel()->snippet(0)->displayTitle(), u"Snippet %1"_s.arg(count - 1));
 }
 

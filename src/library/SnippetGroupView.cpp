@@ -126,6 +126,11 @@ SnippetGroupView::SnippetGroupView(const SnippetGroup& group, plimsworth::Bindin
     connect(
         m_vm, &SnippetGroupViewModel::isDroppingChanged, this, [this] { m_dropFrame->setVisible(m_vm->isDropping()); });
 
+    // The whole library's list is made as the library is read, off the main thread: its first
+    // fetch then only takes it over.
+    if (group.kind == SnippetGroup::Kind::all) {
+        database.addFetchAhead(m_vm, m_vm->makeFetchRequest());
+    }
     auto& center = plimsworth::NotificationCenter::shared();
     center.observe(StoreNotifications::didSetupContainer, this, [this] {
         startFetching();
@@ -262,7 +267,8 @@ void SnippetGroupView::showSelection(const SnippetSet& selection)
 {
     m_syncingSelection = true;
     QItemSelection items;
-    for (int row = 0; row < m_model->rowCount(); ++row) {
+    // (Nothing selected, as when a list comes in: no pass over its rows.)
+    for (int row = 0; !selection.isEmpty() && row < m_model->rowCount(); ++row) {
         const ObjectRef<Snippet> snippet = m_model->snippet(row);
         if (snippet && selection.contains(snippet.get())) {
             const QModelIndex index = m_model->index(row);

@@ -150,12 +150,23 @@ void Database::addLoadingStep(const QObject* owner, plimsworth::PersistentContai
     m_loadingSteps.emplace_back(owner, std::move(step));
 }
 
+void Database::addFetchAhead(const QObject* owner, plimsworth::FetchRequestBase request)
+{
+    std::erase_if(m_fetchesAhead, [](const auto& added) { return added.first.isNull(); });
+    m_fetchesAhead.emplace_back(owner, std::move(request));
+}
+
 std::shared_ptr<AppGroupPersistentCloudKitContainer> Database::describeContainer(bool enablesSync) const
 {
     auto container = std::make_shared<AppGroupPersistentCloudKitContainer>(StoreModel::name, StoreModel::shared());
     for (const auto& [owner, step] : m_loadingSteps) {
         if (!owner.isNull()) {
             container->addLoadingStep(step);
+        }
+    }
+    for (const auto& [owner, request] : m_fetchesAhead) {
+        if (!owner.isNull()) {
+            container->addFetchAhead(request);
         }
     }
     if (container->persistentStoreDescriptions().isEmpty()) {

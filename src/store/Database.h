@@ -76,6 +76,10 @@ public:
     // Adds a step to every container loaded from now on while `owner` exists (see
     // PersistentContainer::LoadingStep): work on the library as it is read, off the main thread.
     void addLoadingStep(const QObject* owner, plimsworth::PersistentContainer::LoadingStep step);
+    // Has every container loaded from now on while `owner` exists make this fetch as it is read,
+    // off the main thread, for the view context's first fetch of it (see
+    // PersistentContainer::addFetchAhead): a list shown as the library comes in.
+    void addFetchAhead(const QObject* owner, plimsworth::FetchRequestBase request);
 
     // The object of the current view context that `object` stands for: `object` itself while it
     // is registered there, else the object of its entity with the same `id` (after a rebuild or
@@ -161,6 +165,7 @@ private:
     QString m_unsavedWorkRemedy;
     plimsworth::Debouncer m_retry { retryInterval }; // the next save while work is unsaved
     std::vector<std::pair<QPointer<const QObject>, plimsworth::PersistentContainer::LoadingStep>> m_loadingSteps;
+    std::vector<std::pair<QPointer<const QObject>, plimsworth::FetchRequestBase>> m_fetchesAhead;
 };
 
 } // namespace brindlet

@@ -1,4 +1,5 @@
 #include "store/StoreFixture.h"
+#include "support/LongestTurn.h"
 
 #include "foundation/NotificationCenter.h"
 #include "foundation/Persistor.h"
@@ -187,6 +188,42 @@ TEST(SnippetGroupViewGui, WhileTheLibraryIsReadTheListSaysNothingIsFoundOnlyOnce
         EXPECT_EQ(fixture.rows(), empty ? QStringList() : QStringList { u"stored"_s });
         EXPECT_EQ(fixture.placeholderShown(), empty);
     }
+}
+
+// A large library comes in without holding the window up: from the start of the read until the
+// list shows every snippet, no turn of the main loop takes 20 ms of the main thread's processor
+// time (filtering and sorting the whole list there took one turn of over 30 ms at this size).
+TEST(SnippetGroupViewGui, ALargeLibraryComesInWithoutALongTurn)
+{
+    constexpr int count = 80000;
+    ViewFixture fixture;
+    for (int i = 0; i < count; ++i) {
+        fixture.make(u"Snippet %1"_s.arg(i));
+    }
+    fixture.database.save();
+    // Rows drawn once in this program (their icons and fonts made), as in a window that has shown
+    // them before; then the window is built anew before the library is read.
+    fixture.show();
+    QTest::qWait(50);
+    fixture.view.reset();
+    fixture.database.setContainer(nullptr);
+    fixture.view = std::make_unique<SnippetGroupView>(SnippetGroup::all(),
+        plimsworth::Binding<SnippetSet>::to(fixture.selected), Store::shared(), fixture.folderLoader, fixture.database);
+    fixture.view->resize(360, 480);
+    fixture.view->show();
+    testsupport::drainMainQueue();
+
+    testsupport::LongestTurn watch;
+    fixture.database.loadContainer(false);
+    // Waiting blocked between events, not polling: the watch counts the main thread's work.
+    QDeadlineTimer deadline(60000);
+    while (fixture.view->listModel()->rowCount() != count && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    ASSERT_EQ(fixture.view->listModel()->rowCount(), count);
+    QTest::qWait(50); // the list drawn with it
+    EXPECT_LT(watch.milliseconds(), 20);
+    EXPECT_EQ(fixture.view->listModel()->snippet(0)->displayTitle(), u"Snippet %1"_s.arg(count - 1));
 }
 
 TEST(SnippetGroupViewGui, EmptyGroupShowsThePlaceholderUntilASnippetIsAdded)

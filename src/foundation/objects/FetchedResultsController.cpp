@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace plimsworth {
@@ -41,20 +42,17 @@ bool FetchedResultsControllerBase::performFetch(QString* error)
     m_fetched = std::move(found);
     m_deferred.clear();
     m_deferredOrder.clear();
-    m_keys.clear();
+    m_rowKeys.clear();
     if (m_compiled.incremental) {
-        const std::size_t width = m_compiled.keys.size();
-        const bool read = sortValues.size() == m_fetched.size() * width;
-        m_keys.reserve(m_fetched.size());
-        for (std::size_t i = 0; i < m_fetched.size(); ++i) {
-            if (!read) {
-                m_keys.emplace(m_fetched[i], sortKey(*m_fetched[i]));
-                continue;
+        if (sortValues.size() == m_fetched.size() * m_compiled.keys.size()) {
+            m_rowKeys = std::move(sortValues);
+        } else {
+            m_rowKeys.reserve(m_fetched.size() * m_compiled.keys.size());
+            for (const ManagedObject* object : m_fetched) {
+                for (ObjectValue& value : sortKey(*object)) {
+                    m_rowKeys.push_back(std::move(value));
+                }
             }
-            const auto first = sortValues.begin() + static_cast<std::ptrdiff_t>(i * width);
-            m_keys.emplace(m_fetched[i],
-                SortKey(std::make_move_iterator(first),
-                    std::make_move_iterator(first + static_cast<std::ptrdiff_t>(width))));
         }
     }
     m_hasFetched = true;
@@ -133,9 +131,9 @@ FetchedResultsControllerBase::SortKey FetchedResultsControllerBase::sortKey(cons
 }
 
 bool FetchedResultsControllerBase::before(
-    const SortKey& a, const ManagedObject* objectA, const SortKey& b, const ManagedObject* objectB) const
+    const ObjectValue* a, const ManagedObject* objectA, const ObjectValue* b, const ManagedObject* objectB) const
 {
-    for (std::size_t k = 0; k < a.size(); ++k) {
+    for (std::size_t k = 0; k < m_compiled.keys.size(); ++k) {
         const int c = compareValues(a[k], b[k]);
         if (c != 0) {
             return m_compiled.ascending[k] ? c < 0 : c > 0;
@@ -146,9 +144,43 @@ bool FetchedResultsControllerBase::before(
 
 int FetchedResultsControllerBase::insertionRow(const ManagedObject* object, const SortKey& key) const
 {
-    const auto found = std::partition_point(m_fetched.begin(), m_fetched.end(),
-        [&](const ManagedObject* listed) { return before(m_keys.at(listed), listed, key, object); });
-    return static_cast<int>(found - m_fetched.begin());
+    std::size_t first = 0;
+    std::size_t count = m_fetched.size();
+    while (count > 0) {
+        const std::size_t half = count / 2;
+        if (before(rowKey(first + half), m_fetched[first + half], key.data(), object)) {
+            first += half + 1;
+            count -= half + 1;
+        } else {
+            count = half;
+        }
+    }
+    return static_cast<int>(first);
+}
+
+std::vector<int> FetchedResultsControllerBase::listedRows(const std::vector<ManagedObject*>& objects) const
+{
+    std::vector<int> rows(objects.size(), -1);
+    const auto rowIn = [this](const ManagedObject* object) {
+        const auto found = std::find(m_fetched.begin(), m_fetched.end(), object);
+        return found != m_fetched.end() ? static_cast<int>(found - m_fetched.begin()) : -1;
+    };
+    // A few objects are looked for one by one (a pass over the row pointers each), more in one pass.
+    if (objects.size() <= 8) {
+        std::transform(objects.begin(), objects.end(), rows.begin(), rowIn);
+        return rows;
+    }
+    std::unordered_map<const ManagedObject*, std::size_t> wanted;
+    wanted.reserve(objects.size());
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        wanted.emplace(objects[i], i);
+    }
+    for (std::size_t row = 0; row < m_fetched.size(); ++row) {
+        if (const auto found = wanted.find(m_fetched[row]); found != wanted.end()) {
+            rows[found->second] = static_cast<int>(row);
+        }
+    }
+    return rows;
 }
 
 int FetchedResultsControllerBase::rowOf(const ManagedObject* object, const SortKey& key) const
@@ -216,58 +248,53 @@ bool FetchedResultsControllerBase::update(const ObjectChanges& changes, FetchedR
         return false;
     }
 
-    std::vector<const ManagedObject*> stayed;
+    const std::size_t width = m_compiled.keys.size();
+    const std::vector<int> rows = listedRows(affected);
+    std::vector<std::pair<ManagedObject*, SortKey>> stayed;
     std::vector<std::pair<ManagedObject*, SortKey>> entering;
-    std::vector<const ManagedObject*> leaving;
-    for (ManagedObject* object : affected) {
+    for (std::size_t i = 0; i < affected.size(); ++i) {
+        ManagedObject* object = affected[i];
+        const int row = rows[i];
         const bool matches = object->isRegistered() && !object->isDeleted()
             && (!m_compiled.predicate || m_compiled.predicate->matches(*object));
-        const auto listed = m_keys.find(object);
         if (!matches) {
-            if (listed != m_keys.end()) {
-                leaving.push_back(object);
+            if (row >= 0) {
+                result.removed.push_back(row);
             }
             continue;
         }
         SortKey key = sortKey(*object);
-        if (listed != m_keys.end()) {
-            const bool samePlace = std::equal(key.begin(), key.end(), listed->second.begin(), listed->second.end(),
+        if (row >= 0) {
+            const ObjectValue* placedBy = rowKey(static_cast<std::size_t>(row));
+            const bool samePlace = std::equal(key.begin(), key.end(), placedBy, placedBy + width,
                 [](const ObjectValue& a, const ObjectValue& b) { return compareValues(a, b) == 0; });
             if (samePlace) {
-                stayed.push_back(object);
+                stayed.emplace_back(object, std::move(key));
                 continue;
             }
-            leaving.push_back(object);
+            result.removed.push_back(row);
         }
         entering.emplace_back(object, std::move(key));
     }
 
-    // Rows of the previous list, found with the keys the objects were placed by.
-    for (const ManagedObject* object : leaving) {
-        const int row = rowOf(object, m_keys.at(object));
-        if (row < 0) {
-            return false;
-        }
-        result.removed.push_back(row);
-    }
     std::sort(result.removed.begin(), result.removed.end());
     for (auto row = result.removed.rbegin(); row != result.removed.rend(); ++row) {
         m_fetched.erase(m_fetched.begin() + *row);
-    }
-    for (const ManagedObject* object : leaving) {
-        m_keys.erase(object);
+        const auto keys = m_rowKeys.begin() + static_cast<std::ptrdiff_t>(std::size_t(*row) * width);
+        m_rowKeys.erase(keys, keys + static_cast<std::ptrdiff_t>(width));
     }
 
-    for (auto& [object, key] : entering) {
+    for (const auto& [object, key] : entering) {
         const int row = insertionRow(object, key);
         m_fetched.insert(m_fetched.begin() + row, object);
-        m_keys.emplace(object, std::move(key));
+        m_rowKeys.insert(
+            m_rowKeys.begin() + static_cast<std::ptrdiff_t>(std::size_t(row) * width), key.begin(), key.end());
     }
     for (const auto& [object, key] : entering) {
-        result.inserted.push_back(rowOf(object, m_keys.at(object)));
+        result.inserted.push_back(rowOf(object, key));
     }
-    for (const ManagedObject* object : stayed) {
-        result.updated.push_back(rowOf(object, m_keys.at(object)));
+    for (const auto& [object, key] : stayed) {
+        result.updated.push_back(rowOf(object, key));
     }
     std::sort(result.inserted.begin(), result.inserted.end());
     std::sort(result.updated.begin(), result.updated.end());

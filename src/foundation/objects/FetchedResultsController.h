@@ -8,7 +8,6 @@
 
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -88,10 +87,15 @@ private:
     void dependOn(Compiled& compiled, const ResolvedKeyPath& path) const;
     void dependOnPredicate(Compiled& compiled, const Predicate& predicate) const;
     SortKey sortKey(const ManagedObject& object) const;
-    bool before(const SortKey& a, const ManagedObject* objectA, const SortKey& b, const ManagedObject* objectB) const;
+    bool before(
+        const ObjectValue* a, const ManagedObject* objectA, const ObjectValue* b, const ManagedObject* objectB) const;
+    // The sort key `row` was placed by.
+    const ObjectValue* rowKey(std::size_t row) const { return m_rowKeys.data() + row * m_compiled.keys.size(); }
     // The row of `object` (fetched, with key `key`), or -1.
     int rowOf(const ManagedObject* object, const SortKey& key) const;
     int insertionRow(const ManagedObject* object, const SortKey& key) const;
+    // The row of each of `objects` in the results, or -1.
+    std::vector<int> listedRows(const std::vector<ManagedObject*>& objects) const;
     std::vector<ManagedObject*> affectedObjects(const ObjectChanges& changes) const;
     // Brings the results up to date with the batch; false when it could not be done in place.
     bool update(const ObjectChanges& changes, FetchedResultsChanges& result);
@@ -100,7 +104,10 @@ private:
     std::shared_ptr<ManagedObjectContext> m_context;
     FetchedResultsControllerDelegate* m_delegate = nullptr;
     std::vector<ManagedObject*> m_fetched;
-    std::unordered_map<const ManagedObject*, SortKey> m_keys; // the sort key of every fetched object
+    // The sort key of every fetched object, row after row (as many values per row as the request
+    // has sort descriptors): kept beside the rows rather than per object, so that a fetch of many
+    // objects makes one block of them, not one allocation each.
+    std::vector<ObjectValue> m_rowKeys;
     // Objects whose related objects changed in batches that did not touch the entity.
     std::unordered_set<ManagedObject*> m_deferred;
     std::vector<ManagedObject*> m_deferredOrder;
@@ -124,8 +131,10 @@ public:
         }
         QList<ObjectRef<T>> list;
         list.reserve(static_cast<qsizetype>(fetchedRawObjects().size()));
+        // Every reference shares the controller's own hold on the context.
+        const std::shared_ptr<ManagedObjectContext>& owner = managedObjectContext();
         for (ManagedObject* object : fetchedRawObjects()) {
-            list.append(managedObjectContext()->ref(static_cast<T*>(object)));
+            list.append(ObjectRef<T>(owner, static_cast<T*>(object)));
         }
         return list;
     }

@@ -63,6 +63,20 @@ public:
     // and registers them, as attachStore() does.
     void attachLoadedStore(
         std::unique_ptr<SqliteStore> store, std::vector<std::vector<std::unique_ptr<ManagedObject>>> loaded);
+    // Objects read from a store (one list per entity, in identity order) readied, on the thread
+    // that read them, for registering in one context: each object names that context, and the
+    // context's lists of them are made, so that registering them on the main thread only takes
+    // those lists over.
+    struct PreparedObjects {
+        std::vector<std::vector<std::unique_ptr<ManagedObject>>> owned;
+        std::vector<std::vector<ManagedObject*>> live;
+        std::vector<qint64> nextStoreId;
+    };
+    // Any thread; `into` (not used here, only named) is the context the objects are for.
+    static PreparedObjects prepareLoaded(ManagedObjectContext* into, const ObjectModel& model,
+        std::vector<std::vector<std::unique_ptr<ManagedObject>>> loaded);
+    // As attachLoadedStore(), with objects prepared for this context.
+    void attachPreparedStore(std::unique_ptr<SqliteStore> store, PreparedObjects prepared);
     SqliteStore* persistentStore() const { return m_store.get(); }
     // Closes the store; registered objects stay readable. Unsaved changes stay unsaved.
     void closeStore();
@@ -117,6 +131,17 @@ public:
     // per object as the request has sort descriptors), as the ordering read them.
     bool fetchObjects(const FetchRequestBase& request, std::vector<ManagedObject*>& result, QString* error = nullptr,
         std::vector<ObjectValue>* sortValues = nullptr);
+    // A fetch made ahead, among objects prepared for this context (prepareLoaded()) on the thread
+    // that read them, before any context holds them: false (and nothing found) when the request
+    // cannot be answered there, as it reads values the store loads on demand. Any thread.
+    static bool fetchAhead(const PreparedObjects& objects, const ObjectModel& model, const FetchRequestBase& request,
+        std::vector<ManagedObject*>& result, std::vector<ObjectValue>& sortValues);
+    // Keeps what fetchAhead() found for `request` (one that names no object) among the objects
+    // registered now: the next fetchObjects() of that request takes it instead of fetching,
+    // unless anything in the context changes first. So a library's first list costs the main
+    // thread a copy of it.
+    void offerFetchedAhead(
+        const FetchRequestBase& request, std::vector<ManagedObject*> result, std::vector<ObjectValue> sortValues);
     // The number of objects the request would fetch (limit and offset ignored).
     std::optional<int> count(const FetchRequestBase& request, QString* error = nullptr);
 
@@ -201,7 +226,16 @@ private:
     // Drops the object's on-demand values that hold no unsaved change, to be read again when used.
     void turnIntoFault(ManagedObject& object);
     void unregisterAll();
-    void registerLoaded(std::vector<std::vector<std::unique_ptr<ManagedObject>>> loaded);
+    void registerPrepared(PreparedObjects prepared);
+    // The fetch of `request` among `live` (per entity, in identity order); `release` runs after
+    // each object is read.
+    template <class Release>
+    static bool fetchAmong(const std::vector<std::vector<ManagedObject*>>& live, const ObjectModel& model,
+        const FetchRequestBase& request, std::vector<ManagedObject*>& result, QString* error,
+        std::vector<ObjectValue>* sortValues, const Release& release);
+    // Hands over what was fetched ahead for `request`, if anything.
+    bool takeFetchedAhead(
+        const FetchRequestBase& request, std::vector<ManagedObject*>& result, std::vector<ObjectValue>* sortValues);
     void compactLiveLists();
     // The report on the context's own turn, then what was to run after it.
     void reportChangesOfTurn();
@@ -212,7 +246,8 @@ private:
 
     std::shared_ptr<const ObjectModel> m_model;
     std::unique_ptr<SqliteStore> m_store;
-    std::vector<std::unique_ptr<ManagedObject>> m_owned; // every object ever registered here
+    std::vector<std::unique_ptr<ManagedObject>> m_owned; // every object ever inserted here
+    std::vector<std::vector<std::unique_ptr<ManagedObject>>> m_ownedLoaded; // and every one loaded
     std::vector<std::vector<ManagedObject*>> m_live; // per entity, in store identity order
     std::vector<std::size_t> m_deletedInLive; // per entity: deleted objects still in m_live
     std::vector<qint64> m_nextStoreId; // per entity
@@ -226,6 +261,12 @@ private:
     double m_stalenessInterval = -1.0;
     bool m_automaticallyMerges = false;
     std::vector<ManagedObject*>* m_transientFaults = nullptr; // the innermost TransientFaults' list
+    struct FetchedAhead {
+        QString request; // requestKey()
+        std::vector<ManagedObject*> result;
+        std::vector<ObjectValue> sortValues;
+    };
+    std::vector<FetchedAhead> m_fetchedAhead; // dropped at the first change
 };
 
 } // namespace plimsworth

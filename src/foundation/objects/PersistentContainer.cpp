@@ -24,6 +24,13 @@ namespace plimsworth {
 struct OpenedStore {
     std::unique_ptr<SqliteStore> store;
     PersistentContainer::LoadedObjects objects;
+    ManagedObjectContext::PreparedObjects prepared; // the objects, readied for the view context
+    struct Fetched {
+        FetchRequestBase request;
+        std::vector<ManagedObject*> result;
+        std::vector<ObjectValue> sortValues;
+    };
+    std::vector<Fetched> fetchedAhead;
     std::vector<std::function<void(ManagedObjectContext&)>> afterRegistering;
     QString error;
 };
@@ -31,10 +38,11 @@ struct OpenedStore {
 namespace {
 
 // Opens the store at `url` (creating its folder) and reads every object; the loading steps run
-// on threads of their own once the rows are read, while the relationships are linked. Runs on
-// any thread.
+// on threads of their own once the rows are read, while the relationships are linked; then the
+// objects are readied for registering in `into` (which is only named). Runs on any thread.
 OpenedStore openAndRead(const QString& url, const std::shared_ptr<const ObjectModel>& model,
-    const std::vector<PersistentContainer::LoadingStep>& steps)
+    const std::vector<PersistentContainer::LoadingStep>& steps, const std::vector<FetchRequestBase>& fetches,
+    ManagedObjectContext* into)
 {
     OpenedStore opened;
     const QString folder = QFileInfo(url).absolutePath();
@@ -63,6 +71,15 @@ OpenedStore openAndRead(const QString& url, const std::shared_ptr<const ObjectMo
     for (auto& then : results) {
         if (then) {
             opened.afterRegistering.push_back(std::move(then));
+        }
+    }
+    // Listing a large library's objects for the context touches each of them: done here, not
+    // on the main thread.
+    opened.prepared = ManagedObjectContext::prepareLoaded(into, *model, std::move(opened.objects));
+    for (const FetchRequestBase& request : fetches) {
+        OpenedStore::Fetched fetched { request, {}, {} };
+        if (ManagedObjectContext::fetchAhead(opened.prepared, *model, request, fetched.result, fetched.sortValues)) {
+            opened.fetchedAhead.push_back(std::move(fetched));
         }
     }
     return opened;
@@ -102,7 +119,7 @@ void PersistentContainer::loadPersistentStores(
         return;
     }
     const PersistentStoreDescription& description = m_descriptions.first();
-    OpenedStore opened = openAndRead(description.url, m_model, m_loadingSteps);
+    OpenedStore opened = openAndRead(description.url, m_model, m_loadingSteps, m_fetchesAhead, m_viewContext.get());
     install(opened);
     if (completion) {
         completion(description, opened.error);
@@ -122,17 +139,18 @@ void PersistentContainer::loadPersistentStoresInBackground(
     pending->reading = promise->future();
     promise->start();
     m_pending = pending;
-    QThreadPool::globalInstance()->start([promise, url = m_descriptions.first().url, model = m_model,
-                                             steps = m_loadingSteps, weak = std::weak_ptr<PendingLoad>(pending)] {
-        promise->addResult(std::make_shared<OpenedStore>(openAndRead(url, model, steps)));
-        promise->finish();
-        // Back on the main thread, unless finishLoading() was quicker or the container is gone.
-        runOnMainQueue([weak] {
-            if (const auto pending = weak.lock(); pending && pending->owner != nullptr) {
-                pending->owner->finishLoading();
-            }
+    QThreadPool::globalInstance()->start(
+        [promise, url = m_descriptions.first().url, model = m_model, steps = m_loadingSteps, fetches = m_fetchesAhead,
+            into = m_viewContext.get(), weak = std::weak_ptr<PendingLoad>(pending)] {
+            promise->addResult(std::make_shared<OpenedStore>(openAndRead(url, model, steps, fetches, into)));
+            promise->finish();
+            // Back on the main thread, unless finishLoading() was quicker or the container is gone.
+            runOnMainQueue([weak] {
+                if (const auto pending = weak.lock(); pending && pending->owner != nullptr) {
+                    pending->owner->finishLoading();
+                }
+            });
         });
-    });
 }
 
 void PersistentContainer::finishLoading()
@@ -150,8 +168,10 @@ void PersistentContainer::finishLoading()
     }
 #ifdef __GLIBC__
     // Reading the store leaves its buffers free in the reading threads' heaps: hand those pages
-    // back once the loaded library is in (well under a millisecond at 10k snippets).
-    runOnMainQueue([] { malloc_trim(0); });
+    // back once the loaded library is in. On a thread of its own: each heap is locked only while
+    // it is trimmed, and the main thread's is not where the pages are (trimming them all took
+    // the main thread 5 ms at 40k snippets).
+    QThreadPool::globalInstance()->start([] { malloc_trim(0); });
 #endif
 }
 
@@ -160,7 +180,10 @@ void PersistentContainer::install(OpenedStore& opened)
     if (!opened.store) {
         return;
     }
-    m_viewContext->attachLoadedStore(std::move(opened.store), std::move(opened.objects));
+    m_viewContext->attachPreparedStore(std::move(opened.store), std::move(opened.prepared));
+    for (OpenedStore::Fetched& fetched : opened.fetchedAhead) {
+        m_viewContext->offerFetchedAhead(fetched.request, std::move(fetched.result), std::move(fetched.sortValues));
+    }
     if (opened.afterRegistering.empty()) {
         return;
     }

@@ -79,6 +79,11 @@ public:
     using LoadingStep = std::function<std::function<void(ManagedObjectContext&)>(const LoadedObjects&)>;
     // Adds a step to the loads that start from now on.
     void addLoadingStep(LoadingStep step) { m_loadingSteps.push_back(std::move(step)); }
+    // Has the loads that start from now on make this fetch too, on their thread once the objects
+    // are read and linked, for the view context's first fetch of it
+    // (ManagedObjectContext::offerFetchedAhead): for a request that names no object and reads
+    // no value loaded on demand (others are not made ahead).
+    void addFetchAhead(FetchRequestBase request) { m_fetchesAhead.push_back(std::move(request)); }
     // Whether a background load has not been finished yet.
     bool isLoading() const { return m_pending != nullptr; }
     // Finishes a background load now, on the main thread: waits for the reading when it is not
@@ -104,6 +109,7 @@ private:
     std::shared_ptr<ManagedObjectContext> m_viewContext;
     std::shared_ptr<PendingLoad> m_pending;
     std::vector<LoadingStep> m_loadingSteps;
+    std::vector<FetchRequestBase> m_fetchesAhead;
 };
 
 } // namespace plimsworth

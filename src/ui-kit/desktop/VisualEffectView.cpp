@@ -1,40 +1,18 @@
 #include "ui-kit/desktop/VisualEffectView.h"
 
 #include "ui-kit/Appearance.h"
-#include "ui-kit/desktop/X11.h"
+#include "ui-kit/desktop/CompositorWatch.h"
 
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
 
-#include <cstdlib>
-
 namespace plimsworth {
 
 namespace {
 
 std::optional<bool> compositingOverride;
-
-bool x11CompositorRuns()
-{
-    xcb_connection_t* connection = X11::connection();
-    if (connection == nullptr) {
-        return false;
-    }
-    const xcb_atom_t selection = X11::atom(connection, "_NET_WM_CM_S0", true);
-    if (selection == XCB_NONE) {
-        return false;
-    }
-    xcb_get_selection_owner_reply_t* owner
-        = xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
-    if (owner == nullptr) {
-        return false;
-    }
-    const bool owned = owner->owner != XCB_NONE;
-    std::free(owner);
-    return owned;
-}
 
 } // namespace
 
@@ -104,6 +82,7 @@ VisualEffectView::VisualEffectView(Material material, BlendingMode blendingMode,
 {
     setAttribute(Qt::WA_NoSystemBackground);
     connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+    connect(&CompositorWatch::shared(), &CompositorWatch::changed, this, qOverload<>(&QWidget::update));
 }
 
 void VisualEffectView::setMaterial(Material material)
@@ -201,7 +180,7 @@ bool VisualEffectView::isCompositing()
     if (platform.startsWith(QLatin1String("wayland"))) {
         return true;
     }
-    return platform == QLatin1String("xcb") && x11CompositorRuns();
+    return platform == QLatin1String("xcb") && CompositorWatch::shared().isCompositing();
 }
 
 void VisualEffectView::setCompositingOverride(std::optional<bool> compositing)

@@ -67,7 +67,8 @@ public:
 
     // The colour a material is painted in (before the fallback to opaque).
     static Color materialColor(Material material);
-    // Whether a compositor runs (on X11, someone owns _NET_WM_CM_S0); tests may force the answer.
+    // Whether a compositor runs (on X11, someone owns _NET_WM_CM_S0: CompositorWatch, which asks
+    // the display once and follows it); tests may force the answer.
     static bool isCompositing();
     static void setCompositingOverride(std::optional<bool> compositing);
 

@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <limits>
+#include <numeric>
 
 #include <sys/stat.h>
 
@@ -226,6 +228,116 @@ TEST(ObjectContext, FetchesAndCountsSeeUnsavedChangesAtOnce)
     context.deleteObject(brief.get());
     EXPECT_FALSE(context.hasChanges());
     EXPECT_EQ(countOf<Book>(context), 2);
+}
+
+// A sorted fetch orders as its values compare, whichever way it compares them (dates and whole
+// numbers as integers, anything else value by value): nils first, ties in the order of making,
+// both directions, and a page of the order.
+TEST(ObjectContext, SortedFetchesOrderAsTheirValuesCompare)
+{
+    StoreFixture store;
+    ManagedObjectContext& context = *store.context;
+    const QDateTime day = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
+    // Made in this order; ties keep it.
+    const std::vector<ObjectValue> added { day.addDays(2), ObjectValue(), day, day.addDays(2), day.addMSecs(-1),
+        ObjectValue(), day.addYears(-60) };
+    const std::vector<ObjectValue> sizes { qint64(3), ObjectValue(), qint64(-5), qint64(0), qint64(3),
+        std::numeric_limits<qint64>::min() + 1, std::numeric_limits<qint64>::max() };
+    const std::vector<ObjectValue> names { u"b"_s, ObjectValue(), u"a"_s, u"b"_s, u"B"_s, u"c"_s, ObjectValue() };
+    std::vector<ObjectRef<ManagedObject>> books;
+    std::vector<ObjectRef<ManagedObject>> shelves;
+    for (std::size_t i = 0; i < added.size(); ++i) {
+        books.push_back(context.insertObject(Book::entityName));
+        books.back()->setValue(Book::addedAt, added[i]);
+        shelves.push_back(context.insertObject(Shelf::entityName));
+        shelves.back()->setValue(Shelf::size, sizes[i]);
+        shelves.back()->setValue(Shelf::name, names[i]);
+    }
+    ASSERT_TRUE(context.save());
+
+    struct Case {
+        const char* name;
+        QString entity;
+        QString key;
+        const std::vector<ObjectValue>& values;
+        bool ascending;
+        int offset = 0;
+        int limit = 0;
+    };
+    const Case cases[] = {
+        { "dates, newest first", Book::entityName, u"addedAt"_s, added, false },
+        { "dates, oldest first", Book::entityName, u"addedAt"_s, added, true },
+        { "dates, a page", Book::entityName, u"addedAt"_s, added, false, 2, 3 },
+        { "whole numbers", Shelf::entityName, u"size"_s, sizes, true },
+        { "whole numbers, largest first", Shelf::entityName, u"size"_s, sizes, false },
+        { "texts", Shelf::entityName, u"name"_s, names, true },
+    };
+    for (const Case& sorted : cases) {
+        SCOPED_TRACE(sorted.name);
+        const std::vector<ObjectRef<ManagedObject>>& made = sorted.entity == Book::entityName ? books : shelves;
+        std::vector<std::size_t> expected(made.size());
+        std::iota(expected.begin(), expected.end(), 0);
+        std::stable_sort(expected.begin(), expected.end(), [&](std::size_t a, std::size_t b) {
+            const int c = compareValues(sorted.values[a], sorted.values[b]);
+            return sorted.ascending ? c < 0 : c > 0;
+        });
+        expected.erase(expected.begin(), expected.begin() + sorted.offset);
+        if (sorted.limit > 0) {
+            expected.resize(static_cast<std::size_t>(sorted.limit));
+        }
+        FetchRequestBase request(sorted.entity);
+        request.sortDescriptors = { { sorted.key, sorted.ascending } };
+        request.fetchOffset = sorted.offset;
+        request.fetchLimit = sorted.limit;
+        std::vector<ManagedObject*> found;
+        std::vector<ObjectValue> values;
+        ASSERT_TRUE(context.fetchObjects(request, found, nullptr, &values));
+        ASSERT_EQ(found.size(), expected.size());
+        ASSERT_EQ(values.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(found[i], made[expected[i]].get()) << i;
+            EXPECT_EQ(compareValues(values[i], sorted.values[expected[i]]), 0) << i;
+        }
+    }
+}
+
+// What was fetched ahead answers the first fetch of its request alone, once, and not after any
+// change in the context (it could be out of date): then the context fetches.
+TEST(ObjectContext, AFetchMadeAheadAnswersItsRequestOnceUntilAnythingChanges)
+{
+    StoreFixture store;
+    ManagedObjectContext& context = *store.context;
+    std::vector<ObjectRef<ManagedObject>> books;
+    for (const QString& title : { u"c"_s, u"a"_s, u"b"_s }) {
+        books.push_back(context.insertObject(Book::entityName));
+        books.back()->setValue(Book::title, title);
+    }
+    auto shelf = context.insertObject(Shelf::entityName);
+    ASSERT_TRUE(context.save());
+    testsupport::drainMainQueue();
+    FetchRequestBase byTitle(Book::entityName);
+    byTitle.sortDescriptors = { { u"title"_s, true } };
+    FetchRequestBase byTitleDescending(Book::entityName);
+    byTitleDescending.sortDescriptors = { { u"title"_s, false } };
+    const std::vector<ManagedObject*> all { books[1].get(), books[2].get(), books[0].get() };
+    // An answer no fetch would give, to tell it apart.
+    const auto offer = [&] { context.offerFetchedAhead(byTitle, { books[0].get() }, { u"c"_s }); };
+    const auto fetch = [&](const FetchRequestBase& request) {
+        std::vector<ManagedObject*> found;
+        std::vector<ObjectValue> values;
+        EXPECT_TRUE(context.fetchObjects(request, found, nullptr, &values));
+        EXPECT_EQ(values.size(), found.size());
+        return found;
+    };
+
+    offer();
+    EXPECT_EQ(fetch(byTitleDescending), (std::vector<ManagedObject*> { all.rbegin(), all.rend() }));
+    EXPECT_EQ(fetch(byTitle), std::vector<ManagedObject*> { books[0].get() });
+    EXPECT_EQ(fetch(byTitle), all);
+
+    offer();
+    shelf->setValue(Shelf::name, u"another entity"_s);
+    EXPECT_EQ(fetch(byTitle), all);
 }
 
 TEST(ObjectContext, SaveWritesOnlyTheChangedRowsAndRoundTripsEveryType)

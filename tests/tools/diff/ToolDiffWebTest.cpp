@@ -2,6 +2,7 @@
 // shows, texts that reach the comparison exactly through the panes, long texts compared off the
 // main thread, and comparisons a limit stopped.
 #include "settings/SectionView.h"
+#include "support/LongestTurn.h"
 #include "support/TestSupport.h"
 #include "tools/ToolPageSupport.h"
 #include "tools/diff/ToolDiff.h"
@@ -347,47 +348,6 @@ TEST(ToolDiffGuiTest, AComparisonItsLimitStoppedSaysSoAboveTheUncolouredTexts)
     }
 }
 
-namespace {
-
-// The most work the main thread did without giving its loop a turn while watched: the largest
-// main-thread processor time between the ticks of a timer that asks for one every 5 ms. Processor
-// time rather than the clock: on a processor shared with other programs the clock also counts
-// the time the thread waited to be run, which is the machine's, not what the window held it for.
-class LongestTurn {
-public:
-    LongestTurn()
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
-        m_last = threadMilliseconds();
-        m_timer.start();
-    }
-    double milliseconds()
-    {
-        tick();
-        return m_longest;
-    }
-
-private:
-    static double threadMilliseconds()
-    {
-        timespec now {};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
-    }
-    void tick()
-    {
-        const double now = threadMilliseconds();
-        m_longest = std::max(m_longest, now - m_last);
-        m_last = now;
-    }
-    QTimer m_timer;
-    double m_last = 0;
-    double m_longest = 0;
-};
-
-} // namespace
-
 // Texts of a few thousand characters whose comparison costs the square of their length (two
 // different base64 texts, two texts with no letter in common, by Character) took seconds on the
 // main thread: now no turn of the main loop lasts 100 ms (the panes take the result on turns of
@@ -423,7 +383,7 @@ TEST(ToolDiffGuiTest, ComparisonsOfQuadraticCostNeverHoldTheWindow)
         manager.setText2(second);
         manager.setCompareStyle(Diff::CompareStyle::character);
         testsupport::drainMainQueue();
-        LongestTurn watch;
+        testsupport::LongestTurn watch;
         QTest::qWait(20);
         chooseMode(page, Mode::diff);
         ASSERT_TRUE(testsupport::waitUntil([&] { return diffIsShown(page, manager); }, 60000));

@@ -70,6 +70,29 @@ struct EditorFixture : ::testing::Test {
     {
         return testsupport::waitUntil([&] { return editor->host()->host().pageLoaded(); }, kPageTimeoutMs);
     }
+    // Gives the editor the keyboard: the window active, the page's view focused, and the editor in
+    // the page taking keys (not only once it gives itself the focus after loading).
+    ::testing::AssertionResult focusInPage(AceEditorView* editor)
+    {
+        window.activateWindow();
+        editor->setFocus();
+        QWidget* webView = editor->host()->webView();
+        if (!testsupport::waitUntil(
+                [&] {
+                    QWidget* focus = QApplication::focusWidget();
+                    return focus != nullptr && focus != webView && webView->isAncestorOf(focus);
+                },
+                kPageTimeoutMs)) {
+            return ::testing::AssertionFailure() << "the page's view never took the focus";
+        }
+        AceEditorHost& host = editor->host()->host();
+        if (!testsupport::waitUntil(
+                [&] { return evaluateNow(host, QStringLiteral("editor.focus(); editor.isFocused()")).toBool(); },
+                kPageTimeoutMs)) {
+            return ::testing::AssertionFailure() << "the editor in the page never took the focus";
+        }
+        return ::testing::AssertionSuccess();
+    }
 };
 
 } // namespace
@@ -205,20 +228,7 @@ TEST_F(EditorFixture, ASyncComesBackOnlyOnceThePageHasTakenEveryKeySentToIt)
     ASSERT_TRUE(waitReady(editor));
     AceEditorHost& host = editor->host()->host();
     evaluateNow(host, QStringLiteral("editor.navigateFileEnd()"));
-    window.activateWindow();
-    editor->setFocus();
-    QWidget* webView = editor->host()->webView();
-    ASSERT_TRUE(testsupport::waitUntil(
-        [&] {
-            QWidget* focus = QApplication::focusWidget();
-            return focus != nullptr && focus != webView && webView->isAncestorOf(focus);
-        },
-        kPageTimeoutMs))
-        << "the page's view never took the focus";
-    // The editor in the page takes the keys (not only once it gives itself the focus after loading).
-    ASSERT_TRUE(testsupport::waitUntil(
-        [&] { return evaluateNow(host, QStringLiteral("editor.focus(); editor.isFocused()")).toBool(); },
-        kPageTimeoutMs));
+    ASSERT_TRUE(focusInPage(editor));
 
     const std::chrono::milliseconds transit { 100 };
     ForwardedKeys::setTransitDelay(transit);
@@ -267,19 +277,7 @@ TEST_F(EditorFixture, KeysTypedWhileANewTextIsOnItsWayGoInAfterItAtTheCaretThePa
         QObject::connect(editor, &AceEditorView::contentChanged, [&](const QString& text) { content = text; });
         ASSERT_TRUE(waitReady(editor));
         AceEditorHost& host = editor->host()->host();
-        window.activateWindow();
-        editor->setFocus();
-        QWidget* webView = editor->host()->webView();
-        ASSERT_TRUE(testsupport::waitUntil(
-            [&] {
-                QWidget* focus = QApplication::focusWidget();
-                return focus != nullptr && focus != webView && webView->isAncestorOf(focus);
-            },
-            kPageTimeoutMs))
-            << "the page's view never took the focus";
-        ASSERT_TRUE(testsupport::waitUntil(
-            [&] { return evaluateNow(host, QStringLiteral("editor.focus(); editor.isFocused()")).toBool(); },
-            kPageTimeoutMs));
+        ASSERT_TRUE(focusInPage(editor));
         evaluateNow(host, QString::fromUtf8(entry.caret));
 
         editor->setContent(QString::fromUtf8(entry.replaced));

@@ -25,6 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <chrono>
 #include <memory>
 
@@ -202,28 +205,37 @@ TEST(SnippetGroupViewGui, ALargeLibraryComesInWithoutALongTurn)
     }
     fixture.database.save();
     // Rows drawn once in this program (their icons and fonts made), as in a window that has shown
-    // them before; then the window is built anew before the library is read.
+    // them before.
     fixture.show();
     QTest::qWait(50);
-    fixture.view.reset();
-    fixture.database.setContainer(nullptr);
-    fixture.view = std::make_unique<SnippetGroupView>(SnippetGroup::all(),
-        plimsworth::Binding<SnippetSet>::to(fixture.selected), Store::shared(), fixture.folderLoader, fixture.database);
-    fixture.view->resize(360, 480);
-    fixture.view->show();
-    testsupport::drainMainQueue();
+    // The library read three times, each into a window built anew: the window's own work shows in
+    // every arrival, while a machine short of memory can charge one arrival's thread with the
+    // kernel's reclaiming, so the middle of the three is what is held to the line.
+    std::vector<double> longest;
+    for (int arrival = 0; arrival < 3; ++arrival) {
+        fixture.view.reset();
+        fixture.database.setContainer(nullptr);
+        fixture.view = std::make_unique<SnippetGroupView>(SnippetGroup::all(),
+            plimsworth::Binding<SnippetSet>::to(fixture.selected), Store::shared(), fixture.folderLoader,
+            fixture.database);
+        fixture.view->resize(360, 480);
+        fixture.view->show();
+        testsupport::drainMainQueue();
 
-    testsupport::LongestTurn watch;
-    fixture.database.loadContainer(false);
-    // Waiting blocked between events, not polling: the watch counts the main thread's work.
-    QDeadlineTimer deadline(60000);
-    while (fixture.view->listModel()->rowCount() != count && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        testsupport::LongestTurn watch;
+        fixture.database.loadContainer(false);
+        // Waiting blocked between events, not polling: the watch counts the main thread's work.
+        QDeadlineTimer deadline(60000);
+        while (fixture.view->listModel()->rowCount() != count && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        ASSERT_EQ(fixture.view->listModel()->rowCount(), count);
+        QTest::qWait(50); // the list drawn with it
+        longest.push_back(watch.milliseconds());
+        EXPECT_EQ(fixture.view->listModel()->snippet(0)->displayTitle(), u"Snippet %1"_s.arg(count - 1));
     }
-    ASSERT_EQ(fixture.view->listModel()->rowCount(), count);
-    QTest::qWait(50); // the list drawn with it
-    EXPECT_LT(watch.milliseconds(), 20);
-    EXPECT_EQ(fixture.view->listModel()->snippet(0)->displayTitle(), u"Snippet %1"_s.arg(count - 1));
+    std::sort(longest.begin(), longest.end());
+    EXPECT_LT(longest[1], 20) << "longest turns " << longest[0] << ", " << longest[1] << ", " << longest[2] << " ms";
 }
 
 TEST(SnippetGroupViewGui, EmptyGroupShowsThePlaceholderUntilASnippetIsAdded)

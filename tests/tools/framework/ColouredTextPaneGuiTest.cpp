@@ -2,6 +2,7 @@
 
 #include "tools/framework/ColouredTextPane.h"
 
+#include "foundation/LongLineFolding.h"
 #include "tools/framework/ToolTextEditorStyle.h"
 #include "ui-kit/Appearance.h"
 
@@ -289,12 +290,15 @@ TEST(ColouredTextPaneGuiTest, OnlyTheRowsShownAreLaidOutAndTheKeyboardReachesThe
     EXPECT_LT(pages, 100000 / 10);
 }
 
-// Whatever scrolls the pane through a line of 300,000 characters (its 2,048-unit parts each taller
-// than the pane), each view begins where the last one ended or before it, up to the line's end;
-// a key that moves the cursor keeps it in view.
+// Whatever scrolls the pane through a line of 300,000 characters, each view begins where the last
+// one ended or before it, up to the line's end, whether a 2,048-unit part of it is taller than the
+// pane (as in the Diff tool's panes in the default window, 330 by 600) or not; a key that moves the
+// cursor keeps it in view.
 TEST(ColouredTextPaneGuiTest, EveryPartOfALongLineComesIntoView)
 {
     const QString text = minified(300000);
+    const QSize diffPane(330, 600);
+    const auto pageDown = [](ColouredTextPane& pane) { QTest::keyClick(&pane, Qt::Key_PageDown); };
     const auto wheel = [](ColouredTextPane& pane) {
         QWheelEvent turn(QPointF(100, 100), pane.viewport()->mapToGlobal(QPointF(100, 100)), QPoint(),
             QPoint(0, -QWheelEvent::DefaultDeltasPerStep), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -305,27 +309,31 @@ TEST(ColouredTextPaneGuiTest, EveryPartOfALongLineComesIntoView)
     };
     const struct {
         const char* what;
-        int width;
+        QSize size;
         bool movesCursor;
         std::function<void(ColouredTextPane&)> step;
     } cases[] = {
-        { "PageDown", 700, true, [](ColouredTextPane& pane) { QTest::keyClick(&pane, Qt::Key_PageDown); } },
-        { "PageDown, narrow", 220, true, [](ColouredTextPane& pane) { QTest::keyClick(&pane, Qt::Key_PageDown); } },
-        { "Shift+PageDown", 700, true,
+        { "PageDown", diffPane, true, pageDown },
+        { "PageDown, narrow", QSize(160, 300), true, pageDown },
+        { "PageDown, wide (a part shorter than the pane)", QSize(1400, 600), true, pageDown },
+        { "Shift+PageDown", diffPane, true,
             [](ColouredTextPane& pane) { QTest::keyClick(&pane, Qt::Key_PageDown, Qt::ShiftModifier); } },
-        { "Down", 700, true, [](ColouredTextPane& pane) { QTest::keyClick(&pane, Qt::Key_Down); } },
-        { "the wheel", 700, false, wheel },
-        { "the bar's arrow", 700, false, barAction(QAbstractSlider::SliderSingleStepAdd) },
-        { "a click in the bar's groove", 700, false, barAction(QAbstractSlider::SliderPageStepAdd) },
-        { "the bar dragged", 700, false,
+        { "Down", diffPane, true, [](ColouredTextPane& pane) { QTest::keyClick(&pane, Qt::Key_Down); } },
+        { "the wheel", diffPane, false, wheel },
+        { "the bar's arrow", diffPane, false, barAction(QAbstractSlider::SliderSingleStepAdd) },
+        { "a click in the bar's groove", diffPane, false, barAction(QAbstractSlider::SliderPageStepAdd) },
+        { "the bar dragged", diffPane, false,
             [](ColouredTextPane& pane) { pane.verticalScrollBar()->setValue(pane.verticalScrollBar()->value() + 1); } },
     };
     for (const auto& each : cases) {
-        Pane shown(AttributedText::plain(text), QSize(each.width, 400));
+        Pane shown(AttributedText::plain(text), each.size);
         ASSERT_TRUE(shown.showsValue()) << each.what;
         QTest::keyClick(&shown.pane, Qt::Key_Home, Qt::ControlModifier);
         auto last = shown.pane.shownRange();
         ASSERT_EQ(last.first, 0) << each.what;
+        if (each.size.width() <= diffPane.width()) {
+            ASSERT_LT(last.second, plimsworth::LongLineFolding::partLength) << each.what << ": a part fits";
+        }
         int steps = 0;
         for (; last.second < text.size() && steps < 400000; ++steps) {
             each.step(shown.pane);
@@ -342,7 +350,7 @@ TEST(ColouredTextPaneGuiTest, EveryPartOfALongLineComesIntoView)
     }
 
     // Paging up from the end, each view ends where the one below began or after it.
-    Pane shown(AttributedText::plain(text));
+    Pane shown(AttributedText::plain(text), diffPane);
     ASSERT_TRUE(shown.showsValue());
     QTest::keyClick(&shown.pane, Qt::Key_End, Qt::ControlModifier);
     auto last = shown.pane.shownRange();

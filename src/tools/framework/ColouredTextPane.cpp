@@ -245,6 +245,19 @@ std::shared_ptr<const QTextLayout> ColouredTextPane::layoutOf(qsizetype row) con
     return layout;
 }
 
+void ColouredTextPane::wrapAnew()
+{
+    // The top line is the one holding the text the top line began with; a row's first line stays
+    // its first without laying the row out.
+    if (m_top.line == 0) {
+        forgetLayouts();
+        return;
+    }
+    const qsizetype top = topPosition();
+    forgetLayouts();
+    m_top = lineOf(top);
+}
+
 void ColouredTextPane::forgetLayouts()
 {
     m_layouts.clear();
@@ -479,10 +492,7 @@ void ColouredTextPane::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
     if (!qFuzzyCompare(m_laidOutWidth, layoutWidth())) {
-        // Wrapped anew, the top line is the one holding the text the top line began with.
-        const qsizetype top = topPosition();
-        forgetLayouts();
-        m_top = lineOf(top);
+        wrapAnew();
     }
     updateScrollBar();
 }
@@ -493,14 +503,11 @@ void ColouredTextPane::changeEvent(QEvent* event)
     switch (event->type()) {
     case QEvent::FontChange:
     case QEvent::StyleChange:
-    case QEvent::PaletteChange: {
-        const qsizetype top = topPosition();
-        forgetLayouts();
-        m_top = lineOf(top);
+    case QEvent::PaletteChange:
+        wrapAnew();
         updateScrollBar();
         viewport()->update();
         break;
-    }
     default:
         break;
     }

@@ -88,6 +88,8 @@ private:
     // The row laid out at the pane's width (from the few kept).
     std::shared_ptr<const QTextLayout> layoutOf(qsizetype row) const;
     void forgetLayouts();
+    // The layouts forgotten (the width, font or look changed), the top kept on the text it showed.
+    void wrapAnew();
     qreal layoutWidth() const;
     qreal rowHeight(qsizetype row) const;
     // Visual lines: how many a row has (one at least), where one lies in its row and how tall it is.
@@ -105,7 +107,7 @@ private:
     RowLine lastTop() const;
     // The pane scrolled to show `top` first (kept between the first line and lastTop()).
     void scrollTo(RowLine top);
-    // The text position at the start of the top line, and the top line showing it (after a relayout).
+    // The text position the top line starts at (the top kept there when the lines wrap anew).
     qsizetype topPosition() const;
     void updateScrollBar();
     // The scroll bar on the top line, without scrolling again.

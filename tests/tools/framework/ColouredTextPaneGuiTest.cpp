@@ -366,3 +366,22 @@ TEST(ColouredTextPaneGuiTest, EveryPartOfALongLineComesIntoView)
     }
     EXPECT_EQ(last.first, 0);
 }
+
+// Wrapped anew at another width, the pane still shows the text it showed at its top.
+TEST(ColouredTextPaneGuiTest, ANewWidthKeepsTheTopTextInView)
+{
+    const QString text = minified(20000);
+    Pane shown(AttributedText::plain(text), QSize(330, 600));
+    ASSERT_TRUE(shown.showsValue());
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(&shown.pane, Qt::Key_PageDown);
+    }
+    for (const int width : { 200, 600, 330 }) {
+        const qsizetype top = shown.pane.shownRange().first;
+        ASSERT_GT(top, 0);
+        shown.pane.resize(width, 600);
+        const auto now = shown.pane.shownRange();
+        EXPECT_LE(now.first, top) << width;
+        EXPECT_GT(now.second, top) << width;
+    }
+}

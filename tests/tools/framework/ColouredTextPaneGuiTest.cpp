@@ -331,6 +331,8 @@ TEST(ColouredTextPaneGuiTest, EveryPartOfALongLineComesIntoView)
         QTest::keyClick(&shown.pane, Qt::Key_Home, Qt::ControlModifier);
         auto last = shown.pane.shownRange();
         ASSERT_EQ(last.first, 0) << each.what;
+        // Its range known from its last page, the pane lays out a few of the line's 147 parts, not all.
+        EXPECT_LT(shown.pane.rowsLaidOut(), 30) << each.what;
         if (each.size.width() <= diffPane.width()) {
             ASSERT_LT(last.second, plimsworth::LongLineFolding::partLength) << each.what << ": a part fits";
         }

@@ -143,9 +143,9 @@ QByteArray runHelperUntil(const QTemporaryDir& home, const QStringList& argument
 
 } // namespace
 
-// The instance is one per runtime folder (one per user session): programs started at the same
-// moment with folders of their own, as test programs running side by side start theirs, each come
-// up on their own, and neither hands its launch to the other.
+// The instance is one per runtime folder (one per user session) and per library: programs started
+// at the same moment with folders of their own, as test programs running side by side start
+// theirs, each come up on their own, and neither hands its launch to the other.
 TEST(ApplicationProcess, ProgramsStartedAtOnceWithRuntimeFoldersOfTheirOwnEachComeUp)
 {
     QTemporaryDir homes[2];
@@ -172,6 +172,72 @@ TEST(ApplicationProcess, ProgramsStartedAtOnceWithRuntimeFoldersOfTheirOwnEachCo
         program.terminate();
         EXPECT_TRUE(program.waitForFinished(20000));
         EXPECT_EQ(program.exitCode(), 0);
+    }
+}
+
+// Pairs of launches of the command started at the same moment, in homes of their own, round after
+// round: of each pair exactly one comes up and the other hands its launch to it. Rounds end the
+// instance by SIGKILL and by SIGTERM in turn, so every other pair starts beside the socket file
+// (and the lock files) a killed instance left.
+TEST(ApplicationProcess, LaunchesStartedTogetherLeaveOneInstance)
+{
+    constexpr int homeCount = 4;
+    constexpr int rounds = 10;
+    QTemporaryDir homes[homeCount];
+    for (int round = 0; round < rounds; ++round) {
+        const bool killed = round % 2 == 0;
+        SCOPED_TRACE(testing::Message() << "round " << round << (round > 0 && !killed ? " (after a kill)" : ""));
+        QProcess launches[homeCount][2];
+        QByteArray outputs[homeCount][2];
+        for (int home = 0; home < homeCount; ++home) {
+            for (QProcess& launch : launches[home]) {
+                launch.setProcessEnvironment(isolatedEnvironment(homes[home]));
+                launch.start(BRINDLET_BINARY, {});
+            }
+        }
+        // Each launch either comes up or ends.
+        const auto settled = [&](int home, int i) {
+            outputs[home][i] += launches[home][i].readAllStandardOutput();
+            return outputs[home][i].contains("didFinishLaunching") || launches[home][i].state() == QProcess::NotRunning;
+        };
+        EXPECT_TRUE(testsupport::waitUntil(
+            [&] {
+                bool all = true;
+                for (int home = 0; home < homeCount; ++home) {
+                    all = settled(home, 0) && settled(home, 1) && all;
+                }
+                return all;
+            },
+            90000));
+        for (int home = 0; home < homeCount; ++home) {
+            SCOPED_TRACE(testing::Message() << "home " << home);
+            int instance = -1;
+            int running = 0;
+            for (int i = 0; i < 2; ++i) {
+                if (outputs[home][i].contains("didFinishLaunching")) {
+                    instance = i;
+                    ++running;
+                } else {
+                    EXPECT_EQ(launches[home][i].exitCode(), 0);
+                    EXPECT_TRUE(outputs[home][i].contains("handedOver")) << outputs[home][i].constData();
+                }
+            }
+            EXPECT_EQ(running, 1) << outputs[home][0].constData() << "\n---\n" << outputs[home][1].constData();
+            if (running == 1) {
+                // The launch handed over reached it.
+                QProcess& process = launches[home][instance];
+                EXPECT_TRUE(testsupport::waitUntil([&] {
+                    outputs[home][instance] += process.readAllStandardOutput();
+                    return outputs[home][instance].contains("reopen");
+                }));
+            }
+            for (QProcess& launch : launches[home]) {
+                if (launch.state() != QProcess::NotRunning) {
+                    ::kill(static_cast<pid_t>(launch.processId()), killed ? SIGKILL : SIGTERM);
+                    EXPECT_TRUE(launch.waitForFinished(20000));
+                }
+            }
+        }
     }
 }
 

@@ -120,8 +120,10 @@ TEST(SingleInstanceGuard, LaunchesStartedTogetherLeaveOneInstanceThatGetsEveryOt
     constexpr int rounds = 25;
     constexpr int launchesPerRound = 12;
     for (const bool stale : { false, true }) {
+        SCOPED_TRACE(stale ? "beside a stale socket file" : "no socket file");
+        int roundsWithoutOneInstance = 0;
         for (int round = 0; round < rounds; ++round) {
-            SCOPED_TRACE(testing::Message() << (stale ? "stale socket, " : "no socket, ") << "round " << round);
+            SCOPED_TRACE(testing::Message() << "round " << round);
             Folders folders;
             const SingleInstanceGuard::Places places = folders.places();
             if (stale) {
@@ -131,15 +133,18 @@ TEST(SingleInstanceGuard, LaunchesStartedTogetherLeaveOneInstanceThatGetsEveryOt
 
             SingleInstanceGuard* instance = nullptr;
             int running = 0;
+            int handedOver = 0;
             for (const Launch& launch : launches) {
                 if (launch.claim == Claim::running) {
                     ++running;
                     instance = launch.guard.get();
-                } else {
-                    EXPECT_EQ(launch.claim, Claim::handedOver);
                 }
+                handedOver += launch.claim == Claim::handedOver ? 1 : 0;
             }
-            ASSERT_EQ(running, 1);
+            if (running != 1 || handedOver != launchesPerRound - 1) {
+                ++roundsWithoutOneInstance;
+                continue;
+            }
             QStringList received;
             QObject::connect(instance, &SingleInstanceGuard::messageReceived,
                 [&](const QStringList& arguments) { received += arguments; });
@@ -150,6 +155,7 @@ TEST(SingleInstanceGuard, LaunchesStartedTogetherLeaveOneInstanceThatGetsEveryOt
             EXPECT_EQ(later.claim({ "later" }), Claim::handedOver);
             EXPECT_TRUE(testsupport::waitUntil([&] { return received.contains("later"); }));
         }
+        EXPECT_EQ(roundsWithoutOneInstance, 0) << "of " << rounds << " rounds";
     }
 }
 

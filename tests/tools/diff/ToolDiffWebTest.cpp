@@ -398,3 +398,47 @@ TEST(ToolDiffGuiTest, ComparisonsOfQuadraticCostNeverHoldTheWindow)
         }
     }
 }
+
+// A single line of 10 MB (words and spaces, with no line break) and a copy with a word changed in
+// ten places, compared by Character and by Word on the shown page: no turn of the main loop lasts
+// 100 ms, neither while the worker compares nor when the panes take the result. The comparison
+// and its hundreds of megabytes of working memory used to hold the window while it ran.
+TEST(ToolDiffGuiTest, ATenMegabyteSingleLineNeverHoldsTheWindow)
+{
+    QString first;
+    first.reserve(10 * 1024 * 1024 + 16);
+    QRandomGenerator random(17);
+    const QLatin1String words[] = { QLatin1String("let"), QLatin1String("value"), QLatin1String("return"),
+        QLatin1String("items"), QLatin1String("count"), QLatin1String("=>") };
+    while (first.size() < 10 * 1024 * 1024) {
+        first += words[random.bounded(int(std::size(words)))];
+        first += QLatin1Char(' ');
+    }
+    QString second = first;
+    for (qsizetype at = 500'000; at < second.size(); at += 1'000'000) {
+        second.insert(second.indexOf(QLatin1Char(' '), at) + 1, QStringLiteral("total "));
+    }
+    for (const Diff::CompareStyle style : { Diff::CompareStyle::character, Diff::CompareStyle::word }) {
+        const std::string what = Diff::rawValue(style).toStdString();
+        ToolDiffManager manager;
+        ToolDiffView page(manager);
+        page.resize(1300, 800);
+        page.show();
+        manager.setCompareStyle(style);
+        manager.setText1(first);
+        manager.setText2(second);
+        ASSERT_TRUE(
+            testsupport::waitUntil([&] { return !page.editor1()->isFilling() && !page.editor2()->isFilling(); }, 60000))
+            << what;
+        testsupport::drainMainQueue();
+        testsupport::LongestTurn watch;
+        QTest::qWait(20);
+        chooseMode(page, Mode::diff);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return diffIsShown(page, manager); }, 120000)) << what;
+        QTest::qWait(50);
+        EXPECT_LT(watch.milliseconds(), 100) << what;
+        EXPECT_TRUE(manager.stopMessage().isEmpty()) << what;
+        EXPECT_EQ(marked(manager.attr1()), QString()) << what;
+        EXPECT_EQ(marked(manager.attr2()).size(), 60) << what; // the ten words added, with their spaces
+    }
+}

@@ -178,8 +178,7 @@ TEST_F(MainViewTest, TheMarkedToolRowAndThePageBesideItAgree)
     const auto clickSidebar = [&](const Route& route) {
         const int row = sidebar->rowOf(route);
         ASSERT_GE(row, 0);
-        QTest::mouseClick(
-            sidebar->list()->viewport(), Qt::LeftButton, {}, sidebar->rowGeometry(row).row.center());
+        QTest::mouseClick(sidebar->list()->viewport(), Qt::LeftButton, {}, sidebar->rowGeometry(row).row.center());
         ASSERT_EQ(vm().tag(), route);
     };
     const auto toolPage = [&] { return qobject_cast<ToolGroupView*>(content()); };

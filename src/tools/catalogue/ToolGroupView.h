@@ -32,8 +32,9 @@ class ToolRow;
 // `selected` receives the tool of the chosen row, at each choice (a click or Return on a row,
 // also on the marked one, or moving the mark with the keys); what it holds is the row the page
 // marks (a binding that ignores writes and holds nothing where the page shows inside a
-// navigation stack). Call showSelection() when what it holds changes elsewhere. Favourites are the `favoriteTools` of the store's preference:
-// the page follows every change of it, and its context menu writes it.
+// navigation stack). Call showSelection() when what it holds changes elsewhere.
+// Favourites are the `favoriteTools` of the store's preference: the page follows every change of
+// it, and its context menu writes it.
 class ToolGroupView : public QWidget {
     Q_OBJECT
 public:

@@ -23,8 +23,8 @@ class SegmentedPicker;
 // The Diff tool's page: the content of the current mode above the options form. Edit shows the
 // two texts to type in, Diff the two coloured texts of the last comparison, Visual the Monaco
 // diff (made when the mode is entered, dropped when it is left). Above the two coloured texts, a
-// line says when a limit stopped the comparison. The form holds "Mode" and, in Diff, "Compare",
-// in Visual, "Style".
+// line says when a limit stopped the comparison. The form holds "Mode" and below it, in Diff,
+// "Compare", in Visual, "Style", in one row that keeps its size in Edit too, so Mode never moves.
 class ToolDiffView : public QWidget {
     Q_OBJECT
 public:
@@ -65,6 +65,9 @@ private:
     plimsworth::TextLabel* m_stopped = nullptr;
     QFormLayout* m_rows = nullptr;
     SegmentedPicker* m_mode = nullptr;
+    // The row below Mode: nothing in Edit, Compare in Diff, Style in Visual.
+    QStackedWidget* m_optionLabels = nullptr;
+    QStackedWidget* m_options = nullptr;
     QComboBox* m_compare = nullptr;
     QComboBox* m_style = nullptr;
 };

@@ -884,7 +884,6 @@ struct Mirror::Applied {
     bool kept = false; // a part whose deletion lost to its owner's newer change
 };
 
-// Objects by id per entity, made on first use (only when some record is new).
 // Objects by id per entity. A table is fetched when first needed; a few look-ups scan it, more
 // build a hash of it (an incoming change or two never pays for hashing the whole library).
 class Mirror::ObjectIndex {
@@ -1305,7 +1304,7 @@ bool Mirror::isNewToThisSide(const Candidate& candidate, bool* overtaken)
     // An older record than this side's own, or than one it applied: another machine checked the
     // file before this side's write and renamed its own over it after. The other machines would
     // never learn the newer record, so it is written again (a pruned tombstone is past that).
-    if (!same && !known->pending && known->stamp != "pruned") {
+    if (!same && !known->pending && known->stamp != mirror::prunedStamp) {
         *overtaken = true;
         return false; // not settled: read again should the write fail
     }
@@ -1567,7 +1566,7 @@ void Mirror::pruneTombstones(qint64 now)
     // Read through a const view: the state writer may share the table, and a write would copy it.
     QStringList due;
     for (auto it = m_known.cbegin(); it != m_known.cend(); ++it) {
-        if (it->deleted && it->time < cutoff && it->stamp != "pruned") {
+        if (it->deleted && it->time < cutoff && it->stamp != mirror::prunedStamp) {
             due << it.key();
         }
     }
@@ -1584,7 +1583,7 @@ void Mirror::pruneTombstones(qint64 now)
         struct stat info { };
         if (!MirrorFolder::status(fd, name, &info) || (S_ISREG(info.st_mode) && stampOf(info) == it->stamp)) {
             MirrorFolder::remove(fd, name);
-            it->stamp = "pruned";
+            it->stamp = mirror::prunedStamp;
             m_stateDirty = true;
         }
     }
@@ -1729,10 +1728,6 @@ std::map<quint64, QString> Mirror::notes(const QString& statePath)
     return found;
 }
 
-namespace {
-
-} // namespace
-
 quint64 Mirror::writeIntent(const std::vector<std::pair<QString, Known>>& entries)
 {
     const quint64 sequence = ++m_noteSequence;
@@ -1762,8 +1757,6 @@ void Mirror::removeIntent(quint64 sequence)
     }
 }
 
-// A note left by a pass that was cut short: each entry whose object now reads as noted (or is
-// gone, for a deletion) took effect and is known from here on; the others never happened.
 // Notes left by passes a kill cut short, oldest first: each entry whose object now reads as
 // noted (or is gone, for a deletion) took effect and is known from here on; the others never
 // happened.

@@ -8,9 +8,9 @@
 #include "foundation/json/Json.h"
 #include "foundation/objects/ManagedObjectContext.h"
 #include "store/MirrorFolder.h"
+#include "store/MirrorRecords.h"
 #include "store/StoreNotifications.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -52,26 +52,6 @@ const QString deviceKey = QStringLiteral("mirrorDeviceID");
 const QString folderKey = QStringLiteral("mirrorFolder");
 const QString& suffix = mirror::recordSuffix;
 
-QJsonValue jsonOf(const ObjectValue& value)
-{
-    return std::visit(
-        [](const auto& v) -> QJsonValue {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, double> || std::is_same_v<T, QString>) {
-                return QJsonValue(v);
-            } else if constexpr (std::is_same_v<T, qint64>) {
-                return QJsonValue(v);
-            } else if constexpr (std::is_same_v<T, QDateTime>) {
-                return v.isValid() ? QJsonValue(v.toMSecsSinceEpoch()) : QJsonValue();
-            } else if constexpr (std::is_same_v<T, QUuid>) {
-                return QJsonValue(idText(v));
-            } else {
-                return QJsonValue(); // nil (links are references, not fields)
-            }
-        },
-        value);
-}
-
 // The value a field's JSON stands for, or nothing when it does not fit the attribute.
 std::optional<ObjectValue> valueOf(const QJsonValue& json, AttributeType type)
 {
@@ -105,19 +85,6 @@ QDateTime nowDate()
 
 } // namespace
 
-// What the mirror writes of one entity: its id attribute, its fields and the references this
-// side of each relationship keeps (the other side's are implied by them).
-struct Mirror::Entity {
-    const plimsworth::EntityDescription* description = nullptr;
-    int idProperty = -1;
-    std::vector<int> fields;
-    std::vector<int> references;
-    // To-one relationships to an owner whose deletion takes this object along (a snippet's body,
-    // a fragment): the object is a part of that owner.
-    std::vector<int> owners;
-    QString folder;
-};
-
 // Every object the folder lacks or holds in another form, as exportAll() finds them, with the
 // records made on the main queue in slices and written on a worker thread.
 struct Mirror::ExportRun {
@@ -139,41 +106,13 @@ Mirror::Mirror(std::shared_ptr<plimsworth::ManagedObjectContext> context, QStrin
     , m_deviceId(std::move(deviceId))
     , m_statePath(std::move(statePath))
     , m_monitor(monitor)
+    , m_records(*m_context)
     , m_workers(std::make_unique<QThreadPool>())
     , m_stateWriter(std::make_unique<QThreadPool>())
 {
     m_stateWriter->setMaxThreadCount(1); // state files land in the order they were made
-    for (const plimsworth::EntityDescription& description : m_context->model().entities()) {
-        Entity entity;
-        entity.description = &description;
-        entity.folder = recordsFolder(m_folder, description.name);
-        for (std::size_t p = 0; p < description.properties.size(); ++p) {
-            const PropertyDescription& property = description.properties[p];
-            if (!property.isRelationship()) {
-                if (property.name == QLatin1String("id") && property.attributeType == AttributeType::uuid) {
-                    entity.idProperty = int(p);
-                } else {
-                    entity.fields.push_back(int(p));
-                }
-                continue;
-            }
-            if (property.storage == PropertyDescription::Storage::column
-                || (property.storage == PropertyDescription::Storage::joinTable && property.ownsJoinTable)) {
-                entity.references.push_back(int(p));
-            }
-            if (!property.isToMany() && property.destination >= 0 && property.inverse >= 0) {
-                const PropertyDescription& inverse = m_context->model()
-                                                         .entities()[std::size_t(property.destination)]
-                                                         .properties[std::size_t(property.inverse)];
-                if (inverse.deleteRule == plimsworth::DeleteRule::cascade) {
-                    entity.owners.push_back(int(p));
-                }
-            }
-        }
-        m_entities.push_back(std::move(entity));
-    }
-    m_settled.resize(m_entities.size());
-    m_folderStamps.resize(m_entities.size());
+    m_settled.resize(m_records.entities().size());
+    m_folderStamps.resize(m_records.entities().size());
     connect(m_context.get(), &plimsworth::ManagedObjectContext::didSave, this,
         [this](const std::vector<ManagedObject*>& saved) { exportObjects(saved); });
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] {
@@ -317,13 +256,13 @@ void Mirror::start()
     if (ready) {
         // The folders are made here and must be real folders: a link would send writes elsewhere.
         MirrorFolder folder(m_folder);
-        for (const Entity& entity : m_entities) {
+        for (const Entity& entity : m_records.entities()) {
             if (folder.entityFolder(entity.description->name, true, &error) < 0) {
                 ready = false;
                 m_watcher.removePaths(m_watcher.directories());
                 break;
             }
-            m_watcher.addPath(entity.folder);
+            m_watcher.addPath(recordsFolder(m_folder, entity.description->name));
         }
     }
     if (m_monitor != nullptr) {
@@ -373,56 +312,6 @@ void Mirror::schedulePoll()
 
 // ---- Export ----
 
-QByteArray Mirror::recordHash(const ManagedObject& object, QJsonObject* fieldsOut, QJsonObject* referencesOut) const
-{
-    const Entity& entity = m_entities[object.entity().index];
-    QJsonObject fields;
-    for (int p : entity.fields) {
-        fields.insert(entity.description->properties[p].name, jsonOf(object.value(p)));
-    }
-    QJsonObject references;
-    for (int p : entity.references) {
-        const PropertyDescription& property = entity.description->properties[p];
-        const int targetId = m_entities[property.destination].idProperty;
-        auto idOf = [targetId](const ManagedObject* target) -> QJsonValue {
-            if (target == nullptr || targetId < 0) {
-                return QJsonValue();
-            }
-            const ObjectValue& value = target->value(targetId);
-            return std::holds_alternative<QUuid>(value) ? QJsonValue(idText(std::get<QUuid>(value))) : QJsonValue();
-        };
-        if (property.isToMany()) {
-            QStringList ids;
-            for (const ManagedObject* target : object.objects(p)) {
-                if (const QJsonValue id = idOf(target); id.isString()) {
-                    ids << id.toString();
-                }
-            }
-            ids.sort();
-            references.insert(property.name, QJsonArray::fromStringList(ids));
-        } else {
-            references.insert(property.name, idOf(object.object(p)));
-        }
-    }
-    QJsonObject content { { QStringLiteral("fields"), fields }, { QStringLiteral("references"), references } };
-    const QByteArray hash = QCryptographicHash::hash(plimsworth::Json::encode(content), QCryptographicHash::Md5);
-    if (fieldsOut != nullptr) {
-        *fieldsOut = std::move(fields);
-    }
-    if (referencesOut != nullptr) {
-        *referencesOut = std::move(references);
-    }
-    return hash;
-}
-
-// The hash of a record's content as recordHash() makes it of an object.
-QByteArray Mirror::contentHash(const QJsonObject& record)
-{
-    const QJsonObject content { { QStringLiteral("fields"), record.value(QStringLiteral("fields")) },
-        { QStringLiteral("references"), record.value(QStringLiteral("references")) } };
-    return QCryptographicHash::hash(plimsworth::Json::encode(content), QCryptographicHash::Md5);
-}
-
 bool Mirror::adoptFolderRecord(
     MirrorFolder& folder, const Entity& entity, const QUuid& id, const QByteArray& hash, bool deleted, Known& known)
 {
@@ -435,7 +324,7 @@ bool Mirror::adoptFolderRecord(
     }
     const std::optional<QJsonObject> record = checkedRecord(entity.description->name, id, bytes);
     if (!record || record->value(QStringLiteral("deleted")).toBool() != deleted
-        || (!deleted && contentHash(*record) != hash)) {
+        || (!deleted && MirrorRecords::contentHash(*record) != hash)) {
         return false;
     }
     known = { record->value(QStringLiteral("modifiedAt")).toInteger(),
@@ -447,7 +336,7 @@ bool Mirror::adoptFolderRecord(
 void Mirror::prepareOne(MirrorFolder& folder, ManagedObject& object, qint64 now, const FolderListing* listing,
     std::vector<Outgoing>* outgoing)
 {
-    const Entity& entity = m_entities[object.entity().index];
+    const Entity& entity = m_records.entities()[object.entity().index];
     if (entity.idProperty < 0 || !std::holds_alternative<QUuid>(object.value(entity.idProperty))) {
         return; // without an id there is no record
     }
@@ -468,7 +357,7 @@ void Mirror::prepareOne(MirrorFolder& folder, ManagedObject& object, qint64 now,
     } else {
         QJsonObject fields;
         QJsonObject references;
-        hash = recordHash(object, &fields, &references);
+        hash = m_records.recordHash(object, &fields, &references);
         if (!known.deleted && known.hash == hash && !known.device.isEmpty()) {
             const bool listed = listing == nullptr
                 || (*listing)[std::size_t(object.entity().index)].contains(QFile::encodeName(idText(id) + suffix));
@@ -598,15 +487,6 @@ void Mirror::takeWritten(
     }
 }
 
-QStringList Mirror::entityNames() const
-{
-    QStringList names;
-    for (const Entity& entity : m_entities) {
-        names << entity.description->name;
-    }
-    return names;
-}
-
 Mirror::FolderListing Mirror::listRecords(const QString& root, const QStringList& entityNames)
 {
     MirrorFolder folder(root);
@@ -671,7 +551,7 @@ void Mirror::exportInBackground()
     auto run = std::make_unique<ExportRun>();
     run->began = nowDate();
     run->now = clock();
-    for (const Entity& entity : m_entities) {
+    for (const Entity& entity : m_records.entities()) {
         std::vector<ManagedObject*> found;
         m_context->fetchObjects(plimsworth::FetchRequestBase(entity.description->name), found);
         run->objects.insert(run->objects.end(), found.begin(), found.end());
@@ -684,7 +564,7 @@ void Mirror::exportInBackground()
     // The folder is listed on a worker thread; the records are made on the main queue after.
     const quint64 generation = ++m_exportGeneration;
     m_workers->start(
-        [this, generation, folder = m_folder, names = entityNames(), alive = std::weak_ptr<bool>(m_alive)] {
+        [this, generation, folder = m_folder, names = m_records.entityNames(), alive = std::weak_ptr<bool>(m_alive)] {
             auto listing = std::make_shared<FolderListing>(listRecords(folder, names));
             plimsworth::runOnMainQueue([this, listing, generation, alive] {
                 if (alive.lock() && generation == m_exportGeneration && m_export) {
@@ -719,7 +599,7 @@ void Mirror::continueExport(quint64 generation)
         while (run.next < run.objects.size() && timer.elapsed() < sliceMilliseconds) {
             ManagedObject* object = run.objects[run.next++];
             if (!object->isDeleted()) {
-                run.present.insert(keyOf(*object));
+                run.present.insert(m_records.keyOf(*object));
             }
             if (!m_applying.contains(object)) {
                 prepareOne(folder, *object, run.now, &run.listing, &run.outgoing);
@@ -806,7 +686,7 @@ void Mirror::finishExport(const QString& error)
 
 void Mirror::collectObjects(std::vector<ManagedObject*>* objects, QSet<QString>* present) const
 {
-    for (const Entity& entity : m_entities) {
+    for (const Entity& entity : m_records.entities()) {
         std::vector<ManagedObject*> found;
         m_context->fetchObjects(plimsworth::FetchRequestBase(entity.description->name), found);
         for (ManagedObject* object : found) {
@@ -835,10 +715,10 @@ std::vector<Mirror::Outgoing> Mirror::tombstonesFor(MirrorFolder& folder, const 
         const auto it = m_known.find(key);
         const qsizetype slash = it.key().indexOf(QLatin1Char('/'));
         const QString entityName = it.key().left(slash);
-        const auto entity = std::find_if(
-            m_entities.begin(), m_entities.end(), [&](const Entity& e) { return e.description->name == entityName; });
+        const auto entity = std::find_if(m_records.entities().begin(), m_records.entities().end(),
+            [&](const Entity& e) { return e.description->name == entityName; });
         const QUuid id = QUuid::fromString(QStringView(it.key()).mid(slash + 1));
-        if (entity == m_entities.end() || id.isNull()) {
+        if (entity == m_records.entities().end() || id.isNull()) {
             continue;
         }
         if (adoptFolderRecord(folder, *entity, id, {}, true, it.value())) {
@@ -865,7 +745,7 @@ int Mirror::exportAll()
         return 0;
     }
     MirrorFolder folder(m_folder);
-    const FolderListing listing = listRecords(m_folder, entityNames());
+    const FolderListing listing = listRecords(m_folder, m_records.entityNames());
     std::vector<Outgoing> tombstones = tombstonesFor(folder, present, clock());
     m_exportIncomplete = !writeOutgoing(tombstones).isEmpty();
     const bool tombstonesOwed = m_exportIncomplete;
@@ -884,97 +764,17 @@ struct Mirror::Applied {
     bool kept = false; // a part whose deletion lost to its owner's newer change
 };
 
-// Objects by id per entity. A table is fetched when first needed; a few look-ups scan it, more
-// build a hash of it (an incoming change or two never pays for hashing the whole library).
-class Mirror::ObjectIndex {
-public:
-    explicit ObjectIndex(const Mirror& mirror)
-        : m_mirror(mirror)
-        , m_tables(mirror.m_entities.size())
-    {
-    }
-    ManagedObject* find(int entity, const QUuid& id)
-    {
-        Table& table = tableOf(entity);
-        if (!table.hashed && ++table.lookups > linearLookups) {
-            hash(entity, table);
-        }
-        if (table.hashed) {
-            return table.byId.value(id);
-        }
-        const int idProperty = m_mirror.m_entities[std::size_t(entity)].idProperty;
-        for (ManagedObject* object : table.objects) {
-            const auto* objectId = std::get_if<QUuid>(&object->value(idProperty));
-            if (objectId != nullptr && *objectId == id) {
-                return object;
-            }
-        }
-        return nullptr;
-    }
-    void insert(int entity, const QUuid& id, ManagedObject* object)
-    {
-        Table& table = tableOf(entity);
-        table.objects.push_back(object);
-        if (table.hashed) {
-            table.byId.insert(id, object);
-        }
-    }
-    void remove(int entity, const QUuid& id)
-    {
-        Table& table = tableOf(entity);
-        if (ManagedObject* object = find(entity, id)) {
-            table.objects.erase(std::remove(table.objects.begin(), table.objects.end(), object), table.objects.end());
-        }
-        table.byId.remove(id);
-    }
-
-private:
-    static constexpr int linearLookups = 32;
-    struct Table {
-        bool fetched = false;
-        bool hashed = false;
-        int lookups = 0;
-        std::vector<ManagedObject*> objects;
-        QHash<QUuid, ManagedObject*> byId;
-    };
-    Table& tableOf(int entity)
-    {
-        Table& table = m_tables[std::size_t(entity)];
-        const Entity& description = m_mirror.m_entities[std::size_t(entity)];
-        if (!table.fetched && description.idProperty >= 0) {
-            table.fetched = true;
-            m_mirror.m_context->fetchObjects(
-                plimsworth::FetchRequestBase(description.description->name), table.objects);
-        }
-        return table;
-    }
-    void hash(int entity, Table& table)
-    {
-        const int idProperty = m_mirror.m_entities[std::size_t(entity)].idProperty;
-        table.byId.reserve(qsizetype(table.objects.size()));
-        for (ManagedObject* object : table.objects) {
-            if (const auto* id = std::get_if<QUuid>(&object->value(idProperty))) {
-                table.byId.insert(*id, object);
-            }
-        }
-        table.hashed = true;
-    }
-
-    const Mirror& m_mirror;
-    std::vector<Table> m_tables;
-};
-
 // One import pass: what the scan found, and how far applying it has come.
 struct Mirror::PassRun {
     explicit PassRun(const Mirror& mirror)
-        : index(mirror)
+        : index(mirror.m_records)
     {
     }
     QDateTime began;
     Scan scan;
     PassResult result;
     QString error;
-    ObjectIndex index;
+    MirrorObjectIndex index;
     std::size_t next = 0; // the next candidate to apply
     std::vector<const Candidate*> parts; // deletions of parts, decided at the end
     std::vector<const Candidate*> overtaken; // older than what this side knows: written again
@@ -1005,7 +805,7 @@ mirror::ScanInput Mirror::scanInput(bool fullScan) const
 {
     mirror::ScanInput input;
     input.folder = m_folder;
-    for (const Entity& entity : m_entities) {
+    for (const Entity& entity : m_records.entities()) {
         input.entityNames << entity.description->name;
     }
     input.known = m_known;
@@ -1156,7 +956,7 @@ void Mirror::applyRecord(const Candidate& candidate, PassRun& run, std::vector<A
         }
         return;
     }
-    const Entity& entity = m_entities[candidate.entity];
+    const Entity& entity = m_records.entities()[candidate.entity];
     ManagedObject* local = run.index.find(candidate.entity, candidate.id);
     if (local != nullptr && (local->hasChanges() || local->isDeleted())) {
         ++run.result.deferred; // the unsaved edit is saved later, as the newer change
@@ -1165,7 +965,7 @@ void Mirror::applyRecord(const Candidate& candidate, PassRun& run, std::vector<A
         return;
     }
     if (candidate.deleted) {
-        if (local != nullptr && ownerOf(*local) != nullptr) {
+        if (local != nullptr && m_records.ownerOf(*local) != nullptr) {
             run.parts.push_back(&candidate); // decided once the owners' own records are in
             return;
         }
@@ -1212,11 +1012,12 @@ void Mirror::writeOvertakenAgain(PassRun& run)
         ManagedObject* local = run.index.find(candidate->entity, candidate->id);
         if (known.deleted && local == nullptr) {
             const QJsonObject record { { QStringLiteral("recordType"),
-                                           m_entities[candidate->entity].description->name },
+                                           m_records.entities()[candidate->entity].description->name },
                 { QStringLiteral("id"), idText(candidate->id) }, { QStringLiteral("deleted"), true },
                 { QStringLiteral("modifiedAt"), known.time }, { QStringLiteral("device"), known.device } };
-            tombstones.push_back({ m_entities[candidate->entity].description->name, candidate->id, candidate->key,
-                plimsworth::Json::encode(record), known, { known.time, known.device, true, {}, false, {} } });
+            tombstones.push_back(
+                { m_records.entities()[candidate->entity].description->name, candidate->id, candidate->key,
+                    plimsworth::Json::encode(record), known, { known.time, known.device, true, {}, false, {} } });
         } else if (!known.deleted && local != nullptr && !local->isDeleted() && !local->hasChanges()) {
             known.stamp.clear(); // the folder lacks it: written again as it was
             objects.push_back(local);
@@ -1234,29 +1035,12 @@ void Mirror::writeOvertakenAgain(PassRun& run)
     m_exportIncomplete = m_exportIncomplete || !tombstonesWritten;
 }
 
-ManagedObject* Mirror::ownerOf(const ManagedObject& object) const
-{
-    for (int p : m_entities[std::size_t(object.entity().index)].owners) {
-        if (ManagedObject* owner = object.object(p)) {
-            return owner;
-        }
-    }
-    return nullptr;
-}
-
-QString Mirror::keyOf(const ManagedObject& object) const
-{
-    const Entity& entity = m_entities[std::size_t(object.entity().index)];
-    const auto* id = entity.idProperty >= 0 ? std::get_if<QUuid>(&object.value(entity.idProperty)) : nullptr;
-    return id != nullptr ? entity.description->name + QLatin1Char('/') + idText(*id) : QString();
-}
-
 // The deletion of a part (a body, a fragment) whose owner this side keeps with a change made
 // after that deletion (a rename after a delete on another machine): the owner's newer record
 // brings the whole snippet back, so the part stays and is written again as the newer change.
 // Otherwise the part goes (with its owner, or alone).
 void Mirror::applyPartDeletions(
-    const std::vector<const Candidate*>& parts, ObjectIndex& index, std::vector<Applied>* applied)
+    const std::vector<const Candidate*>& parts, MirrorObjectIndex& index, std::vector<Applied>* applied)
 {
     for (const Candidate* part : parts) {
         ManagedObject* local = index.find(part->entity, part->id);
@@ -1277,14 +1061,14 @@ bool Mirror::ownersOutlive(const ManagedObject& part, const Candidate& deletion)
     bool changedSince = false;
     const ManagedObject* at = &part;
     for (int depth = 0; depth < 64; ++depth) {
-        const ManagedObject* owner = ownerOf(*at);
+        const ManagedObject* owner = m_records.ownerOf(*at);
         if (owner == nullptr) {
             break;
         }
         if (owner->isDeleted()) {
             return false;
         }
-        const Known known = m_known.value(keyOf(*owner));
+        const Known known = m_known.value(m_records.keyOf(*owner));
         changedSince = changedSince || isNewer(known.time, known.device, deletion.time, deletion.device);
         at = owner;
     }
@@ -1316,20 +1100,10 @@ bool Mirror::isNewToThisSide(const Candidate& candidate, bool* overtaken)
     return false;
 }
 
-// References after every record is in, so that their order in the folder does not matter.
-QUuid Mirror::idOf(const ManagedObject* object) const
+void Mirror::applyToMany(Applied& item, int p, const QJsonArray& ids, MirrorObjectIndex& index)
 {
-    if (object == nullptr) {
-        return {};
-    }
-    const int idProperty = m_entities[std::size_t(object->entity().index)].idProperty;
-    const auto* id = idProperty >= 0 ? std::get_if<QUuid>(&object->value(idProperty)) : nullptr;
-    return id != nullptr ? *id : QUuid();
-}
-
-void Mirror::applyToMany(Applied& item, int p, const QJsonArray& ids, ObjectIndex& index)
-{
-    const PropertyDescription& property = m_entities[std::size_t(item.candidate->entity)].description->properties[p];
+    const PropertyDescription& property
+        = m_records.entities()[std::size_t(item.candidate->entity)].description->properties[p];
     const std::vector<ManagedObject*> current = item.object->objects(p);
     QSet<QUuid> wantedIds;
     for (const QJsonValue& id : ids) {
@@ -1337,7 +1111,7 @@ void Mirror::applyToMany(Applied& item, int p, const QJsonArray& ids, ObjectInde
     }
     QSet<QUuid> currentIds;
     for (const ManagedObject* member : current) {
-        currentIds.insert(idOf(member));
+        currentIds.insert(m_records.idOf(member));
     }
     if (currentIds == wantedIds) {
         return; // already so: no look-ups
@@ -1360,13 +1134,13 @@ void Mirror::applyToMany(Applied& item, int p, const QJsonArray& ids, ObjectInde
     }
 }
 
-void Mirror::applyReferences(std::vector<Applied>& applied, ObjectIndex& index)
+void Mirror::applyReferences(std::vector<Applied>& applied, MirrorObjectIndex& index)
 {
     for (Applied& item : applied) {
         if (item.object == nullptr || item.candidate->deleted) {
             continue;
         }
-        const Entity& entity = m_entities[item.candidate->entity];
+        const Entity& entity = m_records.entities()[item.candidate->entity];
         const QJsonObject references = item.candidate->record.value(QStringLiteral("references")).toObject();
         for (int p : entity.references) {
             const PropertyDescription& property = entity.description->properties[p];
@@ -1375,7 +1149,7 @@ void Mirror::applyReferences(std::vector<Applied>& applied, ObjectIndex& index)
                 applyToMany(item, p, reference.toArray(), index);
             } else if (reference.isString()) {
                 const QUuid id = QUuid::fromString(reference.toString());
-                if (idOf(item.object->object(p)) == id) {
+                if (m_records.idOf(item.object->object(p)) == id) {
                     continue; // already so: no look-up
                 }
                 if (ManagedObject* target = index.find(property.destination, id)) {
@@ -1406,8 +1180,8 @@ void Mirror::saveApplied(const std::vector<Applied>& applied, Scan& scan, PassRe
         }
         intent.emplace_back(item.candidate->key,
             Known { item.candidate->time, item.candidate->device, item.candidate->deleted,
-                item.candidate->deleted ? QByteArray() : recordHash(*item.object, nullptr, nullptr), item.pending,
-                item.candidate->stamp });
+                item.candidate->deleted ? QByteArray() : m_records.recordHash(*item.object, nullptr, nullptr),
+                item.pending, item.candidate->stamp });
     }
     const quint64 note = writeIntent(intent);
     QString saveError;
@@ -1417,7 +1191,7 @@ void Mirror::saveApplied(const std::vector<Applied>& applied, Scan& scan, PassRe
         // Nothing is marked as read: the next pass applies the same records again.
         result->failed = true;
         *error = QStringLiteral("Cannot save the imported changes: ") + saveError;
-        scan.folderStamps.assign(m_entities.size(), std::nullopt);
+        scan.folderStamps.assign(m_records.entities().size(), std::nullopt);
         removeIntent(note); // nothing of it took effect
         return;
     }
@@ -1457,7 +1231,7 @@ void Mirror::finishPass(const Scan& scan, PassResult* result, QString* error)
     }
     pruneTombstones(clock());
     saveStateInBackground();
-    for (std::size_t e = 0; e < m_entities.size(); ++e) {
+    for (std::size_t e = 0; e < m_records.entities().size(); ++e) {
         if (scan.folderStamps[e]) {
             m_folderStamps[e] = scan.folderStamps[e];
         }
@@ -1504,9 +1278,9 @@ void Mirror::reportPass(
 
 bool Mirror::breakFolderCycles()
 {
-    const auto folder = std::find_if(m_entities.begin(), m_entities.end(),
+    const auto folder = std::find_if(m_records.entities().begin(), m_records.entities().end(),
         [](const Entity& e) { return e.description->name == QLatin1String("Folder"); });
-    if (folder == m_entities.end() || folder->idProperty < 0) {
+    if (folder == m_records.entities().end() || folder->idProperty < 0) {
         return false;
     }
     const int parent = folder->description->propertyIndex(u"parent");
@@ -1795,20 +1569,20 @@ void Mirror::takeIntents()
         std::fprintf(stdout, "Mirror: ignored %d damaged notes beside %s\n", m_ignoredNotes, qPrintable(m_statePath));
         std::fflush(stdout);
     }
-    ObjectIndex index(*this);
+    MirrorObjectIndex index(m_records);
     plimsworth::ManagedObjectContext::TransientFaults transient(*m_context);
     for (const auto& [key, known] : noted) {
         const qsizetype slash = key.indexOf(QLatin1Char('/'));
-        const auto entity = std::find_if(m_entities.begin(), m_entities.end(),
+        const auto entity = std::find_if(m_records.entities().begin(), m_records.entities().end(),
             [&](const Entity& e) { return e.description->name == QStringView(key).left(slash); });
-        if (entity == m_entities.end()) {
+        if (entity == m_records.entities().end()) {
             continue;
         }
-        const ManagedObject* object
-            = index.find(int(entity - m_entities.begin()), QUuid::fromString(QStringView(key).mid(slash + 1)));
+        const ManagedObject* object = index.find(
+            int(entity - m_records.entities().begin()), QUuid::fromString(QStringView(key).mid(slash + 1)));
         const bool tookEffect = known.deleted
             ? object == nullptr
-            : object != nullptr && recordHash(*object, nullptr, nullptr) == known.hash;
+            : object != nullptr && m_records.recordHash(*object, nullptr, nullptr) == known.hash;
         if (tookEffect) {
             m_known.insert(key, known);
             m_stateDirty = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Debouncer.h"
+#include "store/MirrorRecords.h"
 #include "store/MirrorScan.h"
 #include "store/MirrorWrite.h"
 
@@ -158,23 +159,19 @@ private:
     using FileStamp = mirror::FileStamp;
     using Candidate = mirror::Candidate;
     using Scan = mirror::Scan;
-    struct Entity;
+    using Entity = MirrorRecords::Entity;
     struct Applied;
     struct PassRun;
     struct ExportRun;
     using Outgoing = mirror::Outgoing;
-    class ObjectIndex;
     // Per entity, the names in its folder.
     using FolderListing = std::vector<QSet<QByteArray>>;
 
     bool folderUsable(QString* error) const;
     void reportFolderStatus();
     static void reportFolderStatus(plimsworth::SyncMonitor& monitor, const QString& folder);
-    QByteArray recordHash(const plimsworth::ManagedObject& object, QJsonObject* fields, QJsonObject* references) const;
-    static QByteArray contentHash(const QJsonObject& record);
     bool adoptFolderRecord(MirrorFolder& folder, const Entity& entity, const QUuid& id, const QByteArray& hash,
         bool deleted, Known& known);
-    QStringList entityNames() const;
     static FolderListing listRecords(const QString& folder, const QStringList& entityNames);
 
     // The steps of an export.
@@ -209,14 +206,11 @@ private:
     bool isNewToThisSide(const Candidate& candidate, bool* overtaken);
     void writeOvertakenAgain(PassRun& run);
     void applyRecord(const Candidate& candidate, PassRun& run, std::vector<Applied>* applied);
-    plimsworth::ManagedObject* ownerOf(const plimsworth::ManagedObject& object) const;
-    QString keyOf(const plimsworth::ManagedObject& object) const;
     void applyPartDeletions(
-        const std::vector<const Candidate*>& parts, ObjectIndex& index, std::vector<Applied>* applied);
+        const std::vector<const Candidate*>& parts, MirrorObjectIndex& index, std::vector<Applied>* applied);
     bool ownersOutlive(const plimsworth::ManagedObject& part, const Candidate& deletion) const;
-    QUuid idOf(const plimsworth::ManagedObject* object) const;
-    void applyToMany(Applied& item, int property, const QJsonArray& ids, ObjectIndex& index);
-    void applyReferences(std::vector<Applied>& applied, ObjectIndex& index);
+    void applyToMany(Applied& item, int property, const QJsonArray& ids, MirrorObjectIndex& index);
+    void applyReferences(std::vector<Applied>& applied, MirrorObjectIndex& index);
     void saveApplied(const std::vector<Applied>& applied, Scan& scan, PassResult* result, QString* error);
     void finishPass(const Scan& scan, PassResult* result, QString* error);
     void reportPass(
@@ -256,7 +250,7 @@ private:
     QString m_deviceId;
     QString m_statePath;
     plimsworth::SyncMonitor* m_monitor;
-    std::vector<Entity> m_entities;
+    MirrorRecords m_records;
     QHash<QString, Known> m_known; // by "<Entity>/<ID>"
     // Per entity, by file name: files whose record needs nothing more as long as they keep their
     // stamp (an idle pass looks at nothing else).

@@ -102,13 +102,13 @@ Mirror::Mirror(std::shared_ptr<plimsworth::ManagedObjectContext> context, QStrin
     QString statePath, SyncMonitor* monitor)
     : clock([] { return QDateTime::currentMSecsSinceEpoch(); })
     , m_context(std::move(context))
-    , m_folder(std::move(folder))
-    , m_deviceId(std::move(deviceId))
-    , m_statePath(std::move(statePath))
     , m_monitor(monitor)
-    , m_records(*m_context)
     , m_workers(std::make_unique<QThreadPool>())
     , m_stateWriter(std::make_unique<QThreadPool>())
+    , m_records(*m_context)
+    , m_shared { *m_context, m_records, std::move(folder), std::move(deviceId), monitor, *m_workers, clock,
+        passesInBackground, sliceRecords }
+    , m_state(m_shared, std::move(statePath), *m_stateWriter)
 {
     m_stateWriter->setMaxThreadCount(1); // state files land in the order they were made
     m_settled.resize(m_records.entities().size());
@@ -138,12 +138,7 @@ Mirror::~Mirror()
     const bool stateWritten = finishOrLeave(m_stateWriter, deadline); // no older state lands after the last one
     finishOrLeave(m_workers, deadline);
     if (stateWritten) {
-        saveState();
-        if (!m_stateDirty) {
-            for (const auto& [sequence, note] : notes(m_statePath)) {
-                QFile::remove(note); // the state file has all of it
-            }
-        }
+        m_state.saveAtEnd();
     }
     if (m_monitor != nullptr) {
         m_monitor->setMirroring(false);
@@ -191,47 +186,10 @@ void Mirror::setFolderSetting(plimsworth::UserDefaults& defaults, const QString&
 
 // ---- Starting ----
 
-bool Mirror::folderUsable(QString* error) const
-{
-    const QFileInfo info(m_folder);
-    if (m_folder.isEmpty()) {
-        *error = QStringLiteral("No mirror folder is set.");
-    } else if (!info.exists() || !info.isDir()) {
-        *error = QStringLiteral("The mirror folder %1 is missing.").arg(QDir::toNativeSeparators(m_folder));
-    } else if (!info.isWritable()) {
-        *error = QStringLiteral("The mirror folder %1 is not writable.").arg(QDir::toNativeSeparators(m_folder));
-    } else {
-        return true;
-    }
-    return false;
-}
-
-void Mirror::reportFolderStatus()
-{
-    if (m_monitor != nullptr) {
-        reportFolderStatus(*m_monitor, m_folder);
-    }
-}
-
-void Mirror::reportFolderStatus(SyncMonitor& monitor, const QString& folder)
-{
-    monitor.setNetworkAvailable(true); // a folder on this machine or a mount the system keeps
-    const QFileInfo info(folder);
-    if (folder.isEmpty()) {
-        monitor.setAccountStatus(SyncMonitor::AccountStatus::noAccount);
-    } else if (!info.exists() || !info.isDir()) {
-        monitor.setAccountStatus(SyncMonitor::AccountStatus::temporarilyUnavailable);
-    } else if (!info.isWritable()) {
-        monitor.setAccountStatus(SyncMonitor::AccountStatus::restricted);
-    } else {
-        monitor.setAccountStatus(SyncMonitor::AccountStatus::available);
-    }
-}
-
 void Mirror::showPendingSetup(SyncMonitor& monitor, const QString& folder)
 {
     monitor.setMirroring(true);
-    reportFolderStatus(monitor, folder);
+    MirrorShared::reportFolderStatus(monitor, folder);
     if (!folder.isEmpty()) {
         monitor.setSetupState(SyncMonitor::StageState::inProgress(nowDate()));
     }
@@ -239,30 +197,30 @@ void Mirror::showPendingSetup(SyncMonitor& monitor, const QString& folder)
 
 void Mirror::start()
 {
-    if (!m_stateLoaded && passesInBackground) {
+    if (!m_state.isLoaded() && passesInBackground) {
         loadStateInBackground();
         return;
     }
-    loadStateNow();
+    m_state.loadNow();
     m_started = true;
     const QDateTime began = nowDate();
     if (m_monitor != nullptr) {
         m_monitor->setMirroring(true);
         m_monitor->setSetupState(SyncMonitor::StageState::inProgress(began));
     }
-    reportFolderStatus();
+    m_shared.reportFolderStatus();
     QString error;
-    bool ready = folderUsable(&error);
+    bool ready = m_shared.folderUsable(&error);
     if (ready) {
         // The folders are made here and must be real folders: a link would send writes elsewhere.
-        MirrorFolder folder(m_folder);
+        MirrorFolder folder(m_shared.folder);
         for (const Entity& entity : m_records.entities()) {
             if (folder.entityFolder(entity.description->name, true, &error) < 0) {
                 ready = false;
                 m_watcher.removePaths(m_watcher.directories());
                 break;
             }
-            m_watcher.addPath(recordsFolder(m_folder, entity.description->name));
+            m_watcher.addPath(recordsFolder(m_shared.folder, entity.description->name));
         }
     }
     if (m_monitor != nullptr) {
@@ -329,7 +287,7 @@ bool Mirror::adoptFolderRecord(
     }
     known = { record->value(QStringLiteral("modifiedAt")).toInteger(),
         record->value(QStringLiteral("device")).toString(), deleted, hash, false, stampOf(info) };
-    m_stateDirty = true;
+    m_state.markChanged();
     return true;
 }
 
@@ -342,7 +300,7 @@ void Mirror::prepareOne(MirrorFolder& folder, ManagedObject& object, qint64 now,
     }
     const QUuid id = std::get<QUuid>(object.value(entity.idProperty));
     const QString key = entity.description->name + QLatin1Char('/') + idText(id);
-    Known& known = m_known[key];
+    Known& known = m_state.known()[key];
     QJsonObject record { { QStringLiteral("recordType"), entity.description->name },
         { QStringLiteral("id"), idText(id) } };
     QByteArray hash;
@@ -375,7 +333,7 @@ void Mirror::prepareOne(MirrorFolder& folder, ManagedObject& object, qint64 now,
     // A clock behind the record's time still makes this change the newer one, and an edit that
     // was in progress while another machine's change came in is newer than that change.
     const qint64 time = rewrite ? known.time : std::max({ now, known.time + 1, m_deferred.take(key) + 1 });
-    const QString device = rewrite ? known.device : m_deviceId;
+    const QString device = rewrite ? known.device : m_shared.device;
     record.insert(QStringLiteral("modifiedAt"), time);
     record.insert(QStringLiteral("device"), device);
     // A local edit also replaces a record that waited for objects it refers to.
@@ -408,8 +366,8 @@ void Mirror::exportObjects(const std::vector<ManagedObject*>& objects)
 bool Mirror::runExport(const std::vector<ManagedObject*>& objects, const FolderListing* listing)
 {
     QString error;
-    if (!folderUsable(&error)) {
-        reportFolderStatus();
+    if (!m_shared.folderUsable(&error)) {
+        m_shared.reportFolderStatus();
         if (m_monitor != nullptr) {
             m_monitor->setExportState(SyncMonitor::StageState::failed(nowDate(), nowDate(), error));
             m_monitor->setLastError(error);
@@ -422,7 +380,7 @@ bool Mirror::runExport(const std::vector<ManagedObject*>& objects, const FolderL
         m_monitor->setExportState(SyncMonitor::StageState::inProgress(began));
     }
     const qint64 now = clock();
-    MirrorFolder folder(m_folder);
+    MirrorFolder folder(m_shared.folder);
     std::vector<Outgoing> outgoing;
     {
         // Bodies read for the records are not kept: the first pass reads every object.
@@ -458,11 +416,11 @@ QString Mirror::writeOutgoing(std::vector<Outgoing>& outgoing)
     }
     // Noted first: a kill while writing leaves this side knowing what it meant to write, so its
     // next start neither takes these records for new edits nor writes them over newer ones.
-    writeIntent(outgoing);
+    m_state.writeIntent(outgoing);
     QString error;
-    const std::vector<QByteArray> stamps = mirror::writeRecords(m_folder, outgoing, &error);
+    const std::vector<QByteArray> stamps = mirror::writeRecords(m_shared.folder, outgoing, &error);
     takeWritten(outgoing, stamps, 0, outgoing.size());
-    saveStateInBackground();
+    m_state.saveInBackground();
     return error;
 }
 
@@ -471,7 +429,7 @@ void Mirror::takeWritten(
 {
     for (std::size_t i = from; i < to; ++i) {
         const Outgoing& item = outgoing[i];
-        Known& known = m_known[item.key];
+        Known& known = m_state.known()[item.key];
         // Not over what an import learnt meanwhile (written in the background).
         const bool unchanged = known.time == item.before.time && known.device == item.before.device
             && known.deleted == item.before.deleted && known.hash == item.before.hash;
@@ -483,7 +441,7 @@ void Mirror::takeWritten(
         // for an edit made since, newer than everything.
         known = item.next;
         known.stamp = stamps[i] == mirror::supersededStamp ? QByteArray() : stamps[i];
-        m_stateDirty = true;
+        m_state.markChanged();
     }
 }
 
@@ -544,7 +502,7 @@ void Mirror::exportInBackground()
         return;
     }
     QString error;
-    if (!folderUsable(&error)) {
+    if (!m_shared.folderUsable(&error)) {
         runExport({}, nullptr); // reports the folder and keeps the export owed
         return;
     }
@@ -563,16 +521,16 @@ void Mirror::exportInBackground()
     m_export = std::move(run);
     // The folder is listed on a worker thread; the records are made on the main queue after.
     const quint64 generation = ++m_exportGeneration;
-    m_workers->start(
-        [this, generation, folder = m_folder, names = m_records.entityNames(), alive = std::weak_ptr<bool>(m_alive)] {
-            auto listing = std::make_shared<FolderListing>(listRecords(folder, names));
-            plimsworth::runOnMainQueue([this, listing, generation, alive] {
-                if (alive.lock() && generation == m_exportGeneration && m_export) {
-                    m_export->listing = std::move(*listing);
-                    continueExport(generation);
-                }
-            });
+    m_workers->start([this, generation, folder = m_shared.folder, names = m_records.entityNames(),
+                         alive = std::weak_ptr<bool>(m_alive)] {
+        auto listing = std::make_shared<FolderListing>(listRecords(folder, names));
+        plimsworth::runOnMainQueue([this, listing, generation, alive] {
+            if (alive.lock() && generation == m_exportGeneration && m_export) {
+                m_export->listing = std::move(*listing);
+                continueExport(generation);
+            }
         });
+    });
 }
 
 // The tables an export fills grow with every object: they are made large enough up front, so
@@ -583,8 +541,8 @@ void Mirror::reserveForExport(ExportRun& run)
     const auto count = qsizetype(run.objects.size());
     run.outgoing.reserve(run.objects.size());
     run.present.reserve(count);
-    if (m_known.capacity() < count) {
-        m_known.reserve(count);
+    if (m_state.known().capacity() < count) {
+        m_state.known().reserve(count);
     }
 }
 
@@ -594,9 +552,9 @@ void Mirror::continueExport(quint64 generation)
     QElapsedTimer timer;
     timer.start();
     {
-        MirrorFolder folder(m_folder);
+        MirrorFolder folder(m_shared.folder);
         plimsworth::ManagedObjectContext::TransientFaults transient(*m_context);
-        while (run.next < run.objects.size() && timer.elapsed() < sliceMilliseconds) {
+        while (run.next < run.objects.size() && timer.elapsed() < MirrorShared::sliceMilliseconds) {
             ManagedObject* object = run.objects[run.next++];
             if (!object->isDeleted()) {
                 run.present.insert(m_records.keyOf(*object));
@@ -622,9 +580,9 @@ void Mirror::continueExport(quint64 generation)
     }
     // The note and the files are written off the main thread; the main queue takes the result.
     auto outgoing = std::make_shared<std::vector<Outgoing>>(std::move(run.outgoing));
-    m_workers->start([this, outgoing, generation, alive, folder = m_folder, device = m_deviceId,
-                         note = notePath(++m_noteSequence)] {
-        mirror::writeIntentFile(note, folder, device, noteEntries(*outgoing));
+    m_workers->start([this, outgoing, generation, alive, folder = m_shared.folder, device = m_shared.device,
+                         note = m_state.nextNotePath()] {
+        mirror::writeIntentFile(note, folder, device, MirrorState::noteEntries(*outgoing));
         auto error = std::make_shared<QString>();
         auto stamps = std::make_shared<std::vector<QByteArray>>(mirror::writeRecords(folder, *outgoing, error.get()));
         plimsworth::runOnMainQueue([this, outgoing, stamps, error, generation, alive] {
@@ -648,7 +606,7 @@ void Mirror::takeWrittenInSlices(const std::shared_ptr<std::vector<Outgoing>>& o
         });
         return;
     }
-    saveStateInBackground();
+    m_state.saveInBackground();
     // The records made (a file's content each) are freed on a worker thread.
     m_workers->start([written = std::make_shared<std::vector<Outgoing>>(std::move(*outgoing)),
                          writtenStamps = std::make_shared<std::vector<QByteArray>>(std::move(*stamps))]() mutable {
@@ -706,13 +664,13 @@ std::vector<Mirror::Outgoing> Mirror::tombstonesFor(MirrorFolder& folder, const 
     std::vector<Outgoing> tombstones;
     // Read through a const view: the state writer may share the table, and a write would copy it.
     QStringList gone;
-    for (auto it = m_known.cbegin(); it != m_known.cend(); ++it) {
+    for (auto it = m_state.known().cbegin(); it != m_state.known().cend(); ++it) {
         if (!it->deleted && !present.contains(it.key())) {
             gone << it.key();
         }
     }
     for (const QString& key : std::as_const(gone)) {
-        const auto it = m_known.find(key);
+        const auto it = m_state.known().find(key);
         const qsizetype slash = it.key().indexOf(QLatin1Char('/'));
         const QString entityName = it.key().left(slash);
         const auto entity = std::find_if(m_records.entities().begin(), m_records.entities().end(),
@@ -726,26 +684,26 @@ std::vector<Mirror::Outgoing> Mirror::tombstonesFor(MirrorFolder& folder, const 
         }
         QJsonObject record { { QStringLiteral("recordType"), entityName }, { QStringLiteral("id"), idText(id) },
             { QStringLiteral("deleted"), true }, { QStringLiteral("modifiedAt"), std::max(now, it->time + 1) },
-            { QStringLiteral("device"), m_deviceId } };
+            { QStringLiteral("device"), m_shared.device } };
         tombstones.push_back({ entityName, id, it.key(), plimsworth::Json::encode(record), *it,
-            { std::max(now, it->time + 1), m_deviceId, true, {}, false, {} } });
+            { std::max(now, it->time + 1), m_shared.device, true, {}, false, {} } });
     }
     return tombstones;
 }
 
 int Mirror::exportAll()
 {
-    loadStateNow();
+    m_state.loadNow();
     std::vector<ManagedObject*> objects;
     QSet<QString> present;
     collectObjects(&objects, &present);
     QString error;
-    if (!folderUsable(&error)) {
+    if (!m_shared.folderUsable(&error)) {
         runExport(objects, nullptr); // reports the folder and keeps the export owed
         return 0;
     }
-    MirrorFolder folder(m_folder);
-    const FolderListing listing = listRecords(m_folder, m_records.entityNames());
+    MirrorFolder folder(m_shared.folder);
+    const FolderListing listing = listRecords(m_shared.folder, m_records.entityNames());
     std::vector<Outgoing> tombstones = tombstonesFor(folder, present, clock());
     m_exportIncomplete = !writeOutgoing(tombstones).isEmpty();
     const bool tombstonesOwed = m_exportIncomplete;
@@ -785,9 +743,9 @@ std::unique_ptr<Mirror::PassRun> Mirror::beginPass()
 {
     auto run = std::make_unique<PassRun>(*this);
     run->began = nowDate();
-    reportFolderStatus();
+    m_shared.reportFolderStatus();
     QString error;
-    if (!folderUsable(&error)) {
+    if (!m_shared.folderUsable(&error)) {
         run->result.failed = true;
         if (m_monitor != nullptr) {
             m_monitor->setImportState(SyncMonitor::StageState::failed(run->began, nowDate(), error));
@@ -804,11 +762,11 @@ std::unique_ptr<Mirror::PassRun> Mirror::beginPass()
 mirror::ScanInput Mirror::scanInput(bool fullScan) const
 {
     mirror::ScanInput input;
-    input.folder = m_folder;
+    input.folder = m_shared.folder;
     for (const Entity& entity : m_records.entities()) {
         input.entityNames << entity.description->name;
     }
-    input.known = m_known;
+    input.known = m_state.known();
     input.settled = m_settled;
     input.folderStamps = m_folderStamps;
     input.badFiles = m_badFiles;
@@ -840,7 +798,7 @@ Mirror::PassResult Mirror::importPass(bool fullScan)
         ++m_generation;
         m_pass.reset();
     }
-    loadStateNow();
+    m_state.loadNow();
     std::unique_ptr<PassRun> run = beginPass();
     if (run->result.failed) {
         return run->result;
@@ -1008,7 +966,7 @@ void Mirror::writeOvertakenAgain(PassRun& run)
     std::vector<ManagedObject*> objects;
     std::vector<Outgoing> tombstones;
     for (const Candidate* candidate : run.overtaken) {
-        Known& known = m_known[candidate->key];
+        Known& known = m_state.known()[candidate->key];
         ManagedObject* local = run.index.find(candidate->entity, candidate->id);
         if (known.deleted && local == nullptr) {
             const QJsonObject record { { QStringLiteral("recordType"),
@@ -1025,7 +983,7 @@ void Mirror::writeOvertakenAgain(PassRun& run)
             // Nothing of it left to write (its object went since): the file is taken as seen.
             known.stamp = candidate->stamp;
             m_settled[candidate->entity].insert(candidate->fileName, candidate->fileStamp);
-            m_stateDirty = true;
+            m_state.markChanged();
         }
     }
     const bool tombstonesWritten = writeOutgoing(tombstones).isEmpty();
@@ -1068,7 +1026,7 @@ bool Mirror::ownersOutlive(const ManagedObject& part, const Candidate& deletion)
         if (owner->isDeleted()) {
             return false;
         }
-        const Known known = m_known.value(m_records.keyOf(*owner));
+        const Known known = m_state.known().value(m_records.keyOf(*owner));
         changedSince = changedSince || isNewer(known.time, known.device, deletion.time, deletion.device);
         at = owner;
     }
@@ -1077,8 +1035,8 @@ bool Mirror::ownersOutlive(const ManagedObject& part, const Candidate& deletion)
 
 bool Mirror::isNewToThisSide(const Candidate& candidate, bool* overtaken)
 {
-    auto known = m_known.find(candidate.key);
-    if (known == m_known.end()) {
+    auto known = m_state.known().find(candidate.key);
+    if (known == m_state.known().end()) {
         return true;
     }
     const bool same = candidate.time == known->time && candidate.device == known->device;
@@ -1096,7 +1054,7 @@ bool Mirror::isNewToThisSide(const Candidate& candidate, bool* overtaken)
     if (!known->pending) {
         m_settled[candidate.entity].insert(candidate.fileName, candidate.fileStamp);
     }
-    m_stateDirty = true;
+    m_state.markChanged();
     return false;
 }
 
@@ -1172,7 +1130,7 @@ void Mirror::saveApplied(const std::vector<Applied>& applied, Scan& scan, PassRe
     // What this side knows once the save is in, noted before it: a kill right after the save
     // leaves the state file behind, and the next start takes these from the note instead of
     // writing the applied records back as new edits.
-    std::vector<std::pair<QString, Known>> intent;
+    MirrorState::Entries intent;
     intent.reserve(applied.size());
     for (const Applied& item : applied) {
         if (item.object != nullptr && !item.kept) {
@@ -1183,7 +1141,7 @@ void Mirror::saveApplied(const std::vector<Applied>& applied, Scan& scan, PassRe
                 item.candidate->deleted ? QByteArray() : m_records.recordHash(*item.object, nullptr, nullptr),
                 item.pending, item.candidate->stamp });
     }
-    const quint64 note = writeIntent(intent);
+    const quint64 note = m_state.writeIntent(intent);
     QString saveError;
     const bool saved = m_context->save(&saveError);
     m_applying.clear();
@@ -1192,12 +1150,12 @@ void Mirror::saveApplied(const std::vector<Applied>& applied, Scan& scan, PassRe
         result->failed = true;
         *error = QStringLiteral("Cannot save the imported changes: ") + saveError;
         scan.folderStamps.assign(m_records.entities().size(), std::nullopt);
-        removeIntent(note); // nothing of it took effect
+        m_state.removeIntent(note); // nothing of it took effect
         return;
     }
     for (std::size_t i = 0; i < applied.size(); ++i) {
         const Applied& item = applied[i];
-        m_known[item.candidate->key] = intent[i].second;
+        m_state.known()[item.candidate->key] = intent[i].second;
         if (!item.pending) {
             m_settled[item.candidate->entity].insert(item.candidate->fileName, item.candidate->fileStamp);
         }
@@ -1207,8 +1165,8 @@ void Mirror::saveApplied(const std::vector<Applied>& applied, Scan& scan, PassRe
         }
     }
     result->applied += int(applied.size());
-    m_stateDirty = true;
-    saveStateInBackground();
+    m_state.markChanged();
+    m_state.saveInBackground();
     std::vector<ManagedObject*> kept;
     for (const Applied& item : applied) {
         if (item.kept) {
@@ -1230,7 +1188,7 @@ void Mirror::finishPass(const Scan& scan, PassResult* result, QString* error)
         }
     }
     pruneTombstones(clock());
-    saveStateInBackground();
+    m_state.saveInBackground();
     for (std::size_t e = 0; e < m_records.entities().size(); ++e) {
         if (scan.folderStamps[e]) {
             m_folderStamps[e] = scan.folderStamps[e];
@@ -1314,8 +1272,8 @@ bool Mirror::breakFolderCycles()
                     oldest = *it;
                     continue;
                 }
-                const Known a = m_known.value(keyOf(*it));
-                const Known b = m_known.value(keyOf(oldest));
+                const Known a = m_state.known().value(keyOf(*it));
+                const Known b = m_state.known().value(keyOf(oldest));
                 if (a.time < b.time || (a.time == b.time && keyOf(*it) < keyOf(oldest))) {
                     oldest = *it;
                 }
@@ -1336,16 +1294,16 @@ bool Mirror::breakFolderCycles()
 void Mirror::pruneTombstones(qint64 now)
 {
     const qint64 cutoff = now - tombstoneLifetime;
-    MirrorFolder folder(m_folder);
+    MirrorFolder folder(m_shared.folder);
     // Read through a const view: the state writer may share the table, and a write would copy it.
     QStringList due;
-    for (auto it = m_known.cbegin(); it != m_known.cend(); ++it) {
+    for (auto it = m_state.known().cbegin(); it != m_state.known().cend(); ++it) {
         if (it->deleted && it->time < cutoff && it->stamp != mirror::prunedStamp) {
             due << it.key();
         }
     }
     for (const QString& key : std::as_const(due)) {
-        const auto it = m_known.find(key);
+        const auto it = m_state.known().find(key);
         const qsizetype slash = it.key().indexOf(QLatin1Char('/'));
         QString error;
         const int fd = folder.entityFolder(it.key().left(slash), false, &error);
@@ -1358,100 +1316,8 @@ void Mirror::pruneTombstones(qint64 now)
         if (!MirrorFolder::status(fd, name, &info) || (S_ISREG(info.st_mode) && stampOf(info) == it->stamp)) {
             MirrorFolder::remove(fd, name);
             it->stamp = mirror::prunedStamp;
-            m_stateDirty = true;
+            m_state.markChanged();
         }
-    }
-}
-
-// ---- State ----
-
-void Mirror::readRows(const QJsonArray& rows, QHash<QString, Known>* into)
-{
-    into->reserve(into->size() + rows.size());
-    for (const QJsonValue& value : rows) {
-        const QJsonArray row = value.toArray();
-        if (row.size() != 7) {
-            continue;
-        }
-        into->insert(row[0].toString(),
-            { row[1].toInteger(), row[2].toString(), row[3].toBool(),
-                QByteArray::fromBase64(row[4].toString().toLatin1()), row[5].toBool(), row[6].toString().toLatin1() });
-    }
-}
-
-QHash<QString, Mirror::Known> Mirror::readState(const QString& path, const QString& folder, const QString& device)
-{
-    QHash<QString, Known> known;
-    if (path.isEmpty()) {
-        return known;
-    }
-    removeTemporaries(path);
-    // Read like the notes: no link followed, nothing but a regular file, nothing larger than a
-    // state can be, and never a wait on a pipe or a device.
-    plimsworth::FileRefusal refusal = plimsworth::FileRefusal::none;
-    const std::optional<QByteArray> bytes
-        = plimsworth::readRegularFile(path, maxStateSize, plimsworth::Links::refuse, &refusal);
-    if (!bytes) {
-        switch (refusal) {
-        case plimsworth::FileRefusal::missing:
-        case plimsworth::FileRefusal::none:
-            break; // a first start
-        case plimsworth::FileRefusal::notRegular:
-            setStateAside(path, QStringLiteral("it is a link or not a regular file"));
-            break;
-        case plimsworth::FileRefusal::tooLarge:
-            setStateAside(path, QStringLiteral("it is larger than any state file can be"));
-            break;
-        case plimsworth::FileRefusal::unreadable:
-            setStateAside(path, QStringLiteral("it cannot be read"));
-            break;
-        }
-        return known;
-    }
-    try {
-        const QJsonObject state = plimsworth::Json::decode<QJsonObject>(*bytes);
-        if (state.value(QStringLiteral("folder")).toString() == folder
-            && state.value(QStringLiteral("device")).toString() == device) {
-            readRows(state.value(QStringLiteral("records")).toArray(), &known);
-        } // else another folder or device: start afresh
-    } catch (const std::exception&) {
-        known.clear();
-        setStateAside(path, QStringLiteral("it is damaged"));
-    }
-    return known;
-}
-
-// What writes of the state file and its notes that a kill cut short left beside them.
-void Mirror::removeTemporaries(const QString& statePath)
-{
-    const QFileInfo state(statePath);
-    const QDir folder = state.dir();
-    for (const QString& name : folder.entryList(
-             { u'.' + state.fileName() + QStringLiteral(".*") }, QDir::Files | QDir::Hidden | QDir::System)) {
-        if (plimsworth::isTemporaryOf(name, state.fileName())) {
-            QFile::remove(folder.filePath(name));
-        }
-    }
-}
-
-// What cannot be taken as the state is kept for a look as "<state file>.corrupt" (the entry
-// itself: a link is moved, not what it points to); the mirror starts from a fresh state, which
-// costs only a full comparison: every record is read and written again.
-void Mirror::setStateAside(const QString& path, const QString& reason)
-{
-    const QString aside = path + QStringLiteral(".corrupt");
-    const bool moved = ::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0;
-    std::fprintf(stdout, "Mirror: the state file %s was not used (%s)%s; starting from a fresh state\n",
-        qPrintable(path), qPrintable(reason), moved ? qPrintable(QStringLiteral(", kept as ") + aside) : "");
-    std::fflush(stdout);
-}
-
-void Mirror::loadStateNow()
-{
-    if (!m_stateLoaded) {
-        m_known = readState(m_statePath, m_folder, m_deviceId);
-        takeIntents();
-        m_stateLoaded = true;
     }
 }
 
@@ -1462,191 +1328,7 @@ void Mirror::loadStateInBackground()
         m_monitor->setMirroring(true);
         m_monitor->setSetupState(SyncMonitor::StageState::inProgress(nowDate()));
     }
-    m_workers->start(
-        [this, path = m_statePath, folder = m_folder, device = m_deviceId, alive = std::weak_ptr<bool>(m_alive)] {
-            auto known = std::make_shared<QHash<QString, Known>>(readState(path, folder, device));
-            plimsworth::runOnMainQueue([this, known, alive] {
-                if (!alive.lock() || m_stateLoaded) {
-                    return;
-                }
-                m_known = std::move(*known);
-                takeIntents();
-                m_stateLoaded = true;
-                start();
-            });
-        });
-}
-
-QString Mirror::notePath(quint64 sequence) const
-{
-    return m_statePath.isEmpty() ? QString() : m_statePath + QStringLiteral(".note-%1").arg(sequence);
-}
-
-// The notes left beside the state file, by sequence.
-std::map<quint64, QString> Mirror::notes(const QString& statePath)
-{
-    std::map<quint64, QString> found;
-    if (statePath.isEmpty()) {
-        return found;
-    }
-    const QFileInfo state(statePath);
-    const QString prefix = state.fileName() + QStringLiteral(".note-");
-    // Pipes, devices and links are listed too: they are ignored as notes, counted and removed.
-    for (const QString& name : state.dir().entryList({ prefix + u'*' }, QDir::Files | QDir::Hidden | QDir::System)) {
-        bool ok = false;
-        const quint64 sequence = QStringView(name).mid(prefix.size()).toULongLong(&ok);
-        if (ok) {
-            found.emplace(sequence, state.dir().filePath(name));
-        }
-    }
-    return found;
-}
-
-quint64 Mirror::writeIntent(const std::vector<std::pair<QString, Known>>& entries)
-{
-    const quint64 sequence = ++m_noteSequence;
-    mirror::writeIntentFile(notePath(sequence), m_folder, m_deviceId, entries);
-    return sequence;
-}
-
-quint64 Mirror::writeIntent(const std::vector<Outgoing>& outgoing)
-{
-    return writeIntent(noteEntries(outgoing));
-}
-
-std::vector<std::pair<QString, Mirror::Known>> Mirror::noteEntries(const std::vector<Outgoing>& outgoing)
-{
-    std::vector<std::pair<QString, Known>> entries;
-    entries.reserve(outgoing.size());
-    for (const Outgoing& item : outgoing) {
-        entries.emplace_back(item.key, item.next);
-    }
-    return entries;
-}
-
-void Mirror::removeIntent(quint64 sequence)
-{
-    if (!notePath(sequence).isEmpty()) {
-        QFile::remove(notePath(sequence));
-    }
-}
-
-// Notes left by passes a kill cut short, oldest first: each entry whose object now reads as
-// noted (or is gone, for a deletion) took effect and is known from here on; the others never
-// happened.
-void Mirror::takeIntents()
-{
-    const std::map<quint64, QString> left = notes(m_statePath);
-    if (left.empty()) {
-        return;
-    }
-    std::vector<std::pair<QString, Known>> noted;
-    m_ignoredNotes = 0;
-    for (const auto& [sequence, path] : left) {
-        // Read like the records: no link followed, nothing but a regular file, nothing larger
-        // than a note can be. What cannot be read costs only a comparison of its objects.
-        const std::optional<QByteArray> bytes
-            = plimsworth::readRegularFile(path, maxNoteSize, plimsworth::Links::refuse);
-        if (!bytes) {
-            ++m_ignoredNotes;
-            continue;
-        }
-        try {
-            const QJsonObject note = plimsworth::Json::decode<QJsonObject>(*bytes);
-            if (note.value(QStringLiteral("folder")).toString() == m_folder
-                && note.value(QStringLiteral("device")).toString() == m_deviceId) {
-                QHash<QString, Known> rows;
-                readRows(note.value(QStringLiteral("records")).toArray(), &rows);
-                for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
-                    noted.emplace_back(it.key(), it.value());
-                }
-            }
-        } catch (const std::exception&) {
-            ++m_ignoredNotes; // damaged: notes are written whole or not at all
-        }
-    }
-    if (m_ignoredNotes > 0) {
-        std::fprintf(stdout, "Mirror: ignored %d damaged notes beside %s\n", m_ignoredNotes, qPrintable(m_statePath));
-        std::fflush(stdout);
-    }
-    MirrorObjectIndex index(m_records);
-    plimsworth::ManagedObjectContext::TransientFaults transient(*m_context);
-    for (const auto& [key, known] : noted) {
-        const qsizetype slash = key.indexOf(QLatin1Char('/'));
-        const auto entity = std::find_if(m_records.entities().begin(), m_records.entities().end(),
-            [&](const Entity& e) { return e.description->name == QStringView(key).left(slash); });
-        if (entity == m_records.entities().end()) {
-            continue;
-        }
-        const ManagedObject* object = index.find(
-            int(entity - m_records.entities().begin()), QUuid::fromString(QStringView(key).mid(slash + 1)));
-        const bool tookEffect = known.deleted
-            ? object == nullptr
-            : object != nullptr && m_records.recordHash(*object, nullptr, nullptr) == known.hash;
-        if (tookEffect) {
-            m_known.insert(key, known);
-            m_stateDirty = true;
-        }
-        transient.release();
-    }
-    saveState();
-    if (!m_stateDirty) {
-        for (const auto& [sequence, path] : left) {
-            QFile::remove(path);
-        }
-    }
-}
-
-// The state file is written on a thread of its own (one write at a time, in order); the notes it
-// covers are removed once it is written.
-void Mirror::saveStateInBackground()
-{
-    if (m_statePath.isEmpty() || (!m_stateDirty && m_noteSequence == m_notesCovered)) {
-        return;
-    }
-    m_stateDirty = false;
-    m_notesCovered = m_noteSequence;
-    m_stateWriter->start([known = m_known, folder = m_folder, device = m_deviceId, path = m_statePath,
-                             covered = m_noteSequence, alive = std::weak_ptr<bool>(m_alive), this] {
-        if (writeState(path, folder, device, known)) {
-            for (const auto& [sequence, note] : notes(path)) {
-                if (sequence <= covered) {
-                    QFile::remove(note);
-                }
-            }
-            return;
-        }
-        plimsworth::runOnMainQueue([alive, this] {
-            if (alive.lock()) {
-                m_stateDirty = true; // written again with the next change
-            }
-        });
-    });
-}
-
-bool Mirror::writeState(
-    const QString& path, const QString& folder, const QString& device, const QHash<QString, Known>& known)
-{
-    // Rows in an array: appending is linear where inserting tens of thousands of keys is not.
-    QJsonArray records;
-    for (auto it = known.cbegin(); it != known.cend(); ++it) {
-        records.append(mirror::knownRow(it.key(), *it));
-    }
-    const QJsonObject state { { QStringLiteral("folder"), folder }, { QStringLiteral("device"), device },
-        { QStringLiteral("records"), records } };
-    // Into a fresh file of the state's own folder, renamed over it: a link or a pipe of its name
-    // is replaced, never written through.
-    return plimsworth::replaceRegularFile(path, plimsworth::Json::encode(state));
-}
-
-void Mirror::saveState()
-{
-    if (!m_stateDirty || m_statePath.isEmpty()) {
-        return;
-    }
-    if (writeState(m_statePath, m_folder, m_deviceId, m_known)) {
-        m_stateDirty = false;
-    }
+    m_state.loadInBackground([this] { start(); });
 }
 
 } // namespace brindlet

@@ -3,6 +3,8 @@
 #include "foundation/Debouncer.h"
 #include "store/MirrorRecords.h"
 #include "store/MirrorScan.h"
+#include "store/MirrorShared.h"
+#include "store/MirrorState.h"
 #include "store/MirrorWrite.h"
 
 #include <QByteArray>
@@ -74,11 +76,8 @@ public:
     ~Mirror() override;
 
     static constexpr std::chrono::seconds pollInterval { 60 };
-    // The largest note read at start (a note holds one short row per object of a pass).
-    static constexpr qint64 maxNoteSize = 32LL * 1024 * 1024;
-    // The largest state file read at start: one row of about 200 bytes per record known, so over
-    // 300,000 records, many times a large library. A larger file is set aside, like a damaged one.
-    static constexpr qint64 maxStateSize = 64LL * 1024 * 1024;
+    static constexpr qint64 maxNoteSize = MirrorState::maxNoteSize;
+    static constexpr qint64 maxStateSize = MirrorState::maxStateSize;
     // How long the end of a mirror waits for its workers (the last state write among them).
     static constexpr std::chrono::seconds quitWait { 5 };
     static constexpr qint64 tombstoneLifetime = 30LL * 24 * 60 * 60 * 1000; // ms
@@ -108,7 +107,7 @@ public:
     bool isPassing() const;
     // Started (its state read), with no pass and no export under way.
     bool isIdle() const;
-    static constexpr int sliceMilliseconds = 8;
+    static constexpr int sliceMilliseconds = MirrorShared::sliceMilliseconds;
     std::size_t sliceRecords = 2000;
     // Writes the records of these objects (the context's saves call it).
     void exportObjects(const std::vector<plimsworth::ManagedObject*>& objects);
@@ -124,14 +123,14 @@ public:
     void exportInBackground();
     bool isExporting() const;
 
-    const QString& folder() const { return m_folder; }
-    const QString& deviceId() const { return m_deviceId; }
+    const QString& folder() const { return m_shared.folder; }
+    const QString& deviceId() const { return m_shared.device; }
     const std::shared_ptr<plimsworth::ManagedObjectContext>& context() const { return m_context; }
     // The time of changes, ms since 1970 (the wall clock unless a test sets another).
     std::function<qint64()> clock;
     // The notes found at start that could not be taken (a link, not a regular file, larger than
     // maxNoteSize, damaged): ignored, each counted here and the count printed once.
-    int ignoredNotes() const { return m_ignoredNotes; }
+    int ignoredNotes() const { return m_state.ignoredNotes(); }
     // Whether start() reads the folder in the background (the application) or before it returns.
     bool passesInBackground = false;
 
@@ -167,9 +166,6 @@ private:
     // Per entity, the names in its folder.
     using FolderListing = std::vector<QSet<QByteArray>>;
 
-    bool folderUsable(QString* error) const;
-    void reportFolderStatus();
-    static void reportFolderStatus(plimsworth::SyncMonitor& monitor, const QString& folder);
     bool adoptFolderRecord(MirrorFolder& folder, const Entity& entity, const QUuid& id, const QByteArray& hash,
         bool deleted, Known& known);
     static FolderListing listRecords(const QString& folder, const QStringList& entityNames);
@@ -218,46 +214,26 @@ private:
     static QString damageText(int skipped, int refused);
     bool breakFolderCycles();
     void pruneTombstones(qint64 now);
-    // The state file's rows for this folder and device; a state file that cannot be taken (a
-    // link, a pipe or a device, larger than maxStateSize, damaged) is set aside with a message
-    // and gives none. Reads only that file: any thread.
-    static QHash<QString, Known> readState(const QString& path, const QString& folder, const QString& device);
-    static void setStateAside(const QString& path, const QString& reason);
-    static void removeTemporaries(const QString& statePath);
     // Waits for the pool until `deadline`; a pool still busy then is left running, never
     // destroyed (which would wait without end). Whether it finished.
     static bool finishOrLeave(std::unique_ptr<QThreadPool>& pool, const QDeadlineTimer& deadline);
-    void loadStateNow();
     void loadStateInBackground();
-    void saveState();
-    static void readRows(const QJsonArray& rows, QHash<QString, Known>* into);
-    // The notes of what a pass is about to make known ("<state file>.note-<n>"), kept until a
-    // state file that has it is written.
-    QString notePath(quint64 sequence) const;
-    static std::map<quint64, QString> notes(const QString& statePath);
-    quint64 writeIntent(const std::vector<std::pair<QString, Known>>& entries);
-    quint64 writeIntent(const std::vector<Outgoing>& outgoing);
-    static std::vector<std::pair<QString, Known>> noteEntries(const std::vector<Outgoing>& outgoing);
-    void removeIntent(quint64 sequence);
-    void takeIntents();
-    void saveStateInBackground();
-    static bool writeState(
-        const QString& path, const QString& folder, const QString& device, const QHash<QString, Known>& known);
     void schedulePoll();
 
     std::shared_ptr<plimsworth::ManagedObjectContext> m_context;
-    QString m_folder;
-    QString m_deviceId;
-    QString m_statePath;
     plimsworth::SyncMonitor* m_monitor;
+    // The folder's listings, reads and writes and the state's reading and writing: waited for a
+    // bounded time at the end (see quitWait), which the process-wide pool would not be.
+    std::unique_ptr<QThreadPool> m_workers;
+    std::unique_ptr<QThreadPool> m_stateWriter;
     MirrorRecords m_records;
-    QHash<QString, Known> m_known; // by "<Entity>/<ID>"
+    MirrorShared m_shared;
+    MirrorState m_state;
     // Per entity, by file name: files whose record needs nothing more as long as they keep their
     // stamp (an idle pass looks at nothing else).
     std::vector<QHash<QByteArray, FileStamp>> m_settled;
     std::vector<std::optional<FileStamp>> m_folderStamps; // per entity: settled as of this stamp
     int m_polls = 0;
-    int m_ignoredNotes = 0;
     QHash<QString, QByteArray> m_badFiles; // path -> stamp of files that are not records
     QHash<QString, qint64> m_deferred; // key -> time of a record left for an unsaved local edit
     QSet<const plimsworth::ManagedObject*> m_applying; // objects the running import pass applied
@@ -269,16 +245,8 @@ private:
     bool m_exportAgain = false;
     bool m_passAfterExport = false; // the start's pass, once its export is written
     bool m_passAgainFull = false;
-    bool m_stateDirty = false;
-    quint64 m_noteSequence = 0;
-    quint64 m_notesCovered = 0; // notes up to this one are in a state file written or on its way
-    // The folder's listings, reads and writes and the state's reading: waited for a bounded time
-    // at the end (see quitWait), which the process-wide pool would not be.
-    std::unique_ptr<QThreadPool> m_workers;
-    std::unique_ptr<QThreadPool> m_stateWriter;
     bool m_exportIncomplete = false; // the folder missed changes (unusable, or a write failed)
     bool m_started = false;
-    bool m_stateLoaded = false;
     QFileSystemWatcher m_watcher;
     plimsworth::Debouncer m_watchDebouncer { 0.5 };
     std::optional<quint64> m_pollTimer;

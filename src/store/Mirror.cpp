@@ -7,6 +7,7 @@
 #include "foundation/UserDefaults.h"
 #include "foundation/json/Json.h"
 #include "foundation/objects/ManagedObjectContext.h"
+#include "store/MirrorExport.h"
 #include "store/MirrorFolder.h"
 #include "store/MirrorRecords.h"
 #include "store/StoreNotifications.h"
@@ -85,19 +86,6 @@ QDateTime nowDate()
 
 } // namespace
 
-// Every object the folder lacks or holds in another form, as exportAll() finds them, with the
-// records made on the main queue in slices and written on a worker thread.
-struct Mirror::ExportRun {
-    std::vector<ManagedObject*> objects;
-    std::size_t next = 0;
-    FolderListing listing;
-    std::vector<Outgoing> outgoing;
-    QDateTime began;
-    qint64 now = 0;
-    std::vector<ManagedObject*> queued; // saved while this runs, written after it
-    QSet<QString> present; // keys of the objects looked at
-};
-
 Mirror::Mirror(std::shared_ptr<plimsworth::ManagedObjectContext> context, QString folder, QString deviceId,
     QString statePath, SyncMonitor* monitor)
     : clock([] { return QDateTime::currentMSecsSinceEpoch(); })
@@ -109,8 +97,10 @@ Mirror::Mirror(std::shared_ptr<plimsworth::ManagedObjectContext> context, QStrin
     , m_shared { *m_context, m_records, std::move(folder), std::move(deviceId), monitor, *m_workers, clock,
         passesInBackground, sliceRecords }
     , m_state(m_shared, std::move(statePath), *m_stateWriter)
+    , m_export(m_shared, m_state)
 {
     m_stateWriter->setMaxThreadCount(1); // state files land in the order they were made
+    m_export.finished = [this] { exportFinishedInBackground(); };
     m_settled.resize(m_records.entities().size());
     m_folderStamps.resize(m_records.entities().size());
     connect(m_context.get(), &plimsworth::ManagedObjectContext::didSave, this,
@@ -232,14 +222,14 @@ void Mirror::start()
         if (passesInBackground) {
             // The pass reads the folder once this side's records are in it: it then finds only
             // what other machines wrote, not every record this start wrote.
-            exportInBackground();
-            if (m_export) {
+            m_export.exportInBackground();
+            if (m_export.isExporting()) {
                 m_passAfterExport = true;
             } else {
                 requestPass(true);
             }
         } else {
-            exportAll();
+            m_export.exportAll();
             importPass();
         }
     }
@@ -258,7 +248,7 @@ void Mirror::schedulePoll()
             start();
             return;
         }
-        if (m_exportIncomplete) {
+        if (m_export.isIncomplete()) {
             catchUpExport(); // the folder is back (writable, mounted again): what it missed goes now
         }
         // Every tenth poll looks at every file (a record rewritten in place leaves its folder's
@@ -270,199 +260,39 @@ void Mirror::schedulePoll()
 
 // ---- Export ----
 
-bool Mirror::adoptFolderRecord(
-    MirrorFolder& folder, const Entity& entity, const QUuid& id, const QByteArray& hash, bool deleted, Known& known)
-{
-    QString error;
-    const int fd = folder.entityFolder(entity.description->name, false, &error);
-    QByteArray bytes;
-    struct stat info { };
-    if (fd < 0 || folder.read(fd, QFile::encodeName(idText(id) + suffix), &bytes, &info) != MirrorFolder::Read::ok) {
-        return false;
-    }
-    const std::optional<QJsonObject> record = checkedRecord(entity.description->name, id, bytes);
-    if (!record || record->value(QStringLiteral("deleted")).toBool() != deleted
-        || (!deleted && MirrorRecords::contentHash(*record) != hash)) {
-        return false;
-    }
-    known = { record->value(QStringLiteral("modifiedAt")).toInteger(),
-        record->value(QStringLiteral("device")).toString(), deleted, hash, false, stampOf(info) };
-    m_state.markChanged();
-    return true;
-}
-
-void Mirror::prepareOne(MirrorFolder& folder, ManagedObject& object, qint64 now, const FolderListing* listing,
-    std::vector<Outgoing>* outgoing)
-{
-    const Entity& entity = m_records.entities()[object.entity().index];
-    if (entity.idProperty < 0 || !std::holds_alternative<QUuid>(object.value(entity.idProperty))) {
-        return; // without an id there is no record
-    }
-    const QUuid id = std::get<QUuid>(object.value(entity.idProperty));
-    const QString key = entity.description->name + QLatin1Char('/') + idText(id);
-    Known& known = m_state.known()[key];
-    QJsonObject record { { QStringLiteral("recordType"), entity.description->name },
-        { QStringLiteral("id"), idText(id) } };
-    QByteArray hash;
-    // Written again as it was: the folder lacks a record this side holds (emptied, a new folder,
-    // or a write a kill cut short).
-    bool rewrite = false;
-    if (object.isDeleted()) {
-        if (known.deleted && !known.stamp.isEmpty()) {
-            return;
-        }
-        record.insert(QStringLiteral("deleted"), true);
-    } else {
-        QJsonObject fields;
-        QJsonObject references;
-        hash = m_records.recordHash(object, &fields, &references);
-        if (!known.deleted && known.hash == hash && !known.device.isEmpty()) {
-            const bool listed = listing == nullptr
-                || (*listing)[std::size_t(object.entity().index)].contains(QFile::encodeName(idText(id) + suffix));
-            if (!known.stamp.isEmpty() && listed) {
-                return; // the folder holds this already
-            }
-            rewrite = true;
-        } else if (listing != nullptr && adoptFolderRecord(folder, entity, id, hash, false, known)) {
-            return; // the folder holds this content: applied or written before this side could note it
-        }
-        record.insert(QStringLiteral("deleted"), false);
-        record.insert(QStringLiteral("fields"), fields);
-        record.insert(QStringLiteral("references"), references);
-    }
-    // A clock behind the record's time still makes this change the newer one, and an edit that
-    // was in progress while another machine's change came in is newer than that change.
-    const qint64 time = rewrite ? known.time : std::max({ now, known.time + 1, m_deferred.take(key) + 1 });
-    const QString device = rewrite ? known.device : m_shared.device;
-    record.insert(QStringLiteral("modifiedAt"), time);
-    record.insert(QStringLiteral("device"), device);
-    // A local edit also replaces a record that waited for objects it refers to.
-    outgoing->push_back({ entity.description->name, id, key, plimsworth::Json::encode(record), known,
-        { time, device, object.isDeleted(), hash, false, {} } });
-}
-
 void Mirror::exportObjects(const std::vector<ManagedObject*>& objects)
 {
-    if (!m_started) {
-        return;
-    }
-    if (m_export) {
-        // Written once the export under way is done (one export at a time: no record is
-        // written twice at once).
-        for (ManagedObject* object : objects) {
-            if (!m_applying.contains(object)) {
-                m_export->queued.push_back(object);
-            }
-        }
-        return;
-    }
-    if (m_exportIncomplete) {
-        catchUpExport(); // the folder missed earlier changes: everything it lacks goes now
-        return;
-    }
-    runExport(objects, nullptr);
-}
-
-bool Mirror::runExport(const std::vector<ManagedObject*>& objects, const FolderListing* listing)
-{
-    QString error;
-    if (!m_shared.folderUsable(&error)) {
-        m_shared.reportFolderStatus();
-        if (m_monitor != nullptr) {
-            m_monitor->setExportState(SyncMonitor::StageState::failed(nowDate(), nowDate(), error));
-            m_monitor->setLastError(error);
-        }
-        m_exportIncomplete = true; // written when the folder comes back (next save or poll)
-        return false;
-    }
-    const QDateTime began = nowDate();
-    if (m_monitor != nullptr) {
-        m_monitor->setExportState(SyncMonitor::StageState::inProgress(began));
-    }
-    const qint64 now = clock();
-    MirrorFolder folder(m_shared.folder);
-    std::vector<Outgoing> outgoing;
-    {
-        // Bodies read for the records are not kept: the first pass reads every object.
-        plimsworth::ManagedObjectContext::TransientFaults transient(*m_context);
-        for (ManagedObject* object : objects) {
-            if (!m_applying.contains(object)) {
-                prepareOne(folder, *object, now, listing, &outgoing);
-            }
-            transient.release();
-        }
-    }
-    error = writeOutgoing(outgoing);
-    m_exportIncomplete = !error.isEmpty();
-    if (m_monitor != nullptr) {
-        m_monitor->setExportState(error.isEmpty() ? SyncMonitor::StageState::succeeded(began, nowDate())
-                                                  : SyncMonitor::StageState::failed(began, nowDate(), error));
-        if (!error.isEmpty()) {
-            m_monitor->setLastError(error);
-        }
-    }
-    if (!error.isEmpty()) {
-        // The objects stay known with their old state: the next save or poll writes them again.
-        std::fprintf(stdout, "Mirror export failed: %s\n", qPrintable(error));
-        std::fflush(stdout);
-    }
-    return error.isEmpty();
-}
-
-QString Mirror::writeOutgoing(std::vector<Outgoing>& outgoing)
-{
-    if (outgoing.empty()) {
-        return {};
-    }
-    // Noted first: a kill while writing leaves this side knowing what it meant to write, so its
-    // next start neither takes these records for new edits nor writes them over newer ones.
-    m_state.writeIntent(outgoing);
-    QString error;
-    const std::vector<QByteArray> stamps = mirror::writeRecords(m_shared.folder, outgoing, &error);
-    takeWritten(outgoing, stamps, 0, outgoing.size());
-    m_state.saveInBackground();
-    return error;
-}
-
-void Mirror::takeWritten(
-    const std::vector<Outgoing>& outgoing, const std::vector<QByteArray>& stamps, std::size_t from, std::size_t to)
-{
-    for (std::size_t i = from; i < to; ++i) {
-        const Outgoing& item = outgoing[i];
-        Known& known = m_state.known()[item.key];
-        // Not over what an import learnt meanwhile (written in the background).
-        const bool unchanged = known.time == item.before.time && known.device == item.before.device
-            && known.deleted == item.before.deleted && known.hash == item.before.hash;
-        if (stamps[i].isEmpty() || !unchanged) {
-            continue;
-        }
-        // A record the folder holds a newer one of is known all the same (without a file): the
-        // next pass applies the newer one over it, and the next start does not take the object
-        // for an edit made since, newer than everything.
-        known = item.next;
-        known.stamp = stamps[i] == mirror::supersededStamp ? QByteArray() : stamps[i];
-        m_state.markChanged();
+    if (m_started) {
+        m_export.exportObjects(objects);
     }
 }
 
-Mirror::FolderListing Mirror::listRecords(const QString& root, const QStringList& entityNames)
+int Mirror::exportAll()
 {
-    MirrorFolder folder(root);
-    FolderListing listing(std::size_t(entityNames.size()));
-    for (int e = 0; e < entityNames.size(); ++e) {
-        QString error;
-        const int fd = folder.entityFolder(entityNames[e], false, &error);
-        DIR* dir = fd >= 0 ? ::fdopendir(::dup(fd)) : nullptr;
-        if (dir == nullptr) {
-            continue;
-        }
-        ::rewinddir(dir);
-        while (const dirent* item = ::readdir(dir)) {
-            listing[std::size_t(e)].insert(QByteArray(item->d_name));
-        }
-        ::closedir(dir);
+    return m_export.exportAll();
+}
+
+void Mirror::exportInBackground()
+{
+    m_export.exportInBackground();
+}
+
+bool Mirror::isExporting() const
+{
+    return m_export.isExporting();
+}
+
+void Mirror::catchUpExport()
+{
+    m_export.catchUp();
+}
+
+void Mirror::exportFinishedInBackground()
+{
+    if (std::exchange(m_passAfterExport, false)) {
+        requestPass(true);
     }
-    return listing;
+    emit exportFinished();
 }
 
 void Mirror::libraryReplaced()
@@ -471,245 +301,13 @@ void Mirror::libraryReplaced()
     const bool passing = m_pass != nullptr;
     ++m_generation;
     m_pass.reset();
-    ++m_exportGeneration;
-    m_export.reset();
+    m_export.drop();
     if (m_started) {
         catchUpExport();
     }
     if (passing) {
         requestPass(true);
     }
-}
-
-void Mirror::catchUpExport()
-{
-    if (passesInBackground) {
-        exportInBackground();
-    } else {
-        exportAll();
-    }
-}
-
-bool Mirror::isExporting() const
-{
-    return m_export != nullptr;
-}
-
-void Mirror::exportInBackground()
-{
-    if (m_export) {
-        m_exportAgain = true;
-        return;
-    }
-    QString error;
-    if (!m_shared.folderUsable(&error)) {
-        runExport({}, nullptr); // reports the folder and keeps the export owed
-        return;
-    }
-    auto run = std::make_unique<ExportRun>();
-    run->began = nowDate();
-    run->now = clock();
-    for (const Entity& entity : m_records.entities()) {
-        std::vector<ManagedObject*> found;
-        m_context->fetchObjects(plimsworth::FetchRequestBase(entity.description->name), found);
-        run->objects.insert(run->objects.end(), found.begin(), found.end());
-    }
-    reserveForExport(*run);
-    if (m_monitor != nullptr) {
-        m_monitor->setExportState(SyncMonitor::StageState::inProgress(run->began));
-    }
-    m_export = std::move(run);
-    // The folder is listed on a worker thread; the records are made on the main queue after.
-    const quint64 generation = ++m_exportGeneration;
-    m_workers->start([this, generation, folder = m_shared.folder, names = m_records.entityNames(),
-                         alive = std::weak_ptr<bool>(m_alive)] {
-        auto listing = std::make_shared<FolderListing>(listRecords(folder, names));
-        plimsworth::runOnMainQueue([this, listing, generation, alive] {
-            if (alive.lock() && generation == m_exportGeneration && m_export) {
-                m_export->listing = std::move(*listing);
-                continueExport(generation);
-            }
-        });
-    });
-}
-
-// The tables an export fills grow with every object: they are made large enough up front, so
-// that no slice of the export pays for growing one of them (a rehash of tens of thousands of keys,
-// a move of every record made so far) and holds the window for it.
-void Mirror::reserveForExport(ExportRun& run)
-{
-    const auto count = qsizetype(run.objects.size());
-    run.outgoing.reserve(run.objects.size());
-    run.present.reserve(count);
-    if (m_state.known().capacity() < count) {
-        m_state.known().reserve(count);
-    }
-}
-
-void Mirror::continueExport(quint64 generation)
-{
-    ExportRun& run = *m_export;
-    QElapsedTimer timer;
-    timer.start();
-    {
-        MirrorFolder folder(m_shared.folder);
-        plimsworth::ManagedObjectContext::TransientFaults transient(*m_context);
-        while (run.next < run.objects.size() && timer.elapsed() < MirrorShared::sliceMilliseconds) {
-            ManagedObject* object = run.objects[run.next++];
-            if (!object->isDeleted()) {
-                run.present.insert(m_records.keyOf(*object));
-            }
-            if (!m_applying.contains(object)) {
-                prepareOne(folder, *object, run.now, &run.listing, &run.outgoing);
-            }
-            transient.release();
-        }
-        if (run.next >= run.objects.size()) {
-            std::vector<Outgoing> tombstones = tombstonesFor(folder, run.present, run.now);
-            std::move(tombstones.begin(), tombstones.end(), std::back_inserter(run.outgoing));
-        }
-    }
-    const auto alive = std::weak_ptr<bool>(m_alive);
-    if (run.next < run.objects.size()) {
-        plimsworth::runOnMainQueue([this, generation, alive] {
-            if (alive.lock() && generation == m_exportGeneration && m_export) {
-                continueExport(generation);
-            }
-        });
-        return;
-    }
-    // The note and the files are written off the main thread; the main queue takes the result.
-    auto outgoing = std::make_shared<std::vector<Outgoing>>(std::move(run.outgoing));
-    m_workers->start([this, outgoing, generation, alive, folder = m_shared.folder, device = m_shared.device,
-                         note = m_state.nextNotePath()] {
-        mirror::writeIntentFile(note, folder, device, MirrorState::noteEntries(*outgoing));
-        auto error = std::make_shared<QString>();
-        auto stamps = std::make_shared<std::vector<QByteArray>>(mirror::writeRecords(folder, *outgoing, error.get()));
-        plimsworth::runOnMainQueue([this, outgoing, stamps, error, generation, alive] {
-            if (alive.lock() && generation == m_exportGeneration && m_export) {
-                takeWrittenInSlices(outgoing, stamps, *error, generation, 0);
-            }
-        });
-    });
-}
-
-void Mirror::takeWrittenInSlices(const std::shared_ptr<std::vector<Outgoing>>& outgoing,
-    const std::shared_ptr<std::vector<QByteArray>>& stamps, const QString& error, quint64 generation, std::size_t from)
-{
-    const std::size_t to = std::min(outgoing->size(), from + writtenPerSlice);
-    takeWritten(*outgoing, *stamps, from, to);
-    if (to < outgoing->size()) {
-        plimsworth::runOnMainQueue([=, this, alive = std::weak_ptr<bool>(m_alive)] {
-            if (alive.lock() && generation == m_exportGeneration && m_export) {
-                takeWrittenInSlices(outgoing, stamps, error, generation, to);
-            }
-        });
-        return;
-    }
-    m_state.saveInBackground();
-    // The records made (a file's content each) are freed on a worker thread.
-    m_workers->start([written = std::make_shared<std::vector<Outgoing>>(std::move(*outgoing)),
-                         writtenStamps = std::make_shared<std::vector<QByteArray>>(std::move(*stamps))]() mutable {
-        written.reset();
-        writtenStamps.reset();
-    });
-    finishExport(error);
-}
-
-void Mirror::finishExport(const QString& error)
-{
-    std::unique_ptr<ExportRun> run = std::move(m_export);
-    m_exportIncomplete = !error.isEmpty();
-    if (m_monitor != nullptr) {
-        m_monitor->setExportState(error.isEmpty() ? SyncMonitor::StageState::succeeded(run->began, nowDate())
-                                                  : SyncMonitor::StageState::failed(run->began, nowDate(), error));
-        if (!error.isEmpty()) {
-            m_monitor->setLastError(error);
-        }
-    }
-    if (!run->queued.empty()) {
-        runExport(run->queued, nullptr);
-    }
-    if (m_exportAgain) {
-        m_exportAgain = false;
-        exportInBackground();
-    }
-    if (std::exchange(m_passAfterExport, false)) {
-        requestPass(true);
-    }
-    // Its tables hold an entry per object: freeing them is left to a worker thread.
-    m_workers->start([finished = std::shared_ptr<ExportRun>(std::move(run))]() mutable { finished.reset(); });
-    emit exportFinished();
-}
-
-void Mirror::collectObjects(std::vector<ManagedObject*>* objects, QSet<QString>* present) const
-{
-    for (const Entity& entity : m_records.entities()) {
-        std::vector<ManagedObject*> found;
-        m_context->fetchObjects(plimsworth::FetchRequestBase(entity.description->name), found);
-        for (ManagedObject* object : found) {
-            if (entity.idProperty >= 0 && std::holds_alternative<QUuid>(object->value(entity.idProperty))) {
-                present->insert(entity.description->name + QLatin1Char('/')
-                    + idText(std::get<QUuid>(object->value(entity.idProperty))));
-            }
-        }
-        objects->insert(objects->end(), found.begin(), found.end());
-    }
-}
-
-// Tombstones of the objects this side knew that are gone (deleted while the mirror was off, or
-// by a restore), unless the folder says so already.
-std::vector<Mirror::Outgoing> Mirror::tombstonesFor(MirrorFolder& folder, const QSet<QString>& present, qint64 now)
-{
-    std::vector<Outgoing> tombstones;
-    // Read through a const view: the state writer may share the table, and a write would copy it.
-    QStringList gone;
-    for (auto it = m_state.known().cbegin(); it != m_state.known().cend(); ++it) {
-        if (!it->deleted && !present.contains(it.key())) {
-            gone << it.key();
-        }
-    }
-    for (const QString& key : std::as_const(gone)) {
-        const auto it = m_state.known().find(key);
-        const qsizetype slash = it.key().indexOf(QLatin1Char('/'));
-        const QString entityName = it.key().left(slash);
-        const auto entity = std::find_if(m_records.entities().begin(), m_records.entities().end(),
-            [&](const Entity& e) { return e.description->name == entityName; });
-        const QUuid id = QUuid::fromString(QStringView(it.key()).mid(slash + 1));
-        if (entity == m_records.entities().end() || id.isNull()) {
-            continue;
-        }
-        if (adoptFolderRecord(folder, *entity, id, {}, true, it.value())) {
-            continue; // a deletion this side applied: the folder says so already
-        }
-        QJsonObject record { { QStringLiteral("recordType"), entityName }, { QStringLiteral("id"), idText(id) },
-            { QStringLiteral("deleted"), true }, { QStringLiteral("modifiedAt"), std::max(now, it->time + 1) },
-            { QStringLiteral("device"), m_shared.device } };
-        tombstones.push_back({ entityName, id, it.key(), plimsworth::Json::encode(record), *it,
-            { std::max(now, it->time + 1), m_shared.device, true, {}, false, {} } });
-    }
-    return tombstones;
-}
-
-int Mirror::exportAll()
-{
-    m_state.loadNow();
-    std::vector<ManagedObject*> objects;
-    QSet<QString> present;
-    collectObjects(&objects, &present);
-    QString error;
-    if (!m_shared.folderUsable(&error)) {
-        runExport(objects, nullptr); // reports the folder and keeps the export owed
-        return 0;
-    }
-    MirrorFolder folder(m_shared.folder);
-    const FolderListing listing = listRecords(m_shared.folder, m_records.entityNames());
-    std::vector<Outgoing> tombstones = tombstonesFor(folder, present, clock());
-    m_exportIncomplete = !writeOutgoing(tombstones).isEmpty();
-    const bool tombstonesOwed = m_exportIncomplete;
-    runExport(objects, &listing);
-    m_exportIncomplete = m_exportIncomplete || tombstonesOwed;
-    return int(tombstones.size());
 }
 
 // ---- Import ----
@@ -902,7 +500,7 @@ bool Mirror::isPassing() const
 
 bool Mirror::isIdle() const
 {
-    return m_started && m_pass == nullptr && m_export == nullptr;
+    return m_started && m_pass == nullptr && !m_export.isExporting();
 }
 
 void Mirror::applyRecord(const Candidate& candidate, PassRun& run, std::vector<Applied>* applied)
@@ -919,7 +517,7 @@ void Mirror::applyRecord(const Candidate& candidate, PassRun& run, std::vector<A
     if (local != nullptr && (local->hasChanges() || local->isDeleted())) {
         ++run.result.deferred; // the unsaved edit is saved later, as the newer change
         run.scan.folderStamps[candidate.entity].reset();
-        m_deferred.insert(candidate.key, std::max(m_deferred.value(candidate.key), candidate.time));
+        m_export.noteDeferred(candidate.key, candidate.time);
         return;
     }
     if (candidate.deleted) {
@@ -956,7 +554,7 @@ void Mirror::writeOvertakenAgain(PassRun& run)
     if (run.overtaken.empty()) {
         return;
     }
-    if (m_export) {
+    if (m_export.isExporting()) {
         // One export at a time: the files are read again on a later pass.
         for (const Candidate* candidate : run.overtaken) {
             run.scan.folderStamps[candidate->entity].reset();
@@ -986,11 +584,13 @@ void Mirror::writeOvertakenAgain(PassRun& run)
             m_state.markChanged();
         }
     }
-    const bool tombstonesWritten = writeOutgoing(tombstones).isEmpty();
+    const bool tombstonesWritten = m_export.writeOutgoing(tombstones).isEmpty();
     if (!objects.empty()) {
-        runExport(objects, nullptr);
+        m_export.exportNow(objects, nullptr);
     }
-    m_exportIncomplete = m_exportIncomplete || !tombstonesWritten;
+    if (!tombstonesWritten) {
+        m_export.markIncomplete();
+    }
 }
 
 // The deletion of a part (a body, a fragment) whose owner this side keeps with a change made
@@ -1134,7 +734,7 @@ void Mirror::saveApplied(const std::vector<Applied>& applied, Scan& scan, PassRe
     intent.reserve(applied.size());
     for (const Applied& item : applied) {
         if (item.object != nullptr && !item.kept) {
-            m_applying.insert(item.object);
+            m_export.markApplying(item.object);
         }
         intent.emplace_back(item.candidate->key,
             Known { item.candidate->time, item.candidate->device, item.candidate->deleted,
@@ -1144,7 +744,7 @@ void Mirror::saveApplied(const std::vector<Applied>& applied, Scan& scan, PassRe
     const quint64 note = m_state.writeIntent(intent);
     QString saveError;
     const bool saved = m_context->save(&saveError);
-    m_applying.clear();
+    m_export.clearApplying();
     if (!saved) {
         // Nothing is marked as read: the next pass applies the same records again.
         result->failed = true;
@@ -1174,7 +774,7 @@ void Mirror::saveApplied(const std::vector<Applied>& applied, Scan& scan, PassRe
         }
     }
     if (!kept.empty()) {
-        runExport(kept, nullptr); // newer than the deletion they outlived
+        m_export.exportNow(kept, nullptr); // newer than the deletion they outlived
     }
 }
 

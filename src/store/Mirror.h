@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Debouncer.h"
+#include "store/MirrorExport.h"
 #include "store/MirrorRecords.h"
 #include "store/MirrorScan.h"
 #include "store/MirrorShared.h"
@@ -161,33 +162,8 @@ private:
     using Entity = MirrorRecords::Entity;
     struct Applied;
     struct PassRun;
-    struct ExportRun;
     using Outgoing = mirror::Outgoing;
-    // Per entity, the names in its folder.
-    using FolderListing = std::vector<QSet<QByteArray>>;
 
-    bool adoptFolderRecord(MirrorFolder& folder, const Entity& entity, const QUuid& id, const QByteArray& hash,
-        bool deleted, Known& known);
-    static FolderListing listRecords(const QString& folder, const QStringList& entityNames);
-
-    // The steps of an export.
-    bool runExport(const std::vector<plimsworth::ManagedObject*>& objects, const FolderListing* listing);
-    void prepareOne(MirrorFolder& folder, plimsworth::ManagedObject& object, qint64 now, const FolderListing* listing,
-        std::vector<Outgoing>* outgoing);
-    QString writeOutgoing(std::vector<Outgoing>& outgoing);
-    void catchUpExport();
-    void reserveForExport(ExportRun& run);
-    void continueExport(quint64 generation);
-    void finishExport(const QString& error);
-    void collectObjects(std::vector<plimsworth::ManagedObject*>* objects, QSet<QString>* present) const;
-    std::vector<Outgoing> tombstonesFor(MirrorFolder& folder, const QSet<QString>& present, qint64 now);
-    // Notes what was written (unless an import learnt something newer meanwhile).
-    void takeWritten(
-        const std::vector<Outgoing>& outgoing, const std::vector<QByteArray>& stamps, std::size_t from, std::size_t to);
-    void takeWrittenInSlices(const std::shared_ptr<std::vector<Outgoing>>& outgoing,
-        const std::shared_ptr<std::vector<QByteArray>>& stamps, const QString& error, quint64 generation,
-        std::size_t from);
-    static constexpr std::size_t writtenPerSlice = 2000;
     // The steps of an import pass.
     std::unique_ptr<PassRun> beginPass();
     mirror::ScanInput scanInput(bool fullScan) const;
@@ -218,6 +194,8 @@ private:
     // destroyed (which would wait without end). Whether it finished.
     static bool finishOrLeave(std::unique_ptr<QThreadPool>& pool, const QDeadlineTimer& deadline);
     void loadStateInBackground();
+    void catchUpExport();
+    void exportFinishedInBackground();
     void schedulePoll();
 
     std::shared_ptr<plimsworth::ManagedObjectContext> m_context;
@@ -229,23 +207,18 @@ private:
     MirrorRecords m_records;
     MirrorShared m_shared;
     MirrorState m_state;
+    MirrorExport m_export;
     // Per entity, by file name: files whose record needs nothing more as long as they keep their
     // stamp (an idle pass looks at nothing else).
     std::vector<QHash<QByteArray, FileStamp>> m_settled;
     std::vector<std::optional<FileStamp>> m_folderStamps; // per entity: settled as of this stamp
     int m_polls = 0;
     QHash<QString, QByteArray> m_badFiles; // path -> stamp of files that are not records
-    QHash<QString, qint64> m_deferred; // key -> time of a record left for an unsaved local edit
-    QSet<const plimsworth::ManagedObject*> m_applying; // objects the running import pass applied
     std::unique_ptr<PassRun> m_pass; // the background pass under way
     quint64 m_generation = 0; // of the background pass: a result of another one is dropped
     bool m_passAgain = false;
-    std::unique_ptr<ExportRun> m_export; // the background export under way
-    quint64 m_exportGeneration = 0;
-    bool m_exportAgain = false;
     bool m_passAfterExport = false; // the start's pass, once its export is written
     bool m_passAgainFull = false;
-    bool m_exportIncomplete = false; // the folder missed changes (unusable, or a write failed)
     bool m_started = false;
     QFileSystemWatcher m_watcher;
     plimsworth::Debouncer m_watchDebouncer { 0.5 };

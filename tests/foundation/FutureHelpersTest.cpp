@@ -114,6 +114,27 @@ TEST(FutureHelpers, ATaskFinishingLaterOnAWorkerIsContinuedOnTheContextsThread)
     EXPECT_FALSE(continued.isCanceled());
 }
 
+// Called on a worker (as a request is sent from one), the continuation still runs on the
+// context's thread, and a failure still reaches the future the worker holds.
+TEST(FutureHelpers, ACallFromAWorkerIsContinuedOnTheContextsThread)
+{
+    QObject context;
+    QThread* ranOn = nullptr;
+    QFuture<int> answered;
+    QFuture<int> failed;
+    QtConcurrent::run([&] {
+        answered = thenOnLaterTurn(QtFuture::makeReadyFuture(20), &context, [&](int value) {
+            ranOn = QThread::currentThread();
+            return value + 1;
+        });
+        failed = thenOnLaterTurn(failedTask(), &context, [](int value) { return value; });
+    }).waitForFinished();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return answered.isFinished() && failed.isFinished(); }));
+    EXPECT_EQ(ranOn, context.thread());
+    EXPECT_EQ(answered.result(), 21);
+    EXPECT_THROW(failed.waitForFinished(), Failure);
+}
+
 TEST(FutureHelpers, AContextGoneBeforeItsTurnNeverRunsTheContinuationAndCancelsWhatFollows)
 {
     auto context = std::make_unique<QObject>();

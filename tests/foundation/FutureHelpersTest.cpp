@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
 using namespace plimsworth;
 
@@ -122,13 +123,15 @@ TEST(FutureHelpers, ACallFromAWorkerIsContinuedOnTheContextsThread)
     QThread* ranOn = nullptr;
     QFuture<int> answered;
     QFuture<int> failed;
-    QtConcurrent::run([&] {
+    // A thread of its own: waiting for a pool's task may run it on the waiting thread instead.
+    std::thread worker([&] {
         answered = thenOnLaterTurn(QtFuture::makeReadyFuture(20), &context, [&](int value) {
             ranOn = QThread::currentThread();
             return value + 1;
         });
         failed = thenOnLaterTurn(failedTask(), &context, [](int value) { return value; });
-    }).waitForFinished();
+    });
+    worker.join();
     ASSERT_TRUE(testsupport::waitUntil([&] { return answered.isFinished() && failed.isFinished(); }));
     EXPECT_EQ(ranOn, context.thread());
     EXPECT_EQ(answered.result(), 21);

@@ -143,10 +143,27 @@ int runApplication(int argc, char** argv, const LaunchHooks& hooks)
     }
 
     plimsworth::SingleInstanceGuard guard(plimsworth::AppPaths::bundleIdentifier());
+    QObject::connect(&guard, &plimsworth::SingleInstanceGuard::waitingForInstance,
+        [] { trace(QStringLiteral("waitingForInstance")); });
     const QStringList arguments = QApplication::arguments().mid(1);
-    if (!guard.claim(arguments)) {
-        trace(QStringLiteral("handedOver ") + guard.socketPath());
+    switch (guard.claim(arguments)) {
+    case plimsworth::SingleInstanceGuard::Claim::running:
+        break;
+    case plimsworth::SingleInstanceGuard::Claim::handedOver:
+        trace(QStringLiteral("handedOver ") + guard.handedOverTo());
         return 0;
+    case plimsworth::SingleInstanceGuard::Claim::unanswered: {
+        // A second instance on the library would write over what the first one saves: say why
+        // nothing opens instead.
+        const qint64 holder = guard.holderProcess();
+        const QString message = QStringLiteral("Brindlet is already running with this library%1 but does not answer. "
+                                               "Wait until it has started, or end it, then open Brindlet again.")
+                                    .arg(holder > 0 ? QStringLiteral(" (process %1)").arg(holder) : QString());
+        std::fprintf(stderr, "%s\n", message.toUtf8().constData());
+        std::fflush(stderr);
+        plimsworth::Alert::show(message, plimsworth::AlertStyle::critical);
+        return 1;
+    }
     }
 
     plimsworth::Lifecycle& lifecycle = plimsworth::Lifecycle::shared();
@@ -227,6 +244,9 @@ int runApplication(int argc, char** argv, const LaunchHooks& hooks)
     });
 
     const int status = application.exec();
+    // A launch from now on waits until the library is closed and this process has ended, then
+    // runs, rather than handing over to an instance that is ending.
+    guard.stopListening();
     // Every save is done (the last one at termination): the store's log goes into its file.
     Database::shared().close();
     return status;

@@ -143,9 +143,9 @@ QByteArray runHelperUntil(const QTemporaryDir& home, const QStringList& argument
 
 } // namespace
 
-// The instance is one per runtime folder (one per user session): programs started at the same
-// moment with folders of their own, as test programs running side by side start theirs, each come
-// up on their own, and neither hands its launch to the other.
+// The instance is one per runtime folder (one per user session) and per library: programs started
+// at the same moment with folders of their own, as test programs running side by side start
+// theirs, each come up on their own, and neither hands its launch to the other.
 TEST(ApplicationProcess, ProgramsStartedAtOnceWithRuntimeFoldersOfTheirOwnEachComeUp)
 {
     QTemporaryDir homes[2];
@@ -173,6 +173,126 @@ TEST(ApplicationProcess, ProgramsStartedAtOnceWithRuntimeFoldersOfTheirOwnEachCo
         EXPECT_TRUE(program.waitForFinished(20000));
         EXPECT_EQ(program.exitCode(), 0);
     }
+}
+
+// Pairs of launches of the command started at the same moment, on each of several libraries (homes
+// of their own), round after round: on each library exactly one comes up and the other hands its
+// launch to it. Rounds end the instance by SIGKILL and by SIGTERM in turn, so every other round
+// starts beside the socket file (and the lock files) a killed instance left. Real starts seldom
+// reach the claim within the same fraction of a millisecond;
+// tests/foundation/SingleInstanceGuardProcessTest.cpp races launches that tightly.
+TEST(ApplicationProcess, LaunchesStartedTogetherLeaveOneInstance)
+{
+    constexpr int homeCount = 4;
+    constexpr int launchesPerHome = 2;
+    constexpr int rounds = 8;
+    QTemporaryDir homes[homeCount];
+    for (int round = 0; round < rounds; ++round) {
+        const bool killed = round % 2 == 0;
+        SCOPED_TRACE(testing::Message() << "round " << round << (round > 0 && !killed ? " (after a kill)" : ""));
+        QProcess launches[homeCount][launchesPerHome];
+        QByteArray outputs[homeCount][launchesPerHome];
+        for (int home = 0; home < homeCount; ++home) {
+            for (QProcess& launch : launches[home]) {
+                launch.setProcessEnvironment(isolatedEnvironment(homes[home]));
+                launch.start(BRINDLET_BINARY, {});
+            }
+        }
+        // Each launch either comes up or ends.
+        const auto settled = [&](int home, int i) {
+            outputs[home][i] += launches[home][i].readAllStandardOutput();
+            return outputs[home][i].contains("didFinishLaunching") || launches[home][i].state() == QProcess::NotRunning;
+        };
+        EXPECT_TRUE(testsupport::waitUntil(
+            [&] {
+                bool all = true;
+                for (int home = 0; home < homeCount; ++home) {
+                    for (int i = 0; i < launchesPerHome; ++i) {
+                        all = settled(home, i) && all;
+                    }
+                }
+                return all;
+            },
+            90000));
+        for (int home = 0; home < homeCount; ++home) {
+            SCOPED_TRACE(testing::Message() << "home " << home);
+            int instance = -1;
+            QByteArray said;
+            for (int i = 0; i < launchesPerHome; ++i) {
+                said += "--- launch " + QByteArray::number(i) + ":\n" + outputs[home][i];
+                if (outputs[home][i].contains("didFinishLaunching")) {
+                    EXPECT_EQ(instance, -1) << "a second instance";
+                    instance = i;
+                } else {
+                    EXPECT_EQ(launches[home][i].exitCode(), 0);
+                    EXPECT_TRUE(outputs[home][i].contains("handedOver"));
+                }
+            }
+            EXPECT_NE(instance, -1) << "no instance";
+            if (HasFailure()) {
+                ADD_FAILURE() << said.constData();
+            } else {
+                // Every launch handed over reached it.
+                QProcess& process = launches[home][instance];
+                EXPECT_TRUE(testsupport::waitUntil([&] {
+                    outputs[home][instance] += process.readAllStandardOutput();
+                    return outputs[home][instance].count("reopen") == launchesPerHome - 1;
+                }));
+            }
+            for (QProcess& launch : launches[home]) {
+                if (launch.state() != QProcess::NotRunning) {
+                    ::kill(static_cast<pid_t>(launch.processId()), killed ? SIGKILL : SIGTERM);
+                    EXPECT_TRUE(launch.waitForFinished(20000));
+                }
+            }
+        }
+        if (HasFailure()) {
+            return;
+        }
+    }
+}
+
+// A launch whose runtime folder differs from the instance's (a session without $XDG_RUNTIME_DIR, or
+// another one) on the same library does not come up as a second instance writing over the first's
+// saves: it hands its launch to the instance there.
+TEST(ApplicationProcess, ALaunchFromAnotherRuntimeFolderGoesToTheLibrarysInstance)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QProcess instance;
+    instance.setProcessEnvironment(isolatedEnvironment(home));
+    instance.start(BRINDLET_BINARY, {});
+    QByteArray output;
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            output += instance.readAllStandardOutput();
+            return output.contains("didFinishLaunching");
+        },
+        30000))
+        << output.constData();
+
+    QTemporaryDir otherRuntime;
+    ASSERT_TRUE(otherRuntime.isValid());
+    QProcessEnvironment environment = isolatedEnvironment(home);
+    environment.insert("XDG_RUNTIME_DIR", otherRuntime.path());
+    QProcess launch;
+    launch.setProcessEnvironment(environment);
+    launch.start(BRINDLET_BINARY, {});
+    EXPECT_TRUE(launch.waitForFinished(30000));
+    const QByteArray said = launch.readAllStandardOutput();
+    EXPECT_FALSE(said.contains("didFinishLaunching")) << said.constData();
+    EXPECT_TRUE(said.startsWith("handedOver " + QFile::encodeName(home.path()) + "/runtime/")) << said.constData();
+    EXPECT_TRUE(testsupport::waitUntil([&] {
+        output += instance.readAllStandardOutput();
+        return output.contains("reopen");
+    }));
+    if (launch.state() != QProcess::NotRunning) {
+        launch.kill();
+        launch.waitForFinished(20000);
+    }
+    instance.terminate();
+    EXPECT_TRUE(instance.waitForFinished(20000));
+    EXPECT_EQ(instance.exitCode(), 0);
 }
 
 TEST(ApplicationProcess, SnippetMadeInOneRunIsInTheStoreOnTheNextStart)

@@ -7,8 +7,8 @@
 // step apart. The last ones are the part of showing a result the user waits for. Medians of several runs.
 // The page rows time what the user waits for, from choosing "Diff" until both coloured panes are
 // complete, beside `diff --color=always` run as a whole process over the same texts (1 MB and
-// 10 MB, by lines and by words), and the main loop's longest stall while "Diff" is chosen on
-// 10 MB texts with a busy loop on every core.
+// 10 MB, by lines and by words; a single line of 10 MB by characters and by words), and the main
+// loop's longest stall while "Diff" is chosen on 10 MB texts with a busy loop on every core.
 #include "foundation/Resources.h"
 #include "settings/SectionView.h"
 #include "tools/diff/DiffService.h"
@@ -22,6 +22,8 @@
 
 #include "support/BenchTiming.h"
 #include "support/MainLoopFigures.h"
+
+#include "../tests/support/LongestTurn.h"
 
 #include <benchmark/benchmark.h>
 
@@ -81,6 +83,27 @@ std::pair<QString, QString> texts(qsizetype bytes)
             text.insert(4, QStringLiteral("changed "));
         }
         after += text;
+    }
+    return { before, after };
+}
+
+// One line of about `bytes` of words and spaces, with no line break, and a copy with a word added
+// in ten places.
+std::pair<QString, QString> singleLine(qsizetype bytes)
+{
+    QString before;
+    before.reserve(bytes + 16);
+    quint32 seed = 12345;
+    const QLatin1String words[] = { QLatin1String("let"), QLatin1String("value"), QLatin1String("return"),
+        QLatin1String("items"), QLatin1String("count"), QLatin1String("=>") };
+    while (before.size() < bytes) {
+        seed = seed * 1103515245u + 12345u;
+        before += words[(seed >> 8) % std::size(words)];
+        before += QLatin1Char(' ');
+    }
+    QString after = before;
+    for (qsizetype at = bytes / 20; at < after.size(); at += bytes / 10) {
+        after.insert(after.indexOf(QLatin1Char(' '), at) + 1, QStringLiteral("total "));
     }
     return { before, after };
 }
@@ -431,9 +454,14 @@ private:
 class PanesUntilComplete {
 public:
     PanesUntilComplete(qsizetype bytes, Diff::CompareStyle style)
-        : m_page(m_manager)
+        : PanesUntilComplete(texts(bytes), style)
     {
-        std::tie(m_before, m_after) = texts(bytes);
+    }
+    PanesUntilComplete(std::pair<QString, QString> pair, Diff::CompareStyle style)
+        : m_before(std::move(pair.first))
+        , m_after(std::move(pair.second))
+        , m_page(m_manager)
+    {
         m_manager.setCompareStyle(style);
         m_page.resize(1300, 800);
         m_page.show();
@@ -447,6 +475,7 @@ public:
     // stall of the main loop meanwhile.
     std::pair<double, double> round()
     {
+        m_longestTurns.push_back(0);
         choose(ToolDiffManager::Mode::edit);
         const QString mark = QStringLiteral("round %1\n").arg(++m_round);
         m_manager.setText1(mark + m_before);
@@ -457,6 +486,7 @@ public:
         benchsupport::processEventsUntil([] { return false; }, 300);
         benchsupport::StallWatch watch;
         watch.start();
+        testsupport::LongestTurn turn;
         bool shown = false;
         QElapsedTimer clock;
         clock.start();
@@ -467,12 +497,16 @@ public:
             shown = benchsupport::processEventsUntil([this] { return diffIsShown(); }, 300000);
         });
         QObject::disconnect(compared);
+        m_longestTurns.back() = turn.milliseconds();
         return { shown ? ms : -1, watch.stop() };
     }
 
     // Milliseconds from choosing "Diff" until the comparison was written (the rest is filling
     // the panes), median of the rounds.
     double comparedMs() const { return median(m_comparedMs); }
+    // The longest turn of each round less the time the main thread only waited for a processor
+    // (testsupport::LongestTurn: work and blocking, not the machine's load), median of the rounds.
+    double longestTurnMs() const { return median(m_longestTurns); }
 
 private:
     void choose(ToolDiffManager::Mode mode)
@@ -485,25 +519,24 @@ private:
     QString m_after;
     int m_round = 0;
     std::vector<double> m_comparedMs;
+    std::vector<double> m_longestTurns;
     ToolDiffManager m_manager;
     ToolDiffView m_page;
 };
 
-void panesVersusDiff(benchmark::State& state, qsizetype bytes, Diff::CompareStyle style)
+void panesVersusDiffOn(benchmark::State& state, PanesUntilComplete& page, int runs)
 {
     const QString peer = QStandardPaths::findExecutable(QStringLiteral("diff"));
     if (peer.isEmpty()) {
         state.SkipWithError("diff is missing");
         return;
     }
-    PanesUntilComplete page(bytes, style);
     QTemporaryFile first;
     QTemporaryFile second;
     if (!writeTemporary(first, page.before()) || !writeTemporary(second, page.after())) {
         state.SkipWithError("no temporary file");
         return;
     }
-    const int runs = bytes > 2 * 1024 * 1024 ? 3 : 5;
     std::vector<double> ours;
     std::vector<double> theirs;
     std::vector<double> stalls;
@@ -529,6 +562,13 @@ void panesVersusDiff(benchmark::State& state, qsizetype bytes, Diff::CompareStyl
     state.counters["diff_ms"] = median(theirs);
     state.counters["ours_over_diff"] = median(theirs) > 0 ? median(ours) / median(theirs) : 0;
     state.counters["longest_stall_ms"] = median(stalls);
+    state.counters["longest_turn_ms"] = page.longestTurnMs();
+}
+
+void panesVersusDiff(benchmark::State& state, qsizetype bytes, Diff::CompareStyle style)
+{
+    PanesUntilComplete page(bytes, style);
+    panesVersusDiffOn(state, page, bytes > 2 * 1024 * 1024 ? 3 : 5);
 }
 
 void BM_PanesCompleteLines1MBVersusDiff(benchmark::State& state)
@@ -554,6 +594,24 @@ void BM_PanesCompleteWords10MBVersusDiff(benchmark::State& state)
     panesVersusDiff(state, 10 * 1024 * 1024, Diff::CompareStyle::word);
 }
 BENCHMARK(BM_PanesCompleteWords10MBVersusDiff)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A single line of 10 MB and a copy with ten words added, by characters and by words: until both
+// panes are complete, beside `diff --color=always` as a whole process on the same pair, and the
+// main loop's longest stall and longest turn (less the waits for a processor) meanwhile; medians
+// of five rounds.
+void BM_PanesCompleteSingleLine10MBCharactersVersusDiff(benchmark::State& state)
+{
+    PanesUntilComplete page(singleLine(10 * 1024 * 1024), Diff::CompareStyle::character);
+    panesVersusDiffOn(state, page, 5);
+}
+BENCHMARK(BM_PanesCompleteSingleLine10MBCharactersVersusDiff)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_PanesCompleteSingleLine10MBWordsVersusDiff(benchmark::State& state)
+{
+    PanesUntilComplete page(singleLine(10 * 1024 * 1024), Diff::CompareStyle::word);
+    panesVersusDiffOn(state, page, 5);
+}
+BENCHMARK(BM_PanesCompleteSingleLine10MBWordsVersusDiff)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // "Diff" chosen on two different 4,000-character base64 texts by Character (a comparison whose
 // cost is the square of their length): the main loop's longest stall, median of five rounds.

@@ -5,7 +5,9 @@
 // libraries once, in the application, not first here as well.
 //
 // The instance listens on "<runtime directory>/<bundle identifier>.<uid>.sock" (see
-// SingleInstanceGuard) and takes one line: the arguments as a JSON array of strings.
+// SingleInstanceGuard) and takes one line: the arguments as a JSON array of strings. The socket only
+// carries the hand-over: whether a launch runs is the application's to decide, under its locks (a
+// launch while the instance is still starting, or from another runtime folder, goes through it).
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>

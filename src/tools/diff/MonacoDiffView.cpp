@@ -55,6 +55,8 @@ MonacoDiffView::MonacoDiffView(plimsworth::Binding<QString> text1, plimsworth::B
     layout->setContentsMargins(0, 0, 0, 0);
     WebPageSettings settings;
     settings.sealed = true;
+    // The page says when Monaco has shown its diff.
+    settings.messages = true;
     // Until the page paints its theme, the view shows the window's own background, not white.
     settings.transparent = true;
     setAutoFillBackground(true);
@@ -63,7 +65,20 @@ MonacoDiffView::MonacoDiffView(plimsworth::Binding<QString> text1, plimsworth::B
     m_webView = m_surface != nullptr ? m_surface->widget() : new QWidget(this);
     layout->addWidget(m_webView);
     if (m_surface != nullptr) {
-        connect(m_surface, &WebSurface::loadFinished, this, &MonacoDiffView::loadFinished);
+        connect(m_surface, &WebSurface::loadFinished, this, [this](bool ok) {
+            if (!ok && m_loadedPage == m_newestPage->load()) {
+                setComputing(false); // a page that never loaded computes nothing
+            }
+            emit loadFinished(ok);
+        });
+        // Only the page the surface shows posts: once the newest update's page is there, its
+        // message is about its texts.
+        connect(m_surface, &WebSurface::messagePosted, this, [this](const QString& name) {
+            if (name == QLatin1String(diffShownMessage) && m_loadedPage == m_newestPage->load()) {
+                setComputing(false);
+            }
+        });
+        connect(m_surface, &WebSurface::rendererLost, this, [this] { setComputing(false); });
     }
     connect(&plimsworth::Appearance::shared(), &plimsworth::Appearance::changed, this, &MonacoDiffView::update);
     update();
@@ -79,15 +94,17 @@ MonacoDiffView::~MonacoDiffView()
 
 void MonacoDiffView::update()
 {
-    if (m_surface == nullptr) {
-        return;
+    std::optional<QString> pageTemplate = MonacoDiffPage::templateText();
+    if (m_surface == nullptr || !pageTemplate) {
+        return; // no page to show: the view stays as it is
     }
     const std::uint64_t request = m_newestPage->load() + 1;
     m_newestPage->store(request);
+    setComputing(true);
     // Read only on the main thread, where the view lives and dies.
     const QPointer<MonacoDiffView> self(this);
     pageWriter().start(
-        [newest = m_newestPage, request, self, pageTemplate = MonacoDiffPage::templateText(), text1 = m_text1.get(),
+        [newest = m_newestPage, request, self, pageTemplate = std::move(pageTemplate), text1 = m_text1.get(),
             text2 = m_text2.get(), scheme = plimsworth::Appearance::shared().scheme(), style = m_style.get()] {
             if (newest->load() != request) {
                 return; // a newer update came before this one's turn
@@ -99,10 +116,20 @@ void MonacoDiffView::update()
             plimsworth::runOnMainQueue([self, newest, request, page = html->toUtf8()] {
                 if (self && newest->load() == request) {
                     // Every update is a new document on a new page, which may go nowhere else.
+                    self->m_loadedPage = request;
                     self->m_surface->loadOnFreshPage(handler()->publishUtf8(self->m_documentName, page));
                 }
             });
         });
+}
+
+void MonacoDiffView::setComputing(bool computing)
+{
+    if (computing == m_computing) {
+        return;
+    }
+    m_computing = computing;
+    emit computingChanged(computing);
 }
 
 } // namespace brindlet

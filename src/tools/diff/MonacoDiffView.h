@@ -25,6 +25,10 @@ class WebSurface;
 // the moment of the update, and the newest page is loaded once it is ready (an update overtaken
 // before its turn is never built). A view going away never waits for a page being written: the
 // job holds copies of all it works on, finishes on its own and its page is dropped.
+//
+// From an update until the page has Monaco's diff of its texts (the page says so when Monaco has
+// computed it, on a worker of the page's own), the view is computing: its owner shows that the
+// diff is on its way.
 class MonacoDiffView : public QWidget {
     Q_OBJECT
 public:
@@ -44,11 +48,21 @@ public:
     // without the web engine).
     WebSurface* surface() const { return m_surface; }
 
+    // Whether the newest update's diff is still to be shown: its page being written or loaded, or
+    // Monaco computing the diff.
+    bool isComputing() const { return m_computing; }
+
+    // The name of the message the page posts once Monaco has shown the diff of its texts.
+    static constexpr const char* diffShownMessage = "brindletDiffShown";
+
 signals:
     // The last page loaded (ok) or failed to.
     void loadFinished(bool ok);
+    void computingChanged(bool computing);
 
 private:
+    void setComputing(bool computing);
+
     plimsworth::Binding<QString> m_text1;
     plimsworth::Binding<QString> m_text2;
     plimsworth::Binding<Monaco::DiffStyle> m_style;
@@ -57,6 +71,9 @@ private:
     WebSurface* m_surface = nullptr;
     // The newest update, read by the page writer to skip overtaken ones.
     std::shared_ptr<std::atomic<std::uint64_t>> m_newestPage = std::make_shared<std::atomic<std::uint64_t>>(0);
+    // The update whose page the surface shows (0: none yet).
+    std::uint64_t m_loadedPage = 0;
+    bool m_computing = false;
 };
 
 } // namespace brindlet

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <span>
 
 namespace brindlet::Diff {
 
@@ -193,7 +194,13 @@ private:
 Tokens tokens(QStringView text, CompareStyle style, Interner& interner)
 {
     Tokens result;
+    // A text has at most as many tokens as units (lines: as line breaks, and one more): room for
+    // them all at once, rather than copies while the lists grow. Room no token takes is never
+    // touched, so it costs no memory.
+    const qsizetype most = style == CompareStyle::line ? text.count(u'\n') + 1 : text.size();
+    result.starts.reserve(size_t(most) + 1);
     if (style == CompareStyle::character) {
+        result.ids.reserve(size_t(most));
         cutCharacters(text, result);
         return result;
     }
@@ -297,12 +304,13 @@ private:
 };
 
 // The shortest edit script turning `oldTokens` into `newTokens` that the greedy forward search
-// finds first, as (kind, token count) components.
-class GreedyDiff {
+// finds first, as (kind, token count) components. A token is whatever compares equal: a token id,
+// or a UTF-16 unit of the text itself.
+template <typename Token> class GreedyDiff {
 public:
-    GreedyDiff(const std::vector<quint32>& oldIds, const std::vector<quint32>& newIds, Budget& budget)
-        : m_old(oldIds)
-        , m_new(newIds)
+    GreedyDiff(std::span<const Token> oldTokens, std::span<const Token> newTokens, Budget& budget)
+        : m_old(oldTokens)
+        , m_new(newTokens)
         , m_budget(budget)
     {
     }
@@ -427,8 +435,8 @@ private:
         return result;
     }
 
-    const std::vector<quint32>& m_old;
-    const std::vector<quint32>& m_new;
+    std::span<const Token> m_old;
+    std::span<const Token> m_new;
     Budget& m_budget;
     Components m_components;
     Diagonals m_best;
@@ -447,27 +455,58 @@ void append(std::vector<Run>& runs, Kind kind, qsizetype length, bool join)
     }
 }
 
-// The fine comparison of two texts in `style`, its runs appended to `runs`.
-void compareFinely(
-    QStringView text1, QStringView text2, CompareStyle style, Budget& budget, std::vector<Run>& runs, bool join)
+// Whether `text` holds a UTF-16 surrogate (a character beyond the BMP, or half of one).
+bool hasSurrogates(QStringView text)
 {
-    Interner interner;
-    const Tokens old = tokens(text1, style, interner);
-    const Tokens fresh = tokens(text2, style, interner);
+    bool found = false;
+    for (const QChar c : text) {
+        found |= c.isSurrogate(); // no early exit: the loop stays a plain scan
+    }
+    return found;
+}
+
+// Appends the runs of `components`, `oldUnits(from, to)` / `newUnits(from, to)` giving the units
+// of a stretch of tokens of either side.
+template <typename OldUnits, typename NewUnits>
+void appendComponents(const std::vector<std::pair<Kind, qsizetype>>& components, OldUnits oldUnits, NewUnits newUnits,
+    std::vector<Run>& runs, bool join)
+{
     qsizetype oldPos = 0;
     qsizetype newPos = 0;
-    for (const auto& [kind, count] : GreedyDiff(old.ids, fresh.ids, budget).components()) {
+    for (const auto& [kind, count] : components) {
         if (kind == Kind::removed) {
-            append(runs, kind, old.units(oldPos, oldPos + count), join);
+            append(runs, kind, oldUnits(oldPos, oldPos + count), join);
             oldPos += count;
         } else {
-            append(runs, kind, fresh.units(newPos, newPos + count), join);
+            append(runs, kind, newUnits(newPos, newPos + count), join);
             newPos += count;
             if (kind == Kind::common) {
                 oldPos += count;
             }
         }
     }
+}
+
+// The fine comparison of two texts in `style`, its runs appended to `runs`.
+void compareFinely(
+    QStringView text1, QStringView text2, CompareStyle style, Budget& budget, std::vector<Run>& runs, bool join)
+{
+    const auto sameUnits = [](qsizetype from, qsizetype to) { return to - from; };
+    if (style == CompareStyle::character && !hasSurrogates(text1) && !hasSurrogates(text2)) {
+        // Every code point is one unit: the units are the tokens, compared where they lie, with
+        // no token lists (two of them per text, four times its size, for megabytes of text).
+        const std::span<const char16_t> old(text1.utf16(), size_t(text1.size()));
+        const std::span<const char16_t> fresh(text2.utf16(), size_t(text2.size()));
+        appendComponents(GreedyDiff<char16_t>(old, fresh, budget).components(), sameUnits, sameUnits, runs, join);
+        return;
+    }
+    Interner interner;
+    const Tokens old = tokens(text1, style, interner);
+    const Tokens fresh = tokens(text2, style, interner);
+    appendComponents(
+        GreedyDiff<quint32>(old.ids, fresh.ids, budget).components(),
+        [&old](qsizetype from, qsizetype to) { return old.units(from, to); },
+        [&fresh](qsizetype from, qsizetype to) { return fresh.units(from, to); }, runs, join);
 }
 
 // ---- Alignment by lines -------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "foundation/Scheduler.h"
 #include "settings/SectionView.h"
 #include "tools/diff/MonacoDiffView.h"
+#include "tools/framework/BusyIndicatorOverlay.h"
 #include "tools/framework/ColouredTextPane.h"
 #include "tools/framework/LargeTextEdit.h"
 #include "tools/framework/ScrollingPage.h"
@@ -81,6 +82,7 @@ ToolDiffView::ToolDiffView(ToolDiffManager& manager, QWidget* parent)
     m_visualHolder = new QWidget;
     auto* visualLayout = new QVBoxLayout(m_visualHolder);
     visualLayout->setContentsMargins(0, 0, 0, 0);
+    m_visualBusy = new BusyIndicatorOverlay(m_visualHolder);
     m_content->addWidget(m_edit);
     m_content->addWidget(m_diff);
     m_content->addWidget(m_visualHolder);
@@ -216,6 +218,7 @@ void ToolDiffView::showMode(ToolDiffManager::Mode mode)
     m_rows->setRowVisible(m_style, mode == Mode::visual);
     if (mode != Mode::visual && m_visual) {
         delete m_visual;
+        m_visualBusy->setWorking(false);
     }
     switch (mode) {
     case Mode::edit:
@@ -235,6 +238,8 @@ void ToolDiffView::showMode(ToolDiffManager::Mode mode)
                 plimsworth::Binding<Monaco::DiffStyle>(
                     [model] { return model->visualDiffStyle(); }, [](const Monaco::DiffStyle&) {}));
             m_visualHolder->layout()->addWidget(m_visual);
+            connect(m_visual, &MonacoDiffView::computingChanged, m_visualBusy, &BusyIndicatorOverlay::setWorking);
+            m_visualBusy->setWorking(m_visual->isComputing());
         }
         m_content->setCurrentWidget(m_visualHolder);
         break;

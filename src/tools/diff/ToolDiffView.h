@@ -16,13 +16,15 @@ class TextLabel;
 
 namespace brindlet {
 
+class BusyIndicatorOverlay;
 class ColouredTextPane;
 class LargeTextEdit;
 class SegmentedPicker;
 
 // The Diff tool's page: the content of the current mode above the options form. Edit shows the
 // two texts to type in, Diff the two coloured texts of the last comparison, Visual the Monaco
-// diff (made when the mode is entered, dropped when it is left). Above the two coloured texts, a
+// diff (made when the mode is entered, dropped when it is left; the busy indicator over it until
+// Monaco shows the diff). Above the two coloured texts, a
 // line says when a limit stopped the comparison. The form holds "Mode" and, in Diff, "Compare",
 // in Visual, "Style".
 class ToolDiffView : public QWidget {
@@ -43,6 +45,8 @@ public:
     // it ran to its end).
     plimsworth::TextLabel* stopMessageLabel() const { return m_stopped; }
     MonacoDiffView* visualView() const { return m_visual; }
+    // The busy indicator over the Visual mode while its diff is on its way.
+    BusyIndicatorOverlay* visualBusy() const { return m_visualBusy; }
 
 private:
     QWidget* editContent();
@@ -58,6 +62,7 @@ private:
     QWidget* m_diff = nullptr;
     QWidget* m_visualHolder = nullptr;
     QPointer<MonacoDiffView> m_visual;
+    BusyIndicatorOverlay* m_visualBusy = nullptr;
     LargeTextEdit* m_editor1 = nullptr;
     LargeTextEdit* m_editor2 = nullptr;
     ColouredTextPane* m_diff1 = nullptr;

@@ -15,7 +15,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -126,6 +128,9 @@ ColouredTextPane::ColouredTextPane(plimsworth::Binding<AttributedText> attribute
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setCursor(Qt::IBeamCursor);
+    connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+        [this](int action) { scrollByBarAction(action); });
+    verticalScrollBar()->installEventFilter(this);
     reload();
 }
 
@@ -200,11 +205,6 @@ void ColouredTextPane::showRows(std::shared_ptr<const ColouredTextRows> rows)
     }
 }
 
-qsizetype ColouredTextPane::firstShownRow() const
-{
-    return verticalScrollBar()->value();
-}
-
 qsizetype ColouredTextPane::rowCount() const
 {
     return m_rows->rowCount();
@@ -245,6 +245,19 @@ std::shared_ptr<const QTextLayout> ColouredTextPane::layoutOf(qsizetype row) con
     return layout;
 }
 
+void ColouredTextPane::wrapAnew()
+{
+    // The top line is the one holding the text the top line began with; a row's first line stays
+    // its first without laying the row out.
+    if (m_top.line == 0) {
+        forgetLayouts();
+        return;
+    }
+    const qsizetype top = topPosition();
+    forgetLayouts();
+    m_top = lineOf(top);
+}
+
 void ColouredTextPane::forgetLayouts()
 {
     m_layouts.clear();
@@ -261,35 +274,185 @@ qreal ColouredTextPane::rowHeight(qsizetype row) const
     return last.y() + last.height();
 }
 
-qsizetype ColouredTextPane::rowsFitting(qsizetype first) const
+int ColouredTextPane::lineCountOf(qsizetype row) const
 {
-    const qreal room = viewport()->height() - 2 * inset;
-    qreal used = 0;
-    qsizetype rows = 0;
-    for (qsizetype row = first; row < rowCount(); ++row) {
-        used += rowHeight(row);
+    return std::max(1, layoutOf(row)->lineCount());
+}
+
+qreal ColouredTextPane::lineTop(RowLine place) const
+{
+    const auto layout = layoutOf(place.row);
+    return place.line < layout->lineCount() ? layout->lineAt(place.line).y() : 0;
+}
+
+qreal ColouredTextPane::lineHeight(RowLine place) const
+{
+    const auto layout = layoutOf(place.row);
+    return place.line < layout->lineCount() ? layout->lineAt(place.line).height() : fontMetrics().lineSpacing();
+}
+
+RowLine ColouredTextPane::movedBy(RowLine from, int lines) const
+{
+    // Whole rows are passed by their line counts, so only the rows passed are laid out.
+    RowLine place = from;
+    qsizetype left = lines;
+    while (left > 0) {
+        const int below = lineCountOf(place.row) - 1 - place.line;
+        if (left <= below) {
+            place.line += int(left);
+            break;
+        }
+        if (place.row + 1 >= rowCount()) {
+            place.line += below;
+            break;
+        }
+        left -= below + 1;
+        place = { place.row + 1, 0 };
+    }
+    while (left < 0) {
+        if (-left <= place.line) {
+            place.line += int(left);
+            break;
+        }
+        if (place.row == 0) {
+            place.line = 0;
+            break;
+        }
+        left += place.line + 1;
+        place = { place.row - 1, lineCountOf(place.row - 1) - 1 };
+    }
+    return place;
+}
+
+RowLine ColouredTextPane::lineOf(qsizetype position) const
+{
+    return { m_rows->rowOf(position), lineAndX(position).first };
+}
+
+qreal ColouredTextPane::room() const
+{
+    return viewport()->height() - 2 * inset;
+}
+
+int ColouredTextPane::linesFitting(RowLine top) const
+{
+    const qreal room = this->room();
+    qreal used = lineHeight(top);
+    int lines = 1;
+    for (RowLine place = top, next = movedBy(place, 1); next != place; place = next, next = movedBy(place, 1)) {
+        used += lineHeight(next);
         if (used > room) {
             break;
         }
-        ++rows;
+        ++lines;
     }
-    return std::max<qsizetype>(1, rows);
+    return lines;
+}
+
+RowLine ColouredTextPane::lastTop() const
+{
+    // The last lines fill the pane when it is scrolled to the end, as in a plain text view.
+    const qreal room = this->room();
+    const qsizetype lastRow = rowCount() - 1;
+    RowLine top { lastRow, lineCountOf(lastRow) - 1 };
+    qreal used = lineHeight(top);
+    for (RowLine above = movedBy(top, -1); above != top && used + lineHeight(above) <= room; above = movedBy(top, -1)) {
+        used += lineHeight(above);
+        top = above;
+    }
+    return top;
+}
+
+qsizetype ColouredTextPane::topPosition() const
+{
+    const auto layout = layoutOf(m_top.row);
+    const qsizetype start = m_rows->rowStart(m_top.row);
+    return m_top.line < layout->lineCount() ? start + layout->lineAt(m_top.line).textStart() : start;
+}
+
+void ColouredTextPane::scrollTo(RowLine top)
+{
+    top = std::clamp(top, RowLine {}, m_lastTop);
+    if (top == m_top) {
+        return;
+    }
+    m_top = top;
+    syncScrollBar();
+    viewport()->update();
 }
 
 void ColouredTextPane::updateScrollBar()
 {
-    // The last rows fill the pane when it is scrolled to the end, as in a plain text view.
-    const qreal room = viewport()->height() - 2 * inset;
-    qreal used = 0;
-    qsizetype lastFirst = rowCount();
-    while (lastFirst > 0 && used + rowHeight(lastFirst - 1) <= room) {
-        used += rowHeight(--lastFirst);
-    }
-    lastFirst = std::min(lastFirst, rowCount() - 1);
+    m_scrollSteps = RowScrollSteps(rowCount());
+    m_lastTop = lastTop();
+    m_top.row = std::min(m_top.row, rowCount() - 1);
+    m_top.line = std::min(m_top.line, lineCountOf(m_top.row) - 1);
+    m_top = std::min(m_top, m_lastTop);
+    syncScrollBar();
+}
+
+void ColouredTextPane::syncScrollBar()
+{
+    const QScopedValueRollback<bool> setting(m_settingBar, true);
     QScrollBar* bar = verticalScrollBar();
-    bar->setRange(0, int(std::max<qsizetype>(0, lastFirst)));
-    bar->setSingleStep(1);
-    bar->setPageStep(int(std::max<qreal>(1, room / std::max(1, fontMetrics().lineSpacing()))));
+    const int steps = m_scrollSteps.stepsPerRow();
+    bar->setRange(0, m_scrollSteps.valueOf(m_lastTop, lineCountOf(m_lastTop.row)));
+    bar->setSingleStep(steps);
+    // The handle as long as the rows a page of short ones would show.
+    const qreal rowsInPage = std::max<qreal>(1, room() / std::max(1, fontMetrics().lineSpacing()));
+    bar->setPageStep(int(std::min<qreal>(rowsInPage * steps, std::numeric_limits<int>::max() / 2)));
+    bar->setValue(m_scrollSteps.valueOf(m_top, lineCountOf(m_top.row)));
+}
+
+void ColouredTextPane::scrollContentsBy(int, int)
+{
+    if (!m_settingBar) {
+        // The bar dragged or set: the top follows its value.
+        const int value = verticalScrollBar()->value();
+        const qsizetype row = std::min(m_scrollSteps.rowAt(value), rowCount() - 1);
+        const RowLine top
+            = m_scrollSteps.isRowStart(value) ? RowLine { row, 0 } : m_scrollSteps.placeAt(value, lineCountOf(row));
+        m_top = std::min(top, m_lastTop);
+    }
+    viewport()->update();
+}
+
+void ColouredTextPane::scrollByBarAction(int action)
+{
+    int lines = 0;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd:
+        lines = 1;
+        break;
+    case QAbstractSlider::SliderSingleStepSub:
+        lines = -1;
+        break;
+    case QAbstractSlider::SliderPageStepAdd:
+        lines = linesFitting(m_top);
+        break;
+    case QAbstractSlider::SliderPageStepSub:
+        lines = -linesFitting(m_top);
+        break;
+    default:
+        return; // a drag, or an end: the value itself says where
+    }
+    scrollTo(movedBy(m_top, lines));
+    // The bar takes the value of the top, not the one it stepped to.
+    verticalScrollBar()->setSliderPosition(verticalScrollBar()->value());
+}
+
+std::pair<qsizetype, qsizetype> ColouredTextPane::shownRange() const
+{
+    RowLine last = m_top;
+    for (int more = linesFitting(m_top) - 1; more > 0; --more) {
+        last = movedBy(last, 1);
+    }
+    const auto layout = layoutOf(last.row);
+    const qsizetype start = m_rows->rowStart(last.row);
+    const qsizetype end = last.line < layout->lineCount()
+        ? start + layout->lineAt(last.line).textStart() + layout->lineAt(last.line).textLength()
+        : start;
+    return { topPosition(), std::min(end, m_rows->rowEnd(last.row)) };
 }
 
 // Painting ---------------------------------------------------------------------------------------
@@ -305,8 +468,10 @@ void ColouredTextPane::paintEvent(QPaintEvent*)
     // The pane's text colour, as its look sets it.
     painter.setPen(palette().color(foregroundRole()));
     const bool showsCursor = hasFocus();
-    qreal y = inset;
-    for (qsizetype row = firstShownRow(); row < rowCount() && y < viewport()->height(); ++row) {
+    // The lines above the top one are left out, the inset above it kept clear.
+    painter.setClipRect(QRectF(0, inset, viewport()->width(), viewport()->height() - inset));
+    qreal y = inset - lineTop(m_top);
+    for (qsizetype row = m_top.row; row < rowCount() && y < viewport()->height(); ++row) {
         const auto layout = layoutOf(row);
         const qsizetype start = m_rows->rowStart(row);
         const qsizetype end = m_rows->rowEnd(row);
@@ -327,7 +492,7 @@ void ColouredTextPane::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
     if (!qFuzzyCompare(m_laidOutWidth, layoutWidth())) {
-        forgetLayouts();
+        wrapAnew();
     }
     updateScrollBar();
 }
@@ -339,18 +504,13 @@ void ColouredTextPane::changeEvent(QEvent* event)
     case QEvent::FontChange:
     case QEvent::StyleChange:
     case QEvent::PaletteChange:
-        forgetLayouts();
+        wrapAnew();
         updateScrollBar();
         viewport()->update();
         break;
     default:
         break;
     }
-}
-
-void ColouredTextPane::scrollContentsBy(int, int)
-{
-    viewport()->update();
 }
 
 void ColouredTextPane::focusInEvent(QFocusEvent* event)
@@ -512,18 +672,19 @@ qsizetype ColouredTextPane::atLineEdge(qsizetype from, bool end) const
 
 qsizetype ColouredTextPane::pagedFrom(qsizetype from, bool up)
 {
-    const qsizetype row = m_rows->rowOf(from);
     const auto [line, x] = lineAndX(from);
     if (m_goalX < 0) {
         m_goalX = x;
     }
-    const qsizetype page = up ? -rowsFitting(firstShownRow()) : rowsFitting(firstShownRow());
-    const qsizetype target = std::clamp<qsizetype>(row + page, 0, m_rows->rowCount() - 1);
-    verticalScrollBar()->setValue(int(firstShownRow() + page));
-    if (target == row) {
+    // The next page begins with the line after the last one in view whole.
+    const int page = up ? -linesFitting(m_top) : linesFitting(m_top);
+    scrollTo(movedBy(m_top, page));
+    const RowLine cursor { m_rows->rowOf(from), line };
+    const RowLine target = movedBy(cursor, page);
+    if (target == cursor) {
         return up ? 0 : m_rows->text().size();
     }
-    return nearGoal(target, line);
+    return nearGoal(target.row, target.line);
 }
 
 void ColouredTextPane::moveCursor(qsizetype to, bool select)
@@ -542,32 +703,28 @@ void ColouredTextPane::moveCursor(qsizetype to, bool select)
 
 void ColouredTextPane::ensureCursorVisible()
 {
-    const qsizetype row = m_rows->rowOf(m_cursor);
-    QScrollBar* bar = verticalScrollBar();
-    if (row < firstShownRow()) {
-        bar->setValue(int(row));
+    const RowLine cursor = lineOf(m_cursor);
+    if (cursor < m_top) {
+        scrollTo(cursor);
         return;
     }
-    // The cursor's line in view as it is, or at the bottom of the pane with the rows above it that fit.
-    const auto [line, x] = lineAndX(m_cursor);
-    Q_UNUSED(x);
-    const auto layout = layoutOf(row);
-    const QTextLine cursorLine = layout->lineAt(line);
-    const qreal cursorBottom = cursorLine.isValid() ? cursorLine.y() + cursorLine.height() : 0;
-    const qreal room = viewport()->height() - 2 * inset;
-    qreal above = 0;
-    for (qsizetype shown = firstShownRow(); shown < row && above <= room; ++shown) {
-        above += rowHeight(shown);
+    // The cursor's line in view whole as it is, or at the bottom of the pane with the lines above it that fit.
+    const qreal room = this->room();
+    qreal bottom = lineHeight(m_top);
+    for (RowLine place = m_top; place < cursor && bottom <= room;) {
+        place = movedBy(place, 1);
+        bottom += lineHeight(place);
     }
-    if (above + cursorBottom <= room) {
+    if (bottom <= room) {
         return;
     }
-    qsizetype top = row;
-    qreal used = cursorBottom;
-    while (top > 0 && used + rowHeight(top - 1) <= room) {
-        used += rowHeight(--top);
+    RowLine top = cursor;
+    qreal used = lineHeight(cursor);
+    for (RowLine above = movedBy(top, -1); above != top && used + lineHeight(above) <= room; above = movedBy(top, -1)) {
+        used += lineHeight(above);
+        top = above;
     }
-    bar->setValue(int(top));
+    scrollTo(top);
 }
 
 // Keys and the mouse -----------------------------------------------------------------------------
@@ -641,6 +798,35 @@ void ColouredTextPane::keyPressEvent(QKeyEvent* event)
     QAbstractScrollArea::keyPressEvent(event);
 }
 
+void ColouredTextPane::wheelEvent(QWheelEvent* event)
+{
+    const int delta = event->angleDelta().y();
+    if (delta == 0) {
+        event->ignore();
+        return;
+    }
+    // A notch scrolls the lines the desktop sets, or a page with Ctrl or Shift, as a scroll bar would.
+    const bool byPage = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
+    const int perNotch = byPage ? linesFitting(m_top) : QApplication::wheelScrollLines();
+    m_wheelLines += qreal(delta) / int(QWheelEvent::DefaultDeltasPerStep) * perNotch;
+    const int lines = int(m_wheelLines);
+    m_wheelLines -= lines;
+    const RowLine before = m_top;
+    scrollTo(movedBy(m_top, -lines));
+    // At an end the turn goes on to what holds the pane.
+    event->setAccepted(lines == 0 || m_top != before);
+}
+
+bool ColouredTextPane::eventFilter(QObject* watched, QEvent* event)
+{
+    // The wheel over the scroll bar scrolls by lines too.
+    if (watched == verticalScrollBar() && event->type() == QEvent::Wheel) {
+        wheelEvent(static_cast<QWheelEvent*>(event));
+        return true;
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
+}
+
 bool ColouredTextPane::event(QEvent* event)
 {
     // The pane's own keys come before any shortcut of the window.
@@ -656,28 +842,23 @@ bool ColouredTextPane::event(QEvent* event)
 
 qsizetype ColouredTextPane::positionAt(const QPointF& point) const
 {
-    qreal y = inset;
-    const qsizetype last = rowCount() - 1;
-    for (qsizetype row = firstShownRow(); row <= last; ++row) {
-        const qreal height = rowHeight(row);
-        if (point.y() >= y + height && row < last && y + height <= viewport()->height()) {
-            y += height;
-            continue;
+    // Lines from the top down to the one at the point, or to the one crossing the pane's bottom.
+    RowLine place = m_top;
+    for (qreal y = inset;;) {
+        const qreal bottom = y + lineHeight(place);
+        const RowLine next = movedBy(place, 1);
+        if (point.y() >= bottom && next == place) {
+            return m_rows->rowEnd(place.row); // below the last line
         }
-        const auto layout = layoutOf(row);
-        const qsizetype start = m_rows->rowStart(row);
-        if (point.y() >= y + height && row == last) {
-            return m_rows->rowEnd(row);
+        if (point.y() < bottom || bottom > viewport()->height()) {
+            break;
         }
-        for (int index = 0; index < layout->lineCount(); ++index) {
-            const QTextLine line = layout->lineAt(index);
-            if (point.y() < y + line.y() + line.height() || index + 1 == layout->lineCount()) {
-                return start + line.xToCursor(point.x() - inset);
-            }
-        }
-        return start;
+        place = next;
+        y = bottom;
     }
-    return m_rows->text().size();
+    const auto layout = layoutOf(place.row);
+    const qsizetype start = m_rows->rowStart(place.row);
+    return place.line < layout->lineCount() ? start + layout->lineAt(place.line).xToCursor(point.x() - inset) : start;
 }
 
 void ColouredTextPane::mousePressEvent(QMouseEvent* event)
@@ -694,12 +875,11 @@ void ColouredTextPane::mouseMoveEvent(QMouseEvent* event)
     if (!(event->buttons() & Qt::LeftButton)) {
         return QAbstractScrollArea::mouseMoveEvent(event);
     }
-    // Dragged past an edge: the pane scrolls a row that way.
-    QScrollBar* bar = verticalScrollBar();
+    // Dragged past an edge: the pane scrolls a line that way.
     if (event->position().y() < 0) {
-        bar->setValue(bar->value() - 1);
+        scrollTo(movedBy(m_top, -1));
     } else if (event->position().y() > viewport()->height()) {
-        bar->setValue(bar->value() + 1);
+        scrollTo(movedBy(m_top, 1));
     }
     moveCursor(positionAt(event->position()), true);
 }

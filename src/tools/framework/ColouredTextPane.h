@@ -2,6 +2,7 @@
 
 #include "foundation/MainQueueSteps.h"
 #include "tools/framework/AttributedTextView.h"
+#include "tools/framework/RowScrollSteps.h"
 #include "ui-kit/Binding.h"
 
 #include <QAbstractScrollArea>
@@ -17,9 +18,12 @@ class ColouredTextRows;
 // A read-only pane showing coloured text of any length (a comparison's sides): monospaced
 // body-size text with 6 points of inset, the runs' colours over it. It holds the bound value and
 // its rows (ColouredTextRows, made off the main thread for a long text) but never a document of
-// it: like a plain text view it scrolls by row (the scroll bar counts rows) and lays out only the
-// rows it paints, each wrapped at the pane's width, keeping a few of them until the width, the
-// font or the look changes. So a text of megabytes is shown about as soon as its rows are counted.
+// it: it lays out only the rows it paints, each wrapped at the pane's width, keeping a few of them
+// until the width, the font or the look changes. So a text of megabytes is shown about as soon as
+// its rows are counted. It scrolls by visual line: its top is a row and one of that row's lines,
+// so a row taller than the pane (a long line's part in a narrow pane) is shown a page at a time
+// like any other text; the scroll bar counts rows, each in steps its lines share (RowScrollSteps),
+// so its range needs no row laid out but the last page's.
 // Its text can be selected by mouse (click, drag, Shift+click, double-click a word) and by
 // keyboard (arrows, Home/End, pages, Ctrl+Home/End, with Shift to select, Ctrl+A), and copied
 // (Ctrl+C, the context menu) exactly as the value has it, its own line breaks included.
@@ -50,9 +54,11 @@ public:
     void selectAll();
     void copy() const;
 
-    // The first row shown (the vertical scroll bar's value), and how many rows there are.
-    qsizetype firstShownRow() const;
+    // The row at the top of the pane, and how many rows there are.
+    qsizetype firstShownRow() const { return m_top.row; }
     qsizetype rowCount() const;
+    // Where the visual lines in view whole begin and end (the top line at least).
+    std::pair<qsizetype, qsizetype> shownRange() const;
     // How many rows were laid out since the pane was made (each only when it was to be painted or
     // its place measured).
     qsizetype rowsLaidOut() const { return m_rowsLaidOut; }
@@ -69,8 +75,10 @@ protected:
     void changeEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     enum class Move { left, right, wordLeft, wordRight, up, down, lineStart, lineEnd, pageUp, pageDown, start, end };
@@ -80,11 +88,32 @@ private:
     // The row laid out at the pane's width (from the few kept).
     std::shared_ptr<const QTextLayout> layoutOf(qsizetype row) const;
     void forgetLayouts();
+    // The layouts forgotten (the width, font or look changed), the top kept on the text it showed.
+    void wrapAnew();
     qreal layoutWidth() const;
     qreal rowHeight(qsizetype row) const;
+    // Visual lines: how many a row has (one at least), where one lies in its row and how tall it is.
+    int lineCountOf(qsizetype row) const;
+    qreal lineTop(RowLine place) const;
+    qreal lineHeight(RowLine place) const;
+    // The visual line `lines` below (above, when negative) `from`, or the first or last there is.
+    RowLine movedBy(RowLine from, int lines) const;
+    // The visual line the position lies in.
+    RowLine lineOf(qsizetype position) const;
+    // The room for lines between the insets, and how many lines from `top` fit in it whole (one at least).
+    qreal room() const;
+    int linesFitting(RowLine top) const;
+    // The top that shows the last line at the bottom of the pane.
+    RowLine lastTop() const;
+    // The pane scrolled to show `top` first (kept between the first line and lastTop()).
+    void scrollTo(RowLine top);
+    // The text position the top line starts at (the top kept there when the lines wrap anew).
+    qsizetype topPosition() const;
     void updateScrollBar();
-    // How many rows, from `first`, fit in the viewport whole (at least one).
-    qsizetype rowsFitting(qsizetype first) const;
+    // The scroll bar on the top line, without scrolling again.
+    void syncScrollBar();
+    // The bar's arrows and page clicks scroll by visual lines.
+    void scrollByBarAction(int action);
     // The position at a point of the viewport.
     qsizetype positionAt(const QPointF& point) const;
     // Where `move` takes the cursor from `from`.
@@ -95,7 +124,7 @@ private:
     qsizetype onNextLine(qsizetype from, bool up);
     // The start or end of the cursor's visual line.
     qsizetype atLineEdge(qsizetype from, bool end) const;
-    // A page of rows up or down, the pane scrolled as far.
+    // A page of lines up or down, the pane scrolled as far.
     qsizetype pagedFrom(qsizetype from, bool up);
     // The position of `row`'s visual line `lineNumber` (the last when past it) nearest the x kept.
     qsizetype nearGoal(qsizetype row, int lineNumber) const;
@@ -118,6 +147,14 @@ private:
     mutable QHash<qsizetype, std::shared_ptr<const QTextLayout>> m_layouts;
     mutable qsizetype m_rowsLaidOut = 0;
     qreal m_laidOutWidth = -1;
+    // The top of the pane: a row and the visual line of it shown first; the last there can be.
+    RowLine m_top;
+    RowLine m_lastTop;
+    RowScrollSteps m_scrollSteps;
+    // Set while the pane moves the scroll bar itself (the bar's value follows the top, not the reverse).
+    bool m_settingBar = false;
+    // Lines of wheel turns not scrolled yet (a fine wheel turns less than a line at a time).
+    qreal m_wheelLines = 0;
 };
 
 } // namespace brindlet

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
+#include <QSignalSpy>
+
 using namespace brindlet;
 using testsupport::evaluate;
 using testsupport::waitUntil;
@@ -194,4 +197,75 @@ TEST(MonacoDiffViewWebTest, TheNewestUpdateIsThePageShown)
         10000));
     EXPECT_FALSE(evaluate(view.surface(), QStringLiteral("window.brindletDiff.renderSideBySide")).toBool());
     EXPECT_EQ(evaluate(view.surface(), QStringLiteral("window.brindletDiff.modified.length")).toInt(), text2.size());
+}
+
+namespace {
+
+// About `bytes` of numbered lines, and a copy with one line in fifty edited.
+std::pair<QString, QString> editedLines(qsizetype bytes)
+{
+    QString before;
+    QString after;
+    for (int line = 0; before.size() < bytes; ++line) {
+        const QString text = QStringLiteral("%1: the quick brown fox jumps over the lazy dog\n").arg(line);
+        before += text;
+        after += line % 50 == 7 ? QStringLiteral("%1: a slow red fox\n").arg(line) : text;
+    }
+    return { before, after };
+}
+
+} // namespace
+
+// From an update until Monaco shows the diff, the view says it is computing. Monaco computes the
+// diff of two long texts on the page's worker, so the page answers a script meanwhile; once the
+// view is done, Monaco has the diff.
+TEST(MonacoDiffViewWebTest, ComputingUntilMonacoShowsTheDiffWhileThePageAnswers)
+{
+    std::pair<QString, QString> texts = editedLines(5 * 1024 * 1024);
+    Monaco::DiffStyle style = Monaco::DiffStyle::sideBySide;
+    MonacoDiffView view(plimsworth::Binding<QString>::to(texts.first), plimsworth::Binding<QString>::to(texts.second),
+        plimsworth::Binding<Monaco::DiffStyle>::to(style));
+    QSignalSpy computing(&view, &MonacoDiffView::computingChanged);
+    view.resize(1000, 700);
+    view.show();
+    EXPECT_TRUE(view.isComputing()) << "from the update on";
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return evaluate(view.surface(), QStringLiteral("!!(window.brindletDiff && window.brindletDiff.editor)"))
+                .toBool();
+        },
+        120000));
+    // Monaco has its models and computes: the page answers, and the view still computes.
+    bool answeredWhileComputing = false;
+    const QDeadlineTimer deadline(120000);
+    while (view.isComputing() && !deadline.hasExpired()) {
+        const QVariant shown = evaluate(view.surface(), QStringLiteral("!!window.brindletDiff.diffShown"), 120000);
+        answeredWhileComputing |= shown.isValid() && !shown.toBool() && view.isComputing();
+    }
+    EXPECT_TRUE(answeredWhileComputing);
+    ASSERT_FALSE(view.isComputing());
+    ASSERT_EQ(computing.count(), 1);
+    EXPECT_FALSE(computing.at(0).at(0).toBool());
+    EXPECT_TRUE(evaluate(view.surface(), QStringLiteral("window.brindletDiff.diffShown")).toBool());
+    EXPECT_GT(
+        evaluate(view.surface(), QStringLiteral("window.brindletDiff.editor.getLineChanges().length")).toInt(), 0);
+}
+
+// Every page ends the computing, whatever its texts: empty, the same, or different.
+TEST(MonacoDiffViewWebTest, ComputingEndsForEveryPair)
+{
+    const std::pair<QString, QString> cases[] = {
+        { QString(), QString() },
+        { QStringLiteral("same\ntext\n"), QStringLiteral("same\ntext\n") },
+        { QStringLiteral("one\n"), QStringLiteral("two\n") },
+    };
+    for (auto [text1, text2] : cases) {
+        Monaco::DiffStyle style = Monaco::DiffStyle::inline_;
+        MonacoDiffView view(plimsworth::Binding<QString>::to(text1), plimsworth::Binding<QString>::to(text2),
+            plimsworth::Binding<Monaco::DiffStyle>::to(style));
+        view.resize(700, 500);
+        view.show();
+        EXPECT_TRUE(view.isComputing());
+        EXPECT_TRUE(waitUntil([&] { return !view.isComputing(); }, 60000)) << text1.toStdString();
+    }
 }

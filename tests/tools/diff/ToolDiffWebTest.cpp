@@ -4,9 +4,11 @@
 #include "settings/SectionView.h"
 #include "support/LongestTurn.h"
 #include "support/TestSupport.h"
+#include "support/WebTestSupport.h"
 #include "tools/ToolPageSupport.h"
 #include "tools/diff/ToolDiff.h"
 #include "tools/diff/ToolDiffView.h"
+#include "tools/framework/BusyIndicatorOverlay.h"
 #include "tools/framework/ColouredTextPane.h"
 #include "tools/framework/LargeTextEdit.h"
 #include "tools/framework/SegmentedPicker.h"
@@ -397,4 +399,88 @@ TEST(ToolDiffGuiTest, ComparisonsOfQuadraticCostNeverHoldTheWindow)
             EXPECT_EQ(marked(manager.attr2()), second);
         }
     }
+}
+
+// A single line of 10 MB (words and spaces, with no line break) and a copy with a word changed in
+// ten places, compared by Character and by Word on the shown page: no turn of the main loop lasts
+// 100 ms, neither while the worker compares nor when the panes take the result. The comparison
+// and its hundreds of megabytes of working memory used to hold the window while it ran.
+TEST(ToolDiffGuiTest, ATenMegabyteSingleLineNeverHoldsTheWindow)
+{
+    QString first;
+    first.reserve(10 * 1024 * 1024 + 16);
+    QRandomGenerator random(17);
+    const QLatin1String words[] = { QLatin1String("let"), QLatin1String("value"), QLatin1String("return"),
+        QLatin1String("items"), QLatin1String("count"), QLatin1String("=>") };
+    while (first.size() < 10 * 1024 * 1024) {
+        first += words[random.bounded(int(std::size(words)))];
+        first += QLatin1Char(' ');
+    }
+    QString second = first;
+    for (qsizetype at = 500'000; at < second.size(); at += 1'000'000) {
+        second.insert(second.indexOf(QLatin1Char(' '), at) + 1, QStringLiteral("total "));
+    }
+    for (const Diff::CompareStyle style : { Diff::CompareStyle::character, Diff::CompareStyle::word }) {
+        const std::string what = Diff::rawValue(style).toStdString();
+        ToolDiffManager manager;
+        ToolDiffView page(manager);
+        page.resize(1300, 800);
+        page.show();
+        manager.setCompareStyle(style);
+        manager.setText1(first);
+        manager.setText2(second);
+        ASSERT_TRUE(
+            testsupport::waitUntil([&] { return !page.editor1()->isFilling() && !page.editor2()->isFilling(); }, 60000))
+            << what;
+        testsupport::drainMainQueue();
+        testsupport::LongestTurn watch;
+        QTest::qWait(20);
+        chooseMode(page, Mode::diff);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return diffIsShown(page, manager); }, 120000)) << what;
+        QTest::qWait(50);
+        EXPECT_LT(watch.milliseconds(), 100) << what;
+        EXPECT_TRUE(manager.stopMessage().isEmpty()) << what;
+        EXPECT_EQ(marked(manager.attr1()), QString()) << what;
+        EXPECT_EQ(marked(manager.attr2()).size(), 60) << what; // the ten words added, with their spaces
+    }
+}
+
+// "Visual" on two long texts: the busy indicator shows over the Visual mode until Monaco shows the
+// diff, and the page answers meanwhile (no turn of its loop lasts 100 ms, and leaving Visual while
+// the diff is on its way takes the indicator away with it).
+TEST(ToolDiffGuiTest, VisualShowsTheBusyIndicatorUntilMonacoShowsTheDiff)
+{
+    QString first;
+    QString second;
+    for (int line = 0; first.size() < 3 * 1024 * 1024; ++line) {
+        const QString text = QStringLiteral("%1: the quick brown fox jumps over the lazy dog\n").arg(line);
+        first += text;
+        second += line % 50 == 7 ? QStringLiteral("%1: a slow red fox\n").arg(line) : text;
+    }
+    ToolDiffManager manager;
+    ToolDiffView page(manager);
+    page.resize(1300, 800);
+    page.show();
+    manager.setText1(first);
+    manager.setText2(second);
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return !page.editor1()->isFilling() && !page.editor2()->isFilling(); }, 60000));
+    EXPECT_FALSE(page.visualBusy()->isShown());
+
+    chooseMode(page, Mode::visual);
+    ASSERT_TRUE(page.visualView()->isComputing());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return page.visualBusy()->isShown(); }, 10000));
+    testsupport::LongestTurn watch; // the web engine made its first view above: what follows is the diff's
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !page.visualView()->isComputing(); }, 120000));
+    EXPECT_FALSE(page.visualBusy()->isShown());
+    EXPECT_LT(watch.milliseconds(), 100);
+    EXPECT_TRUE(
+        testsupport::evaluate(page.visualView()->surface(), QStringLiteral("window.brindletDiff.diffShown")).toBool());
+
+    chooseMode(page, Mode::edit);
+    chooseMode(page, Mode::visual);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return page.visualBusy()->isShown(); }, 10000));
+    chooseMode(page, Mode::edit);
+    EXPECT_FALSE(page.visualBusy()->isShown());
+    EXPECT_EQ(page.visualView(), nullptr);
 }

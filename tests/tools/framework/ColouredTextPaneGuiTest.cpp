@@ -2,6 +2,7 @@
 
 #include "tools/framework/ColouredTextPane.h"
 
+#include "foundation/LongLineFolding.h"
 #include "tools/framework/ToolTextEditorStyle.h"
 #include "ui-kit/Appearance.h"
 
@@ -18,6 +19,7 @@
 #include <QThreadPool>
 #include <QWheelEvent>
 
+#include <functional>
 #include <memory>
 
 using namespace brindlet;
@@ -76,6 +78,17 @@ struct Pane {
     AttributedText value;
     ColouredTextPane pane;
 };
+
+// A minified line of `length` characters, as a JSON array of objects with no space in it.
+QString minified(qsizetype length)
+{
+    QString text = QStringLiteral("[");
+    for (int item = 0; text.size() < length; ++item) {
+        text += QStringLiteral("{\"id\":%1,\"name\":\"item%1\",\"tags\":[\"a\",\"b\"]},").arg(item);
+    }
+    text.truncate(length - 1);
+    return text + QLatin1Char(']');
+}
 
 QString lines(int count)
 {
@@ -252,7 +265,7 @@ TEST(ColouredTextPaneGuiTest, OnlyTheRowsShownAreLaidOutAndTheKeyboardReachesThe
     QTest::keyClick(&shown.pane, Qt::Key_End, Qt::ControlModifier);
     shown.pane.repaint();
     EXPECT_EQ(shown.pane.cursorPosition(), text.size());
-    EXPECT_EQ(shown.pane.firstShownRow(), shown.pane.verticalScrollBar()->maximum());
+    EXPECT_EQ(shown.pane.verticalScrollBar()->value(), shown.pane.verticalScrollBar()->maximum());
     EXPECT_GT(shown.pane.firstShownRow(), 99900);
     EXPECT_LT(shown.pane.rowsLaidOut(), 400);
 
@@ -275,4 +288,102 @@ TEST(ColouredTextPaneGuiTest, OnlyTheRowsShownAreLaidOutAndTheKeyboardReachesThe
     EXPECT_EQ(shown.pane.cursorPosition(), text.size());
     EXPECT_GT(pages, 1000);
     EXPECT_LT(pages, 100000 / 10);
+}
+
+// Whatever scrolls the pane through a line of 300,000 characters, each view begins where the last
+// one ended or before it, up to the line's end, whether a 2,048-unit part of it is taller than the
+// pane (as in the Diff tool's panes in the default window, 330 by 600) or not; a key that moves the
+// cursor keeps it in view.
+TEST(ColouredTextPaneGuiTest, EveryPartOfALongLineComesIntoView)
+{
+    const QString text = minified(300000);
+    const QSize diffPane(330, 600);
+    const auto pageDown = [](ColouredTextPane& pane) { QTest::keyClick(&pane, Qt::Key_PageDown); };
+    const auto wheel = [](ColouredTextPane& pane) {
+        QWheelEvent turn(QPointF(100, 100), pane.viewport()->mapToGlobal(QPointF(100, 100)), QPoint(),
+            QPoint(0, -QWheelEvent::DefaultDeltasPerStep), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(pane.viewport(), &turn);
+    };
+    const auto barAction = [](QAbstractSlider::SliderAction action) {
+        return [action](ColouredTextPane& pane) { pane.verticalScrollBar()->triggerAction(action); };
+    };
+    const struct {
+        const char* what;
+        QSize size;
+        bool movesCursor;
+        std::function<void(ColouredTextPane&)> step;
+    } cases[] = {
+        { "PageDown", diffPane, true, pageDown },
+        { "PageDown, narrow", QSize(160, 300), true, pageDown },
+        { "PageDown, wide (a part shorter than the pane)", QSize(1400, 600), true, pageDown },
+        { "Shift+PageDown", diffPane, true,
+            [](ColouredTextPane& pane) { QTest::keyClick(&pane, Qt::Key_PageDown, Qt::ShiftModifier); } },
+        { "Down", diffPane, true, [](ColouredTextPane& pane) { QTest::keyClick(&pane, Qt::Key_Down); } },
+        { "the wheel", diffPane, false, wheel },
+        { "the bar's arrow", diffPane, false, barAction(QAbstractSlider::SliderSingleStepAdd) },
+        { "a click in the bar's groove", diffPane, false, barAction(QAbstractSlider::SliderPageStepAdd) },
+        { "the bar dragged", diffPane, false,
+            [](ColouredTextPane& pane) { pane.verticalScrollBar()->setValue(pane.verticalScrollBar()->value() + 1); } },
+    };
+    for (const auto& each : cases) {
+        Pane shown(AttributedText::plain(text), each.size);
+        ASSERT_TRUE(shown.showsValue()) << each.what;
+        QTest::keyClick(&shown.pane, Qt::Key_Home, Qt::ControlModifier);
+        auto last = shown.pane.shownRange();
+        ASSERT_EQ(last.first, 0) << each.what;
+        // Its range known from its last page, the pane lays out a few of the line's 147 parts, not all.
+        EXPECT_LT(shown.pane.rowsLaidOut(), 30) << each.what;
+        if (each.size.width() <= diffPane.width()) {
+            ASSERT_LT(last.second, plimsworth::LongLineFolding::partLength) << each.what << ": a part fits";
+        }
+        int steps = 0;
+        for (; last.second < text.size() && steps < 400000; ++steps) {
+            each.step(shown.pane);
+            const auto now = shown.pane.shownRange();
+            ASSERT_LE(now.first, last.second) << each.what << ": a gap after " << last.second;
+            ASSERT_GE(now.first, last.first) << each.what;
+            if (each.movesCursor) {
+                ASSERT_GE(shown.pane.cursorPosition(), now.first) << each.what;
+                ASSERT_LE(shown.pane.cursorPosition(), now.second) << each.what;
+            }
+            last = now;
+        }
+        EXPECT_EQ(last.second, text.size()) << each.what << " after " << steps;
+    }
+
+    // Paging up from the end, each view ends where the one below began or after it.
+    Pane shown(AttributedText::plain(text), diffPane);
+    ASSERT_TRUE(shown.showsValue());
+    QTest::keyClick(&shown.pane, Qt::Key_End, Qt::ControlModifier);
+    auto last = shown.pane.shownRange();
+    ASSERT_EQ(last.second, text.size());
+    for (int pages = 0; last.first > 0 && pages < 10000; ++pages) {
+        QTest::keyClick(&shown.pane, Qt::Key_PageUp);
+        const auto now = shown.pane.shownRange();
+        ASSERT_GE(now.second, last.first) << "a gap before " << last.first;
+        ASSERT_LT(now.first, last.first);
+        ASSERT_GE(shown.pane.cursorPosition(), now.first);
+        ASSERT_LE(shown.pane.cursorPosition(), now.second);
+        last = now;
+    }
+    EXPECT_EQ(last.first, 0);
+}
+
+// Wrapped anew at another width, the pane still shows the text it showed at its top.
+TEST(ColouredTextPaneGuiTest, ANewWidthKeepsTheTopTextInView)
+{
+    const QString text = minified(20000);
+    Pane shown(AttributedText::plain(text), QSize(330, 600));
+    ASSERT_TRUE(shown.showsValue());
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(&shown.pane, Qt::Key_PageDown);
+    }
+    for (const int width : { 200, 600, 330 }) {
+        const qsizetype top = shown.pane.shownRange().first;
+        ASSERT_GT(top, 0);
+        shown.pane.resize(width, 600);
+        const auto now = shown.pane.shownRange();
+        EXPECT_LE(now.first, top) << width;
+        EXPECT_GT(now.second, top) << width;
+    }
 }

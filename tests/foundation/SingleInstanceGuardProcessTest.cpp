@@ -1,0 +1,100 @@
+// Launches as separate processes, started at one moment (each waits for a line on its input, and
+// the lines go out together), with the guard's locks taken and dropped by the kernel as in use.
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <csignal>
+
+namespace {
+
+constexpr int launchCount = 6;
+
+struct Launch {
+    QProcess process;
+    QByteArray output;
+
+    void read() { output += process.readAllStandardOutput(); }
+    bool said(const QByteArray& line)
+    {
+        read();
+        return output.contains(line + '\n');
+    }
+};
+
+} // namespace
+
+// Round after round on one runtime folder and library, the instance of the round before ended in
+// order or by SIGKILL in turn (which leaves its socket file and lock files behind): of the
+// launches started together exactly one runs, every other hands its argument to it, and the
+// instance receives them all.
+TEST(SingleInstanceGuardProcess, LaunchesStartedTogetherLeaveOneInstance)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    ASSERT_TRUE(QDir(root.path()).mkpath("runtime"));
+    const QString runtime = root.filePath("runtime");
+    const QString libraryLock = root.filePath("library/guard.instance.lock");
+    constexpr int rounds = 20;
+    int roundsWithoutOneInstance = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const bool killed = round % 2 == 1;
+        SCOPED_TRACE(testing::Message() << "round " << round << (round > 0 && !killed ? " (after a kill)" : ""));
+        Launch launches[launchCount];
+        for (int i = 0; i < launchCount; ++i) {
+            launches[i].process.start(SINGLE_INSTANCE_HELPER, { runtime, libraryLock, QString::number(i) });
+        }
+        for (Launch& launch : launches) {
+            ASSERT_TRUE(testsupport::waitUntil([&] { return launch.said("ready"); }, 20000));
+        }
+        for (Launch& launch : launches) {
+            launch.process.write("go\n");
+        }
+        for (Launch& launch : launches) {
+            launch.process.waitForBytesWritten(10000);
+        }
+
+        Launch* instance = nullptr;
+        int running = 0;
+        int handedOver = 0;
+        for (Launch& launch : launches) {
+            ASSERT_TRUE(testsupport::waitUntil(
+                [&] { return launch.said("running") || launch.said("handedOver") || launch.said("unanswered"); },
+                20000));
+            if (launch.said("running")) {
+                ++running;
+                instance = &launch;
+            }
+            handedOver += launch.said("handedOver") ? 1 : 0;
+        }
+        if (running == 1 && handedOver == launchCount - 1) {
+            EXPECT_TRUE(testsupport::waitUntil([&] {
+                instance->read();
+                return instance->output.count("received ") == launchCount - 1;
+            })) << instance->output.constData();
+        } else {
+            ++roundsWithoutOneInstance;
+        }
+
+        for (Launch& launch : launches) {
+            if (launch.process.state() == QProcess::NotRunning) {
+                continue;
+            }
+            if (killed) {
+                ::kill(static_cast<pid_t>(launch.process.processId()), SIGKILL);
+            } else {
+                launch.process.write("quit\n");
+            }
+            EXPECT_TRUE(launch.process.waitForFinished(20000));
+        }
+        if (killed) {
+            EXPECT_TRUE(QFileInfo::exists(runtime + "/guard.sock")) << "a killed instance leaves its socket file";
+        }
+    }
+    EXPECT_EQ(roundsWithoutOneInstance, 0) << "of " << rounds << " rounds";
+}

@@ -27,7 +27,9 @@ MainView::MainView(Store& store, QWidget* parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_regular);
+    // The columns take all spare height: a notice put above them (UnsavedWorkAlert) keeps the
+    // height its lines need.
+    layout->addWidget(m_regular, 1);
     plimsworth::toaster(this, plimsworth::Toaster::shared());
 
     connect(&store, &Store::preferenceChanged, this, &MainView::preferenceChanged);

@@ -23,6 +23,8 @@ RegularContentView::RegularContentView(RegularViewModel& vm, Store& store, QWidg
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     connect(&vm, &RegularViewModel::tagChanged, this, &RegularContentView::follow);
+    connect(&vm, &RegularViewModel::detailTagChanged, this, &RegularContentView::showShownTool);
+    connect(&vm.detailRouter(), &Router::routesChanged, this, &RegularContentView::showShownTool);
     m_route = vm.contentRoute();
     follow();
 }
@@ -46,10 +48,11 @@ void RegularContentView::follow()
         if (auto* shown = qobject_cast<ToolGroupView*>(m_page.data())) {
             searchText = shown->viewModel()->searchText();
         }
+        // The page marks the tool whose page shows beside it, and a choice on it shows that tool.
         RegularViewModel* vm = &m_vm;
         auto* page = new ToolGroupView(route.toolGroupValue(),
             plimsworth::Binding<std::optional<AnyTool>>(
-                [vm] { return vm->tool(); }, [vm](const std::optional<AnyTool>& tool) { vm->setTool(tool); }),
+                [vm] { return vm->shownTool(); }, [vm](const std::optional<AnyTool>& tool) { vm->setTool(tool); }),
             m_store);
         if (!searchText.isEmpty()) {
             page->viewModel()->setSearchText(searchText);
@@ -62,6 +65,13 @@ void RegularContentView::follow()
     const SnippetGroup group = route.kind() == Route::Kind::snippetGroup ? route.group() : SnippetGroup::all();
     m_route = Route::snippetGroup(group);
     showPage(new SnippetGroupView(group, selection(m_vm), m_store, FolderLoader::shared()));
+}
+
+void RegularContentView::showShownTool()
+{
+    if (auto* tools = qobject_cast<ToolGroupView*>(m_page.data())) {
+        tools->showSelection();
+    }
 }
 
 void RegularContentView::showPage(QWidget* page)

@@ -15,7 +15,9 @@ class ToolGroupView;
 
 // The content column: the page of the sidebar's choice. A snippet group gets a new snippet list
 // each time it is chosen; a tool group shows the tool group page, which keeps its search text
-// while the user moves from one tool group to another. Any other choice shows all snippets.
+// while the user moves from one tool group to another and marks the row of the tool whose page
+// the detail column shows (none while it shows anything else). Any other choice shows all
+// snippets.
 class RegularContentView : public QWidget {
     Q_OBJECT
 public:
@@ -31,6 +33,8 @@ public:
 
 private:
     void follow();
+    // Marks the tool the detail column shows on a tool group page.
+    void showShownTool();
     void showPage(QWidget* page);
 
     RegularViewModel& m_vm;

@@ -26,6 +26,8 @@ UnsavedWorkNotice::UnsavedWorkNotice(QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
+    // Never much taller than its lines need, where the layout it sits in has spare height.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     QPalette colors = palette();
     QColor tint = plimsworth::Color::systemYellow().toQColor();
     tint.setAlphaF(0.18F);

@@ -1,179 +1,49 @@
 #include "store/Mirror.h"
 
-#include "foundation/NotificationCenter.h"
-#include "foundation/RegularFile.h"
 #include "foundation/Scheduler.h"
 #include "foundation/SyncMonitor.h"
 #include "foundation/UserDefaults.h"
-#include "foundation/json/Json.h"
 #include "foundation/objects/ManagedObjectContext.h"
 #include "store/MirrorFolder.h"
-#include "store/StoreNotifications.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
-#include <QJsonArray>
-#include <QThreadPool>
-#include <QTimeZone>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <stdexcept>
 #include <utility>
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace brindlet {
 
-using mirror::checkedRecord;
 using mirror::idText;
-using mirror::isNewer;
-using mirror::Outgoing;
-using mirror::stampOf;
-using plimsworth::AttributeType;
 using plimsworth::ManagedObject;
-using plimsworth::ObjectValue;
-using plimsworth::PropertyDescription;
 using plimsworth::SyncMonitor;
 
 namespace {
 
 const QString deviceKey = QStringLiteral("mirrorDeviceID");
 const QString folderKey = QStringLiteral("mirrorFolder");
-const QString& suffix = mirror::recordSuffix;
-
-QJsonValue jsonOf(const ObjectValue& value)
-{
-    return std::visit(
-        [](const auto& v) -> QJsonValue {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, double> || std::is_same_v<T, QString>) {
-                return QJsonValue(v);
-            } else if constexpr (std::is_same_v<T, qint64>) {
-                return QJsonValue(v);
-            } else if constexpr (std::is_same_v<T, QDateTime>) {
-                return v.isValid() ? QJsonValue(v.toMSecsSinceEpoch()) : QJsonValue();
-            } else if constexpr (std::is_same_v<T, QUuid>) {
-                return QJsonValue(idText(v));
-            } else {
-                return QJsonValue(); // nil (links are references, not fields)
-            }
-        },
-        value);
-}
-
-// The value a field's JSON stands for, or nothing when it does not fit the attribute.
-std::optional<ObjectValue> valueOf(const QJsonValue& json, AttributeType type)
-{
-    if (json.isNull() || json.isUndefined()) {
-        return ObjectValue();
-    }
-    switch (type) {
-    case AttributeType::string:
-        return json.isString() ? std::optional<ObjectValue>(json.toString()) : std::nullopt;
-    case AttributeType::date:
-        return json.isDouble() ? std::optional<ObjectValue>(QDateTime::fromMSecsSinceEpoch(json.toInteger(), Qt::UTC))
-                               : std::nullopt;
-    case AttributeType::uuid: {
-        const QUuid id = json.isString() ? QUuid::fromString(json.toString()) : QUuid();
-        return id.isNull() ? std::nullopt : std::optional<ObjectValue>(id);
-    }
-    case AttributeType::integer:
-        return json.isDouble() ? std::optional<ObjectValue>(qint64(json.toInteger())) : std::nullopt;
-    case AttributeType::decimal:
-        return json.isDouble() ? std::optional<ObjectValue>(json.toDouble()) : std::nullopt;
-    case AttributeType::boolean:
-        return json.isBool() ? std::optional<ObjectValue>(json.toBool()) : std::nullopt;
-    }
-    return std::nullopt;
-}
-
-QDateTime nowDate()
-{
-    return QDateTime::currentDateTime();
-}
 
 } // namespace
-
-// What the mirror writes of one entity: its id attribute, its fields and the references this
-// side of each relationship keeps (the other side's are implied by them).
-struct Mirror::Entity {
-    const plimsworth::EntityDescription* description = nullptr;
-    int idProperty = -1;
-    std::vector<int> fields;
-    std::vector<int> references;
-    // To-one relationships to an owner whose deletion takes this object along (a snippet's body,
-    // a fragment): the object is a part of that owner.
-    std::vector<int> owners;
-    QString folder;
-};
-
-// Every object the folder lacks or holds in another form, as exportAll() finds them, with the
-// records made on the main queue in slices and written on a worker thread.
-struct Mirror::ExportRun {
-    std::vector<ManagedObject*> objects;
-    std::size_t next = 0;
-    FolderListing listing;
-    std::vector<Outgoing> outgoing;
-    QDateTime began;
-    qint64 now = 0;
-    std::vector<ManagedObject*> queued; // saved while this runs, written after it
-    QSet<QString> present; // keys of the objects looked at
-};
 
 Mirror::Mirror(std::shared_ptr<plimsworth::ManagedObjectContext> context, QString folder, QString deviceId,
     QString statePath, SyncMonitor* monitor)
     : clock([] { return QDateTime::currentMSecsSinceEpoch(); })
     , m_context(std::move(context))
-    , m_folder(std::move(folder))
-    , m_deviceId(std::move(deviceId))
-    , m_statePath(std::move(statePath))
     , m_monitor(monitor)
     , m_workers(std::make_unique<QThreadPool>())
     , m_stateWriter(std::make_unique<QThreadPool>())
+    , m_records(*m_context)
+    , m_shared { *m_context, m_records, std::move(folder), std::move(deviceId), monitor, *m_workers, clock,
+        passesInBackground, sliceRecords }
+    , m_state(m_shared, std::move(statePath), *m_stateWriter)
+    , m_export(m_shared, m_state)
+    , m_import(m_shared, m_state, m_export)
 {
     m_stateWriter->setMaxThreadCount(1); // state files land in the order they were made
-    for (const plimsworth::EntityDescription& description : m_context->model().entities()) {
-        Entity entity;
-        entity.description = &description;
-        entity.folder = recordsFolder(m_folder, description.name);
-        for (std::size_t p = 0; p < description.properties.size(); ++p) {
-            const PropertyDescription& property = description.properties[p];
-            if (!property.isRelationship()) {
-                if (property.name == QLatin1String("id") && property.attributeType == AttributeType::uuid) {
-                    entity.idProperty = int(p);
-                } else {
-                    entity.fields.push_back(int(p));
-                }
-                continue;
-            }
-            if (property.storage == PropertyDescription::Storage::column
-                || (property.storage == PropertyDescription::Storage::joinTable && property.ownsJoinTable)) {
-                entity.references.push_back(int(p));
-            }
-            if (!property.isToMany() && property.destination >= 0 && property.inverse >= 0) {
-                const PropertyDescription& inverse = m_context->model()
-                                                         .entities()[std::size_t(property.destination)]
-                                                         .properties[std::size_t(property.inverse)];
-                if (inverse.deleteRule == plimsworth::DeleteRule::cascade) {
-                    entity.owners.push_back(int(p));
-                }
-            }
-        }
-        m_entities.push_back(std::move(entity));
-    }
-    m_settled.resize(m_entities.size());
-    m_folderStamps.resize(m_entities.size());
+    m_export.finished = [this] { exportFinishedInBackground(); };
+    m_import.remoteChange = [this] { emit remoteChange(); };
+    m_import.passFinished = [this](const PassResult& result) { emit passFinished(result); };
     connect(m_context.get(), &plimsworth::ManagedObjectContext::didSave, this,
         [this](const std::vector<ManagedObject*>& saved) { exportObjects(saved); });
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] {
@@ -199,12 +69,7 @@ Mirror::~Mirror()
     const bool stateWritten = finishOrLeave(m_stateWriter, deadline); // no older state lands after the last one
     finishOrLeave(m_workers, deadline);
     if (stateWritten) {
-        saveState();
-        if (!m_stateDirty) {
-            for (const auto& [sequence, note] : notes(m_statePath)) {
-                QFile::remove(note); // the state file has all of it
-            }
-        }
+        m_state.saveAtEnd();
     }
     if (m_monitor != nullptr) {
         m_monitor->setMirroring(false);
@@ -252,101 +117,77 @@ void Mirror::setFolderSetting(plimsworth::UserDefaults& defaults, const QString&
 
 // ---- Starting ----
 
-bool Mirror::folderUsable(QString* error) const
-{
-    const QFileInfo info(m_folder);
-    if (m_folder.isEmpty()) {
-        *error = QStringLiteral("No mirror folder is set.");
-    } else if (!info.exists() || !info.isDir()) {
-        *error = QStringLiteral("The mirror folder %1 is missing.").arg(QDir::toNativeSeparators(m_folder));
-    } else if (!info.isWritable()) {
-        *error = QStringLiteral("The mirror folder %1 is not writable.").arg(QDir::toNativeSeparators(m_folder));
-    } else {
-        return true;
-    }
-    return false;
-}
-
-void Mirror::reportFolderStatus()
-{
-    if (m_monitor != nullptr) {
-        reportFolderStatus(*m_monitor, m_folder);
-    }
-}
-
-void Mirror::reportFolderStatus(SyncMonitor& monitor, const QString& folder)
-{
-    monitor.setNetworkAvailable(true); // a folder on this machine or a mount the system keeps
-    const QFileInfo info(folder);
-    if (folder.isEmpty()) {
-        monitor.setAccountStatus(SyncMonitor::AccountStatus::noAccount);
-    } else if (!info.exists() || !info.isDir()) {
-        monitor.setAccountStatus(SyncMonitor::AccountStatus::temporarilyUnavailable);
-    } else if (!info.isWritable()) {
-        monitor.setAccountStatus(SyncMonitor::AccountStatus::restricted);
-    } else {
-        monitor.setAccountStatus(SyncMonitor::AccountStatus::available);
-    }
-}
-
 void Mirror::showPendingSetup(SyncMonitor& monitor, const QString& folder)
 {
     monitor.setMirroring(true);
-    reportFolderStatus(monitor, folder);
+    MirrorShared::reportFolderStatus(monitor, folder);
     if (!folder.isEmpty()) {
-        monitor.setSetupState(SyncMonitor::StageState::inProgress(nowDate()));
+        monitor.setSetupState(SyncMonitor::StageState::inProgress(QDateTime::currentDateTime()));
     }
 }
 
 void Mirror::start()
 {
-    if (!m_stateLoaded && passesInBackground) {
+    if (!m_state.isLoaded() && passesInBackground) {
         loadStateInBackground();
         return;
     }
-    loadStateNow();
+    m_state.loadNow();
     m_started = true;
-    const QDateTime began = nowDate();
+    const QDateTime began = QDateTime::currentDateTime();
     if (m_monitor != nullptr) {
         m_monitor->setMirroring(true);
         m_monitor->setSetupState(SyncMonitor::StageState::inProgress(began));
     }
-    reportFolderStatus();
+    m_shared.reportFolderStatus();
     QString error;
-    bool ready = folderUsable(&error);
-    if (ready) {
-        // The folders are made here and must be real folders: a link would send writes elsewhere.
-        MirrorFolder folder(m_folder);
-        for (const Entity& entity : m_entities) {
-            if (folder.entityFolder(entity.description->name, true, &error) < 0) {
-                ready = false;
-                m_watcher.removePaths(m_watcher.directories());
-                break;
-            }
-            m_watcher.addPath(entity.folder);
-        }
-    }
+    const bool ready = m_shared.folderUsable(&error) && setUpFolders(&error);
     if (m_monitor != nullptr) {
-        m_monitor->setSetupState(ready ? SyncMonitor::StageState::succeeded(began, nowDate())
-                                       : SyncMonitor::StageState::failed(began, nowDate(), error));
+        const QDateTime now = QDateTime::currentDateTime();
+        m_monitor->setSetupState(ready ? SyncMonitor::StageState::succeeded(began, now)
+                                       : SyncMonitor::StageState::failed(began, now, error));
         m_monitor->setLastError(ready ? std::nullopt : std::optional<QString>(error));
     }
     if (ready) {
         if (passesInBackground) {
             // The pass reads the folder once this side's records are in it: it then finds only
             // what other machines wrote, not every record this start wrote.
-            exportInBackground();
-            if (m_export) {
+            m_export.exportInBackground();
+            if (m_export.isExporting()) {
                 m_passAfterExport = true;
             } else {
                 requestPass(true);
             }
         } else {
-            exportAll();
-            importPass();
+            m_export.exportAll();
+            m_import.passNow(true);
         }
     }
     schedulePoll();
+}
+
+// The state file is read on a worker thread; the start goes on when it is in.
+void Mirror::loadStateInBackground()
+{
+    if (m_monitor != nullptr) {
+        m_monitor->setMirroring(true);
+        m_monitor->setSetupState(SyncMonitor::StageState::inProgress(QDateTime::currentDateTime()));
+    }
+    m_state.loadInBackground([this] { start(); });
+}
+
+bool Mirror::setUpFolders(QString* error)
+{
+    // The folders are made here and must be real folders: a link would send writes elsewhere.
+    MirrorFolder folder(m_shared.folder);
+    for (const QString& entityName : m_records.entityNames()) {
+        if (folder.entityFolder(entityName, true, error) < 0) {
+            m_watcher.removePaths(m_watcher.directories());
+            return false;
+        }
+        m_watcher.addPath(recordsFolder(m_shared.folder, entityName));
+    }
+    return true;
 }
 
 void Mirror::schedulePoll()
@@ -361,7 +202,7 @@ void Mirror::schedulePoll()
             start();
             return;
         }
-        if (m_exportIncomplete) {
+        if (m_export.isIncomplete()) {
             catchUpExport(); // the folder is back (writable, mounted again): what it missed goes now
         }
         // Every tenth poll looks at every file (a record rewritten in place leaves its folder's
@@ -371,270 +212,49 @@ void Mirror::schedulePoll()
     });
 }
 
-// ---- Export ----
-
-QByteArray Mirror::recordHash(const ManagedObject& object, QJsonObject* fieldsOut, QJsonObject* referencesOut) const
-{
-    const Entity& entity = m_entities[object.entity().index];
-    QJsonObject fields;
-    for (int p : entity.fields) {
-        fields.insert(entity.description->properties[p].name, jsonOf(object.value(p)));
-    }
-    QJsonObject references;
-    for (int p : entity.references) {
-        const PropertyDescription& property = entity.description->properties[p];
-        const int targetId = m_entities[property.destination].idProperty;
-        auto idOf = [targetId](const ManagedObject* target) -> QJsonValue {
-            if (target == nullptr || targetId < 0) {
-                return QJsonValue();
-            }
-            const ObjectValue& value = target->value(targetId);
-            return std::holds_alternative<QUuid>(value) ? QJsonValue(idText(std::get<QUuid>(value))) : QJsonValue();
-        };
-        if (property.isToMany()) {
-            QStringList ids;
-            for (const ManagedObject* target : object.objects(p)) {
-                if (const QJsonValue id = idOf(target); id.isString()) {
-                    ids << id.toString();
-                }
-            }
-            ids.sort();
-            references.insert(property.name, QJsonArray::fromStringList(ids));
-        } else {
-            references.insert(property.name, idOf(object.object(p)));
-        }
-    }
-    QJsonObject content { { QStringLiteral("fields"), fields }, { QStringLiteral("references"), references } };
-    const QByteArray hash = QCryptographicHash::hash(plimsworth::Json::encode(content), QCryptographicHash::Md5);
-    if (fieldsOut != nullptr) {
-        *fieldsOut = std::move(fields);
-    }
-    if (referencesOut != nullptr) {
-        *referencesOut = std::move(references);
-    }
-    return hash;
-}
-
-// The hash of a record's content as recordHash() makes it of an object.
-QByteArray Mirror::contentHash(const QJsonObject& record)
-{
-    const QJsonObject content { { QStringLiteral("fields"), record.value(QStringLiteral("fields")) },
-        { QStringLiteral("references"), record.value(QStringLiteral("references")) } };
-    return QCryptographicHash::hash(plimsworth::Json::encode(content), QCryptographicHash::Md5);
-}
-
-bool Mirror::adoptFolderRecord(
-    MirrorFolder& folder, const Entity& entity, const QUuid& id, const QByteArray& hash, bool deleted, Known& known)
-{
-    QString error;
-    const int fd = folder.entityFolder(entity.description->name, false, &error);
-    QByteArray bytes;
-    struct stat info { };
-    if (fd < 0 || folder.read(fd, QFile::encodeName(idText(id) + suffix), &bytes, &info) != MirrorFolder::Read::ok) {
-        return false;
-    }
-    const std::optional<QJsonObject> record = checkedRecord(entity.description->name, id, bytes);
-    if (!record || record->value(QStringLiteral("deleted")).toBool() != deleted
-        || (!deleted && contentHash(*record) != hash)) {
-        return false;
-    }
-    known = { record->value(QStringLiteral("modifiedAt")).toInteger(),
-        record->value(QStringLiteral("device")).toString(), deleted, hash, false, stampOf(info) };
-    m_stateDirty = true;
-    return true;
-}
-
-void Mirror::prepareOne(MirrorFolder& folder, ManagedObject& object, qint64 now, const FolderListing* listing,
-    std::vector<Outgoing>* outgoing)
-{
-    const Entity& entity = m_entities[object.entity().index];
-    if (entity.idProperty < 0 || !std::holds_alternative<QUuid>(object.value(entity.idProperty))) {
-        return; // without an id there is no record
-    }
-    const QUuid id = std::get<QUuid>(object.value(entity.idProperty));
-    const QString key = entity.description->name + QLatin1Char('/') + idText(id);
-    Known& known = m_known[key];
-    QJsonObject record { { QStringLiteral("recordType"), entity.description->name },
-        { QStringLiteral("id"), idText(id) } };
-    QByteArray hash;
-    // Written again as it was: the folder lacks a record this side holds (emptied, a new folder,
-    // or a write a kill cut short).
-    bool rewrite = false;
-    if (object.isDeleted()) {
-        if (known.deleted && !known.stamp.isEmpty()) {
-            return;
-        }
-        record.insert(QStringLiteral("deleted"), true);
-    } else {
-        QJsonObject fields;
-        QJsonObject references;
-        hash = recordHash(object, &fields, &references);
-        if (!known.deleted && known.hash == hash && !known.device.isEmpty()) {
-            const bool listed = listing == nullptr
-                || (*listing)[std::size_t(object.entity().index)].contains(QFile::encodeName(idText(id) + suffix));
-            if (!known.stamp.isEmpty() && listed) {
-                return; // the folder holds this already
-            }
-            rewrite = true;
-        } else if (listing != nullptr && adoptFolderRecord(folder, entity, id, hash, false, known)) {
-            return; // the folder holds this content: applied or written before this side could note it
-        }
-        record.insert(QStringLiteral("deleted"), false);
-        record.insert(QStringLiteral("fields"), fields);
-        record.insert(QStringLiteral("references"), references);
-    }
-    // A clock behind the record's time still makes this change the newer one, and an edit that
-    // was in progress while another machine's change came in is newer than that change.
-    const qint64 time = rewrite ? known.time : std::max({ now, known.time + 1, m_deferred.take(key) + 1 });
-    const QString device = rewrite ? known.device : m_deviceId;
-    record.insert(QStringLiteral("modifiedAt"), time);
-    record.insert(QStringLiteral("device"), device);
-    // A local edit also replaces a record that waited for objects it refers to.
-    outgoing->push_back({ entity.description->name, id, key, plimsworth::Json::encode(record), known,
-        { time, device, object.isDeleted(), hash, false, {} } });
-}
+// ---- Export and import ----
 
 void Mirror::exportObjects(const std::vector<ManagedObject*>& objects)
 {
-    if (!m_started) {
-        return;
-    }
-    if (m_export) {
-        // Written once the export under way is done (one export at a time: no record is
-        // written twice at once).
-        for (ManagedObject* object : objects) {
-            if (!m_applying.contains(object)) {
-                m_export->queued.push_back(object);
-            }
-        }
-        return;
-    }
-    if (m_exportIncomplete) {
-        catchUpExport(); // the folder missed earlier changes: everything it lacks goes now
-        return;
-    }
-    runExport(objects, nullptr);
-}
-
-bool Mirror::runExport(const std::vector<ManagedObject*>& objects, const FolderListing* listing)
-{
-    QString error;
-    if (!folderUsable(&error)) {
-        reportFolderStatus();
-        if (m_monitor != nullptr) {
-            m_monitor->setExportState(SyncMonitor::StageState::failed(nowDate(), nowDate(), error));
-            m_monitor->setLastError(error);
-        }
-        m_exportIncomplete = true; // written when the folder comes back (next save or poll)
-        return false;
-    }
-    const QDateTime began = nowDate();
-    if (m_monitor != nullptr) {
-        m_monitor->setExportState(SyncMonitor::StageState::inProgress(began));
-    }
-    const qint64 now = clock();
-    MirrorFolder folder(m_folder);
-    std::vector<Outgoing> outgoing;
-    {
-        // Bodies read for the records are not kept: the first pass reads every object.
-        plimsworth::ManagedObjectContext::TransientFaults transient(*m_context);
-        for (ManagedObject* object : objects) {
-            if (!m_applying.contains(object)) {
-                prepareOne(folder, *object, now, listing, &outgoing);
-            }
-            transient.release();
-        }
-    }
-    error = writeOutgoing(outgoing);
-    m_exportIncomplete = !error.isEmpty();
-    if (m_monitor != nullptr) {
-        m_monitor->setExportState(error.isEmpty() ? SyncMonitor::StageState::succeeded(began, nowDate())
-                                                  : SyncMonitor::StageState::failed(began, nowDate(), error));
-        if (!error.isEmpty()) {
-            m_monitor->setLastError(error);
-        }
-    }
-    if (!error.isEmpty()) {
-        // The objects stay known with their old state: the next save or poll writes them again.
-        std::fprintf(stdout, "Mirror export failed: %s\n", qPrintable(error));
-        std::fflush(stdout);
-    }
-    return error.isEmpty();
-}
-
-QString Mirror::writeOutgoing(std::vector<Outgoing>& outgoing)
-{
-    if (outgoing.empty()) {
-        return {};
-    }
-    // Noted first: a kill while writing leaves this side knowing what it meant to write, so its
-    // next start neither takes these records for new edits nor writes them over newer ones.
-    writeIntent(outgoing);
-    QString error;
-    const std::vector<QByteArray> stamps = mirror::writeRecords(m_folder, outgoing, &error);
-    takeWritten(outgoing, stamps, 0, outgoing.size());
-    saveStateInBackground();
-    return error;
-}
-
-void Mirror::takeWritten(
-    const std::vector<Outgoing>& outgoing, const std::vector<QByteArray>& stamps, std::size_t from, std::size_t to)
-{
-    for (std::size_t i = from; i < to; ++i) {
-        const Outgoing& item = outgoing[i];
-        Known& known = m_known[item.key];
-        // Not over what an import learnt meanwhile (written in the background).
-        const bool unchanged = known.time == item.before.time && known.device == item.before.device
-            && known.deleted == item.before.deleted && known.hash == item.before.hash;
-        if (stamps[i].isEmpty() || !unchanged) {
-            continue;
-        }
-        // A record the folder holds a newer one of is known all the same (without a file): the
-        // next pass applies the newer one over it, and the next start does not take the object
-        // for an edit made since, newer than everything.
-        known = item.next;
-        known.stamp = stamps[i] == mirror::supersededStamp ? QByteArray() : stamps[i];
-        m_stateDirty = true;
+    if (m_started) {
+        m_export.exportObjects(objects);
     }
 }
 
-QStringList Mirror::entityNames() const
+int Mirror::exportAll()
 {
-    QStringList names;
-    for (const Entity& entity : m_entities) {
-        names << entity.description->name;
-    }
-    return names;
+    return m_export.exportAll();
 }
 
-Mirror::FolderListing Mirror::listRecords(const QString& root, const QStringList& entityNames)
+void Mirror::exportInBackground()
 {
-    MirrorFolder folder(root);
-    FolderListing listing(std::size_t(entityNames.size()));
-    for (int e = 0; e < entityNames.size(); ++e) {
-        QString error;
-        const int fd = folder.entityFolder(entityNames[e], false, &error);
-        DIR* dir = fd >= 0 ? ::fdopendir(::dup(fd)) : nullptr;
-        if (dir == nullptr) {
-            continue;
-        }
-        ::rewinddir(dir);
-        while (const dirent* item = ::readdir(dir)) {
-            listing[std::size_t(e)].insert(QByteArray(item->d_name));
-        }
-        ::closedir(dir);
+    m_export.exportInBackground();
+}
+
+bool Mirror::isExporting() const
+{
+    return m_export.isExporting();
+}
+
+void Mirror::catchUpExport()
+{
+    m_export.catchUp();
+}
+
+void Mirror::exportFinishedInBackground()
+{
+    if (std::exchange(m_passAfterExport, false)) {
+        requestPass(true);
     }
-    return listing;
+    emit exportFinished();
 }
 
 void Mirror::libraryReplaced()
 {
     // A pass under way holds objects of the library as it was: it is dropped, and run again.
-    const bool passing = m_pass != nullptr;
-    ++m_generation;
-    m_pass.reset();
-    ++m_exportGeneration;
-    m_export.reset();
+    const bool passing = m_import.isPassing();
+    m_import.drop();
+    m_export.drop();
     if (m_started) {
         catchUpExport();
     }
@@ -643,1243 +263,24 @@ void Mirror::libraryReplaced()
     }
 }
 
-void Mirror::catchUpExport()
-{
-    if (passesInBackground) {
-        exportInBackground();
-    } else {
-        exportAll();
-    }
-}
-
-bool Mirror::isExporting() const
-{
-    return m_export != nullptr;
-}
-
-void Mirror::exportInBackground()
-{
-    if (m_export) {
-        m_exportAgain = true;
-        return;
-    }
-    QString error;
-    if (!folderUsable(&error)) {
-        runExport({}, nullptr); // reports the folder and keeps the export owed
-        return;
-    }
-    auto run = std::make_unique<ExportRun>();
-    run->began = nowDate();
-    run->now = clock();
-    for (const Entity& entity : m_entities) {
-        std::vector<ManagedObject*> found;
-        m_context->fetchObjects(plimsworth::FetchRequestBase(entity.description->name), found);
-        run->objects.insert(run->objects.end(), found.begin(), found.end());
-    }
-    reserveForExport(*run);
-    if (m_monitor != nullptr) {
-        m_monitor->setExportState(SyncMonitor::StageState::inProgress(run->began));
-    }
-    m_export = std::move(run);
-    // The folder is listed on a worker thread; the records are made on the main queue after.
-    const quint64 generation = ++m_exportGeneration;
-    m_workers->start(
-        [this, generation, folder = m_folder, names = entityNames(), alive = std::weak_ptr<bool>(m_alive)] {
-            auto listing = std::make_shared<FolderListing>(listRecords(folder, names));
-            plimsworth::runOnMainQueue([this, listing, generation, alive] {
-                if (alive.lock() && generation == m_exportGeneration && m_export) {
-                    m_export->listing = std::move(*listing);
-                    continueExport(generation);
-                }
-            });
-        });
-}
-
-// The tables an export fills grow with every object: they are made large enough up front, so
-// that no slice of the export pays for growing one of them (a rehash of tens of thousands of keys,
-// a move of every record made so far) and holds the window for it.
-void Mirror::reserveForExport(ExportRun& run)
-{
-    const auto count = qsizetype(run.objects.size());
-    run.outgoing.reserve(run.objects.size());
-    run.present.reserve(count);
-    if (m_known.capacity() < count) {
-        m_known.reserve(count);
-    }
-}
-
-void Mirror::continueExport(quint64 generation)
-{
-    ExportRun& run = *m_export;
-    QElapsedTimer timer;
-    timer.start();
-    {
-        MirrorFolder folder(m_folder);
-        plimsworth::ManagedObjectContext::TransientFaults transient(*m_context);
-        while (run.next < run.objects.size() && timer.elapsed() < sliceMilliseconds) {
-            ManagedObject* object = run.objects[run.next++];
-            if (!object->isDeleted()) {
-                run.present.insert(keyOf(*object));
-            }
-            if (!m_applying.contains(object)) {
-                prepareOne(folder, *object, run.now, &run.listing, &run.outgoing);
-            }
-            transient.release();
-        }
-        if (run.next >= run.objects.size()) {
-            std::vector<Outgoing> tombstones = tombstonesFor(folder, run.present, run.now);
-            std::move(tombstones.begin(), tombstones.end(), std::back_inserter(run.outgoing));
-        }
-    }
-    const auto alive = std::weak_ptr<bool>(m_alive);
-    if (run.next < run.objects.size()) {
-        plimsworth::runOnMainQueue([this, generation, alive] {
-            if (alive.lock() && generation == m_exportGeneration && m_export) {
-                continueExport(generation);
-            }
-        });
-        return;
-    }
-    // The note and the files are written off the main thread; the main queue takes the result.
-    auto outgoing = std::make_shared<std::vector<Outgoing>>(std::move(run.outgoing));
-    m_workers->start([this, outgoing, generation, alive, folder = m_folder, device = m_deviceId,
-                         note = notePath(++m_noteSequence)] {
-        mirror::writeIntentFile(note, folder, device, noteEntries(*outgoing));
-        auto error = std::make_shared<QString>();
-        auto stamps = std::make_shared<std::vector<QByteArray>>(mirror::writeRecords(folder, *outgoing, error.get()));
-        plimsworth::runOnMainQueue([this, outgoing, stamps, error, generation, alive] {
-            if (alive.lock() && generation == m_exportGeneration && m_export) {
-                takeWrittenInSlices(outgoing, stamps, *error, generation, 0);
-            }
-        });
-    });
-}
-
-void Mirror::takeWrittenInSlices(const std::shared_ptr<std::vector<Outgoing>>& outgoing,
-    const std::shared_ptr<std::vector<QByteArray>>& stamps, const QString& error, quint64 generation, std::size_t from)
-{
-    const std::size_t to = std::min(outgoing->size(), from + writtenPerSlice);
-    takeWritten(*outgoing, *stamps, from, to);
-    if (to < outgoing->size()) {
-        plimsworth::runOnMainQueue([=, this, alive = std::weak_ptr<bool>(m_alive)] {
-            if (alive.lock() && generation == m_exportGeneration && m_export) {
-                takeWrittenInSlices(outgoing, stamps, error, generation, to);
-            }
-        });
-        return;
-    }
-    saveStateInBackground();
-    // The records made (a file's content each) are freed on a worker thread.
-    m_workers->start([written = std::make_shared<std::vector<Outgoing>>(std::move(*outgoing)),
-                         writtenStamps = std::make_shared<std::vector<QByteArray>>(std::move(*stamps))]() mutable {
-        written.reset();
-        writtenStamps.reset();
-    });
-    finishExport(error);
-}
-
-void Mirror::finishExport(const QString& error)
-{
-    std::unique_ptr<ExportRun> run = std::move(m_export);
-    m_exportIncomplete = !error.isEmpty();
-    if (m_monitor != nullptr) {
-        m_monitor->setExportState(error.isEmpty() ? SyncMonitor::StageState::succeeded(run->began, nowDate())
-                                                  : SyncMonitor::StageState::failed(run->began, nowDate(), error));
-        if (!error.isEmpty()) {
-            m_monitor->setLastError(error);
-        }
-    }
-    if (!run->queued.empty()) {
-        runExport(run->queued, nullptr);
-    }
-    if (m_exportAgain) {
-        m_exportAgain = false;
-        exportInBackground();
-    }
-    if (std::exchange(m_passAfterExport, false)) {
-        requestPass(true);
-    }
-    // Its tables hold an entry per object: freeing them is left to a worker thread.
-    m_workers->start([finished = std::shared_ptr<ExportRun>(std::move(run))]() mutable { finished.reset(); });
-    emit exportFinished();
-}
-
-void Mirror::collectObjects(std::vector<ManagedObject*>* objects, QSet<QString>* present) const
-{
-    for (const Entity& entity : m_entities) {
-        std::vector<ManagedObject*> found;
-        m_context->fetchObjects(plimsworth::FetchRequestBase(entity.description->name), found);
-        for (ManagedObject* object : found) {
-            if (entity.idProperty >= 0 && std::holds_alternative<QUuid>(object->value(entity.idProperty))) {
-                present->insert(entity.description->name + QLatin1Char('/')
-                    + idText(std::get<QUuid>(object->value(entity.idProperty))));
-            }
-        }
-        objects->insert(objects->end(), found.begin(), found.end());
-    }
-}
-
-// Tombstones of the objects this side knew that are gone (deleted while the mirror was off, or
-// by a restore), unless the folder says so already.
-std::vector<Mirror::Outgoing> Mirror::tombstonesFor(MirrorFolder& folder, const QSet<QString>& present, qint64 now)
-{
-    std::vector<Outgoing> tombstones;
-    // Read through a const view: the state writer may share the table, and a write would copy it.
-    QStringList gone;
-    for (auto it = m_known.cbegin(); it != m_known.cend(); ++it) {
-        if (!it->deleted && !present.contains(it.key())) {
-            gone << it.key();
-        }
-    }
-    for (const QString& key : std::as_const(gone)) {
-        const auto it = m_known.find(key);
-        const qsizetype slash = it.key().indexOf(QLatin1Char('/'));
-        const QString entityName = it.key().left(slash);
-        const auto entity = std::find_if(
-            m_entities.begin(), m_entities.end(), [&](const Entity& e) { return e.description->name == entityName; });
-        const QUuid id = QUuid::fromString(QStringView(it.key()).mid(slash + 1));
-        if (entity == m_entities.end() || id.isNull()) {
-            continue;
-        }
-        if (adoptFolderRecord(folder, *entity, id, {}, true, it.value())) {
-            continue; // a deletion this side applied: the folder says so already
-        }
-        QJsonObject record { { QStringLiteral("recordType"), entityName }, { QStringLiteral("id"), idText(id) },
-            { QStringLiteral("deleted"), true }, { QStringLiteral("modifiedAt"), std::max(now, it->time + 1) },
-            { QStringLiteral("device"), m_deviceId } };
-        tombstones.push_back({ entityName, id, it.key(), plimsworth::Json::encode(record), *it,
-            { std::max(now, it->time + 1), m_deviceId, true, {}, false, {} } });
-    }
-    return tombstones;
-}
-
-int Mirror::exportAll()
-{
-    loadStateNow();
-    std::vector<ManagedObject*> objects;
-    QSet<QString> present;
-    collectObjects(&objects, &present);
-    QString error;
-    if (!folderUsable(&error)) {
-        runExport(objects, nullptr); // reports the folder and keeps the export owed
-        return 0;
-    }
-    MirrorFolder folder(m_folder);
-    const FolderListing listing = listRecords(m_folder, entityNames());
-    std::vector<Outgoing> tombstones = tombstonesFor(folder, present, clock());
-    m_exportIncomplete = !writeOutgoing(tombstones).isEmpty();
-    const bool tombstonesOwed = m_exportIncomplete;
-    runExport(objects, &listing);
-    m_exportIncomplete = m_exportIncomplete || tombstonesOwed;
-    return int(tombstones.size());
-}
-
-// ---- Import ----
-
-// A record taken into the context.
-struct Mirror::Applied {
-    const Candidate* candidate;
-    ManagedObject* object; // the deleted object (or nullptr) for a tombstone
-    bool pending = false;
-    bool kept = false; // a part whose deletion lost to its owner's newer change
-};
-
-// Objects by id per entity, made on first use (only when some record is new).
-// Objects by id per entity. A table is fetched when first needed; a few look-ups scan it, more
-// build a hash of it (an incoming change or two never pays for hashing the whole library).
-class Mirror::ObjectIndex {
-public:
-    explicit ObjectIndex(const Mirror& mirror)
-        : m_mirror(mirror)
-        , m_tables(mirror.m_entities.size())
-    {
-    }
-    ManagedObject* find(int entity, const QUuid& id)
-    {
-        Table& table = tableOf(entity);
-        if (!table.hashed && ++table.lookups > linearLookups) {
-            hash(entity, table);
-        }
-        if (table.hashed) {
-            return table.byId.value(id);
-        }
-        const int idProperty = m_mirror.m_entities[std::size_t(entity)].idProperty;
-        for (ManagedObject* object : table.objects) {
-            const auto* objectId = std::get_if<QUuid>(&object->value(idProperty));
-            if (objectId != nullptr && *objectId == id) {
-                return object;
-            }
-        }
-        return nullptr;
-    }
-    void insert(int entity, const QUuid& id, ManagedObject* object)
-    {
-        Table& table = tableOf(entity);
-        table.objects.push_back(object);
-        if (table.hashed) {
-            table.byId.insert(id, object);
-        }
-    }
-    void remove(int entity, const QUuid& id)
-    {
-        Table& table = tableOf(entity);
-        if (ManagedObject* object = find(entity, id)) {
-            table.objects.erase(std::remove(table.objects.begin(), table.objects.end(), object), table.objects.end());
-        }
-        table.byId.remove(id);
-    }
-
-private:
-    static constexpr int linearLookups = 32;
-    struct Table {
-        bool fetched = false;
-        bool hashed = false;
-        int lookups = 0;
-        std::vector<ManagedObject*> objects;
-        QHash<QUuid, ManagedObject*> byId;
-    };
-    Table& tableOf(int entity)
-    {
-        Table& table = m_tables[std::size_t(entity)];
-        const Entity& description = m_mirror.m_entities[std::size_t(entity)];
-        if (!table.fetched && description.idProperty >= 0) {
-            table.fetched = true;
-            m_mirror.m_context->fetchObjects(
-                plimsworth::FetchRequestBase(description.description->name), table.objects);
-        }
-        return table;
-    }
-    void hash(int entity, Table& table)
-    {
-        const int idProperty = m_mirror.m_entities[std::size_t(entity)].idProperty;
-        table.byId.reserve(qsizetype(table.objects.size()));
-        for (ManagedObject* object : table.objects) {
-            if (const auto* id = std::get_if<QUuid>(&object->value(idProperty))) {
-                table.byId.insert(*id, object);
-            }
-        }
-        table.hashed = true;
-    }
-
-    const Mirror& m_mirror;
-    std::vector<Table> m_tables;
-};
-
-// One import pass: what the scan found, and how far applying it has come.
-struct Mirror::PassRun {
-    explicit PassRun(const Mirror& mirror)
-        : index(mirror)
-    {
-    }
-    QDateTime began;
-    Scan scan;
-    PassResult result;
-    QString error;
-    ObjectIndex index;
-    std::size_t next = 0; // the next candidate to apply
-    std::vector<const Candidate*> parts; // deletions of parts, decided at the end
-    std::vector<const Candidate*> overtaken; // older than what this side knows: written again
-    bool sliced = false;
-};
-
-std::unique_ptr<Mirror::PassRun> Mirror::beginPass()
-{
-    auto run = std::make_unique<PassRun>(*this);
-    run->began = nowDate();
-    reportFolderStatus();
-    QString error;
-    if (!folderUsable(&error)) {
-        run->result.failed = true;
-        if (m_monitor != nullptr) {
-            m_monitor->setImportState(SyncMonitor::StageState::failed(run->began, nowDate(), error));
-            m_monitor->setLastError(error);
-        }
-        return run;
-    }
-    if (m_monitor != nullptr) {
-        m_monitor->setImportState(SyncMonitor::StageState::inProgress(run->began));
-    }
-    return run;
-}
-
-mirror::ScanInput Mirror::scanInput(bool fullScan) const
-{
-    mirror::ScanInput input;
-    input.folder = m_folder;
-    for (const Entity& entity : m_entities) {
-        input.entityNames << entity.description->name;
-    }
-    input.known = m_known;
-    input.settled = m_settled;
-    input.folderStamps = m_folderStamps;
-    input.badFiles = m_badFiles;
-    input.fullScan = fullScan;
-    return input;
-}
-
-// What the scan learnt of the folder, kept for the next passes.
-void Mirror::takeScan(Scan& scan)
-{
-    for (int e : scan.foldersRead) {
-        m_folderStamps[std::size_t(e)].reset();
-    }
-    // Nothing else changes the settled files while a pass reads the folder: the scan's tables
-    // (the old ones and what it found) replace them whole.
-    m_settled = std::move(scan.settled);
-    for (auto it = scan.badFiles.cbegin(); it != scan.badFiles.cend(); ++it) {
-        m_badFiles.insert(it.key(), it.value());
-    }
-    for (const QString& path : scan.goodFiles) {
-        m_badFiles.remove(path);
-    }
-}
-
 Mirror::PassResult Mirror::importPass(bool fullScan)
 {
-    if (m_pass) {
-        // This pass does the work of the one under way, whose findings are dropped.
-        ++m_generation;
-        m_pass.reset();
-    }
-    loadStateNow();
-    std::unique_ptr<PassRun> run = beginPass();
-    if (run->result.failed) {
-        return run->result;
-    }
-    run->scan = mirror::scanFolder(scanInput(fullScan));
-    takeScan(run->scan);
-    while (!applySlice(*run, false)) { }
-    finishRun(*run);
-    return run->result;
+    return m_import.passNow(fullScan);
 }
 
 void Mirror::requestPass(bool fullScan)
 {
-    if (m_pass) {
-        m_passAgain = true; // the folder changed again while this pass runs
-        m_passAgainFull = m_passAgainFull || fullScan;
-        return;
-    }
-    std::unique_ptr<PassRun> run = beginPass();
-    if (run->result.failed) {
-        emit passFinished(run->result);
-        return;
-    }
-    m_pass = std::move(run);
-    const quint64 generation = ++m_generation;
-    auto input = std::make_shared<const mirror::ScanInput>(scanInput(fullScan));
-    // The folder is listed and read off the main thread; the main queue applies what it found.
-    m_workers->start([this, input, generation, alive = std::weak_ptr<bool>(m_alive)] {
-        auto scan = std::make_shared<Scan>(mirror::scanFolder(*input));
-        plimsworth::runOnMainQueue([this, scan, generation, alive] {
-            if (!alive.lock() || generation != m_generation || !m_pass) {
-                return; // the mirror went, or a restore or a direct pass replaced this one
-            }
-            m_pass->scan = std::move(*scan);
-            takeScan(m_pass->scan);
-            continuePass(generation);
-        });
-    });
-}
-
-void Mirror::continuePass(quint64 generation)
-{
-    if (!applySlice(*m_pass, true)) {
-        // Another turn of the main queue for the rest: the window stays responsive between.
-        plimsworth::runOnMainQueue([this, generation, alive = std::weak_ptr<bool>(m_alive)] {
-            if (alive.lock() && generation == m_generation && m_pass) {
-                continuePass(generation);
-            }
-        });
-        return;
-    }
-    std::unique_ptr<PassRun> run = std::move(m_pass);
-    finishRun(*run);
-    // Records sliced apart from the objects they refer to are read again at once.
-    const bool again = m_passAgain || (run->sliced && run->result.pending > 0);
-    const bool full = m_passAgainFull;
-    m_passAgain = false;
-    m_passAgainFull = false;
-    if (again) {
-        requestPass(full);
-    }
-}
-
-bool Mirror::applySlice(PassRun& run, bool budgeted)
-{
-    QElapsedTimer timer;
-    timer.start();
-    std::vector<Applied> applied;
-    const std::size_t count = run.scan.candidates.size();
-    while (run.next < count) {
-        applyRecord(run.scan.candidates[run.next++], run, &applied);
-        if (budgeted && run.next < count && (timer.elapsed() >= sliceMilliseconds || applied.size() >= sliceRecords)) {
-            run.sliced = true;
-            break;
-        }
-    }
-    const bool last = run.next >= count;
-    if (last) {
-        applyPartDeletions(run.parts, run.index, &applied);
-    }
-    applyReferences(applied, run.index);
-    saveApplied(applied, run.scan, &run.result, &run.error);
-    return last;
-}
-
-void Mirror::finishRun(PassRun& run)
-{
-    writeOvertakenAgain(run);
-    run.result.skipped = run.scan.skipped;
-    run.result.refused = run.scan.refused;
-    run.result.read = run.scan.read;
-    finishPass(run.scan, &run.result, &run.error);
-    reportPass(run.began, run.result, run.error, run.scan.refusedReason);
-    emit passFinished(run.result);
+    m_import.requestPass(fullScan);
 }
 
 bool Mirror::isPassing() const
 {
-    return m_pass != nullptr;
+    return m_import.isPassing();
 }
 
 bool Mirror::isIdle() const
 {
-    return m_started && m_pass == nullptr && m_export == nullptr;
-}
-
-void Mirror::applyRecord(const Candidate& candidate, PassRun& run, std::vector<Applied>* applied)
-{
-    bool overtaken = false;
-    if (!isNewToThisSide(candidate, &overtaken)) {
-        if (overtaken) {
-            run.overtaken.push_back(&candidate);
-        }
-        return;
-    }
-    const Entity& entity = m_entities[candidate.entity];
-    ManagedObject* local = run.index.find(candidate.entity, candidate.id);
-    if (local != nullptr && (local->hasChanges() || local->isDeleted())) {
-        ++run.result.deferred; // the unsaved edit is saved later, as the newer change
-        run.scan.folderStamps[candidate.entity].reset();
-        m_deferred.insert(candidate.key, std::max(m_deferred.value(candidate.key), candidate.time));
-        return;
-    }
-    if (candidate.deleted) {
-        if (local != nullptr && ownerOf(*local) != nullptr) {
-            run.parts.push_back(&candidate); // decided once the owners' own records are in
-            return;
-        }
-        if (local != nullptr) {
-            m_context->deleteObject(local);
-            run.index.remove(candidate.entity, candidate.id);
-        }
-        applied->push_back({ &candidate, local });
-        return;
-    }
-    if (local == nullptr) {
-        local = m_context->insertObject(entity.description->name).get();
-        local->setValue(entity.idProperty, candidate.id);
-        run.index.insert(candidate.entity, candidate.id, local);
-    }
-    const QJsonObject fields = candidate.record.value(QStringLiteral("fields")).toObject();
-    for (int p : entity.fields) {
-        const PropertyDescription& property = entity.description->properties[p];
-        if (const auto value = valueOf(fields.value(property.name), property.attributeType)) {
-            local->setValue(p, *value);
-        }
-    }
-    applied->push_back({ &candidate, local });
-}
-
-// The records that were written over by older ones go again as they were (their time and
-// device), from the objects this side holds; an object with unsaved edits goes with its save.
-void Mirror::writeOvertakenAgain(PassRun& run)
-{
-    if (run.overtaken.empty()) {
-        return;
-    }
-    if (m_export) {
-        // One export at a time: the files are read again on a later pass.
-        for (const Candidate* candidate : run.overtaken) {
-            run.scan.folderStamps[candidate->entity].reset();
-        }
-        return;
-    }
-    std::vector<ManagedObject*> objects;
-    std::vector<Outgoing> tombstones;
-    for (const Candidate* candidate : run.overtaken) {
-        Known& known = m_known[candidate->key];
-        ManagedObject* local = run.index.find(candidate->entity, candidate->id);
-        if (known.deleted && local == nullptr) {
-            const QJsonObject record { { QStringLiteral("recordType"),
-                                           m_entities[candidate->entity].description->name },
-                { QStringLiteral("id"), idText(candidate->id) }, { QStringLiteral("deleted"), true },
-                { QStringLiteral("modifiedAt"), known.time }, { QStringLiteral("device"), known.device } };
-            tombstones.push_back({ m_entities[candidate->entity].description->name, candidate->id, candidate->key,
-                plimsworth::Json::encode(record), known, { known.time, known.device, true, {}, false, {} } });
-        } else if (!known.deleted && local != nullptr && !local->isDeleted() && !local->hasChanges()) {
-            known.stamp.clear(); // the folder lacks it: written again as it was
-            objects.push_back(local);
-        } else if (local == nullptr || !local->hasChanges()) {
-            // Nothing of it left to write (its object went since): the file is taken as seen.
-            known.stamp = candidate->stamp;
-            m_settled[candidate->entity].insert(candidate->fileName, candidate->fileStamp);
-            m_stateDirty = true;
-        }
-    }
-    const bool tombstonesWritten = writeOutgoing(tombstones).isEmpty();
-    if (!objects.empty()) {
-        runExport(objects, nullptr);
-    }
-    m_exportIncomplete = m_exportIncomplete || !tombstonesWritten;
-}
-
-ManagedObject* Mirror::ownerOf(const ManagedObject& object) const
-{
-    for (int p : m_entities[std::size_t(object.entity().index)].owners) {
-        if (ManagedObject* owner = object.object(p)) {
-            return owner;
-        }
-    }
-    return nullptr;
-}
-
-QString Mirror::keyOf(const ManagedObject& object) const
-{
-    const Entity& entity = m_entities[std::size_t(object.entity().index)];
-    const auto* id = entity.idProperty >= 0 ? std::get_if<QUuid>(&object.value(entity.idProperty)) : nullptr;
-    return id != nullptr ? entity.description->name + QLatin1Char('/') + idText(*id) : QString();
-}
-
-// The deletion of a part (a body, a fragment) whose owner this side keeps with a change made
-// after that deletion (a rename after a delete on another machine): the owner's newer record
-// brings the whole snippet back, so the part stays and is written again as the newer change.
-// Otherwise the part goes (with its owner, or alone).
-void Mirror::applyPartDeletions(
-    const std::vector<const Candidate*>& parts, ObjectIndex& index, std::vector<Applied>* applied)
-{
-    for (const Candidate* part : parts) {
-        ManagedObject* local = index.find(part->entity, part->id);
-        if (local != nullptr && !local->isDeleted() && ownersOutlive(*local, *part)) {
-            applied->push_back({ part, local, false, true });
-            continue;
-        }
-        if (local != nullptr && !local->isDeleted()) {
-            m_context->deleteObject(local);
-        }
-        index.remove(part->entity, part->id);
-        applied->push_back({ part, local });
-    }
-}
-
-bool Mirror::ownersOutlive(const ManagedObject& part, const Candidate& deletion) const
-{
-    bool changedSince = false;
-    const ManagedObject* at = &part;
-    for (int depth = 0; depth < 64; ++depth) {
-        const ManagedObject* owner = ownerOf(*at);
-        if (owner == nullptr) {
-            break;
-        }
-        if (owner->isDeleted()) {
-            return false;
-        }
-        const Known known = m_known.value(keyOf(*owner));
-        changedSince = changedSince || isNewer(known.time, known.device, deletion.time, deletion.device);
-        at = owner;
-    }
-    return changedSince;
-}
-
-bool Mirror::isNewToThisSide(const Candidate& candidate, bool* overtaken)
-{
-    auto known = m_known.find(candidate.key);
-    if (known == m_known.end()) {
-        return true;
-    }
-    const bool same = candidate.time == known->time && candidate.device == known->device;
-    if (isNewer(candidate.time, candidate.device, known->time, known->device) || (same && known->pending)) {
-        return true;
-    }
-    // An older record than this side's own, or than one it applied: another machine checked the
-    // file before this side's write and renamed its own over it after. The other machines would
-    // never learn the newer record, so it is written again (a pruned tombstone is past that).
-    if (!same && !known->pending && known->stamp != "pruned") {
-        *overtaken = true;
-        return false; // not settled: read again should the write fail
-    }
-    known->stamp = candidate.stamp; // this side's own file, or an older one
-    if (!known->pending) {
-        m_settled[candidate.entity].insert(candidate.fileName, candidate.fileStamp);
-    }
-    m_stateDirty = true;
-    return false;
-}
-
-// References after every record is in, so that their order in the folder does not matter.
-QUuid Mirror::idOf(const ManagedObject* object) const
-{
-    if (object == nullptr) {
-        return {};
-    }
-    const int idProperty = m_entities[std::size_t(object->entity().index)].idProperty;
-    const auto* id = idProperty >= 0 ? std::get_if<QUuid>(&object->value(idProperty)) : nullptr;
-    return id != nullptr ? *id : QUuid();
-}
-
-void Mirror::applyToMany(Applied& item, int p, const QJsonArray& ids, ObjectIndex& index)
-{
-    const PropertyDescription& property = m_entities[std::size_t(item.candidate->entity)].description->properties[p];
-    const std::vector<ManagedObject*> current = item.object->objects(p);
-    QSet<QUuid> wantedIds;
-    for (const QJsonValue& id : ids) {
-        wantedIds.insert(QUuid::fromString(id.toString()));
-    }
-    QSet<QUuid> currentIds;
-    for (const ManagedObject* member : current) {
-        currentIds.insert(idOf(member));
-    }
-    if (currentIds == wantedIds) {
-        return; // already so: no look-ups
-    }
-    std::vector<ManagedObject*> wanted;
-    for (const QUuid& id : std::as_const(wantedIds)) {
-        if (ManagedObject* target = index.find(property.destination, id)) {
-            wanted.push_back(target);
-        } else {
-            item.pending = true;
-        }
-    }
-    for (ManagedObject* member : current) {
-        if (std::find(wanted.begin(), wanted.end(), member) == wanted.end()) {
-            item.object->removeObject(p, member);
-        }
-    }
-    for (ManagedObject* target : wanted) {
-        item.object->addObject(p, target);
-    }
-}
-
-void Mirror::applyReferences(std::vector<Applied>& applied, ObjectIndex& index)
-{
-    for (Applied& item : applied) {
-        if (item.object == nullptr || item.candidate->deleted) {
-            continue;
-        }
-        const Entity& entity = m_entities[item.candidate->entity];
-        const QJsonObject references = item.candidate->record.value(QStringLiteral("references")).toObject();
-        for (int p : entity.references) {
-            const PropertyDescription& property = entity.description->properties[p];
-            const QJsonValue reference = references.value(property.name);
-            if (property.isToMany()) {
-                applyToMany(item, p, reference.toArray(), index);
-            } else if (reference.isString()) {
-                const QUuid id = QUuid::fromString(reference.toString());
-                if (idOf(item.object->object(p)) == id) {
-                    continue; // already so: no look-up
-                }
-                if (ManagedObject* target = index.find(property.destination, id)) {
-                    item.object->setObject(p, target);
-                } else {
-                    item.pending = true;
-                }
-            } else {
-                item.object->setObject(p, nullptr);
-            }
-        }
-    }
-}
-
-void Mirror::saveApplied(const std::vector<Applied>& applied, Scan& scan, PassResult* result, QString* error)
-{
-    if (applied.empty()) {
-        return;
-    }
-    // What this side knows once the save is in, noted before it: a kill right after the save
-    // leaves the state file behind, and the next start takes these from the note instead of
-    // writing the applied records back as new edits.
-    std::vector<std::pair<QString, Known>> intent;
-    intent.reserve(applied.size());
-    for (const Applied& item : applied) {
-        if (item.object != nullptr && !item.kept) {
-            m_applying.insert(item.object);
-        }
-        intent.emplace_back(item.candidate->key,
-            Known { item.candidate->time, item.candidate->device, item.candidate->deleted,
-                item.candidate->deleted ? QByteArray() : recordHash(*item.object, nullptr, nullptr), item.pending,
-                item.candidate->stamp });
-    }
-    const quint64 note = writeIntent(intent);
-    QString saveError;
-    const bool saved = m_context->save(&saveError);
-    m_applying.clear();
-    if (!saved) {
-        // Nothing is marked as read: the next pass applies the same records again.
-        result->failed = true;
-        *error = QStringLiteral("Cannot save the imported changes: ") + saveError;
-        scan.folderStamps.assign(m_entities.size(), std::nullopt);
-        removeIntent(note); // nothing of it took effect
-        return;
-    }
-    for (std::size_t i = 0; i < applied.size(); ++i) {
-        const Applied& item = applied[i];
-        m_known[item.candidate->key] = intent[i].second;
-        if (!item.pending) {
-            m_settled[item.candidate->entity].insert(item.candidate->fileName, item.candidate->fileStamp);
-        }
-        result->pending += item.pending ? 1 : 0;
-        if (item.pending) {
-            scan.folderStamps[item.candidate->entity].reset();
-        }
-    }
-    result->applied += int(applied.size());
-    m_stateDirty = true;
-    saveStateInBackground();
-    std::vector<ManagedObject*> kept;
-    for (const Applied& item : applied) {
-        if (item.kept) {
-            kept.push_back(item.object);
-        }
-    }
-    if (!kept.empty()) {
-        runExport(kept, nullptr); // newer than the deletion they outlived
-    }
-}
-
-void Mirror::finishPass(const Scan& scan, PassResult* result, QString* error)
-{
-    if (!result->failed && breakFolderCycles()) {
-        QString saveError;
-        if (!m_context->save(&saveError)) {
-            result->failed = true;
-            *error = QStringLiteral("Cannot save the folder moved out of a cycle: ") + saveError;
-        }
-    }
-    pruneTombstones(clock());
-    saveStateInBackground();
-    for (std::size_t e = 0; e < m_entities.size(); ++e) {
-        if (scan.folderStamps[e]) {
-            m_folderStamps[e] = scan.folderStamps[e];
-        }
-    }
-}
-
-QString Mirror::damageText(int skipped, int refused)
-{
-    QStringList parts;
-    if (skipped > 0) {
-        parts << (skipped == 1 ? QStringLiteral("1 file that is not a record")
-                               : QStringLiteral("%1 files that are not records").arg(skipped));
-    }
-    if (refused > 0) {
-        parts << (refused == 1 ? QStringLiteral("1 record refused (a link, or larger than 16 MB)")
-                               : QStringLiteral("%1 records refused (links, or larger than 16 MB)").arg(refused));
-    }
-    return parts.isEmpty() ? QString() : QStringLiteral("Not imported: ") + parts.join(QStringLiteral(", ")) + u'.';
-}
-
-void Mirror::reportPass(
-    const QDateTime& began, const PassResult& result, const QString& error, const QString& refusedReason)
-{
-    if (m_monitor != nullptr) {
-        // Files left unread are shown as an import error with their count, not as success.
-        const QString damage = damageText(result.skipped, result.refused);
-        if (result.failed) {
-            m_monitor->setImportState(SyncMonitor::StageState::failed(began, nowDate(), error));
-            m_monitor->setLastError(error);
-        } else if (!damage.isEmpty()) {
-            m_monitor->setImportState(SyncMonitor::StageState::failed(began, nowDate(), damage));
-            if (result.refused > 0) {
-                m_monitor->setLastError(refusedReason);
-            }
-        } else {
-            m_monitor->setImportState(SyncMonitor::StageState::succeeded(began, nowDate()));
-        }
-    }
-    if (result.applied > 0) {
-        emit remoteChange();
-        plimsworth::NotificationCenter::shared().post(StoreNotifications::storeRemoteChange);
-    }
-}
-
-bool Mirror::breakFolderCycles()
-{
-    const auto folder = std::find_if(m_entities.begin(), m_entities.end(),
-        [](const Entity& e) { return e.description->name == QLatin1String("Folder"); });
-    if (folder == m_entities.end() || folder->idProperty < 0) {
-        return false;
-    }
-    const int parent = folder->description->propertyIndex(u"parent");
-    if (parent < 0) {
-        return false;
-    }
-    std::vector<ManagedObject*> folders;
-    m_context->fetchObjects(plimsworth::FetchRequestBase(folder->description->name), folders);
-    auto keyOf = [&](const ManagedObject* object) {
-        const auto* id = std::get_if<QUuid>(&object->value(folder->idProperty));
-        return id != nullptr ? folder->description->name + QLatin1Char('/') + idText(*id) : QString();
-    };
-    bool broke = false;
-    QSet<const ManagedObject*> clear; // folders known to reach the top
-    for (ManagedObject* start : folders) {
-        std::vector<ManagedObject*> path;
-        QSet<const ManagedObject*> onPath;
-        ManagedObject* at = start;
-        while (at != nullptr && !clear.contains(at) && !onPath.contains(at)) {
-            path.push_back(at);
-            onPath.insert(at);
-            at = at->object(parent);
-        }
-        if (at != nullptr && onPath.contains(at)) {
-            // The cycle is the part of the path from `at` on. Its folder changed longest ago
-            // (then the smallest id) loses its parent: the same choice on every machine.
-            const auto first = std::find(path.begin(), path.end(), at);
-            ManagedObject* oldest = nullptr;
-            for (auto it = first; it != path.end(); ++it) {
-                if (oldest == nullptr) {
-                    oldest = *it;
-                    continue;
-                }
-                const Known a = m_known.value(keyOf(*it));
-                const Known b = m_known.value(keyOf(oldest));
-                if (a.time < b.time || (a.time == b.time && keyOf(*it) < keyOf(oldest))) {
-                    oldest = *it;
-                }
-            }
-            oldest->setObject(parent, nullptr);
-            broke = true;
-            for (auto it = first; it != path.end(); ++it) {
-                onPath.remove(*it);
-            }
-        }
-        for (ManagedObject* object : path) {
-            clear.insert(object);
-        }
-    }
-    return broke;
-}
-
-void Mirror::pruneTombstones(qint64 now)
-{
-    const qint64 cutoff = now - tombstoneLifetime;
-    MirrorFolder folder(m_folder);
-    // Read through a const view: the state writer may share the table, and a write would copy it.
-    QStringList due;
-    for (auto it = m_known.cbegin(); it != m_known.cend(); ++it) {
-        if (it->deleted && it->time < cutoff && it->stamp != "pruned") {
-            due << it.key();
-        }
-    }
-    for (const QString& key : std::as_const(due)) {
-        const auto it = m_known.find(key);
-        const qsizetype slash = it.key().indexOf(QLatin1Char('/'));
-        QString error;
-        const int fd = folder.entityFolder(it.key().left(slash), false, &error);
-        if (fd < 0) {
-            continue;
-        }
-        const QByteArray name = QFile::encodeName(it.key().mid(slash + 1) + suffix);
-        // Only the tombstone as it was read or written: a newer record under the name stays.
-        struct stat info { };
-        if (!MirrorFolder::status(fd, name, &info) || (S_ISREG(info.st_mode) && stampOf(info) == it->stamp)) {
-            MirrorFolder::remove(fd, name);
-            it->stamp = "pruned";
-            m_stateDirty = true;
-        }
-    }
-}
-
-// ---- State ----
-
-void Mirror::readRows(const QJsonArray& rows, QHash<QString, Known>* into)
-{
-    into->reserve(into->size() + rows.size());
-    for (const QJsonValue& value : rows) {
-        const QJsonArray row = value.toArray();
-        if (row.size() != 7) {
-            continue;
-        }
-        into->insert(row[0].toString(),
-            { row[1].toInteger(), row[2].toString(), row[3].toBool(),
-                QByteArray::fromBase64(row[4].toString().toLatin1()), row[5].toBool(), row[6].toString().toLatin1() });
-    }
-}
-
-QHash<QString, Mirror::Known> Mirror::readState(const QString& path, const QString& folder, const QString& device)
-{
-    QHash<QString, Known> known;
-    if (path.isEmpty()) {
-        return known;
-    }
-    removeTemporaries(path);
-    // Read like the notes: no link followed, nothing but a regular file, nothing larger than a
-    // state can be, and never a wait on a pipe or a device.
-    plimsworth::FileRefusal refusal = plimsworth::FileRefusal::none;
-    const std::optional<QByteArray> bytes
-        = plimsworth::readRegularFile(path, maxStateSize, plimsworth::Links::refuse, &refusal);
-    if (!bytes) {
-        switch (refusal) {
-        case plimsworth::FileRefusal::missing:
-        case plimsworth::FileRefusal::none:
-            break; // a first start
-        case plimsworth::FileRefusal::notRegular:
-            setStateAside(path, QStringLiteral("it is a link or not a regular file"));
-            break;
-        case plimsworth::FileRefusal::tooLarge:
-            setStateAside(path, QStringLiteral("it is larger than any state file can be"));
-            break;
-        case plimsworth::FileRefusal::unreadable:
-            setStateAside(path, QStringLiteral("it cannot be read"));
-            break;
-        }
-        return known;
-    }
-    try {
-        const QJsonObject state = plimsworth::Json::decode<QJsonObject>(*bytes);
-        if (state.value(QStringLiteral("folder")).toString() == folder
-            && state.value(QStringLiteral("device")).toString() == device) {
-            readRows(state.value(QStringLiteral("records")).toArray(), &known);
-        } // else another folder or device: start afresh
-    } catch (const std::exception&) {
-        known.clear();
-        setStateAside(path, QStringLiteral("it is damaged"));
-    }
-    return known;
-}
-
-// What writes of the state file and its notes that a kill cut short left beside them.
-void Mirror::removeTemporaries(const QString& statePath)
-{
-    const QFileInfo state(statePath);
-    const QDir folder = state.dir();
-    for (const QString& name : folder.entryList(
-             { u'.' + state.fileName() + QStringLiteral(".*") }, QDir::Files | QDir::Hidden | QDir::System)) {
-        if (plimsworth::isTemporaryOf(name, state.fileName())) {
-            QFile::remove(folder.filePath(name));
-        }
-    }
-}
-
-// What cannot be taken as the state is kept for a look as "<state file>.corrupt" (the entry
-// itself: a link is moved, not what it points to); the mirror starts from a fresh state, which
-// costs only a full comparison: every record is read and written again.
-void Mirror::setStateAside(const QString& path, const QString& reason)
-{
-    const QString aside = path + QStringLiteral(".corrupt");
-    const bool moved = ::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0;
-    std::fprintf(stdout, "Mirror: the state file %s was not used (%s)%s; starting from a fresh state\n",
-        qPrintable(path), qPrintable(reason), moved ? qPrintable(QStringLiteral(", kept as ") + aside) : "");
-    std::fflush(stdout);
-}
-
-void Mirror::loadStateNow()
-{
-    if (!m_stateLoaded) {
-        m_known = readState(m_statePath, m_folder, m_deviceId);
-        takeIntents();
-        m_stateLoaded = true;
-    }
-}
-
-// The state file is read on a worker thread; the start goes on when it is in.
-void Mirror::loadStateInBackground()
-{
-    if (m_monitor != nullptr) {
-        m_monitor->setMirroring(true);
-        m_monitor->setSetupState(SyncMonitor::StageState::inProgress(nowDate()));
-    }
-    m_workers->start(
-        [this, path = m_statePath, folder = m_folder, device = m_deviceId, alive = std::weak_ptr<bool>(m_alive)] {
-            auto known = std::make_shared<QHash<QString, Known>>(readState(path, folder, device));
-            plimsworth::runOnMainQueue([this, known, alive] {
-                if (!alive.lock() || m_stateLoaded) {
-                    return;
-                }
-                m_known = std::move(*known);
-                takeIntents();
-                m_stateLoaded = true;
-                start();
-            });
-        });
-}
-
-QString Mirror::notePath(quint64 sequence) const
-{
-    return m_statePath.isEmpty() ? QString() : m_statePath + QStringLiteral(".note-%1").arg(sequence);
-}
-
-// The notes left beside the state file, by sequence.
-std::map<quint64, QString> Mirror::notes(const QString& statePath)
-{
-    std::map<quint64, QString> found;
-    if (statePath.isEmpty()) {
-        return found;
-    }
-    const QFileInfo state(statePath);
-    const QString prefix = state.fileName() + QStringLiteral(".note-");
-    // Pipes, devices and links are listed too: they are ignored as notes, counted and removed.
-    for (const QString& name : state.dir().entryList({ prefix + u'*' }, QDir::Files | QDir::Hidden | QDir::System)) {
-        bool ok = false;
-        const quint64 sequence = QStringView(name).mid(prefix.size()).toULongLong(&ok);
-        if (ok) {
-            found.emplace(sequence, state.dir().filePath(name));
-        }
-    }
-    return found;
-}
-
-namespace {
-
-} // namespace
-
-quint64 Mirror::writeIntent(const std::vector<std::pair<QString, Known>>& entries)
-{
-    const quint64 sequence = ++m_noteSequence;
-    mirror::writeIntentFile(notePath(sequence), m_folder, m_deviceId, entries);
-    return sequence;
-}
-
-quint64 Mirror::writeIntent(const std::vector<Outgoing>& outgoing)
-{
-    return writeIntent(noteEntries(outgoing));
-}
-
-std::vector<std::pair<QString, Mirror::Known>> Mirror::noteEntries(const std::vector<Outgoing>& outgoing)
-{
-    std::vector<std::pair<QString, Known>> entries;
-    entries.reserve(outgoing.size());
-    for (const Outgoing& item : outgoing) {
-        entries.emplace_back(item.key, item.next);
-    }
-    return entries;
-}
-
-void Mirror::removeIntent(quint64 sequence)
-{
-    if (!notePath(sequence).isEmpty()) {
-        QFile::remove(notePath(sequence));
-    }
-}
-
-// A note left by a pass that was cut short: each entry whose object now reads as noted (or is
-// gone, for a deletion) took effect and is known from here on; the others never happened.
-// Notes left by passes a kill cut short, oldest first: each entry whose object now reads as
-// noted (or is gone, for a deletion) took effect and is known from here on; the others never
-// happened.
-void Mirror::takeIntents()
-{
-    const std::map<quint64, QString> left = notes(m_statePath);
-    if (left.empty()) {
-        return;
-    }
-    std::vector<std::pair<QString, Known>> noted;
-    m_ignoredNotes = 0;
-    for (const auto& [sequence, path] : left) {
-        // Read like the records: no link followed, nothing but a regular file, nothing larger
-        // than a note can be. What cannot be read costs only a comparison of its objects.
-        const std::optional<QByteArray> bytes
-            = plimsworth::readRegularFile(path, maxNoteSize, plimsworth::Links::refuse);
-        if (!bytes) {
-            ++m_ignoredNotes;
-            continue;
-        }
-        try {
-            const QJsonObject note = plimsworth::Json::decode<QJsonObject>(*bytes);
-            if (note.value(QStringLiteral("folder")).toString() == m_folder
-                && note.value(QStringLiteral("device")).toString() == m_deviceId) {
-                QHash<QString, Known> rows;
-                readRows(note.value(QStringLiteral("records")).toArray(), &rows);
-                for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
-                    noted.emplace_back(it.key(), it.value());
-                }
-            }
-        } catch (const std::exception&) {
-            ++m_ignoredNotes; // damaged: notes are written whole or not at all
-        }
-    }
-    if (m_ignoredNotes > 0) {
-        std::fprintf(stdout, "Mirror: ignored %d damaged notes beside %s\n", m_ignoredNotes, qPrintable(m_statePath));
-        std::fflush(stdout);
-    }
-    ObjectIndex index(*this);
-    plimsworth::ManagedObjectContext::TransientFaults transient(*m_context);
-    for (const auto& [key, known] : noted) {
-        const qsizetype slash = key.indexOf(QLatin1Char('/'));
-        const auto entity = std::find_if(m_entities.begin(), m_entities.end(),
-            [&](const Entity& e) { return e.description->name == QStringView(key).left(slash); });
-        if (entity == m_entities.end()) {
-            continue;
-        }
-        const ManagedObject* object
-            = index.find(int(entity - m_entities.begin()), QUuid::fromString(QStringView(key).mid(slash + 1)));
-        const bool tookEffect = known.deleted
-            ? object == nullptr
-            : object != nullptr && recordHash(*object, nullptr, nullptr) == known.hash;
-        if (tookEffect) {
-            m_known.insert(key, known);
-            m_stateDirty = true;
-        }
-        transient.release();
-    }
-    saveState();
-    if (!m_stateDirty) {
-        for (const auto& [sequence, path] : left) {
-            QFile::remove(path);
-        }
-    }
-}
-
-// The state file is written on a thread of its own (one write at a time, in order); the notes it
-// covers are removed once it is written.
-void Mirror::saveStateInBackground()
-{
-    if (m_statePath.isEmpty() || (!m_stateDirty && m_noteSequence == m_notesCovered)) {
-        return;
-    }
-    m_stateDirty = false;
-    m_notesCovered = m_noteSequence;
-    m_stateWriter->start([known = m_known, folder = m_folder, device = m_deviceId, path = m_statePath,
-                             covered = m_noteSequence, alive = std::weak_ptr<bool>(m_alive), this] {
-        if (writeState(path, folder, device, known)) {
-            for (const auto& [sequence, note] : notes(path)) {
-                if (sequence <= covered) {
-                    QFile::remove(note);
-                }
-            }
-            return;
-        }
-        plimsworth::runOnMainQueue([alive, this] {
-            if (alive.lock()) {
-                m_stateDirty = true; // written again with the next change
-            }
-        });
-    });
-}
-
-bool Mirror::writeState(
-    const QString& path, const QString& folder, const QString& device, const QHash<QString, Known>& known)
-{
-    // Rows in an array: appending is linear where inserting tens of thousands of keys is not.
-    QJsonArray records;
-    for (auto it = known.cbegin(); it != known.cend(); ++it) {
-        records.append(mirror::knownRow(it.key(), *it));
-    }
-    const QJsonObject state { { QStringLiteral("folder"), folder }, { QStringLiteral("device"), device },
-        { QStringLiteral("records"), records } };
-    // Into a fresh file of the state's own folder, renamed over it: a link or a pipe of its name
-    // is replaced, never written through.
-    return plimsworth::replaceRegularFile(path, plimsworth::Json::encode(state));
-}
-
-void Mirror::saveState()
-{
-    if (!m_stateDirty || m_statePath.isEmpty()) {
-        return;
-    }
-    if (writeState(m_statePath, m_folder, m_deviceId, m_known)) {
-        m_stateDirty = false;
-    }
+    return m_started && !m_import.isPassing() && !m_export.isExporting();
 }
 
 } // namespace brindlet

@@ -1,31 +1,25 @@
 #pragma once
 
 #include "foundation/Debouncer.h"
-#include "store/MirrorScan.h"
-#include "store/MirrorWrite.h"
+#include "store/MirrorExport.h"
+#include "store/MirrorImport.h"
+#include "store/MirrorRecords.h"
+#include "store/MirrorShared.h"
+#include "store/MirrorState.h"
 
-#include <QByteArray>
-#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QFileSystemWatcher>
-#include <QHash>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QThreadPool>
-#include <QUuid>
 
 #include <chrono>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
 namespace plimsworth {
-struct EntityDescription;
 class ManagedObject;
 class ManagedObjectContext;
 class SyncMonitor;
@@ -34,37 +28,29 @@ class UserDefaults;
 
 namespace brindlet {
 
-class MirrorFolder;
-
 // Keeps the library in step with other machines through a folder they share (one a sync tool
 // keeps in step, or a network share). Others can write that folder too, so nothing in it is
 // trusted: every file goes through MirrorFolder (no links, exclusive temporary files, records of at
 // most 16 MB).
 //
-// Every save of the context writes one file per changed object,
-// "<folder>/records/<Entity>/<ID>.json": record type, id, modification time (ms since 1970),
-// device, a deleted flag, the fields and the references by id. Deletions are tombstones, removed
-// from the folder after 30 days. A record is never written over a newer one of another machine;
-// as two machines' writes can still cross (both check the file, then rename their own in), a side
-// that finds an older record than the one it knows writes that one again.
+// Every save of the context writes one file per changed object (MirrorExport). Deletions are
+// tombstones, removed from the folder after 30 days. A record is never written over a newer one of
+// another machine; as two machines' writes can still cross (both check the file, then rename
+// their own in), a side that finds an older record than the one it knows writes that one again.
 //
 // An import pass (a change in the folder, every 60 s, "Sync Now") reads the files that changed
-// since it last looked and applies each record that is newer than what this side knows (time,
-// then device id); what it applied is never written back. A record whose references name objects
-// not there yet is applied without them and read again on the next pass; a local edit of that
-// object replaces it. Objects with unsaved local edits are left as they are (their edit is saved
-// later, with a newer time). The deletion of a part (a body, a fragment) whose owner this side
-// changed after that deletion keeps the part and writes it again. Files that are not records and
-// refused ones are counted and shown as an import error. After each pass, a folder cycle is broken
-// by clearing the parent of the folder changed longest ago.
+// since it last looked and applies each record that is newer than what this side knows
+// (MirrorImport); what it applied is never written back. Files that are not records and refused
+// ones are counted and shown as an import error. After each pass, a folder cycle is broken by
+// clearing the parent of the folder changed longest ago (MirrorRepair).
 //
 // In the application the folder is read and written on worker threads, and the main queue makes
 // and applies records in slices of a few milliseconds (requestPass(), exportInBackground()).
 //
-// What this side knows of each record is kept in a state file beside the store. Before a pass
-// takes effect (the store save of an import, the writing of an export) it leaves a note of what it
-// will know; a state file that has it removes the note. A start after a kill takes the notes whose
-// objects read as noted, so that nothing applied is taken for a new local edit.
+// What this side knows of each record is kept in a state file beside the store, with notes of
+// what a pass is about to make known (MirrorState). The mirror itself wires the parts together:
+// it starts them, follows the context's saves, the folder's changes and the poll, and shows the
+// setup on the status monitor.
 class Mirror : public QObject {
     Q_OBJECT
 public:
@@ -73,28 +59,17 @@ public:
     ~Mirror() override;
 
     static constexpr std::chrono::seconds pollInterval { 60 };
-    // The largest note read at start (a note holds one short row per object of a pass).
-    static constexpr qint64 maxNoteSize = 32LL * 1024 * 1024;
-    // The largest state file read at start: one row of about 200 bytes per record known, so over
-    // 300,000 records, many times a large library. A larger file is set aside, like a damaged one.
-    static constexpr qint64 maxStateSize = 64LL * 1024 * 1024;
+    static constexpr qint64 maxNoteSize = MirrorState::maxNoteSize;
+    static constexpr qint64 maxStateSize = MirrorState::maxStateSize;
     // How long the end of a mirror waits for its workers (the last state write among them).
     static constexpr std::chrono::seconds quitWait { 5 };
-    static constexpr qint64 tombstoneLifetime = 30LL * 24 * 60 * 60 * 1000; // ms
+    static constexpr qint64 tombstoneLifetime = MirrorRepair::tombstoneLifetime;
 
     // Writes every object the folder lacks or holds in another form, runs one import pass, then
     // follows the context's saves, the folder's changes and the poll.
     void start();
 
-    struct PassResult {
-        int applied = 0; // records applied to the context
-        int skipped = 0; // files that are not records
-        int refused = 0; // links and other special files named like records, records over 16 MB
-        int pending = 0; // records waiting for objects they refer to
-        int deferred = 0; // records left for objects with unsaved local edits
-        int read = 0; // files opened and read (new or changed since they were last seen)
-        bool failed = false;
-    };
+    using PassResult = MirrorImport::PassResult;
     // A full pass looks at every file; otherwise folders unchanged since they were last found
     // settled are passed over (the poll does this nine times out of ten).
     // Runs the whole pass now, on this thread (tests, tools).
@@ -107,7 +82,7 @@ public:
     bool isPassing() const;
     // Started (its state read), with no pass and no export under way.
     bool isIdle() const;
-    static constexpr int sliceMilliseconds = 8;
+    static constexpr int sliceMilliseconds = MirrorShared::sliceMilliseconds;
     std::size_t sliceRecords = 2000;
     // Writes the records of these objects (the context's saves call it).
     void exportObjects(const std::vector<plimsworth::ManagedObject*>& objects);
@@ -123,14 +98,14 @@ public:
     void exportInBackground();
     bool isExporting() const;
 
-    const QString& folder() const { return m_folder; }
-    const QString& deviceId() const { return m_deviceId; }
+    const QString& folder() const { return m_shared.folder; }
+    const QString& deviceId() const { return m_shared.device; }
     const std::shared_ptr<plimsworth::ManagedObjectContext>& context() const { return m_context; }
     // The time of changes, ms since 1970 (the wall clock unless a test sets another).
     std::function<qint64()> clock;
     // The notes found at start that could not be taken (a link, not a regular file, larger than
     // maxNoteSize, damaged): ignored, each counted here and the count printed once.
-    int ignoredNotes() const { return m_ignoredNotes; }
+    int ignoredNotes() const { return m_state.ignoredNotes(); }
     // Whether start() reads the folder in the background (the application) or before it returns.
     bool passesInBackground = false;
 
@@ -154,137 +129,29 @@ signals:
     void exportFinished();
 
 private:
-    using Known = mirror::Known;
-    using FileStamp = mirror::FileStamp;
-    using Candidate = mirror::Candidate;
-    using Scan = mirror::Scan;
-    struct Entity;
-    struct Applied;
-    struct PassRun;
-    struct ExportRun;
-    using Outgoing = mirror::Outgoing;
-    class ObjectIndex;
-    // Per entity, the names in its folder.
-    using FolderListing = std::vector<QSet<QByteArray>>;
-
-    bool folderUsable(QString* error) const;
-    void reportFolderStatus();
-    static void reportFolderStatus(plimsworth::SyncMonitor& monitor, const QString& folder);
-    QByteArray recordHash(const plimsworth::ManagedObject& object, QJsonObject* fields, QJsonObject* references) const;
-    static QByteArray contentHash(const QJsonObject& record);
-    bool adoptFolderRecord(MirrorFolder& folder, const Entity& entity, const QUuid& id, const QByteArray& hash,
-        bool deleted, Known& known);
-    QStringList entityNames() const;
-    static FolderListing listRecords(const QString& folder, const QStringList& entityNames);
-
-    // The steps of an export.
-    bool runExport(const std::vector<plimsworth::ManagedObject*>& objects, const FolderListing* listing);
-    void prepareOne(MirrorFolder& folder, plimsworth::ManagedObject& object, qint64 now, const FolderListing* listing,
-        std::vector<Outgoing>* outgoing);
-    QString writeOutgoing(std::vector<Outgoing>& outgoing);
-    void catchUpExport();
-    void reserveForExport(ExportRun& run);
-    void continueExport(quint64 generation);
-    void finishExport(const QString& error);
-    void collectObjects(std::vector<plimsworth::ManagedObject*>* objects, QSet<QString>* present) const;
-    std::vector<Outgoing> tombstonesFor(MirrorFolder& folder, const QSet<QString>& present, qint64 now);
-    // Notes what was written (unless an import learnt something newer meanwhile).
-    void takeWritten(
-        const std::vector<Outgoing>& outgoing, const std::vector<QByteArray>& stamps, std::size_t from, std::size_t to);
-    void takeWrittenInSlices(const std::shared_ptr<std::vector<Outgoing>>& outgoing,
-        const std::shared_ptr<std::vector<QByteArray>>& stamps, const QString& error, quint64 generation,
-        std::size_t from);
-    static constexpr std::size_t writtenPerSlice = 2000;
-    // The steps of an import pass.
-    std::unique_ptr<PassRun> beginPass();
-    mirror::ScanInput scanInput(bool fullScan) const;
-    void takeScan(Scan& scan);
-    void continuePass(quint64 generation);
-    // Applies the next records (all of them without budget); true when none are left.
-    bool applySlice(PassRun& run, bool budgeted);
-    void finishRun(PassRun& run);
-    // Whether the record is newer than what this side knows. A record older than that sets
-    // `overtaken`: it was written over the newer one (writes of two machines crossed), which
-    // this side writes again (writeOvertakenAgain()).
-    bool isNewToThisSide(const Candidate& candidate, bool* overtaken);
-    void writeOvertakenAgain(PassRun& run);
-    void applyRecord(const Candidate& candidate, PassRun& run, std::vector<Applied>* applied);
-    plimsworth::ManagedObject* ownerOf(const plimsworth::ManagedObject& object) const;
-    QString keyOf(const plimsworth::ManagedObject& object) const;
-    void applyPartDeletions(
-        const std::vector<const Candidate*>& parts, ObjectIndex& index, std::vector<Applied>* applied);
-    bool ownersOutlive(const plimsworth::ManagedObject& part, const Candidate& deletion) const;
-    QUuid idOf(const plimsworth::ManagedObject* object) const;
-    void applyToMany(Applied& item, int property, const QJsonArray& ids, ObjectIndex& index);
-    void applyReferences(std::vector<Applied>& applied, ObjectIndex& index);
-    void saveApplied(const std::vector<Applied>& applied, Scan& scan, PassResult* result, QString* error);
-    void finishPass(const Scan& scan, PassResult* result, QString* error);
-    void reportPass(
-        const QDateTime& began, const PassResult& result, const QString& error, const QString& refusedReason);
-    static QString damageText(int skipped, int refused);
-    bool breakFolderCycles();
-    void pruneTombstones(qint64 now);
-    // The state file's rows for this folder and device; a state file that cannot be taken (a
-    // link, a pipe or a device, larger than maxStateSize, damaged) is set aside with a message
-    // and gives none. Reads only that file: any thread.
-    static QHash<QString, Known> readState(const QString& path, const QString& folder, const QString& device);
-    static void setStateAside(const QString& path, const QString& reason);
-    static void removeTemporaries(const QString& statePath);
     // Waits for the pool until `deadline`; a pool still busy then is left running, never
     // destroyed (which would wait without end). Whether it finished.
     static bool finishOrLeave(std::unique_ptr<QThreadPool>& pool, const QDeadlineTimer& deadline);
-    void loadStateNow();
     void loadStateInBackground();
-    void saveState();
-    static void readRows(const QJsonArray& rows, QHash<QString, Known>* into);
-    // The notes of what a pass is about to make known ("<state file>.note-<n>"), kept until a
-    // state file that has it is written.
-    QString notePath(quint64 sequence) const;
-    static std::map<quint64, QString> notes(const QString& statePath);
-    quint64 writeIntent(const std::vector<std::pair<QString, Known>>& entries);
-    quint64 writeIntent(const std::vector<Outgoing>& outgoing);
-    static std::vector<std::pair<QString, Known>> noteEntries(const std::vector<Outgoing>& outgoing);
-    void removeIntent(quint64 sequence);
-    void takeIntents();
-    void saveStateInBackground();
-    static bool writeState(
-        const QString& path, const QString& folder, const QString& device, const QHash<QString, Known>& known);
+    // Makes the entity folders and watches them; false with the reason when one cannot be made.
+    bool setUpFolders(QString* error);
+    void catchUpExport();
+    void exportFinishedInBackground();
     void schedulePoll();
 
     std::shared_ptr<plimsworth::ManagedObjectContext> m_context;
-    QString m_folder;
-    QString m_deviceId;
-    QString m_statePath;
     plimsworth::SyncMonitor* m_monitor;
-    std::vector<Entity> m_entities;
-    QHash<QString, Known> m_known; // by "<Entity>/<ID>"
-    // Per entity, by file name: files whose record needs nothing more as long as they keep their
-    // stamp (an idle pass looks at nothing else).
-    std::vector<QHash<QByteArray, FileStamp>> m_settled;
-    std::vector<std::optional<FileStamp>> m_folderStamps; // per entity: settled as of this stamp
-    int m_polls = 0;
-    int m_ignoredNotes = 0;
-    QHash<QString, QByteArray> m_badFiles; // path -> stamp of files that are not records
-    QHash<QString, qint64> m_deferred; // key -> time of a record left for an unsaved local edit
-    QSet<const plimsworth::ManagedObject*> m_applying; // objects the running import pass applied
-    std::unique_ptr<PassRun> m_pass; // the background pass under way
-    quint64 m_generation = 0; // of the background pass: a result of another one is dropped
-    bool m_passAgain = false;
-    std::unique_ptr<ExportRun> m_export; // the background export under way
-    quint64 m_exportGeneration = 0;
-    bool m_exportAgain = false;
-    bool m_passAfterExport = false; // the start's pass, once its export is written
-    bool m_passAgainFull = false;
-    bool m_stateDirty = false;
-    quint64 m_noteSequence = 0;
-    quint64 m_notesCovered = 0; // notes up to this one are in a state file written or on its way
-    // The folder's listings, reads and writes and the state's reading: waited for a bounded time
-    // at the end (see quitWait), which the process-wide pool would not be.
+    // The parts, in the order they are made (each uses those before it).
     std::unique_ptr<QThreadPool> m_workers;
     std::unique_ptr<QThreadPool> m_stateWriter;
-    bool m_exportIncomplete = false; // the folder missed changes (unusable, or a write failed)
+    MirrorRecords m_records;
+    MirrorShared m_shared;
+    MirrorState m_state;
+    MirrorExport m_export;
+    MirrorImport m_import;
+    int m_polls = 0;
+    bool m_passAfterExport = false; // the start's pass, once its export is written
     bool m_started = false;
-    bool m_stateLoaded = false;
     QFileSystemWatcher m_watcher;
     plimsworth::Debouncer m_watchDebouncer { 0.5 };
     std::optional<quint64> m_pollTimer;

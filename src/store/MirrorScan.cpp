@@ -17,6 +17,7 @@
 namespace brindlet::mirror {
 
 const QString recordSuffix = QStringLiteral(".json");
+const QByteArray prunedStamp = QByteArrayLiteral("pruned");
 
 namespace {
 

@@ -23,6 +23,8 @@ struct Known {
     bool pending = false;
     QByteArray stamp; // the file as last seen: mtime, size and inode (stampOf)
 };
+// The stamp of a tombstone whose file was removed from the folder after its lifetime.
+extern const QByteArray prunedStamp;
 
 // A file's modification time, size and inode: the same stamp means the same content. The time
 // alone does not tell two writes apart (file times advance in clock ticks, and two machines'

@@ -191,8 +191,6 @@ bool isRestoringFolder(const QString& name)
     return pattern.match(name).hasMatch();
 }
 
-// Moves a copy of the live content out of the way of later restores and of the removal of their
-// leftovers, under a name that says when; the new path, or empty when it could not be moved.
 // The journals SQLite keeps beside a database file.
 constexpr const char* journalSuffixes[] = { "-journal", "-wal", "-shm" };
 

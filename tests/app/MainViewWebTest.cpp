@@ -34,6 +34,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -166,6 +167,125 @@ TEST_F(MainViewTest, ToolGroupsShowTheirPageAndAToolFillsTheDetail)
     auto* list = qobject_cast<SnippetGroupView*>(content());
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->group() == SnippetGroup::all());
+}
+
+// What the user sees of the tools: the row the tool group page marks and the tool whose page
+// the detail column shows ("" for none), after moving by the sidebar, a snippet, the back button
+// and the search, with clicks and Return on rows already marked.
+TEST_F(MainViewTest, TheMarkedToolRowAndThePageBesideItAgree)
+{
+    Sidebar* sidebar = view->regularView()->sidebar();
+    const auto clickSidebar = [&](const Route& route) {
+        const int row = sidebar->rowOf(route);
+        ASSERT_GE(row, 0);
+        QTest::mouseClick(sidebar->list()->viewport(), Qt::LeftButton, {}, sidebar->rowGeometry(row).row.center());
+        ASSERT_EQ(vm().tag(), route);
+    };
+    const auto toolPage = [&] { return qobject_cast<ToolGroupView*>(content()); };
+    const auto clickTool = [&](const QString& name) {
+        ToolGroupView* page = toolPage();
+        ASSERT_NE(page, nullptr);
+        for (int row = 0; row < page->list()->count(); ++row) {
+            if (page->shownTools()[row].tool().name() == name) {
+                const QRect rect = page->list()->visualItemRect(page->list()->item(row));
+                QTest::mouseClick(page->list()->viewport(), Qt::LeftButton, {}, rect.center());
+                return;
+            }
+        }
+        FAIL() << "no row " << name.toStdString();
+    };
+    const auto pressReturn = [&] {
+        ToolGroupView* page = toolPage();
+        ASSERT_NE(page, nullptr);
+        view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+        page->list()->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(page->list()->hasFocus());
+        QTest::keyClick(page->list(), Qt::Key_Return);
+    };
+    struct Seen {
+        QString marked;
+        QString shown;
+        bool operator==(const Seen&) const = default;
+    };
+    const auto seen = [&] {
+        Seen now;
+        if (ToolGroupView* page = toolPage()) {
+            const QList<QListWidgetItem*> marked = page->list()->selectedItems();
+            if (!marked.isEmpty()) {
+                now.marked = page->shownTools()[page->list()->row(marked.first())].tool().name();
+            }
+        }
+        QWidget* current = detail()->currentPage();
+        auto* tool = qobject_cast<ToolView*>(current);
+        if (tool == nullptr && current != nullptr) {
+            tool = current->findChild<ToolView*>();
+        }
+        if (tool != nullptr && !tool->tool().isNull()) {
+            now.shown = tool->tool().tool().name();
+        }
+        return now;
+    };
+    const auto expectSeen = [&](const char* step, const QString& marked, const QString& shown) {
+        testsupport::drainMainQueue();
+        const Seen now = seen();
+        EXPECT_EQ(now.marked, marked) << step;
+        EXPECT_EQ(now.shown, shown) << step;
+    };
+    const QString diff = QStringLiteral("Diff");
+    const QString json = QStringLiteral("JSON");
+    const Route diffGroup = Route::toolGroup(ToolGroup::diff());
+    const Route allTools = Route::toolGroup(ToolGroup::all());
+
+    clickSidebar(diffGroup);
+    expectSeen("Tools > Diff", "", "");
+    clickTool(diff);
+    expectSeen("the Diff row clicked", diff, diff);
+    clickSidebar(allTools);
+    expectSeen("Tools > All", diff, diff);
+    clickSidebar(diffGroup);
+    expectSeen("Tools > Diff again", diff, diff);
+    clickTool(diff);
+    expectSeen("the marked Diff row clicked", diff, diff);
+    pressReturn();
+    expectSeen("Return on the marked Diff row", diff, diff);
+
+    // A snippet chosen in its list: back on the tools, no row is marked while it shows, and the
+    // only row of the group opens its tool, by a click or by Return.
+    clickSidebar(Route::snippetGroup(SnippetGroup::all()));
+    auto* list = qobject_cast<SnippetGroupView*>(content());
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return list->listModel()->rowCount() == 2; }, 5000));
+    const int alpha = list->listModel()->snippet(0) == a ? 0 : 1;
+    QTest::mouseClick(list->list()->viewport(), Qt::LeftButton, {},
+        list->list()->visualRect(list->listModel()->index(alpha, 0)).center());
+    ASSERT_EQ(vm().detailTag(), DetailTag::snippet({ a }));
+    clickSidebar(diffGroup);
+    expectSeen("a snippet, then Tools > Diff", "", "");
+    clickTool(diff);
+    expectSeen("the Diff row clicked after a snippet", diff, diff);
+
+    vm().setSnippets(SnippetSet { b });
+    clickSidebar(diffGroup);
+    expectSeen("another snippet, then Tools > Diff", "", "");
+    pressReturn();
+    expectSeen("Return on the Diff row after a snippet", diff, diff);
+
+    // A tool page pushed above the root is the page beside the list until the way back.
+    vm().setSnippets(SnippetSet { a });
+    clickSidebar(allTools);
+    vm().detailRouter().push(Route::tool(ToolGroupView::tools(ToolGroup::all()).at(11)));
+    expectSeen("JSON pushed", json, json);
+    detail()->backButton()->click();
+    expectSeen("back to the snippet", "", "");
+
+    // The search hides the row of the page shown and brings it back marked.
+    clickTool(json);
+    expectSeen("the JSON row clicked", json, json);
+    toolPage()->searchField()->setText(QStringLiteral("hash"));
+    expectSeen("a search without JSON", "", json);
+    toolPage()->searchField()->clear();
+    expectSeen("the search cleared", json, json);
 }
 
 TEST_F(MainViewTest, PushedPagesStackAboveTheRootWithABackButton)

@@ -26,9 +26,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 
 using namespace storetest;
@@ -107,6 +109,28 @@ public:
         painted.append(index.row());
         SnippetRowDelegate::paint(painter, option, index);
     }
+};
+
+// Calls `painted` as each paint of `widget` begins.
+class PaintWatch final : public QObject {
+public:
+    PaintWatch(QWidget* widget, std::function<void()> painted)
+        : m_painted(std::move(painted))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            m_painted();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_painted;
 };
 
 } // namespace
@@ -194,8 +218,8 @@ TEST(SnippetGroupViewGui, WhileTheLibraryIsReadTheListSaysNothingIsFoundOnlyOnce
 }
 
 // A large library comes in without holding the window up: from the start of the read until the
-// list shows every snippet, no turn of the main loop takes 20 ms of the main thread's processor
-// time (filtering and sorting the whole list there took one turn of over 30 ms at this size).
+// list is drawn with every snippet, no turn of the main loop holds the window 20 ms, working or
+// blocked (filtering and sorting the whole list there took one turn of over 30 ms at this size).
 TEST(SnippetGroupViewGui, ALargeLibraryComesInWithoutALongTurn)
 {
     constexpr int count = 80000;
@@ -222,18 +246,19 @@ TEST(SnippetGroupViewGui, ALargeLibraryComesInWithoutALongTurn)
         fixture.view->show();
         testsupport::drainMainQueue();
 
+        // The wait ends once the list has been drawn with every row. It never sleeps: the watch
+        // counts a turn spent blocked as much as one spent working.
+        bool drawnWhole = false;
+        PaintWatch paints(
+            fixture.view->list()->viewport(), [&] { drawnWhole |= fixture.view->listModel()->rowCount() == count; });
         testsupport::LongestTurn watch;
         fixture.database.loadContainer(false);
-        // Waiting blocked between events, not polling: the watch counts the main thread's work.
-        QDeadlineTimer deadline(60000);
-        while (fixture.view->listModel()->rowCount() != count && !deadline.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        }
-        ASSERT_EQ(fixture.view->listModel()->rowCount(), count);
-        QTest::qWait(50); // the list drawn with it
+        ASSERT_TRUE(testsupport::waitUntil([&] { return drawnWhole; }, 60000))
+            << fixture.view->listModel()->rowCount() << " rows in";
         longest.push_back(watch.milliseconds());
         EXPECT_EQ(fixture.view->listModel()->snippet(0)->displayTitle(), u"Snippet %1"_s.arg(count - 1));
     }
+    std::printf("longest turns of the three arrivals: %.1f, %.1f, %.1f ms\n", longest[0], longest[1], longest[2]);
     std::sort(longest.begin(), longest.end());
     EXPECT_LT(longest[1], 20) << "longest turns " << longest[0] << ", " << longest[1] << ", " << longest[2] << " ms";
 }

@@ -35,6 +35,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextCursor>
 #include <QToolButton>
 
 using namespace brindlet;
@@ -711,8 +712,9 @@ TEST_F(PanelFixture, TheSheetTitleAndTabsFollowTheAppearanceWhileShown)
 }
 
 // The snippet's text as the sheet draws it, grabbed from the screen's view of it: the surface (a
-// corner of the text view, clear of the text) and, of the pixels of the first lines, the one that
-// differs most from it (the core of a glyph), in light and dark, and after a switch while shown.
+// corner of the text view, clear of the text) and, of the pixels of the body text alone (the
+// words before the mark and the line after it, never the mark's own colour), the one that differs
+// most from it (the core of a glyph), in light and dark, and after a switch while shown.
 TEST_F(PanelFixture, TheSheetsTextReadsClearlyInEitherAppearanceAndAfterASwitch)
 {
     using plimsworth::Appearance;
@@ -742,6 +744,19 @@ TEST_F(PanelFixture, TheSheetsTextReadsClearlyInEitherAppearanceAndAfterASwitch)
     const auto asColor = [](QRgb pixel) {
         return plimsworth::Color::fromRgb(qRed(pixel) / 255.0, qGreen(pixel) / 255.0, qBlue(pixel) / 255.0);
     };
+    // Where the body text lies in the text view: "HELLO WORLD" and the whole second line.
+    const auto span = [&](int from, int to) {
+        QTextCursor cursor(text->document());
+        cursor.setPosition(from);
+        const QRect start = text->cursorRect(cursor);
+        cursor.setPosition(to);
+        const QRect end = text->cursorRect(cursor);
+        EXPECT_EQ(start.top(), end.top()) << "the body text's span is on one line";
+        return QRect(QPoint(start.left(), start.top()), QPoint(end.left(), start.bottom()));
+    };
+    const QString plain = text->toPlainText();
+    const int secondLine = int(plain.indexOf(u'\n')) + 1;
+    const QList<QRect> body { span(0, int(plain.indexOf(QStringLiteral(" {{")))), span(secondLine, int(plain.size())) };
     for (const bool dark : { false, true, false, true }) {
         Appearance::shared().setForced(dark ? Appearance::Scheme::dark : Appearance::Scheme::light);
         const char* shown = dark ? "dark" : "light";
@@ -750,12 +765,15 @@ TEST_F(PanelFixture, TheSheetsTextReadsClearlyInEitherAppearanceAndAfterASwitch)
             = view.grab().toImage().copy(QRect(text->viewport()->mapTo(&view, QPoint(0, 0)), text->viewport()->size()));
         saveShot(*view.sheet(), dark ? "quick-insert-sheet-dark.png" : "quick-insert-sheet-light.png");
         const QRgb surface = drawn.pixel(drawn.width() - 4, drawn.height() - 4);
-        const int lines = 2 * text->fontMetrics().lineSpacing() + 8;
-        double contrast = 1;
-        for (int y = 0; y < std::min(lines, drawn.height()); ++y)
-            for (int x = 0; x < drawn.width() / 2; ++x)
-                contrast = std::max(contrast, asColor(drawn.pixel(x, y)).contrastRatio(asColor(surface)));
-        EXPECT_GE(contrast, 4.5) << shown << ": text on " << QColor(surface).name().toStdString();
+        for (const QRect& words : body) {
+            ASSERT_TRUE(drawn.rect().contains(words) && words.width() > 20) << words.x() << "," << words.width();
+            double contrast = 1;
+            for (int y = words.top(); y <= words.bottom(); ++y)
+                for (int x = words.left(); x <= words.right(); ++x)
+                    contrast = std::max(contrast, asColor(drawn.pixel(x, y)).contrastRatio(asColor(surface)));
+            EXPECT_GE(contrast, 4.5) << shown << ": text at y " << words.y() << " on "
+                                     << QColor(surface).name().toStdString();
+        }
         // The dark surface meant for the marks' yellow, whatever the appearance.
         EXPECT_LT(QColor(surface).lightness(), 100) << shown;
     }

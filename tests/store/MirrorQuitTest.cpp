@@ -1,10 +1,13 @@
 // A state file that could hold the mirror up (a named pipe, a link to an endless device) neither
 // keeps the program from starting its mirror nor from ending: the process exits, in little
-// memory, with the file set aside and a fresh state written in its place.
+// memory, with the file set aside and a fresh state written in its place. A worker that the file
+// system does hold keeps the end waiting no longer than the mirror's bounded quit wait.
 
+#include "store/Mirror.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -12,11 +15,59 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 
 #include <sys/stat.h>
 
 namespace {
+
+// The start may take long on a loaded machine; the quit, from the helper's "quitting" on, gets
+// the mirror's wait for its workers and a margin for the process's own end.
+constexpr int startBoundMs = 120000;
+constexpr int quitBoundMs = int(std::chrono::milliseconds(brindlet::Mirror::quitWait).count()) + 5000;
+
+struct HelperRun {
+    QByteArray output;
+    QByteArray errors;
+    bool quitting = false; // it came to its quit within the start's bound
+    bool ended = false; // and ended within the quit's bound from there
+    qint64 quitMs = -1;
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    int code = -1;
+};
+
+HelperRun runHelper(const QStringList& arguments)
+{
+    HelperRun run;
+    QProcess helper;
+    helper.start(QStringLiteral(MIRROR_START_HELPER), arguments);
+    if (!helper.waitForStarted()) {
+        return run;
+    }
+    const auto read = [&] {
+        run.output += helper.readAllStandardOutput();
+        return run.output.contains("quitting\n");
+    };
+    run.quitting
+        = testsupport::waitUntil([&] { return read() || helper.state() == QProcess::NotRunning; }, startBoundMs)
+        && read();
+    if (run.quitting) {
+        QElapsedTimer quit;
+        quit.start();
+        run.ended = testsupport::waitUntil([&] { return helper.state() == QProcess::NotRunning; }, quitBoundMs);
+        run.quitMs = quit.elapsed();
+    }
+    if (helper.state() != QProcess::NotRunning) {
+        helper.kill();
+        helper.waitForFinished();
+    }
+    read();
+    run.errors = helper.readAllStandardError();
+    run.status = helper.exitStatus();
+    run.code = helper.exitCode();
+    return run;
+}
 
 struct Case {
     const char* name;
@@ -39,20 +90,13 @@ TEST(MirrorQuit, AStateFileThatCouldHoldTheMirrorUpNeitherHoldsTheStartNorTheQui
         const QString state = data.filePath(QStringLiteral("Brindlet.mirror.json"));
         ASSERT_TRUE(c.make(state));
 
-        QProcess helper;
-        helper.start(QStringLiteral(MIRROR_START_HELPER), { data.path(), mirror.path() });
-        ASSERT_TRUE(helper.waitForStarted());
-        const bool ended = testsupport::waitUntil([&] { return helper.state() == QProcess::NotRunning; }, 120000);
-        if (!ended) {
-            helper.kill();
-            helper.waitForFinished();
-        }
-        const QByteArray output = helper.readAllStandardOutput();
-        ASSERT_TRUE(ended) << "the process never ended: " << output.toStdString();
-        EXPECT_EQ(helper.exitStatus(), QProcess::NormalExit) << helper.readAllStandardError().toStdString();
-        EXPECT_EQ(helper.exitCode(), 0);
-        EXPECT_TRUE(output.contains("idle")) << "the mirror started: " << output.toStdString();
-        EXPECT_TRUE(output.contains("was not used")) << output.toStdString();
+        const HelperRun run = runHelper({ data.path(), mirror.path() });
+        ASSERT_TRUE(run.quitting) << "the process never came to its quit: " << run.output.toStdString();
+        ASSERT_TRUE(run.ended) << "the quit took over " << quitBoundMs << " ms: " << run.output.toStdString();
+        EXPECT_EQ(run.status, QProcess::NormalExit) << run.errors.toStdString();
+        EXPECT_EQ(run.code, 0);
+        EXPECT_TRUE(run.output.contains("idle")) << "the mirror started: " << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains("was not used")) << run.output.toStdString();
 
         struct stat info { };
         ASSERT_EQ(::lstat(QFile::encodeName(state + QStringLiteral(".corrupt")).constData(), &info), 0);
@@ -63,6 +107,24 @@ TEST(MirrorQuit, AStateFileThatCouldHoldTheMirrorUpNeitherHoldsTheStartNorTheQui
         ASSERT_TRUE(fresh.open(QIODevice::ReadOnly));
         EXPECT_TRUE(fresh.readAll().contains("AAAAAAAA-0000-0000-0000-000000000000"));
     }
+}
+
+// The helper's opening of the state file never returns (a share that stopped answering), and it
+// quits while the worker reading it is held: the end waits for the worker Mirror::quitWait at
+// most, says it left it, and the process ends.
+TEST(MirrorQuit, AWorkerTheFileSystemHoldsKeepsTheQuitNoLongerThanItsBoundedWait)
+{
+    QTemporaryDir data;
+    QTemporaryDir mirror;
+    const HelperRun run = runHelper({ data.path(), mirror.path(), QStringLiteral("hold-state-read") });
+    ASSERT_TRUE(run.quitting) << "the process never came to its quit: " << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("held\n")) << "the state's read was not held: " << run.output.toStdString();
+    ASSERT_TRUE(run.ended) << "the quit took over " << quitBoundMs << " ms: " << run.output.toStdString();
+    EXPECT_EQ(run.status, QProcess::NormalExit) << run.errors.toStdString();
+    EXPECT_EQ(run.code, 0);
+    EXPECT_TRUE(run.output.contains("a worker did not finish in time")) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("ending")) << run.output.toStdString();
+    std::printf("quit with a held worker: %lld ms\n", static_cast<long long>(run.quitMs));
 }
 
 } // namespace

@@ -14,6 +14,9 @@
 #include <cstdio>
 #include <ctime>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace testsupport {
 
 class LongestTurn {
@@ -23,8 +26,7 @@ public:
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(1);
         QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
-        m_lastWall = wallMilliseconds();
-        m_lastWaited = waitedMilliseconds();
+        sample(m_lastWall, m_lastWaited);
         m_timer.start();
     }
     double milliseconds()
@@ -40,23 +42,41 @@ private:
         clock_gettime(CLOCK_MONOTONIC, &now);
         return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
     }
-    // Nanoseconds this thread spent runnable but waiting to be run, as milliseconds.
+    // Nanoseconds this thread spent runnable but waiting to be run, as milliseconds. Read without
+    // the heap: a tick must not wait for a heap lock that another thread holds (trimming, say),
+    // which would count as the window's blocking when the window itself asked for nothing.
     static double waitedMilliseconds()
     {
-        std::FILE* file = std::fopen("/proc/thread-self/schedstat", "r");
-        if (!file) {
+        const int file = ::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
+        if (file < 0) {
             return 0;
         }
+        char text[96] = {};
+        const ssize_t size = ::read(file, text, sizeof text - 1);
+        ::close(file);
         unsigned long long running = 0;
         unsigned long long waiting = 0;
-        const int read = std::fscanf(file, "%llu %llu", &running, &waiting);
-        std::fclose(file);
-        return read == 2 ? double(waiting) / 1e6 : 0;
+        return size > 0 && std::sscanf(text, "%llu %llu", &running, &waiting) == 2 ? double(waiting) / 1e6 : 0;
+    }
+    // The clock and the waiting time, read as one: a wait for a processor that falls between the
+    // two reads (the thread put off inside the read of the file) would count in one turn's clock
+    // time and in another's waiting, making a turn of nothing look long.
+    static void sample(double& wall, double& waited)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const double before = waitedMilliseconds();
+            wall = wallMilliseconds();
+            waited = waitedMilliseconds();
+            if (waited == before) {
+                return;
+            }
+        }
     }
     void tick()
     {
-        const double wall = wallMilliseconds();
-        const double waited = waitedMilliseconds();
+        double wall = 0;
+        double waited = 0;
+        sample(wall, waited);
         m_longest = std::max(m_longest, (wall - m_lastWall) - (waited - m_lastWaited));
         m_lastWall = wall;
         m_lastWaited = waited;

@@ -39,6 +39,23 @@
     }
   };
 
+  // A view made shorter (a notice above it, a smaller window) keeps a caret that was in view in
+  // view. Ace keeps the top line where it was, which would leave a caret near the bottom edge
+  // below it until the next key.
+  editor.renderer.on('resize', function (oldSize) {
+    var renderer = editor.renderer;
+    var height = renderer.$size.scrollerHeight;
+    if (!oldSize || !oldSize.scrollerHeight || !height || height >= oldSize.scrollerHeight) {
+      return;
+    }
+    var top = renderer.$cursorLayer.getPixelPosition(null, false).top;
+    var scrollTop = renderer.scrollTop;
+    var wasInView = top >= scrollTop && top + renderer.lineHeight <= scrollTop + oldSize.scrollerHeight;
+    if (wasInView) {
+      renderer.scrollCursorIntoView();
+    }
+  });
+
   // The longest text the host takes (limitTextLength). A longer one is refused here, so the host
   // never has to take it in: a paste that would make the text longer does not happen, and an edit
   // that made it longer (a drop, say) is reported by its length alone.

@@ -114,14 +114,32 @@ void RegularViewModel::setDetailTag(const DetailTag& detailTag)
 void RegularViewModel::setTool(const std::optional<AnyTool>& tool)
 {
     const bool same = tool.has_value() == m_tool.has_value() && (!tool || sameTool(*tool, *m_tool));
-    if (same) {
+    if (!same) {
+        m_tool = tool;
+        emit toolChanged();
+    }
+    if (!m_tool) {
         return;
     }
-    m_tool = tool;
-    emit toolChanged();
-    if (m_tool) {
-        setDetailTag(DetailTag::tool(*m_tool));
+    // The user chose the tool (again): its page shows, whatever the detail column showed since.
+    const DetailTag chosen = DetailTag::tool(*m_tool);
+    if (chosen == m_detailTag) {
+        m_detailRouter.clear();
+    } else {
+        setDetailTag(chosen);
     }
+}
+
+std::optional<AnyTool> RegularViewModel::shownTool() const
+{
+    if (!m_detailRouter.routes().isEmpty()) {
+        const Route& top = m_detailRouter.routes().last();
+        return top.kind() == Route::Kind::tool ? std::optional<AnyTool>(top.toolValue()) : std::nullopt;
+    }
+    if (m_detailTag.kind() == DetailTag::Kind::tool) {
+        return m_detailTag.toolValue();
+    }
+    return std::nullopt;
 }
 
 void RegularViewModel::setSnippets(const SnippetSet& snippets)

@@ -21,11 +21,12 @@ namespace brindlet {
 //     RegularViewModel vm;
 //     sidebar: vm.setTag(Route::snippetGroup(SnippetGroup::folder(f)));
 //     list:    vm.setSnippets(SnippetSet { a, b });       // detailTag = snippet {a, b}
-//     tools:   vm.setTool(tool);                          // detailTag = tool
+//     tools:   vm.setTool(tool);                          // detailTag = tool, even if chosen before
 //     connect(&vm, &RegularViewModel::detailTagChanged, detail, &Detail::showRoot);
 //
 // Every setter stores the value and then emits its signal, only when the value differs (under
-// the equalities of Route.h). Main thread only.
+// the equalities of Route.h); setTool() shows the tool's page even when the tool is unchanged.
+// Main thread only.
 class RegularViewModel : public QObject {
     Q_OBJECT
 public:
@@ -40,10 +41,17 @@ public:
     const DetailTag& detailTag() const { return m_detailTag; }
     void setDetailTag(const DetailTag& detailTag);
 
-    // The tool chosen on the tool group page. A tool makes the detail root that tool; clearing
-    // the choice leaves the detail root as it is.
+    // The tool chosen on the tool group page. Choosing a tool shows its page: the detail root
+    // becomes that tool and the pages pushed above it go, also when the same tool was chosen
+    // before (the root may show snippets chosen since). Clearing the choice leaves the detail
+    // column as it is.
     const std::optional<AnyTool>& tool() const { return m_tool; }
     void setTool(const std::optional<AnyTool>& tool);
+
+    // The tool whose page the detail column shows now: the top pushed page's when that is a tool
+    // page, else the root's; nothing while any other page shows. A tool group page marks this
+    // tool's row, so the marked row and the page beside it agree.
+    std::optional<AnyTool> shownTool() const;
 
     // The snippets selected in the snippet list; every change (to the empty set too) makes the
     // detail root these snippets.

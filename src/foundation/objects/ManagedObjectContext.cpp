@@ -1,15 +1,13 @@
 #include "foundation/objects/ManagedObjectContext.h"
 
 #include "foundation/Scheduler.h"
+#include "foundation/objects/ManagedObjectFetch.h"
 #include "foundation/objects/SqliteStore.h"
 
 #include <QPointer>
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
-#include <limits>
-#include <numeric>
 #include <utility>
 
 namespace plimsworth {
@@ -43,108 +41,6 @@ void fail(QString* error, const QString& message)
     if (error != nullptr) {
         *error = message;
     }
-}
-
-// What identifies a request that names no object.
-QString requestKey(const FetchRequestBase& request)
-{
-    QString key = request.entityName + QLatin1Char('\n')
-        + (request.predicate ? request.predicate->description() : QString()) + QLatin1Char('\n');
-    for (const SortDescriptor& descriptor : request.sortDescriptors) {
-        key += descriptor.key + (descriptor.ascending ? QLatin1String(" +,") : QLatin1String(" -,"));
-    }
-    return key + QStringLiteral("\n%1 %2").arg(request.fetchOffset).arg(request.fetchLimit);
-}
-
-// Whether the key path, from `entity`, ends in a value the store loads on demand.
-bool readsOnDemand(const QString& keyPath, const ObjectModel& model, const EntityDescription& entity)
-{
-    ResolvedKeyPath path;
-    if (!path.resolve(keyPath, model, entity, nullptr)) {
-        return false; // the fetch fails on it anyway
-    }
-    const EntityDescription* at = &entity;
-    for (const int hop : path.hops) {
-        at = &model.entities()[static_cast<std::size_t>(at->properties[static_cast<std::size_t>(hop)].destination)];
-    }
-    return path.property >= 0 && at->properties[static_cast<std::size_t>(path.property)].loadsOnDemand;
-}
-
-// Whether the predicate reads a value the store loads on demand, or names an object (which only
-// a context's objects can be).
-bool predicateReadsOnDemand(const Predicate& predicate, const ObjectModel& model, const EntityDescription& entity)
-{
-    if (predicate.kind() == Predicate::Kind::comparison) {
-        return std::holds_alternative<ManagedObject*>(predicate.constantValue())
-            || readsOnDemand(predicate.keyPath(), model, entity);
-    }
-    const QList<Predicate> parts = predicate.subpredicates();
-    return std::any_of(
-        parts.begin(), parts.end(), [&](const Predicate& part) { return predicateReadsOnDemand(part, model, entity); });
-}
-
-// Puts the run of `width` items at run `order[i]` in place of run i, for every i (a permutation
-// of the runs), moving each item once and allocating only a mark per run.
-template <class T>
-void arrangeInPlace(std::vector<T>& items, std::size_t width, const std::vector<std::uint32_t>& order)
-{
-    std::vector<bool> placed(order.size());
-    std::vector<T> held(width);
-    const auto run = [&](std::size_t index) { return items.begin() + static_cast<std::ptrdiff_t>(index * width); };
-    const auto w = static_cast<std::ptrdiff_t>(width);
-    for (std::size_t start = 0; start < order.size(); ++start) {
-        if (placed[start] || order[start] == start) {
-            continue;
-        }
-        std::move(run(start), run(start) + w, held.begin());
-        std::size_t at = start;
-        while (true) {
-            placed[at] = true;
-            const std::size_t from = order[at];
-            if (from == start) {
-                std::move(held.begin(), held.end(), run(at));
-                break;
-            }
-            std::move(run(from), run(from) + w, run(at));
-            at = from;
-        }
-    }
-}
-
-// The values as 64-bit integers that order as compareValues() orders them, when they can be: nils
-// (first) with either dates (by their moment) or whole numbers and Booleans, not both.
-bool orderAsIntegers(const std::vector<ObjectValue>& values, std::vector<qint64>& integers)
-{
-    constexpr qint64 nil = std::numeric_limits<qint64>::min();
-    std::size_t kind = 0; // the index of the first value that is not nil
-    integers.resize(values.size());
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        const ObjectValue& value = values[i];
-        const std::size_t index = value.index();
-        if (index == 0) {
-            integers[i] = nil;
-            continue;
-        }
-        const bool date = index == 5;
-        if (!date && index != 1 && index != 2) {
-            return false;
-        }
-        if (kind != 0 && (kind == 5) != date) {
-            return false;
-        }
-        kind = index;
-        if (date) {
-            integers[i] = std::get<QDateTime>(value).toMSecsSinceEpoch();
-        } else if (const bool* flag = std::get_if<bool>(&value)) {
-            integers[i] = *flag ? 1 : 0;
-        } else {
-            integers[i] = std::get<qint64>(value);
-        }
-        if (integers[i] == nil) {
-            return false; // would tie with a nil
-        }
-    }
-    return true;
 }
 
 } // namespace
@@ -706,7 +602,7 @@ bool ManagedObjectContext::fetchObjects(const FetchRequestBase& request, std::ve
     }
     // A search over on-demand values reads them one object at a time and keeps none.
     TransientFaults transient(*this);
-    return fetchAmong(m_live, *m_model, request, result, error, sortValues, [&transient] { transient.release(); });
+    return ManagedObjectFetch(*m_model, request, &transient).run(m_live, result, error, sortValues);
 }
 
 bool ManagedObjectContext::fetchAhead(const PreparedObjects& objects, const ObjectModel& model,
@@ -714,13 +610,10 @@ bool ManagedObjectContext::fetchAhead(const PreparedObjects& objects, const Obje
 {
     result.clear();
     sortValues.clear();
-    const EntityDescription* entity = model.entity(request.entityName);
-    if (entity == nullptr || (request.predicate && predicateReadsOnDemand(*request.predicate, model, *entity))
-        || std::any_of(request.sortDescriptors.begin(), request.sortDescriptors.end(),
-            [&](const SortDescriptor& sort) { return readsOnDemand(sort.key, model, *entity); })) {
+    if (!ManagedObjectFetch::canRunAhead(model, request)) {
         return false;
     }
-    if (!fetchAmong(objects.live, model, request, result, nullptr, &sortValues, [] {})) {
+    if (!ManagedObjectFetch(model, request).run(objects.live, result, nullptr, &sortValues)) {
         result.clear();
         sortValues.clear();
         return false;
@@ -731,7 +624,7 @@ bool ManagedObjectContext::fetchAhead(const PreparedObjects& objects, const Obje
 void ManagedObjectContext::offerFetchedAhead(
     const FetchRequestBase& request, std::vector<ManagedObject*> result, std::vector<ObjectValue> sortValues)
 {
-    m_fetchedAhead.push_back({ requestKey(request), std::move(result), std::move(sortValues) });
+    m_fetchedAhead.push_back({ ManagedObjectFetch::requestKey(request), std::move(result), std::move(sortValues) });
 }
 
 bool ManagedObjectContext::takeFetchedAhead(
@@ -740,7 +633,7 @@ bool ManagedObjectContext::takeFetchedAhead(
     if (m_fetchedAhead.empty()) {
         return false;
     }
-    const QString key = requestKey(request);
+    const QString key = ManagedObjectFetch::requestKey(request);
     const auto found = std::find_if(m_fetchedAhead.begin(), m_fetchedAhead.end(),
         [&key](const FetchedAhead& ahead) { return ahead.request == key; });
     if (found == m_fetchedAhead.end()) {
@@ -751,117 +644,6 @@ bool ManagedObjectContext::takeFetchedAhead(
         *sortValues = std::move(found->sortValues);
     }
     m_fetchedAhead.erase(found);
-    return true;
-}
-
-template <class Release>
-bool ManagedObjectContext::fetchAmong(const std::vector<std::vector<ManagedObject*>>& live, const ObjectModel& model,
-    const FetchRequestBase& request, std::vector<ManagedObject*>& result, QString* error,
-    std::vector<ObjectValue>* sortValues, const Release& release)
-{
-    const EntityDescription* entity = model.entity(request.entityName);
-    if (entity == nullptr) {
-        fail(error, QStringLiteral("no entity named %1").arg(request.entityName));
-        return false;
-    }
-    CompiledPredicate predicate;
-    if (request.predicate && !predicate.compile(*request.predicate, model, *entity, error)) {
-        return false;
-    }
-    std::vector<ResolvedKeyPath> keys(request.sortDescriptors.size());
-    for (qsizetype i = 0; i < request.sortDescriptors.size(); ++i) {
-        if (!keys[i].resolve(request.sortDescriptors[i].key, model, *entity, error)) {
-            return false;
-        }
-    }
-
-    for (ManagedObject* object : live[static_cast<std::size_t>(entity->index)]) {
-        if (!object->m_deleted && (!request.predicate || predicate.matches(*object))) {
-            result.push_back(object);
-        }
-        release();
-    }
-
-    const std::size_t offset = std::min<std::size_t>(std::max(request.fetchOffset, 0), result.size());
-    const std::size_t wanted = request.fetchLimit > 0
-        ? std::min<std::size_t>(offset + static_cast<std::size_t>(request.fetchLimit), result.size())
-        : result.size();
-    if (!keys.empty() && result.size() > 1) {
-        // Read each sort key once per object, then order indexes; ties keep the context's order.
-        const std::size_t width = keys.size();
-        std::vector<ObjectValue> values(result.size() * width);
-        for (std::size_t i = 0; i < result.size(); ++i) {
-            for (std::size_t k = 0; k < width; ++k) {
-                values[i * width + k] = keys[k].valueOf(*result[i]);
-            }
-            release();
-        }
-        std::vector<std::uint32_t> order(result.size());
-        std::iota(order.begin(), order.end(), 0U);
-        const auto tie = [&](std::uint32_t a, std::uint32_t b) { return result[a]->m_storeId < result[b]->m_storeId; };
-        const auto sortBy = [&](const auto& before) {
-            if (wanted < result.size()) {
-                std::partial_sort(
-                    order.begin(), order.begin() + static_cast<std::ptrdiff_t>(wanted), order.end(), before);
-            } else {
-                std::sort(order.begin(), order.end(), before);
-            }
-        };
-        std::vector<qint64> integers;
-        if (width == 1 && orderAsIntegers(values, integers)) {
-            // One key of dates or of whole numbers: compared as such, not value by value.
-            const bool ascending = request.sortDescriptors.front().ascending;
-            sortBy([&](std::uint32_t a, std::uint32_t b) {
-                if (integers[a] != integers[b]) {
-                    return ascending ? integers[a] < integers[b] : integers[b] < integers[a];
-                }
-                return tie(a, b);
-            });
-        } else {
-            sortBy([&](std::uint32_t a, std::uint32_t b) {
-                for (std::size_t k = 0; k < width; ++k) {
-                    const int c = compareValues(values[a * width + k], values[b * width + k]);
-                    if (c != 0) {
-                        return request.sortDescriptors[static_cast<qsizetype>(k)].ascending ? c < 0 : c > 0;
-                    }
-                }
-                return tie(a, b);
-            });
-        }
-        if (offset > 0 || wanted < result.size()) {
-            // A page of the results: copied out.
-            std::vector<ManagedObject*> page;
-            page.reserve(wanted - offset);
-            for (std::size_t i = offset; i < wanted; ++i) {
-                page.push_back(result[order[i]]);
-                if (sortValues != nullptr) {
-                    for (std::size_t k = 0; k < width; ++k) {
-                        sortValues->push_back(std::move(values[order[i] * width + k]));
-                    }
-                }
-            }
-            result = std::move(page);
-            return true;
-        }
-        // All of them, put in order where they are: a large fetch makes no second copy of its
-        // objects or of their values.
-        arrangeInPlace(result, 1, order);
-        if (sortValues != nullptr) {
-            arrangeInPlace(values, width, order);
-            *sortValues = std::move(values);
-        }
-        return true;
-    }
-    result.erase(result.begin() + static_cast<std::ptrdiff_t>(wanted), result.end());
-    result.erase(result.begin(), result.begin() + static_cast<std::ptrdiff_t>(offset));
-    if (sortValues != nullptr && !keys.empty()) {
-        for (ManagedObject* object : result) {
-            for (const ResolvedKeyPath& key : keys) {
-                sortValues->push_back(key.valueOf(*object));
-            }
-            release();
-        }
-    }
     return true;
 }
 

@@ -227,12 +227,6 @@ private:
     void turnIntoFault(ManagedObject& object);
     void unregisterAll();
     void registerPrepared(PreparedObjects prepared);
-    // The fetch of `request` among `live` (per entity, in identity order); `release` runs after
-    // each object is read.
-    template <class Release>
-    static bool fetchAmong(const std::vector<std::vector<ManagedObject*>>& live, const ObjectModel& model,
-        const FetchRequestBase& request, std::vector<ManagedObject*>& result, QString* error,
-        std::vector<ObjectValue>* sortValues, const Release& release);
     // Hands over what was fetched ahead for `request`, if anything.
     bool takeFetchedAhead(
         const FetchRequestBase& request, std::vector<ManagedObject*>& result, std::vector<ObjectValue>* sortValues);
@@ -262,7 +256,7 @@ private:
     bool m_automaticallyMerges = false;
     std::vector<ManagedObject*>* m_transientFaults = nullptr; // the innermost TransientFaults' list
     struct FetchedAhead {
-        QString request; // requestKey()
+        QString request; // ManagedObjectFetch::requestKey()
         std::vector<ManagedObject*> result;
         std::vector<ObjectValue> sortValues;
     };

@@ -142,7 +142,16 @@ void PersistentContainer::loadPersistentStoresInBackground(
     QThreadPool::globalInstance()->start(
         [promise, url = m_descriptions.first().url, model = m_model, steps = m_loadingSteps, fetches = m_fetchesAhead,
             into = m_viewContext.get(), weak = std::weak_ptr<PendingLoad>(pending)] {
-            promise->addResult(std::make_shared<OpenedStore>(openAndRead(url, model, steps, fetches, into)));
+            auto opened = std::make_shared<OpenedStore>(openAndRead(url, model, steps, fetches, into));
+#ifdef __GLIBC__
+            // Reading the store leaves its buffers free in the reading threads' heaps: those pages
+            // go back to the system here, before the library is handed over. Trimming holds each
+            // heap's lock, the main thread's too, for as long as it takes (tens of milliseconds
+            // for a large library on a busy machine): done while the main thread builds its lists,
+            // it held their allocations up; done now, the main thread is waiting for the library.
+            malloc_trim(0);
+#endif
+            promise->addResult(std::move(opened));
             promise->finish();
             // Back on the main thread, unless finishLoading() was quicker or the container is gone.
             runOnMainQueue([weak] {
@@ -166,13 +175,6 @@ void PersistentContainer::finishLoading()
     if (pending->completion) {
         pending->completion(m_descriptions.first(), opened->error);
     }
-#ifdef __GLIBC__
-    // Reading the store leaves its buffers free in the reading threads' heaps: hand those pages
-    // back once the loaded library is in. On a thread of its own: each heap is locked only while
-    // it is trimmed, and the main thread's is not where the pages are (trimming them all took
-    // the main thread 5 ms at 40k snippets).
-    QThreadPool::globalInstance()->start([] { malloc_trim(0); });
-#endif
 }
 
 void PersistentContainer::install(OpenedStore& opened)

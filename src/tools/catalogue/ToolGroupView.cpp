@@ -63,14 +63,17 @@ ToolGroupView::ToolGroupView(const ToolGroup& group, plimsworth::Binding<std::op
 
     connect(m_search, &QLineEdit::textChanged, m_vm, &ToolGroupViewModel::setSearchText);
     connect(m_vm, &ToolGroupViewModel::searchTextChanged, this, &ToolGroupView::reload);
-    connect(m_list, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* current) {
-        if (m_reloading || current == nullptr) {
-            return;
+    // A row is chosen when it becomes the marked one (a click, the arrow keys) and when it is
+    // clicked or activated (Return) while marked already: each choice shows the tool's page.
+    // Only a marked row counts: the row the list makes current on taking the focus is not chosen.
+    connect(m_list, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem*> marked = m_list->selectedItems();
+        if (!m_syncing && !marked.isEmpty()) {
+            choose(marked.first());
         }
-        const AnyTool tool = current->data(kToolRole).value<AnyTool>();
-        m_selected.set(tool);
-        emit toolActivated(tool);
     });
+    connect(m_list, &QListWidget::itemClicked, this, &ToolGroupView::choose);
+    connect(m_list, &QListWidget::itemActivated, this, &ToolGroupView::choose);
     connect(m_list, &QListWidget::customContextMenuRequested, this, [this](const QPoint& position) {
         QListWidgetItem* item = m_list->itemAt(position);
         if (item == nullptr) {
@@ -130,9 +133,8 @@ void ToolGroupView::reload()
 {
     const QSet<QString> favorites = m_favoriteTools.get();
     const QList<AnyTool> shown = m_vm->filter(tools(m_group, favorites));
-    const std::optional<AnyTool> selected = m_selected.get();
 
-    m_reloading = true;
+    m_syncing = true;
     m_list->clear();
     for (qsizetype i = 0; i < shown.size(); ++i) {
         const AnyTool& tool = shown[i];
@@ -142,12 +144,42 @@ void ToolGroupView::reload()
         row->setShowsTopSeparator(i == 0);
         item->setSizeHint(row->sizeHint());
         m_list->setItemWidget(item, row);
-        if (selected && *selected == tool) {
-            m_list->setCurrentItem(item);
+    }
+    m_syncing = false;
+    m_empty->setVisible(shown.isEmpty());
+    showSelection();
+}
+
+void ToolGroupView::showSelection()
+{
+    const std::optional<AnyTool> selected = m_selected.get();
+    QListWidgetItem* marked = nullptr;
+    for (int i = 0; i < m_list->count() && selected; ++i) {
+        if (m_list->item(i)->data(kToolRole).value<AnyTool>() == *selected) {
+            marked = m_list->item(i);
         }
     }
-    m_reloading = false;
-    m_empty->setVisible(shown.isEmpty());
+    m_syncing = true;
+    if (marked != nullptr) {
+        m_list->setCurrentItem(marked);
+    } else {
+        m_list->clearSelection();
+        m_list->setCurrentItem(nullptr);
+    }
+    m_syncing = false;
+}
+
+void ToolGroupView::choose(QListWidgetItem* item)
+{
+    if (m_syncing || item == nullptr) {
+        return;
+    }
+    const AnyTool tool = item->data(kToolRole).value<AnyTool>();
+    m_selected.set(tool);
+    emit toolActivated(tool);
+    // The mark follows what the binding holds now: the chosen row, or none where the binding
+    // keeps no choice (a page inside a navigation stack).
+    showSelection();
 }
 
 QMenu* ToolGroupView::contextMenu(const AnyTool& tool, QWidget* parent)

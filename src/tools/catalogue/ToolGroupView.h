@@ -29,9 +29,12 @@ class ToolRow;
 // (sorted by name, filtered by the search), a "Favorite"/"Unfavorite" context menu on each row,
 // and "No tools yet" over the list while it is empty.
 //
-// `selected` receives the tool of the chosen row (a binding that ignores writes where the page
-// shows inside a navigation stack). Favourites are the `favoriteTools` of the store's preference:
-// the page follows every change of it, and its context menu writes it.
+// `selected` receives the tool of the chosen row, at each choice (a click or Return on a row,
+// also on the marked one, or moving the mark with the keys); what it holds is the row the page
+// marks (a binding that ignores writes and holds nothing where the page shows inside a
+// navigation stack). Call showSelection() when what it holds changes elsewhere.
+// Favourites are the `favoriteTools` of the store's preference: the page follows every change of
+// it, and its context menu writes it.
 class ToolGroupView : public QWidget {
     Q_OBJECT
 public:
@@ -63,12 +66,15 @@ public:
     QMenu* contextMenu(const AnyTool& tool, QWidget* parent = nullptr);
 
     void reload();
+    // Marks the row of the tool `selected` holds now, or no row when it holds none of them.
+    void showSelection();
 
 signals:
-    // A row was chosen.
+    // A row was chosen (also the marked one, again).
     void toolActivated(const brindlet::AnyTool& tool);
 
 private:
+    void choose(QListWidgetItem* item);
     void toggleFavorite(const AnyTool& tool);
 
     ToolGroup m_group;
@@ -78,7 +84,7 @@ private:
     plimsworth::SearchField* m_search = nullptr;
     QListWidget* m_list = nullptr;
     plimsworth::NothingView* m_empty = nullptr;
-    bool m_reloading = false;
+    bool m_syncing = false;
 };
 
 } // namespace brindlet

@@ -68,6 +68,30 @@ QWidget* twoPanes(QWidget* first, QWidget* second, QWidget* above = nullptr)
     return scrolling;
 }
 
+// The form row below Mode, showing one of `options` (a label and its field) or, on page 0 of
+// both stacks, nothing. It keeps the size of its largest label and field whichever it shows, so
+// the row above it never moves; each field keeps its own width.
+void addOptionSlot(QFormLayout& rows, QStackedWidget*& labels, QStackedWidget*& fields,
+    const QList<std::pair<QString, QWidget*>>& options)
+{
+    labels = new QStackedWidget;
+    fields = new QStackedWidget;
+    labels->addWidget(new QWidget);
+    fields->addWidget(new QWidget);
+    for (const auto& [title, field] : options) {
+        auto* label = new QLabel(title);
+        label->setBuddy(field);
+        labels->addWidget(label);
+        auto* holder = new QWidget;
+        auto* row = new QHBoxLayout(holder);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(field);
+        row->addStretch(1);
+        fields->addWidget(holder);
+    }
+    rows.addRow(labels, fields);
+}
+
 } // namespace
 
 ToolDiffView::ToolDiffView(ToolDiffManager& manager, QWidget* parent)
@@ -168,7 +192,6 @@ QWidget* ToolDiffView::optionsForm()
     connect(model, &ToolDiffManager::compareStyleChanged, m_compare, [picker = m_compare](Diff::CompareStyle style) {
         picker->setCurrentIndex(int(Diff::allCompareStyles().indexOf(style)));
     });
-    m_rows->addRow(QStringLiteral("Compare"), m_compare);
 
     m_style = new QComboBox;
     for (Monaco::DiffStyle style : Monaco::allDiffStyles()) {
@@ -180,7 +203,8 @@ QWidget* ToolDiffView::optionsForm()
     connect(model, &ToolDiffManager::visualDiffStyleChanged, m_style, [picker = m_style](Monaco::DiffStyle style) {
         picker->setCurrentIndex(int(Monaco::allDiffStyles().indexOf(style)));
     });
-    m_rows->addRow(QStringLiteral("Style"), m_style);
+    addOptionSlot(*m_rows, m_optionLabels, m_options,
+        { { QStringLiteral("Compare"), m_compare }, { QStringLiteral("Style"), m_style } });
 
     return ToolIOPage::optionForm(QString(), box);
 }
@@ -202,20 +226,21 @@ void ToolDiffView::showStopMessage()
 
 bool ToolDiffView::isCompareShown() const
 {
-    return m_rows->isRowVisible(m_compare);
+    return m_options->currentWidget()->isAncestorOf(m_compare);
 }
 
 bool ToolDiffView::isStyleShown() const
 {
-    return m_rows->isRowVisible(m_style);
+    return m_options->currentWidget()->isAncestorOf(m_style);
 }
 
 void ToolDiffView::showMode(ToolDiffManager::Mode mode)
 {
     using Mode = ToolDiffManager::Mode;
     m_mode->setCurrent(int(ToolDiffManager::allModes().indexOf(mode)));
-    m_rows->setRowVisible(m_compare, mode == Mode::diff);
-    m_rows->setRowVisible(m_style, mode == Mode::visual);
+    const int option = mode == Mode::diff ? 1 : mode == Mode::visual ? 2 : 0;
+    m_optionLabels->setCurrentIndex(option);
+    m_options->setCurrentIndex(option);
     if (mode != Mode::visual && m_visual) {
         delete m_visual;
         m_visualBusy->setWorking(false);

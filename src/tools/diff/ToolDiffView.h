@@ -24,9 +24,9 @@ class SegmentedPicker;
 // The Diff tool's page: the content of the current mode above the options form. Edit shows the
 // two texts to type in, Diff the two coloured texts of the last comparison, Visual the Monaco
 // diff (made when the mode is entered, dropped when it is left; the busy indicator over it until
-// Monaco shows the diff). Above the two coloured texts, a
-// line says when a limit stopped the comparison. The form holds "Mode" and, in Diff, "Compare",
-// in Visual, "Style".
+// Monaco shows the diff). Above the two coloured texts, a line says when a limit stopped the
+// comparison. The form holds "Mode" and below it, in Diff, "Compare", in Visual, "Style", in one
+// row that keeps its size in Edit too, so Mode never moves.
 class ToolDiffView : public QWidget {
     Q_OBJECT
 public:
@@ -70,6 +70,9 @@ private:
     plimsworth::TextLabel* m_stopped = nullptr;
     QFormLayout* m_rows = nullptr;
     SegmentedPicker* m_mode = nullptr;
+    // The row below Mode: nothing in Edit, Compare in Diff, Style in Visual.
+    QStackedWidget* m_optionLabels = nullptr;
+    QStackedWidget* m_options = nullptr;
     QComboBox* m_compare = nullptr;
     QComboBox* m_style = nullptr;
 };

@@ -140,12 +140,16 @@ TEST(Navigation, DetailRootFollowsWhicheverSelectionChangedLast)
     vm.setTool(std::nullopt);
     EXPECT_EQ(vm.detailTag(), DetailTag::tool(x));
 
-    // Tool X, then snippet A, then tool X again without the tool having changed: stays on A.
+    // Tool X, then snippet A, then tool X chosen again: the tool is no change, yet its page shows.
     vm.setTool(x);
     vm.setSnippets({ a });
     EXPECT_EQ(vm.detailTag(), DetailTag::snippet({ a }));
-    vm.setTool(tool(u"Base64"_s)); // an equal tool is no change
-    EXPECT_EQ(vm.detailTag(), DetailTag::snippet({ a }));
+    EXPECT_EQ(vm.shownTool(), std::nullopt);
+    QSignalSpy toolChanges(&vm, &RegularViewModel::toolChanged);
+    vm.setTool(tool(u"Base64"_s));
+    EXPECT_EQ(vm.detailTag(), DetailTag::tool(x));
+    EXPECT_EQ(vm.shownTool(), x);
+    EXPECT_EQ(toolChanges.count(), 0);
     vm.setTool(tool(u"URL"_s));
     EXPECT_EQ(vm.detailTag(), DetailTag::tool(tool(u"URL"_s)));
 
@@ -178,10 +182,18 @@ TEST(Navigation, NewDetailRootDropsPushedPagesOtherChangesKeepThem)
     vm.setSnippets({ b });
     EXPECT_TRUE(router.routes().isEmpty());
 
-    // A tool chosen while a page is pushed: the page goes too.
+    // A tool chosen while a page is pushed: the page goes too, also when the tool is the root's
+    // already. The tool shown is the top page's while it is a tool page.
     router.push(Route::snippetInfo(b));
     vm.setTool(tool(u"Base64"_s));
     EXPECT_TRUE(router.routes().isEmpty());
+    router.push(Route::tool(tool(u"URL"_s)));
+    EXPECT_EQ(vm.shownTool(), tool(u"URL"_s));
+    router.push(Route::snippetInfo(b));
+    EXPECT_EQ(vm.shownTool(), std::nullopt);
+    vm.setTool(tool(u"Base64"_s));
+    EXPECT_TRUE(router.routes().isEmpty());
+    EXPECT_EQ(vm.shownTool(), tool(u"Base64"_s));
 
     // Back removes the last page; back on an empty stack does nothing.
     router.push(Route::snippet(a));

@@ -325,6 +325,66 @@ TEST_F(EditorFixture, KeysTypedBeforeThePageIsReadyGoInAfterItsTextInOrder)
     EXPECT_EQ(evaluateNow(host, QStringLiteral("editor.getValue()")).toString(), "abxyz");
 }
 
+// A view made shorter (a notice above it) keeps a caret that was in view in view from its first
+// frame on; a caret the user had scrolled away from is not brought back.
+TEST_F(EditorFixture, AShorterViewKeepsACaretInViewInView)
+{
+    QString text;
+    for (int line = 1; line <= 200; ++line) {
+        text += QStringLiteral("line %1\n").arg(line);
+    }
+    Option option;
+    option.wraps = false;
+    AceEditorView* editor = makeEditor(text, option);
+    ASSERT_TRUE(waitReady(editor));
+    AceEditorHost& host = editor->host()->host();
+    const QString inView = QStringLiteral(
+        "function caretInView() { var r = editor.renderer; var top = r.$cursorLayer.getPixelPosition(null, "
+        "false).top; return top >= r.scrollTop && top + r.lineHeight <= r.scrollTop + r.$size.scrollerHeight; } ");
+    const struct {
+        const char* name;
+        QString place; // where the caret goes before the view shrinks
+        bool inViewAfter;
+    } cases[] = {
+        { "on the last row in view",
+            QStringLiteral("var r = editor.renderer; editor.gotoLine(Math.floor((r.scrollTop + r.$size.scrollerHeight) "
+                           "/ r.lineHeight), 0, false);"),
+            true },
+        { "scrolled away from", QStringLiteral("editor.gotoLine(1, 0, false); editor.session.setScrollTop(1000);"),
+            false },
+    };
+    for (const auto& row : cases) {
+        editor->resize(700, 400);
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] { return evaluateNow(host, QStringLiteral("editor.renderer.$size.height")).toInt() == 400; },
+            kPageTimeoutMs))
+            << row.name;
+        evaluateNow(host, row.place + QStringLiteral(" editor.renderer.updateFull(true); true"));
+        const int scrollTop = evaluateNow(host, QStringLiteral("editor.renderer.scrollTop")).toInt();
+        evaluateNow(host,
+            inView
+                + QStringLiteral("window.caretFrames = []; window.recordFrame = function () { "
+                                 "window.caretFrames.push(caretInView()); }; editor.renderer.on('afterRender', "
+                                 "window.recordFrame); true"));
+        editor->resize(700, 300);
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] { return evaluateNow(host, QStringLiteral("editor.renderer.$size.height")).toInt() == 300; },
+            kPageTimeoutMs))
+            << row.name;
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] { return evaluateNow(host, QStringLiteral("window.caretFrames.length")).toInt() > 0; }, kPageTimeoutMs))
+            << row.name;
+        const QString frames = evaluateNow(host, QStringLiteral("JSON.stringify(window.caretFrames)")).toString();
+        if (row.inViewAfter) {
+            EXPECT_FALSE(frames.contains(QStringLiteral("false"))) << row.name << " " << frames.toStdString();
+        } else {
+            EXPECT_EQ(evaluateNow(host, QStringLiteral("editor.renderer.scrollTop")).toInt(), scrollTop) << row.name;
+        }
+        EXPECT_EQ(evaluateNow(host, inView + QStringLiteral("caretInView()")).toBool(), row.inViewAfter) << row.name;
+        evaluateNow(host, QStringLiteral("editor.renderer.off('afterRender', window.recordFrame); true"));
+    }
+}
+
 TEST_F(EditorFixture, SwitchingToDarkAppliesTheDarkThemeThenOnLoad)
 {
     int loads = 0;

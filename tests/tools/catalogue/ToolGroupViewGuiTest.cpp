@@ -188,6 +188,55 @@ TEST(ToolGroupView, ChoosingARowSelectsItsTool)
     EXPECT_EQ(stacked.list()->currentRow(), -1);
 }
 
+// Each click or Return on a row chooses it again, the marked one too; the row the list makes
+// current on taking the focus is not chosen, and a page whose binding keeps no choice keeps no
+// mark.
+TEST(ToolGroupView, EveryClickOrReturnOnARowChoosesIt)
+{
+    Fixture fixture;
+    auto page = fixture.page(ToolGroup::text());
+    QListWidget* list = page->list();
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    list->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(list->hasFocus());
+    EXPECT_FALSE(fixture.selected.has_value());
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+
+    const auto click = [&](int row) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    };
+    click(1);
+    ASSERT_TRUE(fixture.selected.has_value());
+    EXPECT_EQ(fixture.selected->tool().name(), QStringLiteral("Regex"));
+
+    // The choice is cleared elsewhere (the page beside shows something else): the mark goes
+    // once the page is told, and the same row chosen again by a click or Return is announced.
+    fixture.selected.reset();
+    page->showSelection();
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+    click(1);
+    ASSERT_TRUE(fixture.selected.has_value());
+    EXPECT_EQ(fixture.selected->tool().name(), QStringLiteral("Regex"));
+    fixture.selected.reset();
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_TRUE(fixture.selected.has_value());
+    EXPECT_EQ(fixture.selected->tool().name(), QStringLiteral("Regex"));
+    EXPECT_EQ(list->selectedItems(), QList<QListWidgetItem*> { list->item(1) });
+
+    // The arrow keys move the choice.
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(fixture.selected->tool().name(), page->shownTools().at(2).tool().name());
+
+    ToolGroupView stacked(ToolGroup::text(),
+        Binding<std::optional<AnyTool>>([] { return std::optional<AnyTool>(); }, [](const std::optional<AnyTool>&) {}),
+        Binding<QSet<QString>>::to(fixture.favorites));
+    stacked.show();
+    QTest::mouseClick(stacked.list()->viewport(), Qt::LeftButton, {},
+        stacked.list()->visualItemRect(stacked.list()->item(0)).center());
+    EXPECT_TRUE(stacked.list()->selectedItems().isEmpty());
+}
+
 TEST(ToolRow, AToolWithoutDescriptionShowsOnlyItsName)
 {
     class Bare final : public StoredTool {

@@ -1,6 +1,8 @@
 // The Diff tool's memory, measured from outside: a child process (this program, running only the
 // child test) shows the Diff page with two 20 MB texts compared by Character until both coloured
-// panes are complete; the kernel's account of its peak resident memory must stay under 1 GB.
+// panes are complete; the kernel's account of its peak resident memory must stay under 1 GB. The
+// child writes a file once its comparison is complete, so a child that ran no test (a name the
+// filter no longer finds) fails the measure instead of passing it with a tiny figure.
 #include "support/TestSupport.h"
 #include "tools/diff/ToolDiffManager.h"
 #include "tools/diff/ToolDiffView.h"
@@ -11,6 +13,8 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <spawn.h>
 #include <sys/resource.h>
@@ -22,7 +26,9 @@ using namespace brindlet;
 
 namespace {
 
+// Set for the child only: where it writes that its comparison is complete.
 constexpr const char* childVariable = "BRINDLET_DIFF_MEMORY_CHILD";
+constexpr const char* completeMark = "compared";
 
 // About `units` of source-like lines, and a copy with one line in three edited (the old script
 // comparison went past its limits on these, at 900 MB).
@@ -82,6 +88,9 @@ TEST(ToolDiffMemoryGuiTest, ChildShowsTwoLongTextsComparedByCharacter)
         600000));
     EXPECT_EQ(manager.stopMessage(), QString());
     EXPECT_GT(manager.attr2().ranges.size(), 1000);
+    QFile mark(qEnvironmentVariable(childVariable));
+    ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
+    mark.write(completeMark);
 }
 
 TEST(ToolDiffMemoryGuiTest, TwoTwentyMegabyteTextsByCharacterStayUnderAGigabyte)
@@ -92,7 +101,10 @@ TEST(ToolDiffMemoryGuiTest, TwoTwentyMegabyteTextsByCharacterStayUnderAGigabyte)
     QByteArray program = QCoreApplication::applicationFilePath().toLocal8Bit();
     QByteArray filter = "--gtest_filter=ToolDiffMemoryGuiTest.ChildShowsTwoLongTextsComparedByCharacter";
     char* arguments[] = { program.data(), filter.data(), nullptr };
-    qputenv(childVariable, "1");
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString markPath = folder.filePath(QStringLiteral("complete"));
+    qputenv(childVariable, QFile::encodeName(markPath));
     pid_t child = 0;
     const int spawned = posix_spawn(&child, program.constData(), nullptr, nullptr, arguments, environ);
     qunsetenv(childVariable);
@@ -102,6 +114,9 @@ TEST(ToolDiffMemoryGuiTest, TwoTwentyMegabyteTextsByCharacterStayUnderAGigabyte)
     ASSERT_EQ(wait4(child, &status, 0, &usage), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's comparison failed";
+    QFile mark(markPath);
+    ASSERT_TRUE(mark.open(QIODevice::ReadOnly) && mark.readAll() == completeMark)
+        << "the child ran no comparison to its end (is its test still named as the filter says?)";
     const double peakMegabytes = double(usage.ru_maxrss) / 1024.0;
     std::cout << "peak resident memory of the child: " << peakMegabytes << " MB\n";
     EXPECT_LT(peakMegabytes, 1024.0);

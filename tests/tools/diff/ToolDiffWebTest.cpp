@@ -192,6 +192,33 @@ TEST(ToolDiffGuiTest, CompareShowsOnlyInDiffAndStyleOnlyInVisual)
     }
 }
 
+// A click aimed at a mode lands on it from every mode: the picker keeps its place on the page
+// while the option rows below it change.
+TEST(ToolDiffGuiTest, TheModePickerKeepsItsPlaceInEveryMode)
+{
+    ToolDiffManager manager;
+    ToolDiffView page(manager);
+    testsupport::showAt(page, testsupport::defaultToolPageSize);
+    const auto placeIn = [&](Mode mode) {
+        chooseMode(page, mode);
+        testsupport::drainMainQueue(); // the layouts settle
+        return testsupport::rectIn(page, *page.modePicker());
+    };
+    const QRect edit = placeIn(Mode::edit);
+    EXPECT_TRUE(testsupport::isInView(page, *page.modePicker()));
+    for (Mode mode : { Mode::diff, Mode::visual, Mode::edit, Mode::visual, Mode::diff }) {
+        EXPECT_EQ(placeIn(mode), edit) << ToolDiffManager::rawValue(mode).toStdString();
+    }
+    // A click where "Visual" was seen in Diff chooses it from Edit.
+    QAbstractButton* visual = page.modePicker()->segment(2);
+    const QPoint seen = visual->mapTo(&page, visual->rect().center());
+    placeIn(Mode::edit);
+    QWidget* hit = page.childAt(seen);
+    ASSERT_NE(hit, nullptr);
+    QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(&page, seen));
+    EXPECT_EQ(manager.mode(), Mode::visual);
+}
+
 TEST(ToolDiffGuiTest, LongTextsAreComparedOnTheWorkerAndOnlyTheLatestResultIsKept)
 {
     ToolDiffManager manager;

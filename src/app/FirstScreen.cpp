@@ -43,9 +43,9 @@ void FirstScreen::whenPainted(std::function<void()> work)
 
 void FirstScreen::whenShown(std::function<void()> work)
 {
-    m_waiting->push_back(std::move(work));
-    if (m_shown && !*m_running) {
-        runNext(m_waiting, m_running);
+    m_held->waiting.push_back(std::move(work));
+    if (m_shown) {
+        runHeld();
     }
 }
 
@@ -104,24 +104,24 @@ void FirstScreen::markShown()
         return;
     }
     m_shown = true;
-    if (!*m_running) {
-        runNext(m_waiting, m_running);
-    }
+    runHeld();
 }
 
-void FirstScreen::runNext(const std::shared_ptr<Queue>& queue, const std::shared_ptr<bool>& running)
+void FirstScreen::runHeld()
 {
-    if (queue->empty()) {
-        *running = false;
-        return;
+    if (m_held->steps.isRunning() || m_held->waiting.empty()) {
+        return; // the running steps take what was added
     }
-    *running = true;
-    plimsworth::runOnMainQueue([queue, running] {
-        std::function<void()> work = std::move(queue->front());
-        queue->pop_front();
-        work();
-        runNext(queue, running);
-    });
+    // The steps hold the work until the last piece has run, also when this object goes first.
+    m_held->steps.start([held = m_held] { return runNext(*held); });
+}
+
+bool FirstScreen::runNext(Held& held)
+{
+    std::function<void()> work = std::move(held.waiting.front());
+    held.waiting.pop_front();
+    work();
+    return !held.waiting.empty();
 }
 
 } // namespace brindlet

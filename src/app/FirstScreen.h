@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/MainQueueSteps.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -50,22 +52,27 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    using Queue = std::deque<std::function<void()>>;
+    // The work held, and the steps that run it a piece per turn once the screen is up.
+    struct Held {
+        std::deque<std::function<void()>> waiting;
+        plimsworth::MainQueueSteps steps;
+    };
 
     void markPainted();
     void waitForDisplay(DrawnCheck drawn);
     void markShown();
-    static void runNext(const std::shared_ptr<Queue>& queue, const std::shared_ptr<bool>& running);
+    void runHeld();
+    // Runs the first piece held; whether more are waiting.
+    static bool runNext(Held& held);
 
     QPointer<QWidget> m_window;
     DisplayQuestion m_askDisplay;
     bool m_painted = false;
     bool m_shown = false;
     std::vector<std::function<void()>> m_afterPaint;
-    // The work held, and whether a piece of it is on its way on the main queue; shared with that
-    // piece, so that the rest follows also when this object goes first.
-    std::shared_ptr<Queue> m_waiting = std::make_shared<Queue>();
-    std::shared_ptr<bool> m_running = std::make_shared<bool>(false);
+    // Shared with its steps while they run, so that the rest follows also when this object goes
+    // first.
+    std::shared_ptr<Held> m_held = std::make_shared<Held>();
 };
 
 } // namespace brindlet

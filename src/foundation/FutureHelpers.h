@@ -12,8 +12,10 @@
 
 #include <QFuture>
 #include <QFutureWatcher>
+#include <QMetaObject>
 #include <QObject>
 #include <QPromise>
+#include <QThread>
 
 #include <exception>
 #include <memory>
@@ -70,16 +72,24 @@ template <class T, class Handler> void whenOverOnLaterTurn(const QFuture<T>& fut
 // a failure or a cancellation passes on to the returned future without calling it), but always on
 // a later turn of that thread's event loop than this call, also when `future` has already finished.
 // When `context` is destroyed first, the continuation never runs and the returned future is
-// canceled. Call it on `context`'s thread.
+// canceled. Call it on any thread while `context` is there: called on another thread than
+// `context`'s, it starts watching `future` from `context`'s event loop.
 template <class T, class Continuation>
 auto thenOnLaterTurn(const QFuture<T>& future, QObject* context, Continuation&& continuation)
 {
     auto relay = std::make_shared<QPromise<T>>();
     relay->start();
-    // The relay is finished on this thread only, by the handler below, so the continuation runs
-    // there. Gone with the context, the handler takes the relay with it, canceled.
+    // The relay is finished on the context's thread only, by the handler below, so the
+    // continuation runs there. Gone with the context, the handler takes the relay with it, canceled.
     auto continued = relay->future().then(QtFuture::Launch::Sync, std::forward<Continuation>(continuation));
-    whenOverOnLaterTurn(future, context, [relay](const QFuture<T>& done) { detail::settleFrom(*relay, done); });
+    auto watch = [future, context, relay] {
+        whenOverOnLaterTurn(future, context, [relay](const QFuture<T>& done) { detail::settleFrom(*relay, done); });
+    };
+    if (QThread::currentThread() == context->thread()) {
+        watch();
+    } else {
+        QMetaObject::invokeMethod(context, std::move(watch), Qt::QueuedConnection);
+    }
     return continued;
 }
 

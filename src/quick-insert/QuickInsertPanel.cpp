@@ -84,17 +84,17 @@ void QuickInsertPanel::prepare(QuickInsertService& service)
     // user starts to work: the panel with its search and list, then its detail sheet, then the
     // style and fonts of every child and the window itself. A shortcut pressed meanwhile shows the
     // panel at once, with what is left made then.
-    const QPointer<QuickInsertPanel> panel = made(service);
-    plimsworth::runOnMainQueue([panel] {
-        if (panel == nullptr)
-            return;
-        panel->m_view->sheet();
-        plimsworth::runOnMainQueue([panel] {
-            if (panel == nullptr)
-                return;
-            panel->ensurePolished();
-            panel->create();
-        });
+    QuickInsertPanel* panel = made(service);
+    // The steps go with the panel.
+    panel->m_preparation.start([panel, sheetMade = false]() mutable {
+        if (!sheetMade) {
+            panel->m_view->sheet();
+            sheetMade = true;
+            return true;
+        }
+        panel->ensurePolished();
+        panel->create();
+        return false;
     });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/MainQueueSteps.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -27,8 +29,9 @@ public:
     static void toggle(QuickInsertService& service);
     // Makes the service's panel ahead of its first toggle, hidden: its widgets laid out and
     // styled and its window made, so that the first shortcut only has to show it. The panel is
-    // made at once, its detail sheet and its window on the next turns of the main queue, so that
-    // no step holds input up for long. Does nothing once the panel exists.
+    // made at once, its detail sheet and its window in the next two steps of the main-queue line
+    // (plimsworth::MainQueueSteps), so that no step holds input up for long. Does nothing once the
+    // panel exists.
     static void prepare(QuickInsertService& service);
     // The panel toggle() or prepare() made for `service`; none before either.
     static QuickInsertPanel* of(const QuickInsertService& service);
@@ -56,6 +59,8 @@ private:
     QPointer<QuickInsertService> m_service;
     QuickInsertView* m_view;
     QPoint m_dragOffset;
+    // What prepare() makes after the panel itself: a step each.
+    plimsworth::MainQueueSteps m_preparation;
 };
 
 } // namespace brindlet

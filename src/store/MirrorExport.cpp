@@ -409,6 +409,15 @@ void MirrorExport::reserveFor(Run& run)
 
 void MirrorExport::continueInBackground(quint64 generation)
 {
+    if (makeRecordsSlice(generation)) {
+        // The rest on later turns: the window stays responsive between.
+        m_steps.start(
+            [this, generation] { return generation == m_generation && m_run && makeRecordsSlice(generation); });
+    }
+}
+
+bool MirrorExport::makeRecordsSlice(quint64 generation)
+{
     Run& run = *m_run;
     QElapsedTimer timer;
     timer.start();
@@ -431,14 +440,10 @@ void MirrorExport::continueInBackground(quint64 generation)
         }
     }
     if (run.next < run.objects.size()) {
-        plimsworth::runOnMainQueue([this, generation, alive = std::weak_ptr<bool>(m_alive)] {
-            if (alive.lock() && generation == m_generation && m_run) {
-                continueInBackground(generation);
-            }
-        });
-        return;
+        return true;
     }
     writeInBackground(generation);
+    return false;
 }
 
 // The note and the files are written off the main thread; the main queue takes the result.
@@ -452,25 +457,37 @@ void MirrorExport::writeInBackground(quint64 generation)
         auto stamps = std::make_shared<std::vector<QByteArray>>(mirror::writeRecords(folder, *outgoing, error.get()));
         plimsworth::runOnMainQueue([this, outgoing, stamps, error, generation, alive] {
             if (alive.lock() && generation == m_generation && m_run) {
-                takeWrittenInSlices(outgoing, stamps, *error, generation, 0);
+                takeWrittenInSlices(outgoing, stamps, *error, generation);
             }
         });
     });
 }
 
 void MirrorExport::takeWrittenInSlices(const std::shared_ptr<std::vector<Outgoing>>& outgoing,
-    const std::shared_ptr<std::vector<QByteArray>>& stamps, const QString& error, quint64 generation, std::size_t from)
+    const std::shared_ptr<std::vector<QByteArray>>& stamps, const QString& error, quint64 generation)
 {
-    const std::size_t to = std::min(outgoing->size(), from + writtenPerSlice);
-    takeWritten(*outgoing, *stamps, from, to);
-    if (to < outgoing->size()) {
-        plimsworth::runOnMainQueue([=, this, alive = std::weak_ptr<bool>(m_alive)] {
-            if (alive.lock() && generation == m_generation && m_run) {
-                takeWrittenInSlices(outgoing, stamps, error, generation, to);
-            }
-        });
-        return;
+    // A slice a step; the first at once.
+    auto slice = [this, outgoing, stamps, error, generation, from = std::size_t(0)]() mutable {
+        if (generation != m_generation || !m_run) {
+            return false;
+        }
+        const std::size_t to = std::min(outgoing->size(), from + writtenPerSlice);
+        takeWritten(*outgoing, *stamps, from, to);
+        from = to;
+        if (to < outgoing->size()) {
+            return true;
+        }
+        finishWriting(outgoing, stamps, error);
+        return false;
+    };
+    if (slice()) {
+        m_steps.start(std::move(slice));
     }
+}
+
+void MirrorExport::finishWriting(const std::shared_ptr<std::vector<Outgoing>>& outgoing,
+    const std::shared_ptr<std::vector<QByteArray>>& stamps, const QString& error)
+{
     m_state.saveInBackground();
     // The records made (a file's content each) are freed on a worker thread.
     m_shared.workers.start(

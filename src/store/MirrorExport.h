@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/MainQueueSteps.h"
 #include "store/MirrorWrite.h"
 
 #include <QByteArray>
@@ -84,6 +85,8 @@ private:
     void reportEnd(const QDateTime& began, const QString& error);
     void reserveFor(Run& run);
     void continueInBackground(quint64 generation);
+    // Makes the records of one slice; once all are made, starts writing them. Whether some are left.
+    bool makeRecordsSlice(quint64 generation);
     void writeInBackground(quint64 generation);
     void finish(const QString& error);
     void collectObjects(std::vector<plimsworth::ManagedObject*>* objects, QSet<QString>* present) const;
@@ -92,8 +95,9 @@ private:
     void takeWritten(
         const std::vector<Outgoing>& outgoing, const std::vector<QByteArray>& stamps, std::size_t from, std::size_t to);
     void takeWrittenInSlices(const std::shared_ptr<std::vector<Outgoing>>& outgoing,
-        const std::shared_ptr<std::vector<QByteArray>>& stamps, const QString& error, quint64 generation,
-        std::size_t from);
+        const std::shared_ptr<std::vector<QByteArray>>& stamps, const QString& error, quint64 generation);
+    void finishWriting(const std::shared_ptr<std::vector<Outgoing>>& outgoing,
+        const std::shared_ptr<std::vector<QByteArray>>& stamps, const QString& error);
     static constexpr std::size_t writtenPerSlice = 2000;
 
     const MirrorShared& m_shared;
@@ -105,6 +109,8 @@ private:
     QSet<const plimsworth::ManagedObject*> m_applying; // objects the running import pass applied
     QHash<QString, qint64> m_deferred; // key -> time of a record left for an unsaved local edit
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // The background export's slices on the main queue.
+    plimsworth::MainQueueSteps m_steps;
 };
 
 } // namespace brindlet

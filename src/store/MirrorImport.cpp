@@ -211,14 +211,16 @@ void MirrorImport::drop()
 
 void MirrorImport::continuePass(quint64 generation)
 {
+    if (passSlice()) {
+        // The rest on later turns: the window stays responsive between.
+        m_steps.start([this, generation] { return generation == m_generation && m_pass && passSlice(); });
+    }
+}
+
+bool MirrorImport::passSlice()
+{
     if (!applySlice(*m_pass, true)) {
-        // Another turn of the main queue for the rest: the window stays responsive between.
-        plimsworth::runOnMainQueue([this, generation, alive = std::weak_ptr<bool>(m_alive)] {
-            if (alive.lock() && generation == m_generation && m_pass) {
-                continuePass(generation);
-            }
-        });
-        return;
+        return true;
     }
     std::unique_ptr<Run> run = std::move(m_pass);
     finishRun(*run);
@@ -230,6 +232,7 @@ void MirrorImport::continuePass(quint64 generation)
     if (again) {
         requestPass(full);
     }
+    return false;
 }
 
 bool MirrorImport::applySlice(Run& run, bool budgeted)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/MainQueueSteps.h"
 #include "store/MirrorRepair.h"
 #include "store/MirrorScan.h"
 
@@ -72,6 +73,8 @@ private:
     mirror::ScanInput scanInput(bool fullScan) const;
     void takeScan(mirror::Scan& scan);
     void continuePass(quint64 generation);
+    // Applies one slice of the pass under way, and ends the pass after its last. Whether slices are left.
+    bool passSlice();
     // Applies the next records (all of them without budget); true when none are left.
     bool applySlice(Run& run, bool budgeted);
     void finishRun(Run& run);
@@ -106,6 +109,8 @@ private:
     bool m_passAgain = false;
     bool m_passAgainFull = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // The background pass's slices on the main queue.
+    plimsworth::MainQueueSteps m_steps;
 };
 
 } // namespace brindlet

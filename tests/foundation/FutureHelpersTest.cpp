@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
 using namespace plimsworth;
 
@@ -112,6 +113,29 @@ TEST(FutureHelpers, ATaskFinishingLaterOnAWorkerIsContinuedOnTheContextsThread)
     ASSERT_TRUE(testsupport::waitUntil([&] { return continued.isFinished(); }));
     EXPECT_EQ(ranOn, context.thread());
     EXPECT_FALSE(continued.isCanceled());
+}
+
+// Called on a worker (as a request is sent from one), the continuation still runs on the
+// context's thread, and a failure still reaches the future the worker holds.
+TEST(FutureHelpers, ACallFromAWorkerIsContinuedOnTheContextsThread)
+{
+    QObject context;
+    QThread* ranOn = nullptr;
+    QFuture<int> answered;
+    QFuture<int> failed;
+    // A thread of its own: waiting for a pool's task may run it on the waiting thread instead.
+    std::thread worker([&] {
+        answered = thenOnLaterTurn(QtFuture::makeReadyFuture(20), &context, [&](int value) {
+            ranOn = QThread::currentThread();
+            return value + 1;
+        });
+        failed = thenOnLaterTurn(failedTask(), &context, [](int value) { return value; });
+    });
+    worker.join();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return answered.isFinished() && failed.isFinished(); }));
+    EXPECT_EQ(ranOn, context.thread());
+    EXPECT_EQ(answered.result(), 21);
+    EXPECT_THROW(failed.waitForFinished(), Failure);
 }
 
 TEST(FutureHelpers, AContextGoneBeforeItsTurnNeverRunsTheContinuationAndCancelsWhatFollows)

@@ -152,12 +152,18 @@ void AceEditorHost::enqueue(JavascriptFunction function)
 
 void AceEditorHost::sendWaiting()
 {
-    while (m_pageLoaded && !m_partScheduled && !m_pendingFunctions.isEmpty()) {
+    while (m_pageLoaded && !m_partSteps.isRunning() && !m_pendingFunctions.isEmpty()) {
         if (m_pendingFunctions.first().isPartedText()) {
             // A copy: sending may hand on reports, whose handlers may change the queue.
             const QString text = m_pendingFunctions.first().partedText;
             if (!sendNextPart(text)) {
-                scheduleNextPart();
+                m_partSteps.start([this] {
+                    // This turn's step is over once it starts: sending goes on as at the start,
+                    // and plans the next part's step when a part remains.
+                    m_partSteps.cancel();
+                    sendWaiting();
+                    return false;
+                });
                 return;
             }
             m_partsSentUpTo = 0;
@@ -196,20 +202,6 @@ bool AceEditorHost::sendNextPart(const QString& text)
     return true;
 }
 
-void AceEditorHost::scheduleNextPart()
-{
-    m_partScheduled = true;
-    const std::weak_ptr<int> alive = m_lifetime;
-    const quint64 turn = m_partTurn;
-    plimsworth::runOnMainQueue([this, alive, turn] {
-        if (alive.expired() || turn != m_partTurn) {
-            return;
-        }
-        m_partScheduled = false;
-        sendWaiting();
-    });
-}
-
 void AceEditorHost::dropPartedTexts()
 {
     const bool started = m_partsSentUpTo > 0;
@@ -219,8 +211,7 @@ void AceEditorHost::dropPartedTexts()
     }
     // The parts already in the page are let go; what waited behind them goes on at once.
     m_partsSentUpTo = 0;
-    m_partScheduled = false;
-    ++m_partTurn;
+    m_partSteps.cancel();
     m_pendingFunctions.prepend(JavascriptFunction { QStringLiteral("delete ") + kParts + QLatin1Char(';'), {}, {} });
     sendWaiting();
 }
@@ -483,8 +474,7 @@ void AceEditorHost::pageWillReload()
     m_keysGivenUp = 0;
     m_pendingFunctions.clear();
     m_partsSentUpTo = 0;
-    m_partScheduled = false;
-    ++m_partTurn;
+    m_partSteps.cancel();
     m_pageContentUnknown = false;
     m_reportedParts.clear();
     // The new page starts empty; the owner sends the text again.

@@ -5,6 +5,7 @@
 #include "editors/web/Option.h"
 #include "editors/web/Theme.h"
 #include "foundation/LineBreaks.h"
+#include "foundation/MainQueueSteps.h"
 #include "foundation/Scheduler.h"
 
 #include <QJsonValue>
@@ -56,9 +57,9 @@ struct JavascriptFunction {
 // reports faster than that (fast typing), only the newest text and the newest caret are handed
 // on, so the handlers never fall behind the keys. A report held back is handed on before any
 // statement goes to the page, so the handlers see the page's changes in the order they happened.
-// A text longer than textPartLength goes to the page in parts, one a turn of the main loop (what
-// is sent after it waits its turn), so no turn escapes or hands over megabytes; a newer text
-// overtakes one not yet all sent.
+// A text longer than textPartLength goes to the page in parts, one a step of the main-queue line
+// (plimsworth::MainQueueSteps; what is sent after it waits its turn), so no turn escapes or hands
+// over megabytes; a newer text overtakes one not yet all sent.
 // With a maximum length set, the page itself refuses a paste or an edit that would make its text
 // longer (it sends a short note, never the text): Events::onTextTooLong is told the length.
 // The page reports a long text in parts, one message each ("aceEditorTextPart", the last part in
@@ -179,11 +180,10 @@ private:
     void run(const JavascriptFunction& function);
     void enqueue(JavascriptFunction function);
     // Runs what waits for the page, in order, while it can: a parted text sends one part and lets
-    // the rest wait for the next turn.
+    // the rest wait for its next step on the main queue.
     void sendWaiting();
     // Sends the next part of `text`; whether that was the last (the page then holds the text).
     bool sendNextPart(const QString& text);
-    void scheduleNextPart();
     // Texts waiting to be sent in parts are overtaken by a newer one.
     void dropPartedTexts();
     void handleCursor(const QJsonValue& body);
@@ -213,8 +213,8 @@ private:
     QList<JavascriptFunction> m_pendingFunctions;
     qsizetype m_partsSentUpTo = 0; // of the parted text first in m_pendingFunctions
     plimsworth::LineBreakTally m_partLineBreaks; // of its parts sent
-    bool m_partScheduled = false;
-    quint64 m_partTurn = 0; // one more when a planned part is no longer wanted
+    // The next part's turn, while one is planned; cancelled when the parts are no longer wanted.
+    plimsworth::MainQueueSteps m_partSteps;
     std::function<void(const QString&)> m_contentListener;
     std::optional<QString> m_pendingText;
     // The parts of a long text the page is reporting, before its last (in "aceEditorDidChanged"),

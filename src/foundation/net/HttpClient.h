@@ -8,14 +8,11 @@
 #include <QByteArray>
 #include <QFuture>
 #include <QMap>
-#include <QPromise>
 #include <QString>
-#include <QThread>
 #include <QUrl>
 
 #include <exception>
 #include <functional>
-#include <memory>
 #include <optional>
 
 namespace plimsworth {
@@ -135,10 +132,9 @@ public:
     static void requireSuccess(const UrlResponse& response);
 
 private:
-    // Sends the request and hands its answer, mapped by `map`, to the returned future, on a later
-    // turn of the session's thread than the one the session finished it in. The answer is taken on
-    // that thread, which alone finishes it: nothing is attached to a future that another thread
-    // may be finishing meanwhile (send and decode are called from workers too).
+    // Sends the request and hands its answer, mapped by `map` on the session's thread, to the
+    // returned future, on a later turn of that thread than the one the session finished it in
+    // (thenOnLaterTurn, which also takes calls from workers, as send and decode are made there too).
     template <class T> QFuture<T> sendMapped(const Request& request, std::function<T(Response)> map) const;
 
     UrlSession* m_session;
@@ -146,41 +142,15 @@ private:
 
 template <class T> QFuture<T> HttpClient::sendMapped(const Request& request, std::function<T(Response)> map) const
 {
-    auto answer = std::make_shared<QPromise<T>>();
-    answer->start();
-    const QFuture<T> future = answer->future();
     UrlRequest built;
     try {
         built = request.makeURLRequest();
     } catch (...) {
-        answer->setException(std::current_exception());
-        answer->finish();
-        return future;
+        return QtFuture::makeExceptionalFuture<T>(std::current_exception());
     }
-    UrlSession* session = m_session;
-    auto ask = [session, built, answer, map] {
-        whenOverOnLaterTurn(session->asyncData(built), session, [answer, map](const QFuture<UrlSession::Result>& done) {
-            try {
-                QFuture<UrlSession::Result> over = done;
-                over.waitForFinished(); // throws the transport's failure
-                if (over.isCanceled() || over.resultCount() == 0) {
-                    answer->future().cancel();
-                } else {
-                    UrlSession::Result result = over.result();
-                    answer->addResult(map(Response { std::move(result.data), std::move(result.response) }));
-                }
-            } catch (...) {
-                answer->setException(std::current_exception());
-            }
-            answer->finish();
-        });
-    };
-    if (QThread::currentThread() == session->thread()) {
-        ask();
-    } else {
-        QMetaObject::invokeMethod(session, ask, Qt::QueuedConnection);
-    }
-    return future;
+    return thenOnLaterTurn(m_session->asyncData(built), m_session, [map](UrlSession::Result result) {
+        return map(Response { std::move(result.data), std::move(result.response) });
+    });
 }
 
 inline const HttpClient::HttpMethod HttpClient::HttpMethod::get { QStringLiteral("GET") };

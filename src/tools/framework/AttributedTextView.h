@@ -2,7 +2,7 @@
 
 #include "foundation/LineBreaks.h"
 #include "foundation/LongLineFolding.h"
-#include "tools/framework/MainQueueSteps.h"
+#include "foundation/MainQueueSteps.h"
 #include "tools/framework/TypingHistory.h"
 #include "ui-kit/Binding.h"
 #include "ui-kit/FoldedTextDocument.h"
@@ -125,7 +125,7 @@ private:
     AttributedText m_shown;
     bool m_applying = false;
     // The value's work done a step per turn: taking it in, and putting its runs on in slices.
-    MainQueueSteps m_steps;
+    plimsworth::MainQueueSteps m_steps;
     // Whether slices of m_shown are still to come.
     bool m_slicing = false;
     // What the user typed.

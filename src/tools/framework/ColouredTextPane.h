@@ -1,7 +1,7 @@
 #pragma once
 
+#include "foundation/MainQueueSteps.h"
 #include "tools/framework/AttributedTextView.h"
-#include "tools/framework/MainQueueSteps.h"
 #include "tools/framework/RowScrollSteps.h"
 #include "ui-kit/Binding.h"
 
@@ -134,7 +134,7 @@ private:
     std::pair<int, qreal> lineAndX(qsizetype position) const;
 
     plimsworth::Binding<AttributedText> m_attributedText;
-    MainQueueSteps m_steps;
+    plimsworth::MainQueueSteps m_steps;
     std::shared_ptr<const ColouredTextRows> m_rows;
     // The value taken last (shown, or having its rows made), and its count among those taken.
     AttributedText m_taken;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/framework/MainQueueSteps.h"
+#include "foundation/MainQueueSteps.h"
 
 #include <QList>
 #include <QObject>
@@ -80,7 +80,7 @@ private:
     std::vector<qsizetype> m_partBreaks;
     std::function<void()> m_done;
     Progress m_progress;
-    MainQueueSteps m_steps;
+    plimsworth::MainQueueSteps m_steps;
     bool m_filling = false;
     bool m_emptying = false;
     bool m_wasReadOnly = false;

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "foundation/FutureHelpers.h"
+
 #include <QFuture>
-#include <QMetaObject>
 #include <QObject>
 #include <QPromise>
 #include <QString>
@@ -34,31 +35,32 @@ public:
 
     // Runs `work()` on the worker unless a newer request comes before its turn, then
     // `deliver(answer)` on `context`'s thread if no newer request came meanwhile. The returned
-    // future finishes there, after the delivery (or when the answer is dropped). `context` must
-    // outlive the worker, as the object owning it does.
+    // future finishes there, after the delivery (or when the answer is dropped). Call it on
+    // `context`'s thread; `context` must outlive the worker, as the object owning it does.
     template <typename Work, typename Deliver> QFuture<void> run(QObject* context, Work work, Deliver deliver)
     {
+        using Answer = std::optional<decltype(work())>;
         const std::uint64_t request = nextRequest();
-        auto delivered = std::make_shared<QPromise<void>>();
-        delivered->start();
-        QFuture<void> future = delivered->future();
-        m_pool.start([context, delivered, newest = m_newest, request, work = std::move(work),
-                         deliver = std::move(deliver)]() mutable {
-            using Answer = std::optional<decltype(work())>;
-            Answer answer = newest->load() == request ? Answer(work()) : Answer();
-            // Posted, never called in place: a delivery made at once when the work is done
-            // before run() returns would come before what its caller does next.
-            QMetaObject::invokeMethod(
-                context,
-                [delivered, newest, request, answer = std::move(answer), deliver = std::move(deliver)]() mutable {
-                    if (answer && newest->load() == request) {
-                        deliver(std::move(*answer));
-                    }
-                    delivered->finish();
-                },
-                Qt::QueuedConnection);
+        // Written on the worker before it reports the work over, read on `context`'s thread after.
+        auto answer = std::make_shared<Answer>();
+        auto over = std::make_shared<QPromise<void>>();
+        over->start();
+        // Handed over on a later turn, never in place: a delivery made at once when the work is
+        // done before run() returns would come before what its caller does next.
+        QFuture<void> delivered = plimsworth::thenOnLaterTurn(
+            over->future(), context, [answer, newest = m_newest, request, deliver = std::move(deliver)]() mutable {
+                if (*answer && newest->load() == request) {
+                    deliver(std::move(**answer));
+                }
+            });
+        m_pool.start([over, answer, newest = m_newest, request, work = std::move(work)]() mutable {
+            if (newest->load() == request) {
+                answer->emplace(work());
+            }
+            answer.reset(); // let go of on `context`'s thread
+            over->finish();
         });
-        return future;
+        return delivered;
     }
 
 private:

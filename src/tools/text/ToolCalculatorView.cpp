@@ -112,7 +112,7 @@ void ToolCalculatorView::showEvent(QShowEvent* event)
 
 void ToolCalculatorView::showResults()
 {
-    ++m_generation;
+    m_rowSteps.cancel();
     qDeleteAll(m_rows->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
     const qsizetype count = m_manager.resultCount();
     m_shownRows = std::min<qsizetype>(m_manager.results().size(), maximumShownRows);
@@ -125,13 +125,15 @@ void ToolCalculatorView::showResults()
         m_moreRows->setText(QStringLiteral("Showing the first %1 of %2 results.")
                                 .arg(english.toString(m_shownRows), english.toString(count)));
     }
-    addRows(m_generation);
+    if (addRows()) {
+        m_rowSteps.start([this] { return addRows(); });
+    }
 }
 
-void ToolCalculatorView::addRows(std::uint64_t generation)
+bool ToolCalculatorView::addRows()
 {
-    if (generation != m_generation || m_nextRow >= m_shownRows) {
-        return; // a newer answer is being shown, or this one has no rows (left)
+    if (m_nextRow >= m_shownRows) {
+        return false; // this answer has no rows
     }
     const QList<MathService::Result>& results = m_manager.results();
     const qsizetype end = std::min(m_nextRow + rowsPerTurn, m_shownRows);
@@ -153,10 +155,7 @@ void ToolCalculatorView::addRows(std::uint64_t generation)
         groupLayout->addWidget(label);
     }
     m_rowsLayout->addWidget(group);
-    if (m_nextRow < m_shownRows) {
-        QMetaObject::invokeMethod(
-            this, [this, generation] { addRows(generation); }, Qt::QueuedConnection);
-    }
+    return m_nextRow < m_shownRows;
 }
 
 } // namespace brindlet

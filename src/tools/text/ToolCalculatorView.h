@@ -1,10 +1,10 @@
 #pragma once
 
+#include "foundation/MainQueueSteps.h"
+
 #include <QFont>
 #include <QList>
 #include <QWidget>
-
-#include <cstdint>
 
 class QLabel;
 class QPlainTextEdit;
@@ -20,7 +20,8 @@ class ToolCalculatorManager;
 // when they do not fit), or the message of an evaluation a limit stopped. The results follow 0.2 s
 // after the last edit, and 0.2 s after the page is shown; an evaluation that takes longer than
 // the busy indicator's delay shows it over the box until its rows arrive. Rows are made
-// rowsPerTurn at a time, one turn of the main queue each, so a long answer never holds the window.
+// rowsPerTurn at a time, the first in the call that shows the answer, the others a step each of
+// the main-queue line (plimsworth::MainQueueSteps), so a long answer never holds the window.
 class ToolCalculatorView : public QWidget {
     Q_OBJECT
 public:
@@ -48,8 +49,8 @@ protected:
 
 private:
     void showResults();
-    // Makes the next rowsPerTurn rows, and asks for another turn while some are missing.
-    void addRows(std::uint64_t generation);
+    // Makes the next rowsPerTurn rows; whether some are still missing.
+    bool addRows();
 
     ToolCalculatorManager& m_manager;
     QPlainTextEdit* m_editor = nullptr;
@@ -60,7 +61,8 @@ private:
     QFont m_rowFont;
     qsizetype m_nextRow = 0; // of the manager's results
     qsizetype m_shownRows = 0;
-    std::uint64_t m_generation = 0; // a newer answer stops the making of the last one's rows
+    // Makes the rest of the answer's rows; a newer answer stops the making of the last one's.
+    plimsworth::MainQueueSteps m_rowSteps;
     BusyIndicatorOverlay* m_busy = nullptr;
 };
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-namespace brindlet {
+namespace plimsworth {
 
 // Work done one step per turn of the main queue, so that a long job (a pane filling, runs put on
 // in slices, a pane taking a new text) never holds the window. Every MainQueueSteps of the process
@@ -31,4 +31,4 @@ private:
     std::shared_ptr<Work> m_work;
 };
 
-} // namespace brindlet
+} // namespace plimsworth

@@ -1,4 +1,4 @@
-#include "tools/framework/MainQueueSteps.h"
+#include "foundation/MainQueueSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include <memory>
 
-using namespace brindlet;
+using namespace plimsworth;
 
 namespace {
 

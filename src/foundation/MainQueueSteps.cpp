@@ -1,4 +1,4 @@
-#include "tools/framework/MainQueueSteps.h"
+#include "foundation/MainQueueSteps.h"
 
 #include "foundation/Scheduler.h"
 
@@ -6,7 +6,7 @@
 #include <deque>
 #include <utility>
 
-namespace brindlet {
+namespace plimsworth {
 
 struct MainQueueSteps::Work {
     std::function<bool()> step;
@@ -65,7 +65,7 @@ void postTurn()
 {
     if (!turnPosted) {
         turnPosted = true;
-        plimsworth::runOnMainQueue(runTurn);
+        runOnMainQueue(runTurn);
     }
 }
 
@@ -98,4 +98,4 @@ bool MainQueueSteps::isRunning() const
     return m_work->running;
 }
 
-} // namespace brindlet
+} // namespace plimsworth

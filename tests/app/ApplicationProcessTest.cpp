@@ -30,21 +30,27 @@ QProcessEnvironment appEnvironment()
     return environment;
 }
 
-// Starts the app and waits until it has finished launching.
-void start(QProcess& process)
+// Starts the app in `environment` and waits until it has finished launching; what it printed
+// meanwhile is added to `output`.
+void start(QProcess& process, const QProcessEnvironment& environment, QByteArray& output, int timeoutMs = 20000)
 {
-    process.setProcessEnvironment(appEnvironment());
+    process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.start(BRINDLET_BINARY, {});
     ASSERT_TRUE(process.waitForStarted(10000));
-    QByteArray output;
     ASSERT_TRUE(testsupport::waitUntil(
         [&] {
             output += process.readAllStandardOutput();
             return output.contains("didFinishLaunching");
         },
-        20000))
+        timeoutMs))
         << output.constData();
+}
+
+void start(QProcess& process)
+{
+    QByteArray output;
+    start(process, appEnvironment(), output);
 }
 
 } // namespace
@@ -260,16 +266,8 @@ TEST(ApplicationProcess, ALaunchFromAnotherRuntimeFolderGoesToTheLibrarysInstanc
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     QProcess instance;
-    instance.setProcessEnvironment(isolatedEnvironment(home));
-    instance.start(BRINDLET_BINARY, {});
     QByteArray output;
-    ASSERT_TRUE(testsupport::waitUntil(
-        [&] {
-            output += instance.readAllStandardOutput();
-            return output.contains("didFinishLaunching");
-        },
-        30000))
-        << output.constData();
+    ASSERT_NO_FATAL_FAILURE(start(instance, isolatedEnvironment(home), output, 30000));
 
     QTemporaryDir otherRuntime;
     ASSERT_TRUE(otherRuntime.isValid());

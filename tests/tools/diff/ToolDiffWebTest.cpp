@@ -413,7 +413,6 @@ TEST(ToolDiffGuiTest, ComparisonsOfQuadraticCostNeverHoldTheWindow)
         manager.setCompareStyle(Diff::CompareStyle::character);
         testsupport::drainMainQueue();
         testsupport::LongestTurn watch;
-        QTest::qWait(20);
         chooseMode(page, Mode::diff);
         ASSERT_TRUE(testsupport::waitUntil([&] { return diffIsShown(page, manager); }, 60000));
         // The main-thread comparison held it 5 s; what is left on it is filling two small panes.
@@ -461,10 +460,9 @@ TEST(ToolDiffGuiTest, ATenMegabyteSingleLineNeverHoldsTheWindow)
             << what;
         testsupport::drainMainQueue();
         testsupport::LongestTurn watch;
-        QTest::qWait(20);
         chooseMode(page, Mode::diff);
         ASSERT_TRUE(testsupport::waitUntil([&] { return diffIsShown(page, manager); }, 120000)) << what;
-        QTest::qWait(50);
+        testsupport::drainMainQueue(); // the panes drawn with it, without a sleep the watch would count
         EXPECT_LT(watch.milliseconds(), 100) << what;
         EXPECT_TRUE(manager.stopMessage().isEmpty()) << what;
         EXPECT_EQ(marked(manager.attr1()), QString()) << what;

@@ -7,12 +7,15 @@
 #include <QCoreApplication>
 #include <QSemaphore>
 #include <QThread>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 using namespace plimsworth;
@@ -190,4 +193,172 @@ TEST(FutureHelpers, EveryEndOfATaskReachesTheHandlerOnceOnALaterTurnWhileTheCont
         testsupport::drainMainQueue();
         EXPECT_FALSE(calledAfterGone);
     }
+}
+
+namespace {
+
+// An answer that counts its copies and tells on which thread it is let go of.
+struct Answer {
+    int value = 0;
+    std::shared_ptr<std::atomic<int>> copies = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<std::atomic<QThread*>> releasedOn = std::make_shared<std::atomic<QThread*>>(nullptr);
+
+    explicit Answer(int value)
+        : value(value)
+    {
+    }
+    Answer(const Answer& other)
+        : value(other.value)
+        , copies(other.copies)
+        , releasedOn(other.releasedOn)
+    {
+        ++*copies;
+    }
+    Answer(Answer&& other) noexcept = default;
+    Answer& operator=(const Answer&) = delete;
+    Answer& operator=(Answer&&) = delete;
+    ~Answer()
+    {
+        if (releasedOn) { // not a moved-from one
+            releasedOn->store(QThread::currentThread());
+        }
+    }
+};
+
+// A receiver of either kind: a QObject, or the Lifetime of a part that is not one.
+class Receiver {
+public:
+    explicit Receiver(bool isLifetime)
+    {
+        if (isLifetime) {
+            m_lifetime = std::make_unique<Lifetime>();
+        } else {
+            m_object = std::make_unique<QObject>();
+        }
+    }
+
+    template <class Where, class Work, class Deliver> QFuture<void> run(Where&& where, Work work, Deliver deliver)
+    {
+        if (m_lifetime) {
+            return runThenOnLaterTurn(std::forward<Where>(where), *m_lifetime, std::move(work), std::move(deliver));
+        }
+        return runThenOnLaterTurn(std::forward<Where>(where), m_object.get(), std::move(work), std::move(deliver));
+    }
+
+    void end()
+    {
+        m_object.reset();
+        m_lifetime.reset();
+    }
+
+private:
+    std::unique_ptr<QObject> m_object;
+    std::unique_ptr<Lifetime> m_lifetime;
+};
+
+using Post = std::function<void(std::function<void()>)>;
+
+void postOnThreadOfItsOwn(std::function<void()> job)
+{
+    QThread* thread = QThread::create(std::move(job));
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+}
+
+} // namespace
+
+// However the work is run (on a pool, on a thread of its own, or done before the call returns),
+// its answer reaches the receiver on a later turn of the receiver's thread, moved, never copied.
+TEST(FutureHelpers, WorkDoneElsewhereIsDeliveredOnALaterTurnOfTheReceiversThreadWithoutACopy)
+{
+    struct Case {
+        const char* name;
+        Post post;
+        bool throughLifetime;
+    };
+    const Case cases[] = {
+        { "on a pool", [](std::function<void()> job) { QThreadPool::globalInstance()->start(std::move(job)); }, false },
+        { "on a thread of its own, to a Lifetime", postOnThreadOfItsOwn, true },
+        { "done inside the call", [](std::function<void()> job) { job(); }, false },
+        { "done inside the call, to a Lifetime", [](std::function<void()> job) { job(); }, true },
+    };
+    for (const Case& run : cases) {
+        SCOPED_TRACE(run.name);
+        Receiver receiver(run.throughLifetime);
+        bool callReturned = false;
+        std::optional<bool> deliveredAfterTheCall;
+        QThread* deliveredOn = nullptr;
+        std::shared_ptr<std::atomic<int>> copies;
+        QFuture<void> delivered = receiver.run(
+            run.post, [] { return Answer(42); },
+            [&](Answer answer) {
+                deliveredAfterTheCall = callReturned;
+                deliveredOn = QThread::currentThread();
+                copies = answer.copies;
+                EXPECT_EQ(answer.value, 42);
+            });
+        callReturned = true;
+        EXPECT_FALSE(deliveredAfterTheCall.has_value());
+        ASSERT_TRUE(testsupport::waitUntil([&] { return delivered.isFinished(); }));
+        EXPECT_EQ(deliveredAfterTheCall, true);
+        EXPECT_EQ(deliveredOn, QThread::currentThread());
+        ASSERT_NE(copies, nullptr);
+        EXPECT_EQ(copies->load(), 0);
+        EXPECT_FALSE(delivered.isCanceled());
+    }
+}
+
+// A receiver gone before its answer arrives is never called, whether it went while the work ran
+// or after, with its answer waiting for the turn; an answer nobody takes is let go of on the
+// worker when the receiver went first.
+TEST(FutureHelpers, AReceiverGoneBeforeItsAnswerArrivesIsNeverCalled)
+{
+    for (const bool throughLifetime : { false, true }) {
+        for (const bool goneWhileWorking : { true, false }) {
+            SCOPED_TRACE(std::string(throughLifetime ? "a Lifetime" : "a QObject")
+                + (goneWhileWorking ? ", gone while the work runs" : ", gone with the answer waiting"));
+            Receiver receiver(throughLifetime);
+            QThreadPool pool;
+            QSemaphore mayAnswer;
+            auto releasedOn = std::make_shared<std::atomic<QThread*>>(nullptr);
+            bool called = false;
+            QFuture<void> delivered = receiver.run(
+                &pool,
+                [&mayAnswer, releasedOn] {
+                    mayAnswer.acquire();
+                    Answer answer(1);
+                    answer.releasedOn = releasedOn;
+                    return answer;
+                },
+                [&called](const Answer&) { called = true; });
+            if (goneWhileWorking) {
+                receiver.end();
+                mayAnswer.release();
+            } else {
+                mayAnswer.release();
+                pool.waitForDone(); // the answer is in, its turn not come: this thread handled no event
+                receiver.end();
+            }
+            ASSERT_TRUE(testsupport::waitUntil([&] { return releasedOn->load() != nullptr; }));
+            testsupport::drainMainQueue();
+            EXPECT_FALSE(called);
+            EXPECT_TRUE(delivered.isCanceled());
+            if (goneWhileWorking) {
+                EXPECT_NE(releasedOn->load(), QThread::currentThread());
+            }
+        }
+    }
+}
+
+// Work whose job is dropped before it runs (a queue cleared) delivers nothing, and says so.
+TEST(FutureHelpers, WorkNeverRunDeliversNothingAndIsCanceled)
+{
+    QObject receiver;
+    bool called = false;
+    QFuture<void> delivered = runThenOnLaterTurn(
+        [](std::function<void()>) {}, &receiver, [] { return 1; }, [&called](int) { called = true; });
+    testsupport::drainMainQueue();
+    EXPECT_FALSE(called);
+    EXPECT_TRUE(delivered.isFinished());
+    EXPECT_TRUE(delivered.isCanceled());
 }

@@ -3,7 +3,7 @@
 // Plain values out of dropped or pasted items.
 //
 //   DropInfo drop(*event->mimeData());
-//   drop.plainTexts().then(this, [](QStringList texts) { ... });   // drop order, failures skipped
+//   thenOnLaterTurn(drop.plainTexts(), this, [](QStringList texts) { ... });   // drop order, failures skipped
 //   drop.fileURLs();  drop.images();
 //
 //   for (const ItemProvider& provider : ItemProvider::fromMimeData(mimeData)) {

@@ -25,7 +25,7 @@ namespace plimsworth {
 //     plimsworth::HttpClient::Request request(QUrl("https://example.com/api"));
 //     request.path = "items/latest";
 //     request.parameters["q"] = "a b";
-//     client.send(request).then(this, [](plimsworth::HttpClient::Response response) { ... });
+//     plimsworth::thenOnLaterTurn(client.send(request), this, [](plimsworth::HttpClient::Response response) { ... });
 //
 // send() returns every answer that arrives, whatever its status. decode() reads the body as
 // JSON and fails on a non-2xx status. Nothing is retried or logged.

@@ -15,7 +15,7 @@ namespace plimsworth {
 // latest published version and its date without starting an updater.
 //
 //     auto& feed = plimsworth::UpdateFeed::Manager::shared();
-//     feed.fetch().then(qApp, [&feed] {
+//     plimsworth::thenOnLaterTurn(feed.fetch(), qApp, [&feed] {
 //         if (!feed.cast.items.isEmpty()) {
 //             const auto& latest = feed.cast.items.first();   // newest first
 //             ... latest.version, latest.date, latest.title ...

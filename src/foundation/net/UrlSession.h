@@ -46,9 +46,9 @@ private:
 
 // Sends ready-made requests over one network access manager on the main thread.
 //
-//     plimsworth::UrlSession::shared()
-//         .asyncData(plimsworth::UrlRequest(QUrl("https://example.com/ip.json")))
-//         .then(this, [](plimsworth::UrlSession::Result result) {
+//     plimsworth::thenOnLaterTurn(
+//         plimsworth::UrlSession::shared().asyncData(plimsworth::UrlRequest(QUrl("https://example.com/ip.json"))),
+//         this, [](plimsworth::UrlSession::Result result) {
 //             if (result.response.isSuccess()) { ... result.data ... }
 //         });
 //

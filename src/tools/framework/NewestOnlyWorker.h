@@ -4,7 +4,6 @@
 
 #include <QFuture>
 #include <QObject>
-#include <QPromise>
 #include <QString>
 #include <QThreadPool>
 
@@ -39,28 +38,23 @@ public:
     // `context`'s thread; `context` must outlive the worker, as the object owning it does.
     template <typename Work, typename Deliver> QFuture<void> run(QObject* context, Work work, Deliver deliver)
     {
-        using Answer = std::optional<decltype(work())>;
+        using Answer = decltype(work());
         const std::uint64_t request = nextRequest();
-        // Written on the worker before it reports the work over, read on `context`'s thread after.
-        auto answer = std::make_shared<Answer>();
-        auto over = std::make_shared<QPromise<void>>();
-        over->start();
         // Handed over on a later turn, never in place: a delivery made at once when the work is
         // done before run() returns would come before what its caller does next.
-        QFuture<void> delivered = plimsworth::thenOnLaterTurn(
-            over->future(), context, [answer, newest = m_newest, request, deliver = std::move(deliver)]() mutable {
-                if (*answer && newest->load() == request) {
-                    deliver(std::move(**answer));
+        return plimsworth::runThenOnLaterTurn(
+            &m_pool, context,
+            [newest = m_newest, request, work = std::move(work)]() mutable -> std::optional<Answer> {
+                if (newest->load() != request) {
+                    return std::nullopt;
+                }
+                return work();
+            },
+            [newest = m_newest, request, deliver = std::move(deliver)](std::optional<Answer> answer) mutable {
+                if (answer && newest->load() == request) {
+                    deliver(std::move(*answer));
                 }
             });
-        m_pool.start([over, answer, newest = m_newest, request, work = std::move(work)]() mutable {
-            if (newest->load() == request) {
-                answer->emplace(work());
-            }
-            answer.reset(); // let go of on `context`'s thread
-            over->finish();
-        });
-        return delivered;
     }
 
 private:

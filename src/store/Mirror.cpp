@@ -32,15 +32,15 @@ Mirror::Mirror(std::shared_ptr<plimsworth::ManagedObjectContext> context, QStrin
     , m_context(std::move(context))
     , m_monitor(monitor)
     , m_workers(std::make_unique<QThreadPool>())
-    , m_stateWriter(std::make_unique<QThreadPool>())
+    , m_stateThread(std::make_unique<QThreadPool>())
     , m_records(*m_context)
     , m_shared { *m_context, m_records, std::move(folder), std::move(deviceId), monitor, *m_workers, clock,
         passesInBackground, sliceRecords }
-    , m_state(m_shared, std::move(statePath), *m_stateWriter)
+    , m_state(m_shared, std::move(statePath), *m_stateThread)
     , m_export(m_shared, m_state)
     , m_import(m_shared, m_state, m_export)
 {
-    m_stateWriter->setMaxThreadCount(1); // state files land in the order they were made
+    m_stateThread->setMaxThreadCount(1); // the state is read first, and state files land in the order they were made
     m_export.finished = [this] { exportFinishedInBackground(); };
     m_import.remoteChange = [this] { emit remoteChange(); };
     m_import.passFinished = [this](const PassResult& result) { emit passFinished(result); };
@@ -66,7 +66,7 @@ Mirror::~Mirror()
     // end of the process (what they report finds no mirror). A state write left so keeps the
     // notes: the next start takes them.
     const QDeadlineTimer deadline(quitWait);
-    const bool stateWritten = finishOrLeave(m_stateWriter, deadline); // no older state lands after the last one
+    const bool stateWritten = finishOrLeave(m_stateThread, deadline); // no older state lands after the last one
     finishOrLeave(m_workers, deadline);
     if (stateWritten) {
         m_state.saveAtEnd();

@@ -143,7 +143,7 @@ private:
     plimsworth::SyncMonitor* m_monitor;
     // The parts, in the order they are made (each uses those before it).
     std::unique_ptr<QThreadPool> m_workers;
-    std::unique_ptr<QThreadPool> m_stateWriter;
+    std::unique_ptr<QThreadPool> m_stateThread;
     MirrorRecords m_records;
     MirrorShared m_shared;
     MirrorState m_state;

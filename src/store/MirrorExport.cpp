@@ -1,6 +1,6 @@
 #include "store/MirrorExport.h"
 
-#include "foundation/Scheduler.h"
+#include "foundation/FutureHelpers.h"
 #include "foundation/SyncMonitor.h"
 #include "foundation/json/Json.h"
 #include "foundation/objects/ManagedObjectContext.h"
@@ -382,16 +382,15 @@ void MirrorExport::exportInBackground()
     m_run = std::move(run);
     // The folder is listed on a worker thread; the records are made on the main queue after.
     const quint64 generation = ++m_generation;
-    m_shared.workers.start([this, generation, folder = m_shared.folder, names = m_shared.records.entityNames(),
-                               alive = std::weak_ptr<bool>(m_alive)] {
-        auto listing = std::make_shared<FolderListing>(listRecords(folder, names));
-        plimsworth::runOnMainQueue([this, listing, generation, alive] {
-            if (alive.lock() && generation == m_generation && m_run) {
-                m_run->listing = std::move(*listing);
+    plimsworth::runThenOnLaterTurn(
+        &m_shared.workers, m_lifetime,
+        [folder = m_shared.folder, names = m_shared.records.entityNames()] { return listRecords(folder, names); },
+        [this, generation](FolderListing listing) {
+            if (generation == m_generation && m_run) {
+                m_run->listing = std::move(listing);
                 continueInBackground(generation);
             }
         });
-    });
 }
 
 // The tables an export fills grow with every object: they are made large enough up front, so
@@ -450,17 +449,18 @@ bool MirrorExport::makeRecordsSlice(quint64 generation)
 void MirrorExport::writeInBackground(quint64 generation)
 {
     auto outgoing = std::make_shared<std::vector<Outgoing>>(std::move(m_run->outgoing));
-    m_shared.workers.start([this, outgoing, generation, alive = std::weak_ptr<bool>(m_alive), folder = m_shared.folder,
-                               device = m_shared.device, note = m_state.nextNotePath()] {
-        mirror::writeIntentFile(note, folder, device, MirrorState::noteEntries(*outgoing));
-        auto error = std::make_shared<QString>();
-        auto stamps = std::make_shared<std::vector<QByteArray>>(mirror::writeRecords(folder, *outgoing, error.get()));
-        plimsworth::runOnMainQueue([this, outgoing, stamps, error, generation, alive] {
-            if (alive.lock() && generation == m_generation && m_run) {
+    auto error = std::make_shared<QString>();
+    plimsworth::runThenOnLaterTurn(
+        &m_shared.workers, m_lifetime,
+        [outgoing, error, folder = m_shared.folder, device = m_shared.device, note = m_state.nextNotePath()] {
+            mirror::writeIntentFile(note, folder, device, MirrorState::noteEntries(*outgoing));
+            return std::make_shared<std::vector<QByteArray>>(mirror::writeRecords(folder, *outgoing, error.get()));
+        },
+        [this, outgoing, error, generation](const std::shared_ptr<std::vector<QByteArray>>& stamps) {
+            if (generation == m_generation && m_run) {
                 takeWrittenInSlices(outgoing, stamps, *error, generation);
             }
         });
-    });
 }
 
 void MirrorExport::takeWrittenInSlices(const std::shared_ptr<std::vector<Outgoing>>& outgoing,

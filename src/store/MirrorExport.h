@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/Lifetime.h"
 #include "foundation/MainQueueSteps.h"
 #include "store/MirrorWrite.h"
 
@@ -108,7 +109,8 @@ private:
     bool m_incomplete = false;
     QSet<const plimsworth::ManagedObject*> m_applying; // objects the running import pass applied
     QHash<QString, qint64> m_deferred; // key -> time of a record left for an unsaved local edit
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // What the workers hand back after the part is gone is dropped.
+    plimsworth::Lifetime m_lifetime;
     // The background export's slices on the main queue.
     plimsworth::MainQueueSteps m_steps;
 };

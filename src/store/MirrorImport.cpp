@@ -1,7 +1,7 @@
 #include "store/MirrorImport.h"
 
+#include "foundation/FutureHelpers.h"
 #include "foundation/NotificationCenter.h"
-#include "foundation/Scheduler.h"
 #include "foundation/SyncMonitor.h"
 #include "foundation/json/Json.h"
 #include "foundation/objects/ManagedObjectContext.h"
@@ -190,17 +190,16 @@ void MirrorImport::requestPass(bool fullScan)
     const quint64 generation = ++m_generation;
     auto input = std::make_shared<const mirror::ScanInput>(scanInput(fullScan));
     // The folder is listed and read off the main thread; the main queue applies what it found.
-    m_shared.workers.start([this, input, generation, alive = std::weak_ptr<bool>(m_alive)] {
-        auto scan = std::make_shared<Scan>(mirror::scanFolder(*input));
-        plimsworth::runOnMainQueue([this, scan, generation, alive] {
-            if (!alive.lock() || generation != m_generation || !m_pass) {
-                return; // the mirror went, or a restore or a direct pass replaced this one
+    plimsworth::runThenOnLaterTurn(
+        &m_shared.workers, m_lifetime, [input] { return mirror::scanFolder(*input); },
+        [this, generation](Scan scan) {
+            if (generation != m_generation || !m_pass) {
+                return; // a restore or a direct pass replaced this one
             }
-            m_pass->scan = std::move(*scan);
+            m_pass->scan = std::move(scan);
             takeScan(m_pass->scan);
             continuePass(generation);
         });
-    });
 }
 
 void MirrorImport::drop()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/Lifetime.h"
 #include "foundation/MainQueueSteps.h"
 #include "store/MirrorRepair.h"
 #include "store/MirrorScan.h"
@@ -108,7 +109,8 @@ private:
     quint64 m_generation = 0; // of the background pass: a result of another one is dropped
     bool m_passAgain = false;
     bool m_passAgainFull = false;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // What the workers hand back after the part is gone is dropped.
+    plimsworth::Lifetime m_lifetime;
     // The background pass's slices on the main queue.
     plimsworth::MainQueueSteps m_steps;
 };

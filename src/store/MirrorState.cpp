@@ -1,7 +1,7 @@
 #include "store/MirrorState.h"
 
+#include "foundation/FutureHelpers.h"
 #include "foundation/RegularFile.h"
-#include "foundation/Scheduler.h"
 #include "foundation/json/Json.h"
 #include "foundation/objects/ManagedObjectContext.h"
 #include "store/MirrorRecords.h"
@@ -21,10 +21,10 @@ namespace brindlet {
 using mirror::Outgoing;
 using plimsworth::ManagedObject;
 
-MirrorState::MirrorState(const MirrorShared& shared, QString statePath, QThreadPool& writer)
+MirrorState::MirrorState(const MirrorShared& shared, QString statePath, QThreadPool& thread)
     : m_shared(shared)
     , m_statePath(std::move(statePath))
-    , m_writer(writer)
+    , m_thread(thread)
 {
 }
 
@@ -121,21 +121,24 @@ void MirrorState::loadNow()
     }
 }
 
+// On the state's own thread, before any write of it: a state file that stops answering holds that
+// thread only, never a worker the folder's passes need.
 void MirrorState::loadInBackground(std::function<void()> loaded)
 {
-    m_shared.workers.start([this, path = m_statePath, folder = m_shared.folder, device = m_shared.device,
-                               loaded = std::move(loaded), alive = std::weak_ptr<bool>(m_alive)] {
-        auto known = std::make_shared<QHash<QString, Known>>(readState(path, folder, device));
-        plimsworth::runOnMainQueue([this, known, loaded, alive] {
-            if (!alive.lock() || m_loaded) {
+    plimsworth::runThenOnLaterTurn(
+        &m_thread, m_lifetime,
+        [path = m_statePath, folder = m_shared.folder, device = m_shared.device] {
+            return readState(path, folder, device);
+        },
+        [this, loaded = std::move(loaded)](QHash<QString, Known> known) {
+            if (m_loaded) {
                 return;
             }
-            m_known = std::move(*known);
+            m_known = std::move(known);
             takeIntents();
             m_loaded = true;
             loaded();
         });
-    });
 }
 
 // ---- Notes ----
@@ -278,22 +281,25 @@ void MirrorState::saveInBackground()
     }
     m_dirty = false;
     m_notesCovered = m_noteSequence;
-    m_writer.start([known = m_known, folder = m_shared.folder, device = m_shared.device, path = m_statePath,
-                       covered = m_noteSequence, alive = std::weak_ptr<bool>(m_alive), this] {
-        if (writeState(path, folder, device, known)) {
+    plimsworth::runThenOnLaterTurn(
+        &m_thread, m_lifetime,
+        [known = m_known, folder = m_shared.folder, device = m_shared.device, path = m_statePath,
+            covered = m_noteSequence] {
+            if (!writeState(path, folder, device, known)) {
+                return false;
+            }
             for (const auto& [sequence, note] : notes(path)) {
                 if (sequence <= covered) {
                     QFile::remove(note);
                 }
             }
-            return;
-        }
-        plimsworth::runOnMainQueue([alive, this] {
-            if (alive.lock()) {
+            return true;
+        },
+        [this](bool written) {
+            if (!written) {
                 m_dirty = true; // written again with the next change
             }
         });
-    });
 }
 
 bool MirrorState::writeState(

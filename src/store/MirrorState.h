@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/Lifetime.h"
 #include "store/MirrorScan.h"
 #include "store/MirrorWrite.h"
 
@@ -25,8 +26,9 @@ struct MirrorShared;
 // has it removes the note. A start after a kill takes the notes whose objects read as noted, so
 // that nothing applied is taken for a new local edit.
 //
-// The state file is written on a thread of its own (one write at a time, in order); it and the
-// notes are read like records (no link followed, nothing but a regular file, bounded in size).
+// The state file is read and written on a thread of its own (the read first, then one write at a
+// time, in order); it and the notes are read like records (no link followed, nothing but a regular file, bounded in
+// size).
 class MirrorState {
 public:
     using Known = mirror::Known;
@@ -38,8 +40,8 @@ public:
     // 300,000 records, many times a large library. A larger file is set aside, like a damaged one.
     static constexpr qint64 maxStateSize = 64LL * 1024 * 1024;
 
-    // `writer` runs one task at a time: state files land in the order they were made.
-    MirrorState(const MirrorShared& shared, QString statePath, QThreadPool& writer);
+    // `thread` runs one task at a time: state files land in the order they were made.
+    MirrorState(const MirrorShared& shared, QString statePath, QThreadPool& thread);
 
     QHash<QString, Known>& known() { return m_known; }
     const QHash<QString, Known>& known() const { return m_known; }
@@ -49,7 +51,7 @@ public:
     bool isLoaded() const { return m_loaded; }
     // Reads the state file and takes the notes a kill left, now (once).
     void loadNow();
-    // Reads the state file on a worker thread; on the main queue takes it and the notes, then
+    // Reads the state file on the state's thread; on a later turn of the main queue takes it and the notes, then
     // calls `loaded` (unless loadNow() came first).
     void loadInBackground(std::function<void()> loaded);
 
@@ -62,12 +64,12 @@ public:
     QString nextNotePath();
     static Entries noteEntries(const std::vector<mirror::Outgoing>& outgoing);
 
-    // Writes the state file on the writer thread when anything changed; the notes it covers are
+    // Writes the state file on the state's thread when anything changed; the notes it covers are
     // removed once it is written.
     void saveInBackground();
     // Writes the state file now when anything changed.
     void save();
-    // At the end of the mirror, once the writer is done: the state file written now, and every
+    // At the end of the mirror, once the state's thread is done: the state file written now, and every
     // note removed when it has them.
     void saveAtEnd();
 
@@ -94,14 +96,15 @@ private:
 
     const MirrorShared& m_shared;
     QString m_statePath;
-    QThreadPool& m_writer;
+    QThreadPool& m_thread;
     QHash<QString, Known> m_known; // by "<Entity>/<ID>"
     bool m_loaded = false;
     bool m_dirty = false;
     quint64 m_noteSequence = 0;
     quint64 m_notesCovered = 0; // notes up to this one are in a state file written or on its way
     int m_ignoredNotes = 0;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // What the workers hand back after the part is gone is dropped.
+    plimsworth::Lifetime m_lifetime;
 };
 
 } // namespace brindlet

@@ -5,6 +5,7 @@
 #include "app/MenuBarService.h"
 #include "app/UpdateService.h"
 #include "editing/InsertPlaceholderView.h"
+#include "foundation/FutureHelpers.h"
 #include "foundation/Lifecycle.h"
 #include "foundation/Scheduler.h"
 #include "foundation/UserDefaults.h"
@@ -164,19 +165,15 @@ void AppDelegate::warmUpSqlFormatter()
 {
     // Starting the script engine takes a while: it runs on a worker thread, out of the way of
     // the first screen and of input, and the line is printed on the main queue.
-    QPointer<AppDelegate> self(this);
-    QThreadPool::globalInstance()->start([self] {
-        const QString formatted = SQLFormatter::shared().format(QStringLiteral("SELECT * FROM tbl"));
-        plimsworth::runOnMainQueue([self, formatted] {
-            if (self == nullptr) {
-                return;
+    plimsworth::runThenOnLaterTurn(
+        QThreadPool::globalInstance(), this,
+        [] { return SQLFormatter::shared().format(QStringLiteral("SELECT * FROM tbl")); },
+        [this](const QString& formatted) {
+            if (print) {
+                print(formatted);
             }
-            if (self->print) {
-                self->print(formatted);
-            }
-            emit self->launchStepRan(LaunchStep::warmUpSqlFormatter);
+            emit launchStepRan(LaunchStep::warmUpSqlFormatter);
         });
-    });
 }
 
 bool AppDelegate::shouldTerminate()

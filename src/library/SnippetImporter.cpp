@@ -1,5 +1,6 @@
 #include "library/SnippetImporter.h"
 
+#include "foundation/FutureHelpers.h"
 #include "foundation/RegularFile.h"
 #include "store/Database.h"
 #include "store/Snippet.h"
@@ -35,6 +36,14 @@ QString lastPathComponent(const QString& path)
         trimmed.chop(1);
     }
     return trimmed.mid(trimmed.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// Runs `job` on a new thread, let go of once it is over.
+void startOnThreadOfItsOwn(std::function<void()> job)
+{
+    QThread* worker = QThread::create(std::move(job));
+    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
 }
 
 } // namespace
@@ -144,40 +153,36 @@ void SnippetImporter::importFiles(const QStringList& paths, const SnippetGroup& 
 {
     Q_ASSERT(!m_started);
     m_started = true;
-    QThread* worker = QThread::create([this, paths, group] {
-        QStringList refused;
-        for (const QString& path : paths) {
-            // Nothing one file does may end the import of the others, or the application.
-            try {
-                if (isTooLarge(path)) {
-                    refused.append(lastPathComponent(path));
-                } else if (std::optional<ImportItem> item = makeItem(path, group)) {
-                    import(*item);
-                }
-            } catch (const std::exception& failure) {
-                std::fprintf(stderr, "Import of %s failed: %s\n", qPrintable(path), failure.what());
-            } catch (...) {
-                std::fprintf(stderr, "Import of %s failed\n", qPrintable(path));
-            }
-        }
-        if (!refused.isEmpty()) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, refused] {
-                    if (report) {
-                        report(refusalMessage(refused));
+    // A thread of its own, not a pool's: every file goes into the library through a call that
+    // waits for the main thread (import()), and the main thread waits for the global pool at the
+    // end of the application.
+    plimsworth::runThenOnLaterTurn(
+        startOnThreadOfItsOwn, this,
+        [this, paths, group] {
+            QStringList refused;
+            for (const QString& path : paths) {
+                // Nothing one file does may end the import of the others, or the application.
+                try {
+                    if (isTooLarge(path)) {
+                        refused.append(lastPathComponent(path));
+                    } else if (std::optional<ImportItem> item = makeItem(path, group)) {
+                        import(*item);
                     }
-                },
-                Qt::QueuedConnection);
-        }
-    });
-    connect(worker, &QThread::finished, this, [this, worker] {
-        worker->wait();
-        worker->deleteLater();
-        emit finished();
-        deleteLater();
-    });
-    worker->start();
+                } catch (const std::exception& failure) {
+                    std::fprintf(stderr, "Import of %s failed: %s\n", qPrintable(path), failure.what());
+                } catch (...) {
+                    std::fprintf(stderr, "Import of %s failed\n", qPrintable(path));
+                }
+            }
+            return refused;
+        },
+        [this](const QStringList& refused) {
+            if (!refused.isEmpty() && report) {
+                report(refusalMessage(refused));
+            }
+            emit finished();
+            deleteLater();
+        });
 }
 
 } // namespace brindlet

@@ -1,6 +1,6 @@
 #include "quick-insert/QuickInsertService.h"
 
-#include "foundation/Scheduler.h"
+#include "foundation/FutureHelpers.h"
 #include "foundation/objects/ManagedObjectContext.h"
 #include "store/Database.h"
 #include "store/SnippetDetail.h"
@@ -263,23 +263,23 @@ void QuickInsertService::copy(const plimsworth::ObjectRef<Snippet>& snippet)
     if (snippet && snippet == m_placeholderSnippet)
         refreshPlaceholders();
     // Everything the worker reads is copied here, on the main thread; it shares nothing with it.
-    QPointer<QuickInsertService> self(this);
-    runInBackground([self, taken = snapshot(snippet)] {
-        QString text;
-        try {
-            text = fill(taken);
-        } catch (const std::exception& failure) {
-            // Reported, never thrown out of the worker (that would end the application).
-            std::fprintf(stderr, "Quick insert copy failed: %s\n", failure.what());
-            return;
-        }
-        plimsworth::runOnMainQueue([self, text = std::move(text)] {
-            if (!self)
-                return;
-            self->writePasteboard(text);
-            emit self->copied();
+    plimsworth::runThenOnLaterTurn(
+        runInBackground, this,
+        [taken = snapshot(snippet)]() -> std::optional<QString> {
+            try {
+                return fill(taken);
+            } catch (const std::exception& failure) {
+                // Reported, never thrown out of the worker (that would end the application).
+                std::fprintf(stderr, "Quick insert copy failed: %s\n", failure.what());
+                return std::nullopt;
+            }
+        },
+        [this](const std::optional<QString>& text) {
+            if (text) {
+                writePasteboard(*text);
+                emit copied();
+            }
         });
-    });
 }
 
 } // namespace brindlet

@@ -1,9 +1,9 @@
 #include "store/BackupService.h"
 
 #include "foundation/AppPaths.h"
+#include "foundation/FutureHelpers.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/RegularFile.h"
-#include "foundation/Scheduler.h"
 #include "foundation/objects/Predicate.h"
 #include "store/Database.h"
 #include "store/Folder.h"
@@ -20,7 +20,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
 #include <QSaveFile>
 #include <QSet>
 #include <QThreadPool>
@@ -265,16 +264,15 @@ void BackupService::relistInBackground(const QString& documents)
         return;
     }
     m_relisting = true;
-    QPointer<BackupService> self(this);
-    QThreadPool::globalInstance()->start([self, pass, documents, listed = m_backups, store = storeFileName()] {
-        QList<Backup> found = unlistedBackups(documents, listed, store);
-        plimsworth::runOnMainQueue([self, pass, found = std::move(found)] {
-            if (self != nullptr && self->m_relistPass == pass) {
-                self->m_relisting = false;
-                self->addRelisted(found);
+    plimsworth::runThenOnLaterTurn(
+        QThreadPool::globalInstance(), this,
+        [documents, listed = m_backups, store = storeFileName()] { return unlistedBackups(documents, listed, store); },
+        [this, pass](const QList<Backup>& found) {
+            if (m_relistPass == pass) {
+                m_relisting = false;
+                addRelisted(found);
             }
         });
-    });
 }
 
 void BackupService::addRelisted(const QList<Backup>& found)

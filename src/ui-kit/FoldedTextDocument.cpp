@@ -1,8 +1,7 @@
 #include "ui-kit/FoldedTextDocument.h"
 
-#include "foundation/Scheduler.h"
+#include "foundation/FutureHelpers.h"
 
-#include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -181,16 +180,17 @@ void FoldedTextDocument::prepareSpare()
         return;
     }
     m_preparingSpare = true;
-    QThreadPool::globalInstance()->start([self = QPointer<FoldedTextDocument>(this), capacity] {
-        QString spare(capacity, Qt::Uninitialized);
-        std::fill_n(spare.data(), capacity, QChar()); // its pages touched here, off the main thread
-        plimsworth::runOnMainQueue([self, spare = std::move(spare)]() mutable {
-            if (self) {
-                self->m_preparingSpare = false;
-                self->m_folding.setSpare(std::move(spare));
-            }
+    runThenOnLaterTurn(
+        QThreadPool::globalInstance(), this,
+        [capacity] {
+            QString spare(capacity, Qt::Uninitialized);
+            std::fill_n(spare.data(), capacity, QChar()); // its pages touched here, off the main thread
+            return spare;
+        },
+        [this](QString spare) {
+            m_preparingSpare = false;
+            m_folding.setSpare(std::move(spare));
         });
-    });
 }
 
 } // namespace plimsworth

@@ -1,10 +1,9 @@
 #include "editors/native/HighlightingTextStorage.h"
 
 #include "editors/native/Highlighter.h"
-#include "foundation/Scheduler.h"
+#include "foundation/FutureHelpers.h"
 #include "ui-kit/FoldedTextDocument.h"
 
-#include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -290,20 +289,18 @@ void HighlightingTextStorage::highlightInBackground()
     m_debouncer.cancel();
     const int revision = document()->revision();
     m_requestedRevision = revision;
-    QPointer<HighlightingTextStorage> guard(this);
     const QString language = *m_language;
-    BackgroundQueue::shared().post([guard, text = text(), language, revision] {
-        QList<HighlightSpan> spans = highlightOnWorker(ColouredText::from(text), language);
-        plimsworth::runOnMainQueue([guard, spans = std::move(spans), revision, language]() mutable {
-            if (!guard || guard->m_requestedRevision != revision) {
-                return; // gone, or a newer request is on its way
+    plimsworth::runThenOnLaterTurn([](std::function<void()> job) { BackgroundQueue::shared().post(std::move(job)); },
+        this, [text = text(), language] { return highlightOnWorker(ColouredText::from(text), language); },
+        [this, revision, language](QList<HighlightSpan> spans) {
+            if (m_requestedRevision != revision) {
+                return; // a newer request is on its way
             }
-            guard->m_requestedRevision = -1;
-            if (guard->document() && guard->document()->revision() == revision && guard->m_language == language) {
-                guard->apply(guard->inDocument(std::move(spans)));
+            m_requestedRevision = -1;
+            if (document() && document()->revision() == revision && m_language == language) {
+                apply(inDocument(std::move(spans)));
             }
         });
-    });
 }
 
 void HighlightingTextStorage::apply(QList<HighlightSpan> spans)

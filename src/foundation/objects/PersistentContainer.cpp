@@ -7,7 +7,7 @@
 #include "foundation/AppPaths.h"
 #include "foundation/objects/SqliteStore.h"
 
-#include "foundation/Scheduler.h"
+#include "foundation/FutureHelpers.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -88,7 +88,6 @@ OpenedStore openAndRead(const QString& url, const std::shared_ptr<const ObjectMo
 } // namespace
 
 struct PersistentContainer::PendingLoad {
-    PersistentContainer* owner = nullptr; // cleared when the container goes first
     QFuture<std::shared_ptr<OpenedStore>> reading;
     std::function<void(const PersistentStoreDescription&, const QString&)> completion;
 };
@@ -104,13 +103,8 @@ PersistentContainer::PersistentContainer(
     m_descriptions.append(description);
 }
 
-PersistentContainer::~PersistentContainer()
-{
-    if (m_pending) {
-        // The reading goes on to its end on its thread; what it read is dropped there.
-        m_pending->owner = nullptr;
-    }
-}
+// A reading under way goes on to its end on its thread; what it read is dropped there.
+PersistentContainer::~PersistentContainer() = default;
 
 void PersistentContainer::loadPersistentStores(
     const std::function<void(const PersistentStoreDescription&, const QString&)>& completion)
@@ -133,7 +127,6 @@ void PersistentContainer::loadPersistentStoresInBackground(
         return;
     }
     auto pending = std::make_shared<PendingLoad>();
-    pending->owner = this;
     pending->completion = std::move(completion);
     auto promise = std::make_shared<QPromise<std::shared_ptr<OpenedStore>>>();
     pending->reading = promise->future();
@@ -141,7 +134,7 @@ void PersistentContainer::loadPersistentStoresInBackground(
     m_pending = pending;
     QThreadPool::globalInstance()->start(
         [promise, url = m_descriptions.first().url, model = m_model, steps = m_loadingSteps, fetches = m_fetchesAhead,
-            into = m_viewContext.get(), weak = std::weak_ptr<PendingLoad>(pending)] {
+            into = m_viewContext.get()] {
             auto opened = std::make_shared<OpenedStore>(openAndRead(url, model, steps, fetches, into));
 #ifdef __GLIBC__
             // Reading the store leaves its buffers free in the reading threads' heaps: those pages
@@ -153,12 +146,13 @@ void PersistentContainer::loadPersistentStoresInBackground(
 #endif
             promise->addResult(std::move(opened));
             promise->finish();
-            // Back on the main thread, unless finishLoading() was quicker or the container is gone.
-            runOnMainQueue([weak] {
-                if (const auto pending = weak.lock(); pending && pending->owner != nullptr) {
-                    pending->owner->finishLoading();
-                }
-            });
+        });
+    // Back on the main thread, unless finishLoading() was quicker or the container is gone.
+    whenOverOnLaterTurn(pending->reading, m_lifetime,
+        [this, weak = std::weak_ptr<PendingLoad>(pending)](const QFuture<std::shared_ptr<OpenedStore>>&) {
+            if (const auto pending = weak.lock(); pending && pending == m_pending) {
+                finishLoading();
+            }
         });
 }
 
@@ -168,7 +162,6 @@ void PersistentContainer::finishLoading()
         return;
     }
     const std::shared_ptr<PendingLoad> pending = std::exchange(m_pending, nullptr);
-    pending->owner = nullptr;
     pending->reading.waitForFinished();
     const std::shared_ptr<OpenedStore> opened = pending->reading.result();
     install(*opened);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/Lifetime.h"
 #include "foundation/objects/ManagedObjectContext.h"
 #include "foundation/objects/ObjectModel.h"
 
@@ -110,6 +111,8 @@ private:
     std::shared_ptr<PendingLoad> m_pending;
     std::vector<LoadingStep> m_loadingSteps;
     std::vector<FetchRequestBase> m_fetchesAhead;
+    // A reading that ends after the container is not taken.
+    Lifetime m_lifetime;
 };
 
 } // namespace plimsworth

@@ -3,10 +3,9 @@
 #include "editors/web/LocalSchemeHandler.h"
 #include "editors/web/WebEngine.h"
 #include "editors/web/WebSurface.h"
-#include "foundation/Scheduler.h"
+#include "foundation/FutureHelpers.h"
 #include "ui-kit/Appearance.h"
 
-#include <QPointer>
 #include <QThreadPool>
 #include <QUuid>
 #include <QVBoxLayout>
@@ -101,25 +100,23 @@ void MonacoDiffView::update()
     const std::uint64_t request = m_newestPage->load() + 1;
     m_newestPage->store(request);
     setComputing(true);
-    // Read only on the main thread, where the view lives and dies.
-    const QPointer<MonacoDiffView> self(this);
-    pageWriter().start(
-        [newest = m_newestPage, request, self, pageTemplate = std::move(pageTemplate), text1 = m_text1.get(),
-            text2 = m_text2.get(), scheme = plimsworth::Appearance::shared().scheme(), style = m_style.get()] {
+    plimsworth::runThenOnLaterTurn(
+        &pageWriter(), this,
+        [newest = m_newestPage, request, pageTemplate = std::move(pageTemplate), text1 = m_text1.get(),
+            text2 = m_text2.get(), scheme = plimsworth::Appearance::shared().scheme(),
+            style = m_style.get()]() -> std::optional<QByteArray> {
             if (newest->load() != request) {
-                return; // a newer update came before this one's turn
+                return std::nullopt; // a newer update came before this one's turn
             }
             const std::optional<QString> html = MonacoDiffPage::html(pageTemplate, text1, text2, scheme, style);
-            if (!html) {
-                return;
+            return html ? std::optional<QByteArray>(html->toUtf8()) : std::nullopt;
+        },
+        [this, request](const std::optional<QByteArray>& page) {
+            if (page && m_newestPage->load() == request) {
+                // Every update is a new document on a new page, which may go nowhere else.
+                m_loadedPage = request;
+                m_surface->loadOnFreshPage(handler()->publishUtf8(m_documentName, *page));
             }
-            plimsworth::runOnMainQueue([self, newest, request, page = html->toUtf8()] {
-                if (self && newest->load() == request) {
-                    // Every update is a new document on a new page, which may go nowhere else.
-                    self->m_loadedPage = request;
-                    self->m_surface->loadOnFreshPage(handler()->publishUtf8(self->m_documentName, page));
-                }
-            });
         });
 }
 

@@ -1,6 +1,6 @@
 #include "tools/framework/AttributedTextView.h"
 
-#include "foundation/Scheduler.h"
+#include "foundation/FutureHelpers.h"
 #include "tools/framework/BackgroundRelease.h"
 #include "tools/framework/IncrementalTextFill.h"
 #include "ui-kit/FoldedTextDocument.h"
@@ -14,7 +14,6 @@
 #include <QMenu>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -424,24 +423,22 @@ void AttributedTextView::prepareSpareRuns()
         return;
     }
     m_preparingSpareRuns = true;
-    QThreadPool::globalInstance()->start(
-        [self = QPointer<AttributedTextView>(this), runs = m_runs, version = m_runsVersion]() mutable {
+    plimsworth::runThenOnLaterTurn(
+        QThreadPool::globalInstance(), this,
+        [runs = m_runs]() mutable {
             QList<QTextLayout::FormatRange> copy(runs.constBegin(), runs.constEnd());
             runs = {};
-            plimsworth::runOnMainQueue([self, copy = std::move(copy), version]() mutable {
-                if (!self) {
-                    BackgroundRelease::release(std::move(copy));
-                    return;
-                }
-                self->m_preparingSpareRuns = false;
-                if (version != self->m_runsVersion) {
-                    BackgroundRelease::release(std::move(copy));
-                    self->prepareSpareRuns();
-                    return;
-                }
-                self->m_spareRuns = std::move(copy);
-                self->m_spareRunsFit = true;
-            });
+            return copy;
+        },
+        [this, version = m_runsVersion](QList<QTextLayout::FormatRange> copy) {
+            m_preparingSpareRuns = false;
+            if (version != m_runsVersion) {
+                BackgroundRelease::release(std::move(copy));
+                prepareSpareRuns();
+                return;
+            }
+            m_spareRuns = std::move(copy);
+            m_spareRunsFit = true;
         });
 }
 

@@ -1,15 +1,12 @@
 #include "tools/generators/ToolGenerateAssetCatalogManager.h"
 
 #include "foundation/FutureHelpers.h"
-#include "foundation/Scheduler.h"
 #include "tools/generators/DropService.h"
 #include "tools/generators/IconSetSavePanel.h"
 
 #include <QFileDialog>
 #include <QImageReader>
 #include <QMimeDatabase>
-#include <QPointer>
-#include <QPromise>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -96,22 +93,17 @@ QFuture<void> ToolGenerateAssetCatalogManager::save(QWidget* window)
     // The global pool: the application waits for it before it exits, so a set being written is
     // finished, not cut off. The answer comes back on a later turn of the main queue, even when
     // the write fails at once.
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
-    QThreadPool::globalInstance()->start([self = QPointer<ToolGenerateAssetCatalogManager>(this), promise,
-                                             image = m_image, options = m_options, folder = *path] {
-        const bool written = AssetCatalogGenerator::write(image, options, folder);
-        plimsworth::runOnMainQueue([self, promise, written] {
-            if (self) {
-                self->setSaving(false);
-                if (!written) {
-                    AssetCatalogGenerator::shared().showFailure();
-                }
+    return plimsworth::runThenOnLaterTurn(
+        QThreadPool::globalInstance(), this,
+        [image = m_image, options = m_options, folder = *path] {
+            return AssetCatalogGenerator::write(image, options, folder);
+        },
+        [this](bool written) {
+            setSaving(false);
+            if (!written) {
+                AssetCatalogGenerator::shared().showFailure();
             }
-            promise->finish();
         });
-    });
-    return promise->future();
 }
 
 } // namespace brindlet

@@ -2,9 +2,8 @@
 
 #include "app/UpdateDialog.h"
 #include "foundation/AppVersion.h"
+#include "foundation/FutureHelpers.h"
 #include "settings/BuildSettings.h"
-
-#include <QPointer>
 
 namespace brindlet {
 
@@ -72,13 +71,10 @@ void UpdateController::checkForUpdates()
     m_checking = true;
     // A reader of its own per check: a failed read must not show what an earlier check found.
     auto reader = std::make_shared<UpdateFeed::Manager>();
-    QPointer<UpdateController> self(this);
-    reader->fetch(feedUrl).then(this, [self, reader] {
-        if (!self) {
-            return;
-        }
-        self->m_checking = false;
-        self->finish(UpdateCheckResult::evaluate(reader->cast.items, self->m_currentVersion));
+    // On a later turn, also when the request is refused at once.
+    plimsworth::thenOnLaterTurn(reader->fetch(feedUrl), this, [this, reader] {
+        m_checking = false;
+        finish(UpdateCheckResult::evaluate(reader->cast.items, m_currentVersion));
     });
 }
 

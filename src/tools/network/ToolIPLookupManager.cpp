@@ -1,5 +1,6 @@
 #include "tools/network/ToolIPLookupManager.h"
 
+#include "foundation/FutureHelpers.h"
 #include "foundation/UserDefaults.h"
 #include "foundation/json/Json.h"
 #include "foundation/net/UrlSession.h"
@@ -97,19 +98,17 @@ QFuture<void> ToolIPLookupManager::lookup()
         return QtFuture::makeReadyFuture();
     }
     setChecking(true);
-    return fetchIp()
-        .then(this, [this](const QString& ip) { return fetchIpGeo(ip); })
-        .unwrap()
-        .then(this,
-            [this](const IpGeo& geo) {
-                m_ipGeo = geo;
-                m_hasResult = true;
-                setChecking(false);
-            })
-        .onFailed(this, [this] {
+    const QFuture<IpGeo> located
+        = plimsworth::thenOnLaterTurn(fetchIp(), this, [this](const QString& ip) { return fetchIpGeo(ip); }).unwrap();
+    return plimsworth::thenOnLaterTurn(located, this, [this](const QFuture<IpGeo>& answer) {
+        try {
+            m_ipGeo = answer.result();
+            m_hasResult = true;
+        } catch (...) {
             // The error is dropped: the page keeps what it showed and offers "Lookup" again.
-            setChecking(false);
-        });
+        }
+        setChecking(false);
+    });
 }
 
 QFuture<QString> ToolIPLookupManager::fetchIp()
@@ -117,7 +116,7 @@ QFuture<QString> ToolIPLookupManager::fetchIp()
     QUrl url = m_services().echo;
     url.setQuery(QStringLiteral("format=json"));
     UrlSession& session = m_session ? *m_session : UrlSession::shared();
-    return session.asyncData(request(url)).then(this, [](const UrlSession::Result& result) {
+    return plimsworth::thenOnLaterTurn(session.asyncData(request(url)), this, [](const UrlSession::Result& result) {
         const Ip answer = plimsworth::Json::decode<Ip>(result.data);
         // Only an address goes on into the second request's address.
         if (!isAddress(answer.ip)) {
@@ -135,9 +134,8 @@ QFuture<ToolIPLookupManager::IpGeo> ToolIPLookupManager::fetchIpGeo(const QStrin
             std::make_exception_ptr(LookupError("the geolocation address is not valid")));
     }
     UrlSession& session = m_session ? *m_session : UrlSession::shared();
-    return session.asyncData(request(*url)).then(this, [](const UrlSession::Result& result) {
-        return plimsworth::Json::decode<IpGeo>(result.data);
-    });
+    return plimsworth::thenOnLaterTurn(session.asyncData(request(*url)), this,
+        [](const UrlSession::Result& result) { return plimsworth::Json::decode<IpGeo>(result.data); });
 }
 
 bool ToolIPLookupManager::isAddress(const QString& text)

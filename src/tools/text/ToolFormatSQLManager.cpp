@@ -1,5 +1,6 @@
 #include "tools/text/ToolFormatSQLManager.h"
 
+#include "foundation/FutureHelpers.h"
 #include "tools/text/FormatService.h"
 #include "tools/text/SQLFormatter.h"
 #include "ui-kit/Toaster.h"
@@ -37,7 +38,7 @@ QFuture<void> ToolFormatSQLManager::format()
 {
     auto stop = std::make_shared<std::atomic<Stop>>(Stop::none);
     m_stop = stop;
-    return update().then(this, [stop] {
+    return plimsworth::thenOnLaterTurn(update(), this, [stop] {
         if (stop->load() != Stop::none) {
             plimsworth::Toaster::shared().show(FormatService::stoppedBanner(stop->load() == Stop::memory));
         }

@@ -504,10 +504,10 @@ public:
         return { shown ? ms : -1, watch.stop() };
     }
 
-    // The texts put in as the header's Paste puts them and "Diff" chosen at once, while the Edit
-    // panes still take them in: milliseconds until both panes are complete (negative when they
-    // never were), and the longest turn (less the waits for a processor) from the paste until
-    // then and for `afterMs` more.
+    // The texts put in as the header's Paste puts them and "Diff" chosen right after, while the
+    // Edit panes still take them in: milliseconds from the first paste until both panes are
+    // complete (negative when they never were), and the longest turn (less the waits for a
+    // processor) from the paste until then and for `afterMs` more.
     std::pair<double, double> pastedRound(int afterMs)
     {
         choose(ToolDiffManager::Mode::edit);
@@ -519,8 +519,11 @@ public:
         testsupport::LongestTurn turn;
         bool shown = false;
         const double ms = milliseconds([&] {
+            // Each a click of its own, a tenth of a second apart.
             m_manager.setText1(first);
+            benchsupport::processEventsUntil([] { return false; }, 100);
             m_manager.setText2(second);
+            benchsupport::processEventsUntil([] { return false; }, 100);
             choose(ToolDiffManager::Mode::diff);
             shown = benchsupport::processEventsUntil([this] { return diffIsShown(); }, 300000);
         });
@@ -551,6 +554,17 @@ private:
     ToolDiffView m_page;
 };
 
+// `diff --color=always` (at `peer`) run as a whole process over the two files, in milliseconds.
+double peerMilliseconds(const QString& peer, const QTemporaryFile& first, const QTemporaryFile& second)
+{
+    return milliseconds([&] {
+        QProcess process;
+        process.start(peer, { QStringLiteral("--color=always"), first.fileName(), second.fileName() });
+        process.waitForFinished(300000);
+        benchmark::DoNotOptimize(process.readAllStandardOutput());
+    });
+}
+
 void panesVersusDiffOn(benchmark::State& state, PanesUntilComplete& page, int runs)
 {
     const QString peer = QStandardPaths::findExecutable(QStringLiteral("diff"));
@@ -576,12 +590,7 @@ void panesVersusDiffOn(benchmark::State& state, PanesUntilComplete& page, int ru
             }
             ours.push_back(ms);
             stalls.push_back(stall);
-            theirs.push_back(milliseconds([&] {
-                QProcess process;
-                process.start(peer, { QStringLiteral("--color=always"), first.fileName(), second.fileName() });
-                process.waitForFinished(300000);
-                benchmark::DoNotOptimize(process.readAllStandardOutput());
-            }));
+            theirs.push_back(peerMilliseconds(peer, first, second));
         }
     }
     state.counters["ours_ms"] = median(ours);
@@ -641,7 +650,8 @@ void BM_PanesCompleteSingleLine10MBWordsVersusDiff(benchmark::State& state)
 BENCHMARK(BM_PanesCompleteSingleLine10MBWordsVersusDiff)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A single line of 10 MB put into Text 1 and a copy with ten words added into Text 2, as the
-// headers' Paste puts them, and "Diff" chosen at once (the Edit panes still taking the texts in):
+// headers' Paste puts them, each a tenth of a second after the other, and "Diff" chosen (the Edit
+// panes still taking the texts in):
 // the main loop's longest turn (less the waits for a processor) from the paste until both coloured
 // panes show the comparison and for 10 s after, and the time until they show it beside
 // `diff --color=always` on the same pair; medians of three rounds.
@@ -667,12 +677,7 @@ void pasteThenDiffSingleLine(benchmark::State& state, Diff::CompareStyle style)
             }
             ours.push_back(ms);
             turns.push_back(turn);
-            theirs.push_back(milliseconds([&] {
-                QProcess process;
-                process.start(peer, { QStringLiteral("--color=always"), first.fileName(), second.fileName() });
-                process.waitForFinished(300000);
-                benchmark::DoNotOptimize(process.readAllStandardOutput());
-            }));
+            theirs.push_back(peerMilliseconds(peer, first, second));
         }
     }
     state.counters["ours_ms"] = median(ours);

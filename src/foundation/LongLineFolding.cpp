@@ -185,6 +185,24 @@ QString LongLineFolding::textBetween(qsizetype shownFrom, qsizetype shownTo) con
     return m_plain.mid(from, textPosition(shownTo) - from);
 }
 
+void LongLineFolding::reserve(qsizetype shown, qsizetype breaks)
+{
+    // Each string held once, so that it grows in place.
+    m_text = QString();
+    const bool apart = breaks > 0 || !m_breaks.empty();
+    if (apart && m_shown.isSharedWith(m_plain)) {
+        m_shown = QString(m_plain.constData(), m_plain.size());
+    }
+    m_plain.reserve(std::max<qsizetype>(m_plain.size(), shown - breaks));
+    if (apart) {
+        m_shown.reserve(std::max(m_shown.size(), shown));
+        m_breaks.reserve(size_t(std::max<qsizetype>(0, breaks)));
+    } else {
+        m_shown = m_plain;
+    }
+    m_text = m_plain;
+}
+
 void LongLineFolding::edit(
     qsizetype position, qsizetype removed, QString added, const std::vector<qsizetype>& addedBreaks)
 {
@@ -194,7 +212,8 @@ void LongLineFolding::edit(
 
     const qsizetype from = textPosition(position);
     const qsizetype to = textPosition(position + removed);
-    if (m_breaks.empty() && addedBreaks.empty()) {
+    // The shown text is the text itself unless it was given room of its own (reserve()).
+    if (m_breaks.empty() && addedBreaks.empty() && m_shown.isSharedWith(m_plain)) {
         // No parts: the shown text is the text, edited once, in place unless someone else holds
         // it (a text of megabytes is not copied for each of its forms).
         m_shown = QString();

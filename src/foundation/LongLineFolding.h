@@ -53,6 +53,11 @@ public:
     // no one else holds (its characters do not matter).
     void setSpare(QString spare) { m_spare = std::move(spare); }
     bool hasSpare() const { return m_spare.capacity() > 0; }
+    // Room for a shown text of `shown` units with `breaks` parts' breaks, taken at once, so that
+    // the edits that append it (a text going in by chunks) write into it and never copy what is
+    // in already into larger memory. A text with breaks then keeps its shown text apart from the
+    // text, as it will need.
+    void reserve(qsizetype shown, qsizetype breaks);
 
     // Where the parts of `line` (a line without breaks) end: each cut at most `partLength` units
     // after the one before, after a space near there when there is one, and never inside a

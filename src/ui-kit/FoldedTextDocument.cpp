@@ -164,7 +164,10 @@ void FoldedTextDocument::contentsDidChange(int position, int removed, int added)
     // The breaks among what came in: after an undo, those the edit undone had taken away.
     const std::vector<qsizetype> breaks = partBreaksIn(*m_document, position, added);
     const qsizetype from = m_folding.textPosition(position);
-    TextEdit edit { from, m_folding.text().mid(from, m_folding.textPosition(position + removed) - from),
+    const qsizetype to = m_folding.textPosition(position + removed);
+    // Nothing removed is no copy of the text: a text appended to would otherwise be held here (an
+    // empty text's whole is itself) and copied by the edit rather than written in place.
+    TextEdit edit { from, to > from ? m_folding.text().mid(from, to - from) : QString(),
         added - qsizetype(breaks.size()), position, added };
     m_folding.edit(position, removed, range.selectedText(), breaks);
     if (removed + added <= spareEditLength) {

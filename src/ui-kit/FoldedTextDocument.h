@@ -76,6 +76,11 @@ public:
     // rather than the break. Answers whether the caret moved.
     static bool stepOverPartBreak(QTextCursor& cursor, bool forward);
 
+    // Room for a document that will hold `length` characters, `breaks` of them parts' breaks (a
+    // text about to go in by chunks): the edits that append it are written into the text and the
+    // shown text in place, never copying what is in already.
+    void reserve(qsizetype length, qsizetype breaks) { m_folding.reserve(length, breaks); }
+
     // Replaces the whole text, as one edit (undoable); line breaks may be "\n", "\r\n", "\r".
     void setText(const QString& text);
     // Puts `text` in place of the cursor's selection, its long lines in parts, and leaves the

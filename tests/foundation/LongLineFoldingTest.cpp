@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace plimsworth;
 
 namespace {
@@ -164,3 +167,47 @@ TEST(LongLineFolding, EditsLeaveCopiesHeldElsewhereAlone)
 }
 
 } // namespace
+
+// A text appended by chunks into the room reserve() took for it (as a pane fills) is written in
+// place: neither the text nor the shown text ever moves to larger memory, which would copy all
+// that went in before at every growth. Whether the breaks come from the first chunk on, only
+// later, or never, the result is the folding of the whole text.
+TEST(LongLineFolding, ATextAppendedIntoReservedRoomNeverMoves)
+{
+    const QString longLine = QString(40 * part, u'w');
+    QString shortLines;
+    while (shortLines.size() < 20 * part) {
+        shortLines += QStringLiteral("a short line\n");
+    }
+    const std::pair<const char*, QString> cases[] = {
+        { "one long line", longLine },
+        { "short lines, then a long one", shortLines + longLine },
+        { "short lines only", shortLines },
+    };
+    constexpr qsizetype chunk = 1000;
+    for (const auto& [what, text] : cases) {
+        const LongLineFolding whole(text);
+        LongLineFolding growing;
+        growing.reserve(whole.shown().size(), qsizetype(whole.breaks().size()));
+        qsizetype shownRoom = 0;
+        qsizetype textRoom = 0;
+        auto nextBreak = whole.breaks().begin();
+        for (qsizetype from = 0; from < whole.shown().size(); from += chunk) {
+            const qsizetype to = std::min(whole.shown().size(), from + chunk);
+            std::vector<qsizetype> breaks;
+            for (; nextBreak != whole.breaks().end() && *nextBreak < to; ++nextBreak) {
+                breaks.push_back(*nextBreak - from);
+            }
+            growing.edit(from, 0, whole.shown().mid(from, to - from), breaks);
+            if (from == 0) {
+                shownRoom = growing.shown().capacity();
+                textRoom = growing.text().capacity();
+            }
+            ASSERT_EQ(growing.shown().capacity(), shownRoom) << what << ", at " << from;
+            ASSERT_EQ(growing.text().capacity(), textRoom) << what << ", at " << from;
+        }
+        EXPECT_EQ(growing.shown(), whole.shown()) << what;
+        EXPECT_EQ(growing.text(), whole.text()) << what;
+        EXPECT_EQ(growing.breaks(), whole.breaks()) << what;
+    }
+}

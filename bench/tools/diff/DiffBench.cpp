@@ -9,6 +9,9 @@
 // complete, beside `diff --color=always` run as a whole process over the same texts (1 MB and
 // 10 MB, by lines and by words; a single line of 10 MB by characters and by words), and the main
 // loop's longest stall while "Diff" is chosen on 10 MB texts with a busy loop on every core.
+// The paste rows put a 10 MB single line into both texts and choose "Diff" at once, watching the
+// longest turn until the result shows and 10 s after; the fill rows time a Text pane taking a
+// single line of 1 MB and of 10 MB.
 #include "foundation/Resources.h"
 #include "settings/SectionView.h"
 #include "tools/diff/DiffService.h"
@@ -501,6 +504,33 @@ public:
         return { shown ? ms : -1, watch.stop() };
     }
 
+    // The texts put in as the header's Paste puts them and "Diff" chosen right after, while the
+    // Edit panes still take them in: milliseconds from the first paste until both panes are
+    // complete (negative when they never were), and the longest turn (less the waits for a
+    // processor) from the paste until then and for `afterMs` more.
+    std::pair<double, double> pastedRound(int afterMs)
+    {
+        choose(ToolDiffManager::Mode::edit);
+        benchsupport::processEventsUntil(
+            [this] { return !m_page.editor1()->isFilling() && !m_page.editor2()->isFilling(); }, 300000);
+        const QString mark = QStringLiteral("round %1 ").arg(++m_round);
+        const QString first = mark + m_before;
+        const QString second = mark + m_after;
+        testsupport::LongestTurn turn;
+        bool shown = false;
+        const double ms = milliseconds([&] {
+            // Each a click of its own, a tenth of a second apart.
+            m_manager.setText1(first);
+            benchsupport::processEventsUntil([] { return false; }, 100);
+            m_manager.setText2(second);
+            benchsupport::processEventsUntil([] { return false; }, 100);
+            choose(ToolDiffManager::Mode::diff);
+            shown = benchsupport::processEventsUntil([this] { return diffIsShown(); }, 300000);
+        });
+        benchsupport::processEventsUntil([] { return false; }, afterMs);
+        return { shown ? ms : -1, turn.milliseconds() };
+    }
+
     // Milliseconds from choosing "Diff" until the comparison was written (the rest is filling
     // the panes), median of the rounds.
     double comparedMs() const { return median(m_comparedMs); }
@@ -523,6 +553,17 @@ private:
     ToolDiffManager m_manager;
     ToolDiffView m_page;
 };
+
+// `diff --color=always` (at `peer`) run as a whole process over the two files, in milliseconds.
+double peerMilliseconds(const QString& peer, const QTemporaryFile& first, const QTemporaryFile& second)
+{
+    return milliseconds([&] {
+        QProcess process;
+        process.start(peer, { QStringLiteral("--color=always"), first.fileName(), second.fileName() });
+        process.waitForFinished(300000);
+        benchmark::DoNotOptimize(process.readAllStandardOutput());
+    });
+}
 
 void panesVersusDiffOn(benchmark::State& state, PanesUntilComplete& page, int runs)
 {
@@ -549,12 +590,7 @@ void panesVersusDiffOn(benchmark::State& state, PanesUntilComplete& page, int ru
             }
             ours.push_back(ms);
             stalls.push_back(stall);
-            theirs.push_back(milliseconds([&] {
-                QProcess process;
-                process.start(peer, { QStringLiteral("--color=always"), first.fileName(), second.fileName() });
-                process.waitForFinished(300000);
-                benchmark::DoNotOptimize(process.readAllStandardOutput());
-            }));
+            theirs.push_back(peerMilliseconds(peer, first, second));
         }
     }
     state.counters["ours_ms"] = median(ours);
@@ -612,6 +648,90 @@ void BM_PanesCompleteSingleLine10MBWordsVersusDiff(benchmark::State& state)
     panesVersusDiffOn(state, page, 5);
 }
 BENCHMARK(BM_PanesCompleteSingleLine10MBWordsVersusDiff)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A single line of 10 MB put into Text 1 and a copy with ten words added into Text 2, as the
+// headers' Paste puts them, each a tenth of a second after the other, and "Diff" chosen (the Edit
+// panes still taking the texts in):
+// the main loop's longest turn (less the waits for a processor) from the paste until both coloured
+// panes show the comparison and for 10 s after, and the time until they show it beside
+// `diff --color=always` on the same pair; medians of three rounds.
+void pasteThenDiffSingleLine(benchmark::State& state, Diff::CompareStyle style)
+{
+    PanesUntilComplete page(singleLine(10 * 1024 * 1024), style);
+    const QString peer = QStandardPaths::findExecutable(QStringLiteral("diff"));
+    QTemporaryFile first;
+    QTemporaryFile second;
+    if (peer.isEmpty() || !writeTemporary(first, page.before()) || !writeTemporary(second, page.after())) {
+        state.SkipWithError("no diff, or no temporary file");
+        return;
+    }
+    std::vector<double> ours;
+    std::vector<double> theirs;
+    std::vector<double> turns;
+    for (auto _ : state) {
+        for (int i = 0; i < 3; ++i) {
+            const auto [ms, turn] = page.pastedRound(10000);
+            if (ms < 0) {
+                state.SkipWithError("the panes were never complete");
+                return;
+            }
+            ours.push_back(ms);
+            turns.push_back(turn);
+            theirs.push_back(peerMilliseconds(peer, first, second));
+        }
+    }
+    state.counters["ours_ms"] = median(ours);
+    state.counters["diff_ms"] = median(theirs);
+    state.counters["ours_over_diff"] = median(theirs) > 0 ? median(ours) / median(theirs) : 0;
+    state.counters["longest_turn_ms"] = median(turns);
+    state.counters["longest_turn_worst_ms"] = turns.empty() ? 0 : *std::max_element(turns.begin(), turns.end());
+}
+
+void BM_PasteThenDiffSingleLine10MBWords(benchmark::State& state)
+{
+    pasteThenDiffSingleLine(state, Diff::CompareStyle::word);
+}
+BENCHMARK(BM_PasteThenDiffSingleLine10MBWords)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_PasteThenDiffSingleLine10MBCharacters(benchmark::State& state)
+{
+    pasteThenDiffSingleLine(state, Diff::CompareStyle::character);
+}
+BENCHMARK(BM_PasteThenDiffSingleLine10MBCharacters)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A Text pane (LargeTextEdit) on the page taking a single line of 1 MB and of 10 MB, as the
+// header's Paste gives it: the fill's time and its longest turn (less the waits for a processor),
+// medians of three rounds; the fill's time per megabyte shows whether it grows with the text.
+void BM_FillTextPaneSingleLine(benchmark::State& state)
+{
+    const qsizetype bytes = state.range(0) * 1024 * 1024;
+    const QString line = singleLine(bytes).first;
+    LargeTextEdit pane;
+    pane.resize(640, 600);
+    pane.show();
+    benchsupport::processEventsUntil([&pane] { return pane.isVisible(); });
+    std::vector<double> fills;
+    std::vector<double> turns;
+    int round = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 3; ++i) {
+            // An empty pane first, so that each round times the filling alone.
+            pane.showText(QString());
+            benchsupport::processEventsUntil([&pane] { return !pane.isFilling(); }, 300000);
+            const QString text = QStringLiteral("round %1 ").arg(++round) + line;
+            testsupport::LongestTurn turn;
+            fills.push_back(milliseconds([&] {
+                pane.showText(text);
+                benchsupport::processEventsUntil([&pane] { return !pane.isFilling(); }, 300000);
+            }));
+            turns.push_back(turn.milliseconds());
+        }
+    }
+    state.counters["fill_ms"] = median(fills);
+    state.counters["fill_ms_per_mb"] = median(fills) / double(state.range(0));
+    state.counters["longest_turn_ms"] = median(turns);
+}
+BENCHMARK(BM_FillTextPaneSingleLine)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // "Diff" chosen on two different 4,000-character base64 texts by Character (a comparison whose
 // cost is the square of their length): the main loop's longest stall, median of five rounds.

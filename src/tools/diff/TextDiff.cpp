@@ -172,23 +172,68 @@ void cutCss(QStringView text, std::vector<qint32>& ends)
     }
 }
 
-// Equal pieces of text, equal ids; the table holds views into the texts, no copies.
+// Equal pieces of text, equal ids: an open-addressing table of views into the texts (no copies,
+// no node per piece), at most half full, each piece hashed once with the process's seed (a text
+// cannot be made to collide on purpose) and found by its hash and length before its units are
+// compared. Millions of tokens cost a hash and a probe each.
 class Interner {
 public:
+    Interner()
+        : m_slots(initialSlots)
+    {
+    }
+
     quint32 id(QStringView piece)
     {
-        const auto found = m_ids.constFind(piece);
-        if (found != m_ids.cend()) {
-            return *found;
+        const size_t hash = qHash(piece, m_seed);
+        for (size_t at = hash & (m_slots.size() - 1);; at = (at + 1) & (m_slots.size() - 1)) {
+            Slot& slot = m_slots[at];
+            if (slot.data == nullptr) {
+                slot = Slot { piece.utf16(), piece.size(), hash, m_count };
+                ++m_count;
+                if (m_count * 2 > qsizetype(m_slots.size())) {
+                    grow();
+                }
+                return quint32(m_count - 1);
+            }
+            if (slot.hash == hash && slot.length == piece.size()
+                && std::equal(piece.utf16(), piece.utf16() + piece.size(), slot.data)) {
+                return slot.id;
+            }
         }
-        const auto id = quint32(m_ids.size());
-        m_ids.insert(piece, id);
-        return id;
     }
-    qsizetype size() const { return m_ids.size(); }
+    qsizetype size() const { return m_count; }
 
 private:
-    QHash<QStringView, quint32> m_ids;
+    static constexpr size_t initialSlots = 1024;
+    struct Slot {
+        const char16_t* data = nullptr;
+        qsizetype length = 0;
+        size_t hash = 0;
+        quint32 id = 0;
+    };
+
+    // Twice the slots, each piece placed again by the hash it keeps.
+    void grow()
+    {
+        std::vector<Slot> grown(m_slots.size() * 2);
+        const size_t mask = grown.size() - 1;
+        for (const Slot& slot : m_slots) {
+            if (slot.data == nullptr) {
+                continue;
+            }
+            size_t at = slot.hash & mask;
+            while (grown[at].data != nullptr) {
+                at = (at + 1) & mask;
+            }
+            grown[at] = slot;
+        }
+        m_slots = std::move(grown);
+    }
+
+    std::vector<Slot> m_slots;
+    qsizetype m_count = 0;
+    size_t m_seed = QHashSeed::globalSeed();
 };
 
 Tokens tokens(QStringView text, CompareStyle style, Interner& interner)

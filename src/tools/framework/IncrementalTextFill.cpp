@@ -29,6 +29,7 @@ void IncrementalTextFill::start(
     m_done = std::move(done);
     m_partBreaks = std::move(partBreaks);
     m_progress = {};
+    m_chunkLength = chunkLength;
     m_progress.runsApart = areApart(m_ranges);
     if (!m_filling) {
         m_undo = document->isUndoRedoEnabled();
@@ -90,17 +91,22 @@ bool IncrementalTextFill::fillNext()
         return true;
     }
     const qsizetype filled = m_progress.filled;
-    qsizetype end = std::min(m_text.size(), filled + chunkLength);
+    qsizetype end = std::min(m_text.size(), filled + m_chunkLength);
     if (end < m_text.size()) {
-        // After a line break near the end of the chunk, else anywhere but inside a surrogate pair.
-        const qsizetype lineEnd = m_text.lastIndexOf(QLatin1Char('\n'), end - 1);
-        if (lineEnd >= filled && end - lineEnd < chunkLength / 4) {
-            end = lineEnd + 1;
+        // After a line break in the chunk's last quarter (what lies before it is never searched),
+        // else anywhere but inside a surrogate pair.
+        const qsizetype reach = std::max<qsizetype>(1, (end - filled) / 4);
+        const qsizetype lineEnd = QStringView(m_text).sliced(end - reach, reach).lastIndexOf(QLatin1Char('\n'));
+        if (lineEnd >= 0) {
+            end = end - reach + lineEnd + 1;
         } else if (m_text.at(end - 1).isHighSurrogate()) {
             --end;
         }
     }
+    QElapsedTimer chunk;
+    chunk.start();
     insertUpTo(end);
+    m_chunkLength = nextChunkLength(m_chunkLength, chunk.nsecsElapsed());
     if (m_progress.filled < m_text.size()) {
         return true;
     }
@@ -113,6 +119,17 @@ bool IncrementalTextFill::fillNext()
         done();
     }
     return false;
+}
+
+qsizetype IncrementalTextFill::nextChunkLength(qsizetype length, qint64 nanoseconds)
+{
+    constexpr qint64 budget = stepMilliseconds * 1000 * 1000;
+    if (nanoseconds > budget) {
+        length /= 2;
+    } else if (nanoseconds < budget / 4) {
+        length *= 2;
+    }
+    return std::clamp(length, minChunkLength, chunkLength);
 }
 
 bool IncrementalTextFill::takeOutLastChunk()
@@ -135,10 +152,23 @@ void IncrementalTextFill::insertUpTo(qsizetype end)
 {
     const QScopedValueRollback<bool> editing(m_editing, true);
     const bool first = m_progress.filled == 0;
+    if (first) {
+        reserveForText();
+    }
     insertUpTo(*m_view->document(), m_text, m_ranges, m_partBreaks, m_progress, end);
     if (first) {
         // The pane's caret sat at the end of the empty document and moved with the insertion.
         m_view->setTextCursor(QTextCursor(m_view->document()));
+    }
+}
+
+void IncrementalTextFill::reserveForText()
+{
+    // The document's own buffer grows by doubling, which it alone decides; the pane's folding
+    // takes its room at once.
+    if (auto* folded
+        = m_view->document()->findChild<plimsworth::FoldedTextDocument*>(QString(), Qt::FindDirectChildrenOnly)) {
+        folded->reserve(m_text.size(), qsizetype(m_partBreaks.size()));
     }
 }
 

@@ -19,13 +19,18 @@ namespace brindlet {
 
 // Fills a text pane with a text (and runs of formats over it), a long one over several turns of
 // the main queue, so that the window keeps running while a pane takes megabytes: text goes in by
-// chunks of about chunkLength units, cut after a line break where one is near, the first on the
-// turn the fill starts, then on each turn as many as fit in stepMilliseconds, at most chunksPerTurn
-// (a turn has work of its own besides, a paint of the pane: fewer, fuller turns fill sooner); a long text shown before
-// is first taken out from its end, removedPerTurn units a turn, whatever text follows it. A text
-// shorter than threshold into a pane holding less than threshold goes in at once. The document's undo stack is left out
-// of it; the pane is read-only while it fills. start() again replaces a fill under way. The steps
-// take their turns with all other work done a step per turn (MainQueueSteps).
+// chunks of at most chunkLength units, cut after a line break where one is near (looked for in the
+// chunk's last quarter only), the first on the turn the fill starts, then on each turn as many as
+// fit in stepMilliseconds, at most chunksPerTurn (a turn has work of its own besides, a paint of
+// the pane: fewer, fuller turns fill sooner); a chunk that took longer than stepMilliseconds makes
+// the next ones shorter, down to minChunkLength (nextChunkLength()). A long text shown before is
+// first taken out from its end, removedPerTurn units a turn, whatever text follows it. A text
+// shorter than threshold into a pane holding less than threshold goes in at once. The pane's
+// FoldedTextDocument, when it has one, is given room for the whole text before the first chunk, so
+// that no chunk copies what went in before it: each costs the main thread work in proportion to
+// the chunk alone. The document's undo stack is left out of it; the pane is read-only while it
+// fills. start() again replaces a fill under way. The steps take their turns with all other work
+// done a step per turn (MainQueueSteps).
 class IncrementalTextFill : public QObject {
     Q_OBJECT
 public:
@@ -34,6 +39,12 @@ public:
     static constexpr qsizetype removedPerTurn = 256 * 1024;
     static constexpr int chunksPerTurn = 4;
     static constexpr qint64 stepMilliseconds = 12;
+    static constexpr qsizetype minChunkLength = 4 * 1024;
+
+    // The length of the chunk after one of `length` units that took `nanoseconds`: half of it
+    // when it took longer than stepMilliseconds, twice it when it took less than a quarter of
+    // that, between minChunkLength and chunkLength.
+    static qsizetype nextChunkLength(qsizetype length, qint64 nanoseconds);
 
     explicit IncrementalTextFill(QPlainTextEdit* view);
 
@@ -56,6 +67,8 @@ private:
     // Takes the last removedPerTurn units out of the document; true once it is empty.
     bool takeOutLastChunk();
     void insertUpTo(qsizetype end);
+    // Room in the pane's folding for the whole text, before its first chunk goes in.
+    void reserveForText();
     // How far a text is in: its units, its runs begun, its part breaks.
     struct Progress {
         qsizetype filled = 0;
@@ -80,6 +93,7 @@ private:
     std::vector<qsizetype> m_partBreaks;
     std::function<void()> m_done;
     Progress m_progress;
+    qsizetype m_chunkLength = chunkLength;
     plimsworth::MainQueueSteps m_steps;
     bool m_filling = false;
     bool m_emptying = false;

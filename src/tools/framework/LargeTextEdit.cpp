@@ -1,13 +1,19 @@
 #include "tools/framework/LargeTextEdit.h"
 
 #include "foundation/LongLineFolding.h"
+#include "foundation/Scheduler.h"
+#include "tools/framework/BackgroundRelease.h"
 #include "ui-kit/FoldedTextDocument.h"
 
 #include <QLabel>
 #include <QLocale>
+#include <QPointer>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThreadPool>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace brindlet {
 
@@ -48,7 +54,41 @@ void LargeTextEdit::showText(const QString& text)
     }
     m_length = text.size();
     m_given = text;
-    const plimsworth::LongLineFolding folding(isShowingPart() ? text.left(shownLimit) : text);
+    const quint64 generation = ++m_foldings;
+    const QString shown = isShowingPart() ? text.left(shownLimit) : text;
+    if (shown.size() < IncrementalTextFill::threshold) {
+        m_folding = false;
+        fill(plimsworth::LongLineFolding(shown));
+        return;
+    }
+    // A long text is cut into parts on a background thread (a copy of megabytes into fresh memory,
+    // which held the window for a tenth of a second and more); the pane is read-only and filling
+    // meanwhile, and a newer text makes this one's parts go unused.
+    m_folding = true;
+    m_fill->setReadOnly(true); // also once a fill under way ends
+    setReadOnly(true);
+    QThreadPool::globalInstance()->start([self = QPointer<LargeTextEdit>(this), shown, generation] {
+        auto folding = std::make_shared<const plimsworth::LongLineFolding>(shown);
+        plimsworth::runOnMainQueue([self, folding = std::move(folding), generation]() mutable {
+            if (self && generation == self->m_foldings) {
+                // A step of its own, so that panes given texts at once still take turns.
+                self->m_steps.start([pane = self.data(), folding, generation]() mutable {
+                    if (generation == pane->m_foldings) {
+                        pane->m_folding = false;
+                        pane->fill(*folding);
+                    }
+                    BackgroundRelease::release(std::move(folding));
+                    return false;
+                });
+                return;
+            }
+            BackgroundRelease::release(std::move(folding));
+        });
+    });
+}
+
+void LargeTextEdit::fill(const plimsworth::LongLineFolding& folding)
+{
     // A long run without a place to break is cut anywhere, not searched for a word boundary.
     setWordWrapMode(folding.isFolded() ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_fill->setReadOnly(!m_editable || isShowingPart());
@@ -79,7 +119,9 @@ QString LargeTextEdit::notice() const
 void LargeTextEdit::setEditable(bool editable)
 {
     m_editable = editable;
-    m_fill->setReadOnly(!m_editable || isShowingPart());
+    if (!m_folding) {
+        m_fill->setReadOnly(!m_editable || isShowingPart());
+    }
 }
 
 void LargeTextEdit::contentsDidChange()

@@ -8,8 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QRandomGenerator>
+
+#include <ctime>
 
 using namespace brindlet;
 using DiffRun = Diff::Run;
@@ -33,6 +34,14 @@ std::vector<DiffRun> scriptRuns(const QString& text1, const QString& text2, Diff
         runs.push_back(DiffRun { kind, result.value.size() });
     }
     return runs;
+}
+
+// The processor time the calling thread has used, in milliseconds.
+double threadProcessorMilliseconds()
+{
+    timespec used {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+    return double(used.tv_sec) * 1000.0 + double(used.tv_nsec) / 1e6;
 }
 
 std::string shown(const std::vector<DiffRun>& runs)
@@ -176,17 +185,29 @@ TEST(TextDiffTest, LongTextsGiveTheScriptsRuns)
     text2.remove(text2.size() / 2, 2000);
     expectSameRuns(text1, text2, "long texts");
     expectSameRuns(text1, text1 + QStringLiteral("tail without a line break"), "a longer copy");
+    // One line of thousands of different words, a few of them changed: the table of tokens grows
+    // many times over while the words go in, and keeps every id.
+    QString words1;
+    for (int i = 0; words1.size() < Diff::TextDiff::largeTexts / 2 + 5000; ++i) {
+        words1 += QStringLiteral("w%1 ").arg(i * 7919 % 10007);
+    }
+    QString words2 = words1;
+    words2.insert(words2.indexOf(QLatin1Char(' '), 30000) + 1, QStringLiteral("inserted "));
+    words2.replace(words2.indexOf(QLatin1Char(' '), 40000) + 1, 3, QStringLiteral("xyz"));
+    words2.remove(words2.indexOf(QLatin1Char(' '), 45000) + 1, 12);
+    expectSameRuns(words1, words2, "thousands of different words");
 }
 
 TEST(TextDiffTest, ADeadlineStopsALongComparison)
 {
-    // Nothing in common: every step of the search is a new diagonal, a few billion of them.
+    // Nothing in common: every step of the search is a new diagonal, a few billion of them, minutes
+    // of work. The deadline of 200 ms stops it: the processor time this thread spent on it (which
+    // a busy machine does not lengthen, unlike the clock) stays far below what the whole search takes.
     const QString text1(60000, QLatin1Char('a'));
     const QString text2(60000, QLatin1Char('b'));
-    QElapsedTimer clock;
-    clock.start();
+    const double before = threadProcessorMilliseconds();
     EXPECT_FALSE(Diff::TextDiff::runs(text1, text2, Diff::CompareStyle::character, QDeadlineTimer(200)).has_value());
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_LT(threadProcessorMilliseconds() - before, 5000);
     // Within the time it has, the same comparison ends.
     const std::optional<std::vector<DiffRun>> small
         = Diff::TextDiff::runs(text1.left(500), text2.left(500), Diff::CompareStyle::character, QDeadlineTimer(60000));

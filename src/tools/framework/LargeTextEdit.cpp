@@ -1,5 +1,6 @@
 #include "tools/framework/LargeTextEdit.h"
 
+#include "foundation/FutureHelpers.h"
 #include "foundation/LongLineFolding.h"
 #include "foundation/Scheduler.h"
 #include "tools/framework/BackgroundRelease.h"
@@ -7,7 +8,6 @@
 
 #include <QLabel>
 #include <QLocale>
-#include <QPointer>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QThreadPool>
@@ -67,24 +67,25 @@ void LargeTextEdit::showText(const QString& text)
     m_folding = true;
     m_fill->setReadOnly(true); // also once a fill under way ends
     setReadOnly(true);
-    QThreadPool::globalInstance()->start([self = QPointer<LargeTextEdit>(this), shown, generation] {
-        auto folding = std::make_shared<const plimsworth::LongLineFolding>(shown);
-        plimsworth::runOnMainQueue([self, folding = std::move(folding), generation]() mutable {
-            if (self && generation == self->m_foldings) {
-                // A step of its own, so that panes given texts at once still take turns.
-                self->m_steps.start([pane = self.data(), folding, generation]() mutable {
-                    if (generation == pane->m_foldings) {
-                        pane->m_folding = false;
-                        pane->fill(*folding);
-                    }
-                    BackgroundRelease::release(std::move(folding));
-                    return false;
-                });
+    using Folding = std::shared_ptr<const plimsworth::LongLineFolding>;
+    plimsworth::runThenOnLaterTurn(
+        QThreadPool::globalInstance(), this,
+        [shown] { return std::make_shared<const plimsworth::LongLineFolding>(shown); },
+        [this, generation](Folding folding) {
+            if (generation != m_foldings) {
+                BackgroundRelease::release(std::move(folding));
                 return;
             }
-            BackgroundRelease::release(std::move(folding));
+            // A step of its own, so that panes given texts at once still take turns.
+            m_steps.start([this, folding = std::move(folding), generation]() mutable {
+                if (generation == m_foldings) {
+                    m_folding = false;
+                    fill(*folding);
+                }
+                BackgroundRelease::release(std::move(folding));
+                return false;
+            });
         });
-    });
 }
 
 void LargeTextEdit::fill(const plimsworth::LongLineFolding& folding)

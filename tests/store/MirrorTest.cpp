@@ -454,7 +454,10 @@ namespace {
 
 void ageRecordFolders(const QString& mirror)
 {
-    const struct timespec old[2] = { { 0, UTIME_OMIT }, { QDateTime::currentSecsSinceEpoch() - 3600, 0 } };
+    // One old time for every call: a time taken afresh could fall in the next second and so count
+    // as a change of the folder.
+    static const qint64 anHourAgo = QDateTime::currentSecsSinceEpoch() - 3600;
+    const struct timespec old[2] = { { 0, UTIME_OMIT }, { anHourAgo, 0 } };
     for (const char* entity : { "Folder", "Snippet", "SnippetDetail", "Tag" }) {
         ASSERT_EQ(
             ::utimensat(AT_FDCWD,

@@ -119,6 +119,9 @@ TEST(SingleInstanceGuardProcess, AStoppedInstanceIsSentNoLaunch)
         ASSERT_TRUE(testsupport::waitUntil([&] { return process.said("ready"); }, 20000));
         process.process.write("go\n");
     };
+    auto ended = [](Launch& process) {
+        return process.process.state() == QProcess::NotRunning || process.process.waitForFinished(20000);
+    };
     auto outcomeOf = [](Launch& process) {
         testsupport::waitUntil(
             [&] { return process.said("running") || process.said("handedOver") || process.said("unanswered"); }, 20000);
@@ -134,7 +137,7 @@ TEST(SingleInstanceGuardProcess, AStoppedInstanceIsSentNoLaunch)
     Launch whileStopped;
     ASSERT_NO_FATAL_FAILURE(launch(whileStopped, "while-stopped", "1500"));
     EXPECT_TRUE(outcomeOf(whileStopped).contains("unanswered\n")) << whileStopped.output.constData();
-    EXPECT_TRUE(whileStopped.process.waitForFinished(20000));
+    EXPECT_TRUE(ended(whileStopped));
     ::kill(pid, SIGCONT);
 
     Launch after;
@@ -143,7 +146,8 @@ TEST(SingleInstanceGuardProcess, AStoppedInstanceIsSentNoLaunch)
     // The connections the stopped instance queued were handled before this launch's.
     EXPECT_TRUE(testsupport::waitUntil([&] { return instance.said("received after"); }));
     EXPECT_FALSE(instance.output.contains("received while-stopped")) << instance.output.constData();
+    EXPECT_TRUE(ended(after));
 
     instance.process.write("quit\n");
-    EXPECT_TRUE(instance.process.waitForFinished(20000));
+    EXPECT_TRUE(ended(instance));
 }

@@ -133,8 +133,8 @@ struct Outcome {
 
 // A launch on a thread of its own, while this thread serves the instances whose guards live here
 // (an instance answers on its own thread's event loop).
-Outcome claimElsewhere(const SingleInstanceGuard::Places& places, std::chrono::milliseconds patience,
-    const QStringList& arguments = {})
+Outcome claimElsewhere(
+    const SingleInstanceGuard::Places& places, std::chrono::milliseconds patience, const QStringList& arguments = {})
 {
     Outcome outcome;
     std::unique_ptr<QThread> thread(QThread::create([&] {
@@ -186,7 +186,8 @@ TEST(SingleInstanceGuard, LaunchesStartedTogetherLeaveOneInstanceThatGetsEveryOt
             EXPECT_TRUE(testsupport::waitUntil([&] { return received.size() == launchesPerRound - 1; }))
                 << received.join(' ').toStdString();
 
-            EXPECT_EQ(claimElsewhere(places, SingleInstanceGuard::defaultPatience, { "later" }).claim, Claim::handedOver);
+            EXPECT_EQ(
+                claimElsewhere(places, SingleInstanceGuard::defaultPatience, { "later" }).claim, Claim::handedOver);
             EXPECT_TRUE(testsupport::waitUntil([&] { return received.contains("later"); }));
         }
         EXPECT_EQ(roundsWithoutOneInstance, 0) << "of " << rounds << " rounds";

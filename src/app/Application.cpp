@@ -113,6 +113,28 @@ protected:
     }
 };
 
+// Why this launch neither runs nor went to the running instance, as the user reads it.
+QString claimRefusal(plimsworth::SingleInstanceGuard::Claim claim, const plimsworth::SingleInstanceGuard& guard)
+{
+    using Claim = plimsworth::SingleInstanceGuard::Claim;
+    const qint64 holder = guard.holderProcess();
+    const QString process = holder > 0 ? QStringLiteral(" as process %1").arg(holder) : QString();
+    switch (claim) {
+    case Claim::notListening:
+        return QStringLiteral("Brindlet already runs on this library%1 and cannot take launches: %2. "
+                              "Switch to its window, or end it, then open Brindlet again.")
+            .arg(process, guard.problem());
+    case Claim::fault:
+        return QStringLiteral("Brindlet cannot make sure it runs only once on this library: %1. "
+                              "Fix or remove it, then open Brindlet again.")
+            .arg(guard.problem());
+    default:
+        return QStringLiteral("Brindlet is already running with this library%1 but does not answer. "
+                              "Wait until it has started, or end it, then open Brindlet again.")
+            .arg(holder > 0 ? QStringLiteral(" (process %1)").arg(holder) : QString());
+    }
+}
+
 } // namespace
 
 int runApplication(int argc, char** argv, const LaunchHooks& hooks)
@@ -145,25 +167,25 @@ int runApplication(int argc, char** argv, const LaunchHooks& hooks)
     plimsworth::SingleInstanceGuard guard(plimsworth::AppPaths::bundleIdentifier());
     QObject::connect(&guard, &plimsworth::SingleInstanceGuard::waitingForInstance,
         [] { trace(QStringLiteral("waitingForInstance")); });
+    // The command handed these arguments to an instance that did not confirm them.
+    if (qEnvironmentVariableIsSet("BRINDLET_LAUNCH_DELIVERED")) {
+        qunsetenv("BRINDLET_LAUNCH_DELIVERED");
+        guard.assumeDelivered();
+    }
     const QStringList arguments = QApplication::arguments().mid(1);
-    switch (guard.claim(arguments)) {
-    case plimsworth::SingleInstanceGuard::Claim::running:
-        break;
-    case plimsworth::SingleInstanceGuard::Claim::handedOver:
+    const plimsworth::SingleInstanceGuard::Claim claim = guard.claim(arguments);
+    if (claim == plimsworth::SingleInstanceGuard::Claim::handedOver) {
         trace(QStringLiteral("handedOver ") + guard.handedOverTo());
         return 0;
-    case plimsworth::SingleInstanceGuard::Claim::unanswered: {
+    }
+    if (claim != plimsworth::SingleInstanceGuard::Claim::running) {
         // A second instance on the library would write over what the first one saves: say why
         // nothing opens instead.
-        const qint64 holder = guard.holderProcess();
-        const QString message = QStringLiteral("Brindlet is already running with this library%1 but does not answer. "
-                                               "Wait until it has started, or end it, then open Brindlet again.")
-                                    .arg(holder > 0 ? QStringLiteral(" (process %1)").arg(holder) : QString());
+        const QString message = claimRefusal(claim, guard);
         std::fprintf(stderr, "%s\n", message.toUtf8().constData());
         std::fflush(stderr);
         plimsworth::Alert::show(message, plimsworth::AlertStyle::critical);
         return 1;
-    }
     }
 
     plimsworth::Lifecycle& lifecycle = plimsworth::Lifecycle::shared();

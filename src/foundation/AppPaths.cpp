@@ -1,6 +1,9 @@
 #include "foundation/AppPaths.h"
 
+#include "foundation/RuntimeFolder.h"
+
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 #ifndef BRINDLET_TEAM_IDENTIFIER
@@ -23,19 +26,40 @@ QString xdgFolder(const char* variable, const char* fallbackBelowHome)
 
 } // namespace
 
-QString AppPaths::bundleIdentifier() { return QStringLiteral(BRINDLET_BUNDLE_IDENTIFIER); }
+QString AppPaths::bundleIdentifier()
+{
+    return QStringLiteral(BRINDLET_BUNDLE_IDENTIFIER);
+}
 
-QString AppPaths::teamIdentifier() { return QStringLiteral(BRINDLET_TEAM_IDENTIFIER); }
+QString AppPaths::teamIdentifier()
+{
+    return QStringLiteral(BRINDLET_TEAM_IDENTIFIER);
+}
 
-QString AppPaths::groupIdentifier() { return teamIdentifier() + QStringLiteral(".group.") + bundleIdentifier(); }
+QString AppPaths::groupIdentifier()
+{
+    return teamIdentifier() + QStringLiteral(".group.") + bundleIdentifier();
+}
 
-QString AppPaths::applicationSupport() { return xdgFolder("XDG_DATA_HOME", ".local/share"); }
+QString AppPaths::applicationSupport()
+{
+    return xdgFolder("XDG_DATA_HOME", ".local/share");
+}
 
-QString AppPaths::groupContainer() { return applicationSupport() + QLatin1Char('/') + groupIdentifier(); }
+QString AppPaths::groupContainer()
+{
+    return applicationSupport() + QLatin1Char('/') + groupIdentifier();
+}
 
-QString AppPaths::configHome() { return xdgFolder("XDG_CONFIG_HOME", ".config"); }
+QString AppPaths::configHome()
+{
+    return xdgFolder("XDG_CONFIG_HOME", ".config");
+}
 
-QString AppPaths::userDefaultsDirectory() { return configHome() + QLatin1Char('/') + bundleIdentifier(); }
+QString AppPaths::userDefaultsDirectory()
+{
+    return configHome() + QLatin1Char('/') + bundleIdentifier();
+}
 
 QString AppPaths::documents()
 {
@@ -43,15 +67,18 @@ QString AppPaths::documents()
     return documents.isEmpty() ? QDir::homePath() + QStringLiteral("/Documents") : documents;
 }
 
-QString AppPaths::caches() { return xdgFolder("XDG_CACHE_HOME", ".cache"); }
+QString AppPaths::caches()
+{
+    return xdgFolder("XDG_CACHE_HOME", ".cache");
+}
 
 QString AppPaths::runtimeDirectory()
 {
-    const QString value = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!value.isEmpty() && QDir::isAbsolutePath(value) && QDir(value).exists()) {
-        return QDir::cleanPath(value);
+    const RuntimeFolder::Found found = RuntimeFolder::find(QFile::encodeName(bundleIdentifier()).toStdString());
+    if (found.path.empty()) {
+        qWarning("%s", found.problem.c_str());
     }
-    return QDir::tempPath();
+    return QFile::decodeName(QByteArray::fromStdString(found.path));
 }
 
 } // namespace plimsworth

@@ -29,7 +29,9 @@ public:
     static QString documents();
     // $XDG_CACHE_HOME, else ~/.cache.
     static QString caches();
-    // $XDG_RUNTIME_DIR, else the temporary folder: for sockets of this session.
+    // $XDG_RUNTIME_DIR, else this user's private folder "<temporary folder>/<bundle identifier>-<uid>"
+    // (made with mode 0700; `RuntimeFolder`): for sockets of this session. Empty when that folder
+    // is refused (another user's, or no folder).
     static QString runtimeDirectory();
 };
 

@@ -4,21 +4,27 @@
 #include <QStringList>
 
 #include <chrono>
+#include <memory>
 
 class QLocalServer;
 
 namespace plimsworth {
 
-// Keeps one running instance per library. Two locks held with flock decide who runs, so that
+class InstanceLock;
+
+// Keeps one running instance per library. Two locks (`InstanceLock`) decide who runs, so that
 // launches started at the same moment can never both win, and a dead instance's locks go with it
 // (the kernel releases them even on kill -9):
 // - the runtime lock, beside the hand-over socket: its holder alone listens on the socket, and
-//   alone removes a socket file left by a dead instance (one that answers no connection);
+//   alone replaces a socket file left by a dead instance;
 // - the library lock, beside the library: its holder alone runs on the library; it writes its
-//   process id and socket into the lock file, so that a launch from another runtime folder (no
-//   $XDG_RUNTIME_DIR, another session) finds the instance to hand over to.
-// A launch that takes neither hands its arguments to the instance's socket once it answers, within
-// a patience; when the holder never answers (it hangs, or is stopped) it gives up and does not run.
+//   process id and socket into the lock file (or why it could not listen), so that a launch from
+//   another runtime folder (another session) finds the instance to hand over to.
+// A lock that cannot be taken (its path a folder, a link, another user's file) is a fault: the
+// launch runs nowhere rather than beside an instance it cannot see.
+// A launch that takes neither hands its arguments to the instance's socket (`InstanceLink`); a
+// hand-over counts only once the instance has replied that it took the launch. A holder that never
+// answers (hung, stopped) keeps the library: after the patience the launch gives up and does not run.
 class SingleInstanceGuard : public QObject {
     Q_OBJECT
 public:
@@ -26,11 +32,15 @@ public:
         QString socket;
         QString runtimeLock;
         QString libraryLock;
+        // Why there is no runtime folder to use (another user's), when there is none.
+        QString runtimeProblem;
     };
     enum class Claim {
-        running, // this process is the instance (it listens for later launches)
-        handedOver, // the instance received the arguments
+        running, // this process is the instance (it listens for later launches, when it can)
+        handedOver, // the instance replied that it took the arguments
         unanswered, // an instance holds the library but did not answer within the patience
+        notListening, // an instance holds the library but cannot take launches (`problem` says why)
+        fault, // a lock or the runtime folder cannot be used (`problem` names it); nothing runs
     };
 
     // "<runtime folder>/<key>.<uid>.sock", the runtime lock beside it, and
@@ -42,6 +52,11 @@ public:
     SingleInstanceGuard(Places places, std::chrono::milliseconds patience, QObject* parent = nullptr);
     ~SingleInstanceGuard() override;
 
+    // This launch's arguments already went to an instance that did not reply (the command handed
+    // them over before it became the application): the claim sends them to no instance again, so
+    // a slow instance does not take one launch twice; it still runs when the locks come free.
+    void assumeDelivered() { m_delivered = true; }
+
     Claim claim(const QStringList& arguments);
 
     // Ends listening, keeping the locks: a launch from now on waits until this process has ended
@@ -52,8 +67,13 @@ public:
     QString socketPath() const { return m_places.socket; }
     // After a hand-over, the socket the arguments went to.
     QString handedOverTo() const { return m_handedOverTo; }
-    // After `unanswered`, the process id the holder of the library wrote (0 when unknown).
+    // After `unanswered` or `notListening`, the process id the holder of the library wrote (0 when
+    // unknown).
     qint64 holderProcess() const { return m_holderProcess; }
+    // After `notListening` or `fault`: why.
+    QString problem() const { return m_problem; }
+    // While running: why this instance does not listen for later launches (empty when it does).
+    QString listeningProblem() const { return m_listeningProblem; }
 
 signals:
     void messageReceived(const QStringList& arguments);
@@ -62,17 +82,22 @@ signals:
     void waitingForInstance();
 
 private:
-    enum class Taking { taken, held };
+    enum class Taking { taken, held, fault };
     Taking takePlaces();
-    bool listenOnSocket();
+    bool handOverTo(const QString& socket, const QByteArray& line);
+    QString listenOnSocket();
+    void noteHolder(const QString& socket, const QString& reason);
     void readConnection();
 
     Places m_places;
     std::chrono::milliseconds m_patience;
     QString m_handedOverTo;
     qint64 m_holderProcess = 0;
-    int m_runtimeLock = -1;
-    int m_libraryLock = -1;
+    QString m_problem;
+    QString m_listeningProblem;
+    bool m_delivered = false;
+    std::unique_ptr<InstanceLock> m_runtimeLock;
+    std::unique_ptr<InstanceLock> m_libraryLock;
     QLocalServer* m_server = nullptr;
 };
 

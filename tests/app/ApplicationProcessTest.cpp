@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -293,6 +294,47 @@ TEST(ApplicationProcess, ALaunchFromAnotherRuntimeFolderGoesToTheLibrarysInstanc
     EXPECT_EQ(instance.exitCode(), 0);
 }
 
+// An instance that cannot listen (here a folder lies at its socket path) runs all the same and
+// notes why in its library lock: a later launch says at once that Brindlet runs on this library as
+// that process and cannot take launches, and why, and ends with status 1, instead of waiting out
+// its patience and calling the instance unanswering.
+TEST(ApplicationProcess, ALaunchToAnInstanceThatCannotListenSaysSoAtOnce)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString socket = home.path() + "/runtime/" + plimsworth::AppPaths::bundleIdentifier() + "."
+        + QString::number(::getuid()) + ".sock";
+    ASSERT_TRUE(QDir().mkpath(socket));
+    QProcess instance;
+    QByteArray output;
+    ASSERT_NO_FATAL_FAILURE(start(instance, isolatedEnvironment(home), output, 30000));
+
+    QProcess launch;
+    launch.setProcessEnvironment(isolatedEnvironment(home));
+    launch.start(BRINDLET_BINARY, {});
+    // It says so on stderr, then in an alert (which waits for its OK: the test ends the launch).
+    const QByteArray expected
+        = "runs on this library as process " + QByteArray::number(instance.processId()) + " and cannot take launches";
+    QByteArray said;
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] {
+            said += launch.readAllStandardError();
+            return said.contains(expected) || launch.state() == QProcess::NotRunning;
+        },
+        30000));
+    EXPECT_TRUE(said.contains(expected)) << said.constData();
+    EXPECT_TRUE(said.contains(QFile::encodeName(socket))) << said.constData();
+    const QByteArray traced = launch.readAllStandardOutput();
+    EXPECT_FALSE(traced.contains("waitingForInstance")) << "the launch waited";
+    EXPECT_FALSE(traced.contains("didFinishLaunching")) << "a second instance came up";
+    launch.kill();
+    launch.waitForFinished(20000);
+
+    instance.terminate();
+    EXPECT_TRUE(instance.waitForFinished(20000));
+    EXPECT_EQ(instance.exitCode(), 0);
+}
+
 TEST(ApplicationProcess, SnippetMadeInOneRunIsInTheStoreOnTheNextStart)
 {
     QTemporaryDir home;
@@ -391,12 +433,17 @@ TEST(ApplicationProcess, TheCommandHandsItsArgumentsToTheRunningInstanceVerbatim
     command.start(BRINDLET_BINARY, arguments);
     ASSERT_TRUE(server.waitForNewConnection(10000));
     QLocalSocket* connection = server.nextPendingConnection();
+    // As the instance does: a greeting, and once the launch is handled, the reply.
+    connection->write("brindlet\n");
+    connection->flush();
     ASSERT_TRUE(testsupport::waitUntil([&] {
         connection->waitForReadyRead(10);
         return connection->canReadLine();
     }));
     const QJsonArray received = QJsonDocument::fromJson(connection->readLine()).array();
     EXPECT_EQ(received.toVariantList(), QVariant(arguments).toList());
+    connection->write("taken\n");
+    connection->flush();
     ASSERT_TRUE(command.waitForFinished(10000));
     EXPECT_EQ(command.exitCode(), 0);
     EXPECT_FALSE(command.readAllStandardOutput().contains("didFinishLaunching"));

@@ -7,6 +7,8 @@
 #include <QFile>
 
 #include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using plimsworth::AppPaths;
 using plimsworth::Resources;
@@ -73,8 +75,14 @@ TEST(AppPaths, UnsetOrRelativeVariablesFallBackBelowHome)
         EXPECT_EQ(AppPaths::caches(), home + "/.cache");
     }
     {
+        // This user's private folder in the temporary folder, never a name there another user can take.
         ScopedEnv runtime("XDG_RUNTIME_DIR", "/no/such/runtime/folder");
-        EXPECT_EQ(AppPaths::runtimeDirectory(), QDir::tempPath());
+        const QString folder = AppPaths::runtimeDirectory();
+        EXPECT_EQ(folder, QDir::tempPath() + "/com.norwindle.BrindletB-" + QString::number(::getuid()));
+        struct stat status { };
+        ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &status), 0);
+        EXPECT_TRUE(S_ISDIR(status.st_mode));
+        EXPECT_EQ(status.st_mode & 0777, 0700u);
     }
 }
 

@@ -1,9 +1,9 @@
 // A small program for the single-instance process test: one launch as the application makes it.
-//   single_instance_helper RUNTIME-FOLDER LIBRARY-LOCK ARGUMENT
+//   single_instance_helper RUNTIME-FOLDER LIBRARY-LOCK ARGUMENT [PATIENCE-MS]
 // It prints "ready", waits for a line on its input (so that the test starts many at one moment),
 // claims the instance with ARGUMENT as its one argument and prints the outcome ("running",
-// "handedOver" or "unanswered"). The instance then prints "received <argument>" for each launch
-// handed to it, until a second line on its input ends it (in order: its socket goes) or a signal.
+// "handedOver", "unanswered", "notListening" or "fault"). The instance then prints "received <argument>" for each
+// launch handed to it, until a second line on its input ends it (in order: its socket goes) or a signal.
 #include "foundation/SingleInstanceGuard.h"
 
 #include <QCoreApplication>
@@ -37,12 +37,15 @@ int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
-    if (arguments.size() != 4) {
+    if (arguments.size() != 4 && arguments.size() != 5) {
         return 2;
     }
     const QString runtime = arguments.at(1);
-    plimsworth::SingleInstanceGuard guard({ runtime + "/guard.sock", runtime + "/guard.lock", arguments.at(2) },
-        plimsworth::SingleInstanceGuard::defaultPatience);
+    const std::chrono::milliseconds patience = arguments.size() == 5
+        ? std::chrono::milliseconds(arguments.at(4).toLongLong())
+        : plimsworth::SingleInstanceGuard::defaultPatience;
+    plimsworth::SingleInstanceGuard guard(
+        { runtime + "/guard.sock", runtime + "/guard.lock", arguments.at(2), {} }, patience);
     say("ready");
     if (!readLine()) {
         return 1;
@@ -56,6 +59,12 @@ int main(int argc, char** argv)
         return 0;
     case plimsworth::SingleInstanceGuard::Claim::unanswered:
         say("unanswered");
+        return 0;
+    case plimsworth::SingleInstanceGuard::Claim::notListening:
+        say("notListening");
+        return 0;
+    case plimsworth::SingleInstanceGuard::Claim::fault:
+        say("fault");
         return 0;
     }
     QObject::connect(&guard, &plimsworth::SingleInstanceGuard::messageReceived,

@@ -4,48 +4,39 @@
 // It links no library beyond the C and C++ runtimes: a start pays for loading the application's
 // libraries once, in the application, not first here as well.
 //
-// The instance listens on "<runtime directory>/<bundle identifier>.<uid>.sock" (see
-// SingleInstanceGuard) and takes one line: the arguments as a JSON array of strings. The socket only
-// carries the hand-over: whether a launch runs is the application's to decide, under its locks (a
-// launch while the instance is still starting, or from another runtime folder, goes through it).
-#include <sys/socket.h>
+// The instance listens on "<runtime folder>/<bundle identifier>.<uid>.sock" (see
+// SingleInstanceGuard) and takes one line: the arguments as a JSON array of strings, sent as
+// `InstanceLink` sends it (the peer checked to be this user's, the line written only once the
+// instance greets, the launch handed over only once it replies). The socket only carries the
+// hand-over: whether a launch runs is the application's to decide, under its locks (a launch
+// while the instance is still starting or does not answer, or from another runtime folder, goes
+// through it).
+#include "foundation/InstanceLink.h"
+#include "foundation/RuntimeFolder.h"
+
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
 
-constexpr std::chrono::milliseconds handOverPatience { 2000 };
+using plimsworth::InstanceLink;
 
-bool isDirectory(const std::string& path)
-{
-    struct stat status { };
-    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-// $XDG_RUNTIME_DIR when it names a folder, else the temporary folder, as the application reads it.
-std::string runtimeDirectory()
-{
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && runtime[0] == '/' && isDirectory(runtime)) {
-        return runtime;
-    }
-    const char* temporary = std::getenv("TMPDIR");
-    return temporary != nullptr && temporary[0] != '\0' ? temporary : "/tmp";
-}
-
+// The instance socket in this user's runtime folder, as the application names it; empty when the
+// runtime folder is refused (the application then says why).
 std::string socketPath()
 {
-    return runtimeDirectory() + "/" BRINDLET_BUNDLE_IDENTIFIER "." + std::to_string(::getuid()) + ".sock";
+    const plimsworth::RuntimeFolder::Found folder = plimsworth::RuntimeFolder::find(BRINDLET_BUNDLE_IDENTIFIER);
+    if (folder.path.empty()) {
+        return {};
+    }
+    return folder.path + "/" BRINDLET_BUNDLE_IDENTIFIER "." + std::to_string(::getuid()) + ".sock";
 }
 
 // The length of the UTF-8 sequence at `text` (at most `left` bytes), 0 when it is not one.
@@ -124,67 +115,6 @@ std::string handOverMessage(int argc, char** argv)
     return message + "]\n";
 }
 
-// A connection to the running instance, or -1 when none answers (none running, or one that died
-// and left its socket behind) within the patience.
-int connectToInstance()
-{
-    const std::string path = socketPath();
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path) {
-        return -1;
-    }
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    const auto deadline = std::chrono::steady_clock::now() + handOverPatience;
-    while (true) {
-        const int connection = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        if (connection < 0) {
-            return -1;
-        }
-        if (::connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-            return connection;
-        }
-        const int error = errno;
-        ::close(connection);
-        // A full backlog: the instance is busy, not gone.
-        if (error != EAGAIN || std::chrono::steady_clock::now() >= deadline) {
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
-
-bool writeAll(int connection, const std::string& message)
-{
-    const auto deadline = std::chrono::steady_clock::now() + handOverPatience;
-    size_t written = 0;
-    while (written < message.size()) {
-        const ssize_t sent = ::send(connection, message.data() + written, message.size() - written, MSG_NOSIGNAL);
-        if (sent > 0) {
-            written += static_cast<size_t>(sent);
-        } else if (sent < 0 && errno != EAGAIN && errno != EINTR) {
-            return false;
-        } else if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-    return true;
-}
-
-// Hands the arguments to the running instance; false when there is none to take them.
-bool handOver(int argc, char** argv)
-{
-    const int connection = connectToInstance();
-    if (connection < 0) {
-        return false;
-    }
-    const bool sent = writeAll(connection, handOverMessage(argc, argv));
-    ::close(connection);
-    return sent;
-}
-
 bool asksForVersion(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
@@ -220,12 +150,21 @@ std::string applicationProgram()
 int main(int argc, char** argv)
 {
     // Asking for the version never reaches a running instance.
-    if (!asksForVersion(argc, argv) && handOver(argc, argv)) {
-        // With tracing on, whoever started this launch learns that no instance was started.
-        if (std::getenv("BRINDLET_TRACE_LIFECYCLE") != nullptr) {
-            std::printf("handedOver %s\n", socketPath().c_str());
+    if (!asksForVersion(argc, argv)) {
+        const std::string socket = socketPath();
+        const InstanceLink::Outcome outcome = InstanceLink::handOver(socket, handOverMessage(argc, argv));
+        if (outcome == InstanceLink::Outcome::taken) {
+            // With tracing on, whoever started this launch learns that no instance was started.
+            if (std::getenv("BRINDLET_TRACE_LIFECYCLE") != nullptr) {
+                std::printf("handedOver %s\n", socket.c_str());
+            }
+            return 0;
         }
-        return 0;
+        // The instance may have taken the arguments without saying so: the application does not
+        // send them again (it still runs if the instance turns out gone).
+        if (outcome == InstanceLink::Outcome::unconfirmed) {
+            ::setenv("BRINDLET_LAUNCH_DELIVERED", "1", 1);
+        }
     }
     const std::string program = applicationProgram();
     if (program.empty()) {

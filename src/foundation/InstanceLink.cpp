@@ -119,7 +119,7 @@ InstanceLink::Outcome InstanceLink::handOver(
     if (peerUser(connection) != static_cast<long>(::getuid())) {
         outcome = Outcome::foreign;
     } else if (receive(connection, greeting, Clock::now() + bound)) {
-        const auto deadline = Clock::now() + bound;
+        const auto deadline = Clock::now() + std::max(bound, replyBound);
         outcome = sendAll(connection, line, deadline) && receive(connection, takenReply, deadline)
             ? Outcome::taken
             : Outcome::unconfirmed;

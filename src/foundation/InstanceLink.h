@@ -22,8 +22,11 @@ public:
     };
     static constexpr const char* greeting = "brindlet\n";
     static constexpr const char* takenReply = "taken\n";
-    // How long a launch waits for the greeting, and for the reply after writing.
+    // How long a launch waits for the greeting. Once greeted, the instance's loop is known to run:
+    // the reply after writing may wait longer, since its handlers (a window to show) can take more
+    // than the greeting's bound on a busy machine, and a launch it took must not be reported lost.
     static constexpr std::chrono::milliseconds answerBound { 1000 };
+    static constexpr std::chrono::milliseconds replyBound { 5000 };
 
     // Hands `line` (ended with '\n') to the instance listening at `socketPath`.
     static Outcome handOver(

@@ -1,9 +1,11 @@
 # make run   installs what is missing, builds and starts Brindlet
 # make test  installs what is missing, builds and runs every test
+# make sanitize  builds with the address and undefined-behaviour sanitizers and runs every test
 BUILD_DIR ?= build
+SANITIZE_BUILD_DIR ?= build-sanitize
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test bench clean
+.PHONY: all deps build run test sanitize bench clean
 
 all: build
 
@@ -18,6 +20,9 @@ run: build
 
 test: build
 	@scripts/test "$(BUILD_DIR)" "$(JOBS)"
+
+sanitize: deps
+	@scripts/sanitize "$(SANITIZE_BUILD_DIR)" "$(JOBS)"
 
 bench: build
 	@scripts/bench "$(BUILD_DIR)"

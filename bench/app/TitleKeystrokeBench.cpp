@@ -21,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -3,6 +3,7 @@
 #include "store/MirrorScan.h"
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QString>
 #include <QUuid>
 

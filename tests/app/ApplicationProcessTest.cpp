@@ -15,6 +15,8 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
+#include <QSize>
 #include <QTemporaryDir>
 
 #include <csignal>

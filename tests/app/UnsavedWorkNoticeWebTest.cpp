@@ -21,6 +21,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLayout>
 #include <QTest>
 
 using namespace brindlet;

@@ -319,6 +319,9 @@ qint64 residentBytes()
 
 TEST(JSContextTest, ARunStoppedByTheMemoryLimitGivesItsMemoryBackBeforeTheNextRun)
 {
+#ifdef BRINDLET_SANITIZED
+    GTEST_SKIP() << "measures the process's resident memory, which under the sanitizers keeps what was freed a while";
+#endif
     if (!JSContext::supportsExecutionTimeLimit()) {
         GTEST_SKIP() << "this JavaScriptCore exports no execution time limit to watch memory with";
     }
@@ -368,7 +371,9 @@ TEST(JSContextTest, PastTheProcessCeilingARunThatGrowsIsStoppedAndOneThatNeedsLi
     const qint64 before = residentBytes();
     r.context.evaluateScript(allocateWithoutEnd);
     EXPECT_TRUE(r.context.didExceedMemoryLimit());
+#ifndef BRINDLET_SANITIZED // there the process keeps what was freed a while
     EXPECT_LT(residentBytes() - before, JSContext::minimumGrowth) << "the stopped run's memory is given back";
+#endif
 }
 
 TEST(JSContextTest, MemoryLimitStopsScriptsThatAllocateWithoutEnd)

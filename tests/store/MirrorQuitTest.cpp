@@ -77,6 +77,10 @@ struct Case {
 
 TEST(MirrorQuit, AStateFileThatCouldHoldTheMirrorUpNeitherHoldsTheStartNorTheQuit)
 {
+#ifdef BRINDLET_SANITIZED
+    GTEST_SKIP()
+        << "the helper caps its address space, and the sanitizers reserve more than the cap for their shadow memory";
+#endif
     const Case cases[] = {
         { "a named pipe",
             [](const QString& state) { return ::mkfifo(QFile::encodeName(state).constData(), 0600) == 0; }, S_IFIFO },
@@ -114,6 +118,10 @@ TEST(MirrorQuit, AStateFileThatCouldHoldTheMirrorUpNeitherHoldsTheStartNorTheQui
 // most, says it left it, and the process ends.
 TEST(MirrorQuit, AWorkerTheFileSystemHoldsKeepsTheQuitNoLongerThanItsBoundedWait)
 {
+#ifdef BRINDLET_SANITIZED
+    GTEST_SKIP()
+        << "the helper caps its address space, and the sanitizers reserve more than the cap for their shadow memory";
+#endif
     QTemporaryDir data;
     QTemporaryDir mirror;
     const HelperRun run = runHelper({ data.path(), mirror.path(), QStringLiteral("hold-state-read") });

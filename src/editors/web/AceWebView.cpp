@@ -188,14 +188,14 @@ void AceWebView::releaseKeysAfter(const QString& statement)
     }
     // The page runs statements in the order they were sent: once this one has run, so has the
     // text.
-    const QPointer<AceWebView> self(this);
+    // The answer reaches only a view still there (runJavaScript).
     const int generation = m_pageGeneration;
-    m_host.evaluate(statement, [self, generation](const ScriptResult&) {
-        if (self == nullptr || self->m_pageGeneration != generation) {
+    m_host.evaluate(statement, [this, generation](const ScriptResult&) {
+        if (m_pageGeneration != generation) {
             return; // a page since lost
         }
-        self->m_keys->pageCanTakeKeys();
-        self->m_host.setKeysWaitingForPage(false);
+        m_keys->pageCanTakeKeys();
+        m_host.setKeysWaitingForPage(false);
     });
 }
 
@@ -232,7 +232,17 @@ void AceWebView::runJavaScript(const QString& script, std::function<void(const Q
         }
         return;
     }
-    m_surface->runJavaScript(script, std::move(done));
+    if (!done) {
+        m_surface->runJavaScript(script, {});
+        return;
+    }
+    // The surface goes with the view, after its members: what the page answers then is dropped.
+    m_surface->runJavaScript(
+        script, [alive = std::weak_ptr<int>(m_lifetime), done = std::move(done)](const QVariant& value) {
+            if (!alive.expired()) {
+                done(value);
+            }
+        });
 }
 
 void AceWebView::showContextMenu(const QPoint& position)

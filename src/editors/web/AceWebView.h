@@ -30,6 +30,9 @@ class WebSurface;
 // (ForwardedKeys::waitForPage): none is dropped, and none is overwritten by the text. The same
 // holds for a new text sent to a page that has loaded: keys typed while it is on its way go in
 // after it.
+//
+// A view that goes is not called back: the answers its page still owes it are dropped, and so
+// are the completions given to its host for them.
 class AceWebView : public QWidget, private AceScriptTransport {
     Q_OBJECT
 public:
@@ -82,6 +85,9 @@ private:
     int m_pageGeneration = 0; // one more with each page put in place
     QString m_pagePath;
     ReloadBudget m_reloads;
+    // Declared last, so it goes first: the page answers the statements it has not run yet as it
+    // goes, after the view's members are gone, and those answers are dropped from then on.
+    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
 };
 
 } // namespace brindlet

@@ -184,11 +184,13 @@ ToolDateTimeView::ToolDateTimeView(Manager& manager, QWidget* parent)
         }
     });
     connect(model, &Manager::formatterChanged, this, &ToolDateTimeView::showForms);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { followFocus(now); });
+    m_focusFollowing
+        = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { followFocus(now); });
 }
 
 ToolDateTimeView::~ToolDateTimeView()
 {
+    disconnect(m_focusFollowing);
     m_manager.setFocus(Manager::FocusElement::none);
 }
 

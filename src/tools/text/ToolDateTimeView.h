@@ -59,6 +59,9 @@ private:
     QLineEdit* m_pattern = nullptr;
     QLabel* m_custom = nullptr;
     QMap<QString, QLabel*> m_values;
+    // The application's focus changes, followed until the page starts to go: its widgets move
+    // the focus as they are destroyed, after the page's members.
+    QMetaObject::Connection m_focusFollowing;
 };
 
 } // namespace brindlet

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QObject>
 #include <QPointer>
 

@@ -20,7 +20,9 @@ template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 xcb_connection_t* connection()
 {
 #if QT_CONFIG(xcb)
-    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    // A plain QCoreApplication (no display) has no native interface to ask.
+    const auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    auto* x11 = application != nullptr ? application->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x11 != nullptr ? x11->connection() : nullptr;
 #else
     return nullptr;

@@ -325,6 +325,23 @@ TEST_F(EditorFixture, KeysTypedBeforeThePageIsReadyGoInAfterItsTextInOrder)
     EXPECT_EQ(evaluateNow(host, QStringLiteral("editor.getValue()")).toString(), "abxyz");
 }
 
+// An editor closed while its page owes it an answer: a new text sent, and a key typed after it
+// held until the page has the text. The page answers as it goes, after the view's members are
+// gone; the answer reaches no one.
+TEST_F(EditorFixture, AnEditorClosedWhileItsPageOwesItAnAnswerIsNotCalledBack)
+{
+    AceEditorView* editor = makeEditor(QStringLiteral("first"), Option());
+    ASSERT_TRUE(waitReady(editor));
+    ASSERT_TRUE(focusInPage(editor));
+    AceEditorHost& host = editor->host()->host();
+    editor->setContent(QStringLiteral("second"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+    ASSERT_TRUE(host.keysWaitingForPage()) << "the key went to the page at once: nothing was owed";
+
+    delete editor;
+    testsupport::drainMainQueue(20);
+}
+
 // A view made shorter (a notice above it) keeps a caret that was in view in view from its first
 // frame on; a caret the user had scrolled away from is not brought back.
 TEST_F(EditorFixture, AShorterViewKeepsACaretInViewInView)

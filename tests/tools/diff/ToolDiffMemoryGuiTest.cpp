@@ -95,6 +95,10 @@ TEST(ToolDiffMemoryGuiTest, ChildShowsTwoLongTextsComparedByCharacter)
 
 TEST(ToolDiffMemoryGuiTest, TwoTwentyMegabyteTextsByCharacterStayUnderAGigabyte)
 {
+#ifdef BRINDLET_SANITIZED
+    GTEST_SKIP()
+        << "the bound is the program's own memory; under the sanitizers their shadow memory and quarantine count too";
+#endif
     if (!qEnvironmentVariableIsEmpty(childVariable)) {
         GTEST_SKIP();
     }

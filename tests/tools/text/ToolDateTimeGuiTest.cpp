@@ -11,8 +11,10 @@
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <chrono>
+#include <functional>
 
 using namespace brindlet;
 using namespace std::chrono_literals;
@@ -84,4 +86,46 @@ TEST(ToolDateTimeView, TheCustomRowFollowsThePatternHalfASecondLater)
     EXPECT_EQ(page.value(QStringLiteral("Custom")), QStringLiteral("01 Jan 1970"));
     scheduler->advance(100ms);
     EXPECT_EQ(page.value(QStringLiteral("Custom")), QStringLiteral("1970"));
+}
+
+// The page goes while one of its fields has the focus (the tool or the window closed): its widgets
+// hand the focus on as they go, after the page's own members, and the page no longer follows it.
+// The manager is left with no field in focus.
+TEST(ToolDateTimeView, ThePageGoesWhileOneOfItsFieldsHasTheFocus)
+{
+    struct Case {
+        const char* name;
+        Manager::DatePickerStyle style;
+        std::function<QWidget*(const ToolDateTimeView&)> field;
+        Manager::FocusElement focus;
+    };
+    const Case cases[] = {
+        { "timestamp", Manager::DatePickerStyle::compact, &ToolDateTimeView::timestampField,
+            Manager::FocusElement::timestampTextField },
+        { "compact picker", Manager::DatePickerStyle::compact, &ToolDateTimeView::compactPicker,
+            Manager::FocusElement::datePicker },
+        { "calendar", Manager::DatePickerStyle::graphical, &ToolDateTimeView::calendar,
+            Manager::FocusElement::datePicker },
+    };
+    for (const Case& entry : cases) {
+        plimsworth::ScopedVirtualScheduler scheduler;
+        Manager manager(QStringLiteral("en_US"), QStringLiteral("UTC"));
+        manager.setDatePickerStyle(entry.style);
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* before = new QLineEdit; // a field of the window outside the page, on each side of it
+        auto* page = new ToolDateTimeView(manager);
+        auto* after = new QLineEdit;
+        column->addWidget(before);
+        column->addWidget(page);
+        column->addWidget(after);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << entry.name;
+        entry.field(*page)->setFocus();
+        ASSERT_EQ(manager.focus(), entry.focus) << entry.name;
+
+        delete page;
+        EXPECT_EQ(manager.focus(), Manager::FocusElement::none) << entry.name;
+    }
 }

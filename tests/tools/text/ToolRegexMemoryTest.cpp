@@ -58,6 +58,10 @@ Outcome runHelper(const QStringList& arguments)
 
 TEST(ToolRegexMemory, AnyPatternOverTwentyMegabytesStaysUnderAGigabyteAndSaysWhereItStopped)
 {
+#ifdef BRINDLET_SANITIZED
+    GTEST_SKIP()
+        << "the bound is the program's own memory; under the sanitizers their shadow memory and quarantine count too";
+#endif
     struct Case {
         const char* name;
         qsizetype matches;

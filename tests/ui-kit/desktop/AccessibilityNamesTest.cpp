@@ -25,7 +25,7 @@ TEST(AccessibilityNames, RolesOfTheBusReadAsTheWrappersRoleNames)
         { ATSPI_ROLE_PANEL, false, "AXGroup" },
         { ATSPI_ROLE_CALENDAR, false, "AXUnknown" },
         { ATSPI_ROLE_INVALID, false, "AXUnknown" },
-        { static_cast<AtspiRole>(9999), false, "AXUnknown" },
+        { ATSPI_ROLE_LAST_DEFINED, false, "AXUnknown" },
     };
     for (const auto& row : cases) {
         EXPECT_EQ(Names::axRole(row.role, row.multiLine), QLatin1String(row.expected)) << "role " << row.role;

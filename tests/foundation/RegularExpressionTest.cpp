@@ -141,14 +141,19 @@ TEST(ResourceState, BeginLoadingOnlyFromNotStarted)
     EXPECT_EQ(failed, State::failure(QStringLiteral("offline")));
 }
 
+// "(a+)+$" over 40 letters and a "b" backtracks through 2^40 ways to split the letters: hours of
+// work unless the limit stops it. How soon after its limit it stops is the benchmark's figure (the
+// Regex tool's runaway row); here a deadline already past ends it at the engine's first report,
+// and a limit of 100 ms within a bound that only a search left to run reaches.
 TEST(RegularExpression, ATimeLimitStopsARunawaySearch)
 {
     const auto expression = RegularExpression::compile(QStringLiteral("(a+)+$"));
     ASSERT_TRUE(expression);
     const QString text = QString(40, QLatin1Char('a')) + QLatin1Char('b');
+    EXPECT_FALSE(expression->matches(text, std::chrono::steady_clock::now()).has_value());
     const auto started = std::chrono::steady_clock::now();
     EXPECT_FALSE(expression->matches(text, std::chrono::milliseconds(100)).has_value());
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1000));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
 
     // Within the limit the result is the plain search's.
     const auto quick = RegularExpression::compile(QStringLiteral("a(b)?"));

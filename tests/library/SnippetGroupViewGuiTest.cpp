@@ -1,10 +1,10 @@
 #include "store/StoreFixture.h"
-#include "support/LongestTurn.h"
 
 #include "foundation/NotificationCenter.h"
 #include "foundation/Persistor.h"
 #include "foundation/Scheduler.h"
 #include "foundation/UserDefaults.h"
+#include "foundation/objects/ManagedObjectFetch.h"
 #include "library/SnippetGroupView.h"
 #include "library/SnippetGroupViewModel.h"
 #include "library/SnippetListModel.h"
@@ -27,10 +27,8 @@
 
 #include <algorithm>
 #include <functional>
-#include <vector>
 
 #include <chrono>
-#include <cstdio>
 #include <memory>
 
 using namespace storetest;
@@ -217,10 +215,12 @@ TEST(SnippetGroupViewGui, WhileTheLibraryIsReadTheListSaysNothingIsFoundOnlyOnce
     }
 }
 
-// A large library comes in without holding the window up: from the start of the read until the
-// list is drawn with every snippet, no turn of the main loop holds the window 20 ms, working or
-// blocked (filtering and sorting the whole list there took one turn of over 30 ms at this size).
-TEST(SnippetGroupViewGui, ALargeLibraryComesInWithoutALongTurn)
+// A large library comes in without holding the window up: its list is fetched on the thread that
+// reads it, so from the start of the read until the list is drawn with every snippet the main
+// thread's fetches go through none of them (filtering and sorting the whole list there took one
+// turn of 35 to 60 ms at this size). The longest turn meanwhile is a figure of the benchmark
+// bench/library/LibraryArrivalBench, measured on a quiet machine.
+TEST(SnippetGroupViewGui, ALargeLibraryComesInWithoutAFetchOnTheMainThread)
 {
     constexpr int count = 80000;
     ViewFixture fixture;
@@ -228,39 +228,23 @@ TEST(SnippetGroupViewGui, ALargeLibraryComesInWithoutALongTurn)
         fixture.make(u"Snippet %1"_s.arg(i));
     }
     fixture.database.save();
-    // Rows drawn once in this program (their icons and fonts made), as in a window that has shown
-    // them before.
-    fixture.show();
-    QTest::qWait(50);
-    // The library read three times, each into a window built anew: the window's own work shows in
-    // every arrival, while a machine short of memory can charge one arrival's thread with the
-    // kernel's reclaiming, so the middle of the three is what is held to the line.
-    std::vector<double> longest;
-    for (int arrival = 0; arrival < 3; ++arrival) {
-        fixture.view.reset();
-        fixture.database.setContainer(nullptr);
-        fixture.view = std::make_unique<SnippetGroupView>(SnippetGroup::all(),
-            plimsworth::Binding<SnippetSet>::to(fixture.selected), Store::shared(), fixture.folderLoader,
-            fixture.database);
-        fixture.view->resize(360, 480);
-        fixture.view->show();
-        testsupport::drainMainQueue();
+    fixture.database.setContainer(nullptr);
+    fixture.view = std::make_unique<SnippetGroupView>(SnippetGroup::all(),
+        plimsworth::Binding<SnippetSet>::to(fixture.selected), Store::shared(), fixture.folderLoader, fixture.database);
+    fixture.view->resize(360, 480);
+    fixture.view->show();
+    testsupport::drainMainQueue();
 
-        // The wait ends once the list has been drawn with every row. It never sleeps: the watch
-        // counts a turn spent blocked as much as one spent working.
-        bool drawnWhole = false;
-        PaintWatch paints(
-            fixture.view->list()->viewport(), [&] { drawnWhole |= fixture.view->listModel()->rowCount() == count; });
-        testsupport::LongestTurn watch;
-        fixture.database.loadContainer(false);
-        ASSERT_TRUE(testsupport::waitUntil([&] { return drawnWhole; }, 60000))
-            << fixture.view->listModel()->rowCount() << " rows in";
-        longest.push_back(watch.milliseconds());
-        EXPECT_EQ(fixture.view->listModel()->snippet(0)->displayTitle(), u"Snippet %1"_s.arg(count - 1));
-    }
-    std::printf("longest turns of the three arrivals: %.1f, %.1f, %.1f ms\n", longest[0], longest[1], longest[2]);
-    std::sort(longest.begin(), longest.end());
-    EXPECT_LT(longest[1], 20) << "longest turns " << longest[0] << ", " << longest[1] << ", " << longest[2] << " ms";
+    bool drawnWhole = false;
+    PaintWatch paints(
+        fixture.view->list()->viewport(), [&] { drawnWhole |= fixture.view->listModel()->rowCount() == count; });
+    const quint64 searchedBefore = plimsworth::ManagedObjectFetch::searchedOnThisThread();
+    fixture.database.loadContainer(false);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return drawnWhole; }, 60000))
+        << fixture.view->listModel()->rowCount() << " rows in";
+    EXPECT_EQ(plimsworth::ManagedObjectFetch::searchedOnThisThread() - searchedBefore, 0u)
+        << "snippets the main thread's fetches went through";
+    EXPECT_EQ(fixture.view->listModel()->snippet(0)->displayTitle(), u"Snippet %1"_s.arg(count - 1));
 }
 
 TEST(SnippetGroupViewGui, EmptyGroupShowsThePlaceholderUntilASnippetIsAdded)

@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 
@@ -153,6 +154,23 @@ QStringList brindletWindows()
                                      QStringLiteral("^Brindlet$") },
         10000);
     return found.exitCode == 0 ? found.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts) : QStringList();
+}
+
+// Whether `window` asks to be kept above every other window, as the onboarding does and the main
+// window does not: what tells the two apart, whenever each came up.
+bool keptAbove(const QString& window)
+{
+    const Result state
+        = run(QStringLiteral("xprop"), { QStringLiteral("-id"), window, QStringLiteral("_NET_WM_STATE") });
+    return state.exitCode == 0 && state.output.contains(QStringLiteral("_NET_WM_STATE_ABOVE"));
+}
+
+// The visible onboarding window, or an empty string while there is none.
+QString onboardingWindow()
+{
+    const QStringList windows = brindletWindows();
+    const auto found = std::find_if(windows.begin(), windows.end(), keptAbove);
+    return found != windows.end() ? *found : QString();
 }
 
 // What the keyboard-only pass below copies: the first name, the date as picked, the second name.
@@ -295,7 +313,6 @@ TEST(QuickInsertEndToEnd, TheFirstLaunchOnboardingNeverTakesTheKeysFromThePanel)
     const RunningApp stopper = startApp(app, output, QStringLiteral(BRINDLET_BINARY));
     ASSERT_FALSE(HasFailure());
     PanelTrace shown { { app, output } };
-    const QStringList before = brindletWindows();
 
     // The user opens the panel at once and starts typing; the onboarding comes up 2 s after launch.
     xdotool({ QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("700") });
@@ -307,12 +324,7 @@ TEST(QuickInsertEndToEnd, TheFirstLaunchOnboardingNeverTakesTheKeysFromThePanel)
     ASSERT_TRUE(poll([&] { return !shown.rows().isEmpty(); })) << "the newest snippets were not listed";
     typeText(QStringLiteral("gr"));
     QString onboarding;
-    ASSERT_TRUE(poll([&] {
-        for (const QString& window : brindletWindows())
-            if (!before.contains(window))
-                onboarding = window;
-        return !onboarding.isEmpty();
-    })) << "the onboarding did not come up";
+    ASSERT_TRUE(poll([&] { return !(onboarding = onboardingWindow()).isEmpty(); })) << "the onboarding did not come up";
     EXPECT_GE(windowGeometry(onboarding).height(), 700);
     EXPECT_EQ(focusedWindow(), panel) << "the onboarding took the keyboard";
 

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <string>
+
 #include <unistd.h>
 
 #include <JavaScriptCore/JavaScript.h>
@@ -29,6 +31,19 @@ struct RecordingContext {
 QString stringOf(const JSValue& value)
 {
     return value.toString().value_or(QStringLiteral("<none>"));
+}
+
+// A time limit for runs that are to be stopped by memory: a runaway allocation reaches the memory
+// limits of these tests in well under a second on a quiet machine, but on a busy one the default
+// limit can come first and stop the run for the other reason. Only a run the memory watch missed
+// gets this far.
+constexpr double memoryRunTimeLimit = 120.0;
+
+// Which limit stopped the last run, for a failure message.
+std::string stoppedBy(const JSContext& context)
+{
+    const QString reason = context.stopReason();
+    return reason.isEmpty() ? std::string("nothing stopped it") : reason.toStdString();
 }
 
 } // namespace
@@ -330,11 +345,12 @@ TEST(JSContextTest, ARunStoppedByTheMemoryLimitGivesItsMemoryBackBeforeTheNextRu
     constexpr qint64 limit = 128 * 1024 * 1024;
     RecordingContext r;
     r.context.setMemoryLimit(limit);
+    ASSERT_TRUE(r.context.setExecutionTimeLimit(memoryRunTimeLimit));
     const qint64 before = residentBytes();
     for (int run = 0; run < 3; ++run) {
         r.context.evaluateScript(
             QStringLiteral("(function () { const kept = []; for (;;) kept.push(new Array(1000).fill(1)); })()"));
-        ASSERT_TRUE(r.context.didExceedMemoryLimit()) << "run " << run;
+        ASSERT_EQ(r.context.stop(), JSContext::Stop::memoryLimit) << "run " << run << ": " << stoppedBy(r.context);
         EXPECT_LT(residentBytes() - before, limit / 2) << "run " << run;
     }
 }
@@ -347,13 +363,14 @@ TEST(JSContextTest, PastTheProcessCeilingARunThatGrowsIsStoppedAndOneThatNeedsLi
     RecordingContext r;
     EXPECT_EQ(r.context.processMemoryCeiling(), JSContext::defaultProcessMemoryCeiling);
     r.context.setMemoryLimit(0); // only the ceiling
+    ASSERT_TRUE(r.context.setExecutionTimeLimit(memoryRunTimeLimit));
     const auto allocateWithoutEnd
         = QStringLiteral("(function () { const kept = []; for (;;) kept.push(new Array(1000).fill(1)); })()");
 
     // A ceiling not far above the process: the run is stopped there, long before its own limit.
     r.context.setProcessMemoryCeiling(residentBytes() + 2 * JSContext::minimumGrowth);
     r.context.evaluateScript(allocateWithoutEnd);
-    EXPECT_TRUE(r.context.didExceedMemoryLimit());
+    EXPECT_TRUE(r.context.didExceedMemoryLimit()) << stoppedBy(r.context);
     EXPECT_FALSE(r.context.didTimeOut());
     // Told apart from the run's own limit, so the user learns that the program, not the run, was full.
     EXPECT_EQ(r.context.stop(), JSContext::Stop::processMemoryCeiling);
@@ -366,11 +383,11 @@ TEST(JSContextTest, PastTheProcessCeilingARunThatGrowsIsStoppedAndOneThatNeedsLi
     const JSValue sum
         = r.context.evaluateScript(QStringLiteral("(function () { let s = 0; for (let i = 0; i < 1e8; ++i) { s += i % "
                                                   "7; } return new Array(1e5).fill(1).length; })()"));
-    EXPECT_FALSE(r.context.wasStopped());
+    EXPECT_FALSE(r.context.wasStopped()) << stoppedBy(r.context);
     EXPECT_EQ(sum.toNumber(), 1e5);
     const qint64 before = residentBytes();
     r.context.evaluateScript(allocateWithoutEnd);
-    EXPECT_TRUE(r.context.didExceedMemoryLimit());
+    EXPECT_TRUE(r.context.didExceedMemoryLimit()) << stoppedBy(r.context);
 #ifndef BRINDLET_SANITIZED // there the process keeps what was freed a while
     EXPECT_LT(residentBytes() - before, JSContext::minimumGrowth) << "the stopped run's memory is given back";
 #endif
@@ -384,8 +401,9 @@ TEST(JSContextTest, MemoryLimitStopsScriptsThatAllocateWithoutEnd)
     RecordingContext r;
     EXPECT_EQ(r.context.memoryLimit(), JSContext::defaultMemoryLimit);
     r.context.setMemoryLimit(64 * 1024 * 1024);
+    ASSERT_TRUE(r.context.setExecutionTimeLimit(memoryRunTimeLimit));
     r.context.evaluateScript(QStringLiteral("const kept = []; for (;;) kept.push(new Array(1000).fill(kept.length));"));
-    EXPECT_TRUE(r.context.didExceedMemoryLimit());
+    EXPECT_TRUE(r.context.didExceedMemoryLimit()) << stoppedBy(r.context);
     EXPECT_FALSE(r.context.didTimeOut());
     EXPECT_TRUE(r.context.wasStopped());
     EXPECT_EQ(r.context.stop(), JSContext::Stop::memoryLimit);

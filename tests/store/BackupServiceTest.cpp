@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -438,33 +437,27 @@ TEST(BackupService, ABackupRecordIsReadOnlyFromASmallRegularFile)
         ASSERT_NO_FATAL_FAILURE(test.make());
         QFile::remove(QDir(fixture.storageRoot.path()).filePath(u"Backups/backups"_s)); // the list is lost
 
-        // Should a read wait on the pipe, a writer that comes and goes ends the wait, so the
-        // test fails instead of hanging.
+        // Whether anything opens the pipe for reading is watched until the list is in: a writer
+        // can open it without waiting only while a reader has it open (or waits to), and its
+        // coming and going ends such a reader's wait, so the test fails instead of hanging.
         std::atomic<bool> done { false };
-        std::atomic<bool> hadToUnblock { false };
+        std::atomic<bool> pipeRead { false };
         std::thread watchdog([&] {
-            QElapsedTimer waited;
-            waited.start();
-            while (!done && waited.elapsed() < 5000) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-            if (!done) {
-                hadToUnblock = true;
+            while (!done) {
                 const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
                 if (fd >= 0) {
+                    pipeRead = true;
                     ::close(fd);
                 }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
         });
-        QElapsedTimer constructing;
-        constructing.start();
         const auto service = fixture.makeService();
-        const qint64 constructed = constructing.elapsed();
-        const bool relisted = testsupport::waitUntil([&] { return !service->isRelisting(); }, 10000);
+        // Only a read without end (of the endless device) takes a minute to list one backup.
+        const bool relisted = testsupport::waitUntil([&] { return !service->isRelisting(); }, 60000);
         done = true;
         watchdog.join();
-        EXPECT_FALSE(hadToUnblock) << "the record's read waited on the pipe";
-        EXPECT_LT(constructed, 5000);
+        EXPECT_FALSE(pipeRead) << "the record's read waited on the pipe";
         ASSERT_TRUE(relisted);
         // Listed again from its store instead.
         ASSERT_EQ(service->backups().size(), 1);

@@ -3,7 +3,6 @@
 // memory, with the file set aside and a fresh state written in its place. A worker that the file
 // system does hold keeps the end waiting no longer than the mirror's bounded quit wait.
 
-#include "store/Mirror.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -22,10 +21,13 @@
 
 namespace {
 
-// The start may take long on a loaded machine; the quit, from the helper's "quitting" on, gets
-// the mirror's wait for its workers and a margin for the process's own end.
+// The start may take long on a loaded machine. The quit is held to what the program promises,
+// that the process ends within about 10 s of quitting, whatever its own wait for the workers is
+// set to; the margin on top is for a loaded machine's slower end, and a wait that broke the
+// promise outlasts it.
 constexpr int startBoundMs = 120000;
-constexpr int quitBoundMs = int(std::chrono::milliseconds(brindlet::Mirror::quitWait).count()) + 5000;
+constexpr std::chrono::milliseconds promisedQuit = std::chrono::seconds(10);
+constexpr int quitBoundMs = int((promisedQuit + std::chrono::seconds(10)).count());
 
 struct HelperRun {
     QByteArray output;

@@ -9,6 +9,9 @@ namespace plimsworth {
 
 namespace {
 
+// What ManagedObjectFetch::searchedOnThisThread() reports.
+thread_local quint64 searchedObjects = 0;
+
 // Whether the key path, from `entity`, ends in a value the store loads on demand.
 bool readsOnDemand(const QString& keyPath, const ObjectModel& model, const EntityDescription& entity)
 {
@@ -128,13 +131,20 @@ QString ManagedObjectFetch::requestKey(const FetchRequestBase& request)
     return key + QStringLiteral("\n%1 %2").arg(request.fetchOffset).arg(request.fetchLimit);
 }
 
+quint64 ManagedObjectFetch::searchedOnThisThread()
+{
+    return searchedObjects;
+}
+
 bool ManagedObjectFetch::run(const std::vector<std::vector<ManagedObject*>>& live, std::vector<ManagedObject*>& result,
     QString* error, std::vector<ObjectValue>* sortValues)
 {
     if (!resolve(error)) {
         return false;
     }
-    collectMatching(live[static_cast<std::size_t>(m_entity->index)], result);
+    const std::vector<ManagedObject*>& objects = live[static_cast<std::size_t>(m_entity->index)];
+    searchedObjects += objects.size();
+    collectMatching(objects, result);
     const std::size_t offset = std::min<std::size_t>(std::max(m_request.fetchOffset, 0), result.size());
     const std::size_t wanted = m_request.fetchLimit > 0
         ? std::min<std::size_t>(offset + static_cast<std::size_t>(m_request.fetchLimit), result.size())

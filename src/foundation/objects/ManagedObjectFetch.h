@@ -33,6 +33,9 @@ public:
     // keys of every object found, object after object (as many per object as there are keys).
     bool run(const std::vector<std::vector<ManagedObject*>>& live, std::vector<ManagedObject*>& result, QString* error,
         std::vector<ObjectValue>* sortValues);
+    // The objects the fetches run on the calling thread have gone through, one by one (every live
+    // object of the entity each one asked for): what fetching has cost that thread, counted.
+    static quint64 searchedOnThisThread();
 
     // Whether the request can run among objects no context holds yet, whose on-demand values are
     // not loaded: it names a known entity, reads no value the store loads on demand and names no

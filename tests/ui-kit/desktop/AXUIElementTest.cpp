@@ -8,6 +8,10 @@
 #include <QElapsedTimer>
 #include <QHash>
 
+#include <algorithm>
+#include <functional>
+#include <optional>
+
 using namespace plimsworth;
 
 namespace {
@@ -193,25 +197,33 @@ TEST(AXUIElement, WithoutPowersOverOtherApplicationsEverythingIsAbsentOrEmpty)
         { "no bus", std::make_shared<AtspiAccessibilityBackend>(AccessibilityBusPlaces()) },
         { "hung bus", std::make_shared<AtspiAccessibilityBackend>(hung) },
     };
+    // Each call is bounded on its own (a second at most); one that blocked would wait for the D-Bus
+    // library's own 25 s. The longest of them is held to a bound only such a call reaches.
+    constexpr qint64 blockedMs = 10000;
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
         AXUIElement::setBackend(row.backend);
-        QElapsedTimer clock;
-        clock.start();
-        const AXUIElement app = AXUIElement::application(::getpid());
-        EXPECT_EQ(app.pid(), 0);
-        EXPECT_EQ(app.size(), std::nullopt);
-        EXPECT_EQ(app.position(), std::nullopt);
-        EXPECT_EQ(app.parent(), std::nullopt);
-        EXPECT_EQ(app.value<QString>(QStringLiteral("AXTitle")), std::nullopt);
-        EXPECT_EQ(app.boolValue(QStringLiteral("AXEnabled")), std::nullopt);
-        EXPECT_TRUE(app.elements(QStringLiteral("AXWindows")).isEmpty());
-        EXPECT_EQ(app.isSettable(QStringLiteral("AXSize")), std::nullopt);
-        EXPECT_EQ(AXUIElement::element(0, 0, AXUIElement::systemWide()), std::nullopt);
-        app.setSize(QSizeF(1, 1)); // does nothing, throws nothing
-        app.perform(QStringLiteral("AXRaise"));
-        // Eleven calls, each bounded on its own: far from the minutes a blocked one could take.
-        EXPECT_LT(clock.elapsed(), 10000);
+        qint64 longest = 0;
+        const auto timed = [&](const std::function<void()>& call) {
+            QElapsedTimer clock;
+            clock.start();
+            call();
+            longest = std::max(longest, clock.elapsed());
+        };
+        std::optional<AXUIElement> app;
+        timed([&] { app = AXUIElement::application(::getpid()); });
+        timed([&] { EXPECT_EQ(app->pid(), 0); });
+        timed([&] { EXPECT_EQ(app->size(), std::nullopt); });
+        timed([&] { EXPECT_EQ(app->position(), std::nullopt); });
+        timed([&] { EXPECT_EQ(app->parent(), std::nullopt); });
+        timed([&] { EXPECT_EQ(app->value<QString>(QStringLiteral("AXTitle")), std::nullopt); });
+        timed([&] { EXPECT_EQ(app->boolValue(QStringLiteral("AXEnabled")), std::nullopt); });
+        timed([&] { EXPECT_TRUE(app->elements(QStringLiteral("AXWindows")).isEmpty()); });
+        timed([&] { EXPECT_EQ(app->isSettable(QStringLiteral("AXSize")), std::nullopt); });
+        timed([&] { EXPECT_EQ(AXUIElement::element(0, 0, AXUIElement::systemWide()), std::nullopt); });
+        timed([&] { app->setSize(QSizeF(1, 1)); }); // does nothing, throws nothing
+        timed([&] { app->perform(QStringLiteral("AXRaise")); });
+        EXPECT_LT(longest, blockedMs);
     }
     AXUIElement::setBackend(nullptr);
 }

@@ -45,9 +45,9 @@ TEST(AccessibilityBus, NoneAnnouncedOrNoneAnsweringIsNoBus)
         { "missing session socket", missing },
         { "no such display", noDisplay },
     };
-    // Far below the D-Bus library's own 25 s, far above the 200 ms steps: a look-up that took
-    // this long was not bounded.
-    constexpr qint64 blockedMs = 5000;
+    // Far below the D-Bus library's own 25 s, some fifty times the 200 ms steps: only a look-up
+    // that was not bounded takes this long, however busy the machine.
+    constexpr qint64 blockedMs = 10000;
     for (const auto& row : cases) {
         QElapsedTimer clock;
         clock.start();

@@ -20,6 +20,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThreadPool>
 
 using namespace brindlet;
 using plimsworth::Binding;
@@ -287,6 +288,7 @@ TEST(ToolIOView, CopyWhileALongTextReplacesAnotherTakesWhatThePaneShows)
         pane.showText(first);
         ASSERT_TRUE(filled(&pane));
         pane.showText(second);
+        QThreadPool::globalInstance()->waitForDone(); // the new text cut into parts: every turn now fills
         int oldTurns = 0;
         int newTurns = 0;
         for (int turn = 0; pane.isFilling(); ++turn) {
@@ -317,6 +319,9 @@ TEST(ToolIOView, TwoPanesFillingAtOnceTakeTurns)
     LargeTextEdit second;
     first.showText(text);
     second.showText(text);
+    // Both texts are cut into parts on the background pool first: until that is done, a pass of
+    // the queue has nothing to fill, and would count as a step that took no turn.
+    QThreadPool::globalInstance()->waitForDone();
     const auto length = [](const LargeTextEdit& pane) { return pane.document()->characterCount(); };
     int steps = 0;
     while (first.isFilling() || second.isFilling()) {

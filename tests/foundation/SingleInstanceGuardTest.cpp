@@ -351,6 +351,9 @@ private:
             if (connection < 0) {
                 continue;
             }
+            // Counted before anything is said: the launch may be done with this socket (and the
+            // test reading the count) as soon as the connection closes.
+            m_accepted.fetch_add(1);
             if (greets) {
                 [[maybe_unused]] const ssize_t said = ::send(connection, "brindlet\n", 9, MSG_NOSIGNAL);
                 pollfd reading { connection, POLLIN, 0 };
@@ -360,7 +363,6 @@ private:
                 }
             }
             ::close(connection);
-            m_accepted.fetch_add(1);
         }
     }
 

@@ -238,8 +238,8 @@ void AceWebView::runJavaScript(const QString& script, std::function<void(const Q
     }
     // The surface goes with the view, after its members: what the page answers then is dropped.
     m_surface->runJavaScript(
-        script, [alive = std::weak_ptr<int>(m_lifetime), done = std::move(done)](const QVariant& value) {
-            if (!alive.expired()) {
+        script, [alive = QPointer<QObject>(m_lifetime.context()), done = std::move(done)](const QVariant& value) {
+            if (alive != nullptr) {
                 done(value);
             }
         });

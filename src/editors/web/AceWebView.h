@@ -2,6 +2,7 @@
 
 #include "editors/web/AceEditorHost.h"
 #include "editors/web/ReloadBudget.h"
+#include "foundation/Lifetime.h"
 
 #include <QWidget>
 
@@ -87,7 +88,7 @@ private:
     ReloadBudget m_reloads;
     // Declared last, so it goes first: the page answers the statements it has not run yet as it
     // goes, after the view's members are gone, and those answers are dropped from then on.
-    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
+    plimsworth::Lifetime m_lifetime;
 };
 
 } // namespace brindlet

@@ -2,7 +2,6 @@
 
 #include "foundation/FutureHelpers.h"
 #include "foundation/LongLineFolding.h"
-#include "foundation/Scheduler.h"
 #include "tools/framework/BackgroundRelease.h"
 #include "ui-kit/FoldedTextDocument.h"
 
